@@ -1,0 +1,34 @@
+# Flags and definitions shared by every target of the project.
+add_library(velora_common INTERFACE)
+target_compile_options(velora_common INTERFACE -Wall -Wextra)
+target_compile_definitions(velora_common INTERFACE
+  QT_NO_CONTEXTLESS_CONNECT
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_NO_KEYWORDS
+  QT_NO_CAST_FROM_BYTEARRAY
+)
+
+# Asserts stay on in every build type.
+foreach(cfg RELEASE RELWITHDEBINFO MINSIZEREL)
+  string(REPLACE "-DNDEBUG" "" CMAKE_CXX_FLAGS_${cfg} "${CMAKE_CXX_FLAGS_${cfg}}")
+  string(REPLACE "-DNDEBUG" "" CMAKE_C_FLAGS_${cfg} "${CMAKE_C_FLAGS_${cfg}}")
+endforeach()
+
+if(VELORA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# velora_add_library(name SOURCES ... LIBS ...) keeps every library's setup in one shape.
+function(velora_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC velora_common ${ARG_LIBS})
+endfunction()
+
+if(VELORA_FUZZ)
+  # Instrument every library the fuzzers link; the fuzzer programs add the libFuzzer driver.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

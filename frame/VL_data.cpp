@@ -1,0 +1,1 @@
+#include "frame/VL_data.h"

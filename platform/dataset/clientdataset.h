@@ -1,0 +1,238 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "platform/system/errors.h"
+
+namespace vl {
+
+class ClientDataSet;
+class DataSource;
+
+// Kinds of field a table holds. Text has a fixed width in characters; AutoInc is given by the
+// engine at post and read-only to the program; Date holds a calendar day or null.
+enum class FieldType { Text, Integer, SmallInt, AutoInc, Date };
+
+struct FieldDef
+{
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0;            // width in characters for Text; 0 otherwise
+    bool calculated = false; // computed by the calculate-fields event, never stored
+};
+
+enum IndexOption : int {
+    IndexPrimary = 0x1,
+    IndexUnique = 0x2,
+    IndexDescending = 0x4,
+    IndexCaseInsensitive = 0x8,
+};
+
+struct IndexDef
+{
+    QString name;
+    QStringList fields; // compared in this order
+    int options = 0;    // or-ed IndexOption
+};
+
+// One field of a table, reached by name. It reads and writes the table's current record.
+class Field
+{
+public:
+    const QString& name() const { return m_def.name; }
+    FieldType type() const { return m_def.type; }
+    int size() const { return m_def.size; }
+    bool isCalculated() const { return m_def.calculated; }
+    int index() const { return m_index; }
+    ClientDataSet& dataSet() const { return *m_dataSet; }
+
+    bool isNull() const;
+    QVariant value() const; // null: invalid QVariant; Text: QString; Integer kinds: qint64; Date: QDate
+    // Text: as stored; integers: decimal; Date: "dd/MM/yyyy"; null: empty.
+    QString asString() const;
+    qint64 asInteger() const; // null or unparsable text: 0
+    QDate asDate() const;     // null: invalid date
+
+    // Writing needs the table in edit or insert state (or, for calculated fields, inside the
+    // calculate-fields event). A text longer than the width is cut to it without a message.
+    void setValue(const QVariant& value);
+    void setAsString(const QString& text); // integers parse decimal; dates "d/M/yyyy"; empty: null
+    void setAsInteger(qint64 value);
+    void setAsDate(const QDate& date);
+    void clear();
+
+    // Field-change event: runs after the value of this field changed in an edit.
+    std::function<void(Field&)> onChange;
+
+private:
+    friend class ClientDataSet;
+    Field(ClientDataSet* dataSet, FieldDef def, int index)
+        : m_dataSet(dataSet), m_def(std::move(def)), m_index(index) {}
+    ClientDataSet* m_dataSet;
+    FieldDef m_def;
+    int m_index;
+};
+
+// A table of records kept in memory, with typed fields, named indexes kept current on every
+// change, a cursor with browse/edit/insert states, bookmarks, events, a master/detail range and
+// load/save of the whole table in the engine's own versioned binary file format.
+//
+// Semantics follow the classic client-data-set model: moving the cursor off a record in edit or
+// insert state posts it (an unmodified inserted record is cancelled instead); cancel restores the
+// record as it was; a unique index refuses a duplicate key at post; record numbers count from 1
+// in the current order (active index, then file order) within the current range.
+class ClientDataSet : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    enum class ErrorAction { Fail, Abort, Retry }; // answer of the post-error event
+
+    class BookmarkData;
+    using Bookmark = std::shared_ptr<const BookmarkData>; // null: no bookmark
+
+    explicit ClientDataSet(QObject* parent = nullptr);
+    ~ClientDataSet() override;
+
+    // Definitions; fixed while the table is active.
+    void addFieldDef(const FieldDef& def);
+    void addIndexDef(const IndexDef& def);
+    const std::vector<FieldDef>& fieldDefs() const;
+    const std::vector<IndexDef>& indexDefs() const;
+
+    // Field objects exist from the definitions on, also while the table is closed.
+    int fieldCount() const;
+    Field* field(int index) const;
+    Field* findField(const QString& name) const;  // case-insensitive; nullptr when absent
+    Field* fieldByName(const QString& name) const; // throws DatabaseError "Field 'X' not found"
+
+    // Files
+    QString fileName() const;
+    void setFileName(const QString& fileName);
+    void setReadOnly(bool readOnly); // set before open; a read-only table refuses insert, edit and delete
+    bool isReadOnly() const;
+    void setLogChanges(bool on); // the engine keeps no change log; kept for the callers' sake
+    bool logChanges() const;
+
+    // Loads the table from fileName(). Without own field definitions the file's are taken;
+    // with them, the file must hold every stored field by name and type. Throws DatabaseError
+    // on a missing, unreadable, truncated or corrupt file and leaves the table closed.
+    void open();
+    // An empty active table from the definitions; the file is written at the first close after a change.
+    void createDataSet();
+    // Writes the table to fileName() when a file name is set and the data changed since it was
+    // loaded, created or last written; then deactivates. A read-only table is never written.
+    void close();
+    bool isActive() const;
+    State state() const;
+    bool isModified() const;      // the current record changed in edit or insert state
+    bool hasChangedData() const;  // data differs from the file since load, create or last save
+    // Writes the whole table atomically; an empty name means fileName(). Throws DatabaseError.
+    void saveToFile(const QString& fileName = QString());
+    // Removes every record (a change; the file is written at close).
+    void emptyDataSet();
+
+    // Navigation in the current order within the current range.
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance); // returns how far it moved
+    bool eof() const;
+    bool bof() const;
+    bool isEmpty() const;
+    int recordCount() const;
+    int recNo() const; // 1-based; 0 when empty or inserting a record not yet posted
+    void setRecNo(int recNo);
+
+    // Editing
+    void append(); // a new record at the end, in insert state
+    void insert(); // a new record before the current one, in insert state
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+    // Appends and posts one record from values in the order of the stored, non-auto-increment fields.
+    void appendRecord(const QVariantList& values);
+
+    // Indexes. The empty name selects file order. Switching keeps the cursor on its record.
+    QString indexName() const;
+    void setIndexName(const QString& name); // throws DatabaseError "Index 'X' not found"
+    QStringList indexFieldNames() const;    // fields of the active index
+    // Goes to the first record whose leading key fields equal the values; false (cursor stays) when none.
+    bool findKey(const QVariantList& keyValues);
+    // Goes to the first record whose key is equal to or after the values (the last when none).
+    void findNearest(const QVariantList& keyValues);
+
+    // Bookmarks survive edits of other records and index changes; a deleted record's is invalid.
+    Bookmark bookmark() const;
+    bool bookmarkValid(const Bookmark& bookmark) const;
+    void gotoBookmark(const Bookmark& bookmark); // throws DatabaseError for an invalid bookmark
+
+    // Controls: while disabled, no change notifications reach data sources; enabling sends one refresh.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const;
+
+    // Master/detail: with a master source and field, only records whose field of that name
+    // equals the master's current value are visible; the range follows the master.
+    void setMasterSource(DataSource* master);
+    DataSource* masterSource() const;
+    void setMasterFields(const QString& fieldName);
+    QString masterFields() const;
+
+    // Direct read of any visible row (0-based, current order) without moving the cursor;
+    // used by grids over large tables.
+    QVariant valueAt(int row, int fieldIndex) const;
+    QString textAt(int row, int fieldIndex) const;
+    int currentRow() const; // 0-based row of the cursor; -1 when none
+
+    // Events
+    std::function<void(ClientDataSet&)> onNewRecord;
+    std::function<void(ClientDataSet&)> beforePost;
+    std::function<void(ClientDataSet&)> afterPost;
+    std::function<void(ClientDataSet&)> beforeDelete; // may throw vl::Abort to refuse
+    std::function<void(ClientDataSet&)> onCalcFields;
+    std::function<ErrorAction(ClientDataSet&, const DatabaseError&)> onPostError;
+    std::function<void(ClientDataSet&)> afterScroll;
+
+Q_SIGNALS:
+    // For data sources and controls; not sent while controls are disabled.
+    void layoutChanged();                 // opened, closed, index, range, refresh: redraw all
+    void currentChanged();                // the cursor moved to another record
+    void recordChanged(int fieldIndex);   // a field of the current record changed (-1: several)
+    void stateChanged();                  // browse/edit/insert/inactive
+    void rowsChanged();                   // records added, removed or reordered
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+    friend class Field;
+};
+
+// Binds data-aware controls (and detail tables) to a table.
+class DataSource : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DataSource(QObject* parent = nullptr);
+    ClientDataSet* dataSet() const { return m_dataSet; }
+    void setDataSet(ClientDataSet* dataSet);
+
+Q_SIGNALS:
+    void dataSetChanged(); // another table was bound
+
+private:
+    ClientDataSet* m_dataSet = nullptr;
+};
+
+} // namespace vl

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <optional>
+#include <QString>
+#include <QStringList>
+
+class QImage;
+
+namespace vl {
+
+// The one seam through which the program talks to the user and the desktop: message boxes,
+// prompts, file/folder/font/colour dialogs, the clipboard and the shell. The running program
+// installs the Qt implementation; tests install ScriptedDialogs, which answers in order and
+// records what was shown.
+
+enum class MessageIcon { None, Information, Warning, Question, Critical };
+
+enum MessageButton : int {
+    NoButton = 0,
+    Ok = 0x1,
+    Cancel = 0x2,
+    Yes = 0x4,
+    No = 0x8,
+};
+
+struct MessageRequest
+{
+    QString caption;
+    QString text;
+    MessageIcon icon = MessageIcon::None;
+    int buttons = Ok;                      // an or-ed set of MessageButton
+    MessageButton defaultButton = Ok;
+    MessageButton escapeButton = NoButton; // what closing the box answers; NoButton: the box decides
+    bool beep = false;
+};
+
+struct FileDialogRequest
+{
+    enum class Mode { Open, OpenMany, Save };
+    Mode mode = Mode::Open;
+    QString caption;
+    QString folder;        // initial folder
+    QString fileName;      // initial file name
+    QString filter;        // Qt filter list, ";;" between entries: "Questionnaires (*.VL *.vl)"
+    QString defaultSuffix; // added to a saved name without one
+    bool overwritePrompt = true;
+};
+
+struct FontSpec
+{
+    QString family;
+    int pointSize = 10;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    quint32 color = 0xff000000; // ARGB
+    bool operator==(const FontSpec&) const = default;
+};
+
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    virtual MessageButton message(const MessageRequest& request) = 0;
+    // A one-line text prompt; nullopt when cancelled.
+    virtual std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString& text) = 0;
+    // The chosen file(s); nullopt when cancelled.
+    virtual std::optional<QStringList> chooseFiles(const FileDialogRequest& request) = 0;
+    virtual std::optional<QString> chooseFolder(const QString& caption, const QString& startFolder) = 0;
+    virtual std::optional<FontSpec> chooseFont(const FontSpec& initial, const QString& caption) = 0;
+    virtual std::optional<quint32> chooseColor(quint32 initial, const QString& caption) = 0;
+
+    // Opens a document, folder or URL with the desktop's associated program.
+    virtual bool openUrl(const QString& pathOrUrl) = 0;
+    // Starts a program with an argument list (never through a shell command line).
+    virtual bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) = 0;
+
+    virtual void setClipboardText(const QString& text) = 0;
+    virtual void setClipboardImage(const QImage& image) = 0;
+    virtual void beep() = 0;
+};
+
+// The installed seam. Without an installed one, a ScriptedDialogs with no answers serves, so
+// model code never touches a window by accident.
+Dialogs& dialogs();
+// Installs a seam (not owned) and returns the previous one; nullptr restores the default.
+Dialogs* setDialogs(Dialogs* seam);
+
+} // namespace vl

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <list>
+#include <variant>
+#include <vector>
+
+#include "platform/system/dialogs.h"
+
+namespace vl {
+
+// The dialog seam for tests: answers come from queues filled in order by the test, and every
+// box, prompt, dialog, opened document, started program and clipboard write is recorded.
+// An unscripted message box answers its default button, and an unscripted prompt or dialog
+// answers as if cancelled; both are counted in unscripted().
+class ScriptedDialogs : public Dialogs
+{
+public:
+    struct Shown
+    {
+        enum class Kind { Message, Input, Files, Folder, Font, Color };
+        Kind kind;
+        QString caption;
+        QString text; // message text, prompt, or the dialog's initial folder
+        MessageIcon icon = MessageIcon::None;
+        int buttons = 0;
+        MessageButton defaultButton = NoButton;
+        bool beep = false;
+        QString filter; // file dialogs
+    };
+    struct Started
+    {
+        QString program;
+        QStringList arguments;
+        QString workingFolder;
+    };
+
+    // Queue answers; each is taken by the next request of its kind.
+    void answerMessage(MessageButton button) { m_messages.push_back(button); }
+    void answerInput(std::optional<QString> text) { m_inputs.push_back(std::move(text)); }
+    void answerFiles(std::optional<QStringList> files) { m_files.push_back(std::move(files)); }
+    void answerFolder(std::optional<QString> folder) { m_folders.push_back(std::move(folder)); }
+    void answerFont(std::optional<FontSpec> font) { m_fonts.push_back(std::move(font)); }
+    void answerColor(std::optional<quint32> color) { m_colors.push_back(color); }
+    void setOpenUrlResult(bool ok) { m_openUrlResult = ok; }
+    void setStartProgramResult(bool ok) { m_startResult = ok; }
+
+    const std::vector<Shown>& shown() const { return m_shown; }
+    // Only the message boxes, in order.
+    std::vector<Shown> messages() const;
+    const QStringList& openedUrls() const { return m_opened; }
+    const std::vector<Started>& startedPrograms() const { return m_started; }
+    const QString& clipboardText() const { return m_clipboardText; }
+    int clipboardImages() const { return m_clipboardImages; }
+    int beeps() const { return m_beeps; }
+    int unscripted() const { return m_unscripted; }
+    bool allAnswersUsed() const;
+    void clearRecord();
+
+    MessageButton message(const MessageRequest& request) override;
+    std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString& text) override;
+    std::optional<QStringList> chooseFiles(const FileDialogRequest& request) override;
+    std::optional<QString> chooseFolder(const QString& caption, const QString& startFolder) override;
+    std::optional<FontSpec> chooseFont(const FontSpec& initial, const QString& caption) override;
+    std::optional<quint32> chooseColor(quint32 initial, const QString& caption) override;
+    bool openUrl(const QString& pathOrUrl) override;
+    bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
+    void setClipboardText(const QString& text) override;
+    void setClipboardImage(const QImage& image) override;
+    void beep() override { ++m_beeps; }
+
+private:
+    template <typename T> T take(std::list<T>& queue, T fallback)
+    {
+        if (queue.empty()) {
+            ++m_unscripted;
+            return fallback;
+        }
+        std::list<T> taken;
+        taken.splice(taken.end(), queue, queue.begin());
+        return taken.front();
+    }
+
+    std::list<MessageButton> m_messages;
+    std::list<std::optional<QString>> m_inputs;
+    std::list<std::optional<QStringList>> m_files;
+    std::list<std::optional<QString>> m_folders;
+    std::list<std::optional<FontSpec>> m_fonts;
+    std::list<std::optional<quint32>> m_colors;
+    std::vector<Shown> m_shown;
+    QStringList m_opened;
+    std::vector<Started> m_started;
+    QString m_clipboardText;
+    int m_clipboardImages = 0;
+    int m_beeps = 0;
+    int m_unscripted = 0;
+    bool m_openUrlResult = true;
+    bool m_startResult = true;
+};
+
+// Installs a seam for the lifetime of a scope and puts the previous one back.
+class ScopedDialogs
+{
+public:
+    explicit ScopedDialogs(Dialogs& seam) : m_previous(setDialogs(&seam)) {}
+    ~ScopedDialogs() { setDialogs(m_previous); }
+    ScopedDialogs(const ScopedDialogs&) = delete;
+    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+
+private:
+    Dialogs* m_previous;
+};
+
+} // namespace vl
