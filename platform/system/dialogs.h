@@ -8,6 +8,8 @@ class QImage;
 
 namespace vl {
 
+class ReportDocument;
+
 // The one seam through which the program talks to the user and the desktop: message boxes,
 // prompts, file/folder/font/colour dialogs, the clipboard and the shell. The running program
 // installs the Qt implementation; tests install ScriptedDialogs, which answers in order and
@@ -80,6 +82,10 @@ public:
     virtual void setClipboardText(const QString& text) = 0;
     virtual void setClipboardImage(const QImage& image) = 0;
     virtual void beep() = 0;
+
+    // Shows a laid-out report in the modal preview, from which the user prints or exports it;
+    // returns when the preview is closed. A seam without windows shows nothing.
+    virtual void previewReport(const ReportDocument& document) { (void)document; }
 };
 
 // The installed seam. Without an installed one, a ScriptedDialogs with no answers serves, so

@@ -25,6 +25,7 @@ void ScriptedDialogs::clearRecord()
     m_clipboardText.clear();
     m_clipboardImages = 0;
     m_beeps = 0;
+    m_previews = 0;
     m_unscripted = 0;
 }
 
@@ -88,6 +89,14 @@ void ScriptedDialogs::setClipboardText(const QString& text)
 void ScriptedDialogs::setClipboardImage(const QImage&)
 {
     ++m_clipboardImages;
+}
+
+void ScriptedDialogs::previewReport(const ReportDocument& document)
+{
+    ++m_previews;
+    m_shown.push_back({Shown::Kind::Report, {}, {}, MessageIcon::None, 0, NoButton, false, {}});
+    if (onPreviewReport)
+        onPreviewReport(document);
 }
 
 } // namespace vl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <list>
 #include <variant>
 #include <vector>
@@ -17,7 +18,7 @@ class ScriptedDialogs : public Dialogs
 public:
     struct Shown
     {
-        enum class Kind { Message, Input, Files, Folder, Font, Color };
+        enum class Kind { Message, Input, Files, Folder, Font, Color, Report };
         Kind kind;
         QString caption;
         QString text; // message text, prompt, or the dialog's initial folder
@@ -67,6 +68,10 @@ public:
     void setClipboardText(const QString& text) override;
     void setClipboardImage(const QImage& image) override;
     void beep() override { ++m_beeps; }
+    // Recorded as a Shown of kind Report; the hook lets a test keep the document itself.
+    void previewReport(const ReportDocument& document) override;
+    std::function<void(const ReportDocument&)> onPreviewReport;
+    int previewedReports() const { return m_previews; }
 
 private:
     template <typename T> T take(std::list<T>& queue, T fallback)
@@ -92,6 +97,7 @@ private:
     QString m_clipboardText;
     int m_clipboardImages = 0;
     int m_beeps = 0;
+    int m_previews = 0;
     int m_unscripted = 0;
     bool m_openUrlResult = true;
     bool m_startResult = true;
