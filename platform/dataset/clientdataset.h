@@ -130,6 +130,8 @@ public:
     void createDataSet();
     // Writes the table to fileName() when a file name is set and the data changed since it was
     // loaded, created or last written; then deactivates. A read-only table is never written.
+    // A record still in edit or insert state is cancelled first. When the write fails the
+    // table stays open (DatabaseError) so that nothing is lost.
     void close();
     bool isActive() const;
     State state() const;
@@ -137,6 +139,9 @@ public:
     bool hasChangedData() const;  // data differs from the file since load, create or last save
     // Writes the whole table atomically; an empty name means fileName(). Throws DatabaseError.
     void saveToFile(const QString& fileName = QString());
+    // Loads the table from the bytes of a table file as open() does; fileName() only names it
+    // in messages. Throws DatabaseError on damaged bytes and leaves the table closed.
+    void loadFromBytes(const QByteArray& bytes);
     // Removes every record (a change; the file is written at close).
     void emptyDataSet();
 

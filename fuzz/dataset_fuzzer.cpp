@@ -1,0 +1,75 @@
+// Feeds bytes to the table file reader. The reader refuses a file whose check sum does not
+// match, so the fuzzer seals every input with a correct one to reach the parsing behind it;
+// an input that already ends in its own check sum is taken as it is. A table that loads is
+// then walked through each of its indexes, searched and written back.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <QByteArray>
+#include <QtEndian>
+
+#include "platform/dataset/clientdataset.h"
+#include "platform/dataset/datasetfile.h"
+
+namespace {
+
+QByteArray sealed(const uint8_t* data, size_t size)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (size >= 8) {
+        const uint64_t stored = qFromLittleEndian<uint64_t>(data + size - 8);
+        if (vl::datasetfile::checksum(bytes.constData(), size - 8) == stored)
+            return bytes;
+    }
+    char sum[8];
+    qToLittleEndian<uint64_t>(vl::datasetfile::checksum(bytes.constData(), size), sum);
+    bytes.append(sum, 8);
+    return bytes;
+}
+
+void exercise(vl::ClientDataSet& t)
+{
+    const int fields = t.fieldCount();
+    int rows = 0;
+    for (t.first(); !t.eof() && rows < 2000; t.next(), ++rows)
+        for (int f = 0; f < fields; ++f)
+            (void)t.field(f)->asString();
+    for (const vl::IndexDef& def : t.indexDefs()) {
+        t.setIndexName(def.name);
+        const int count = t.recordCount();
+        for (int r = 0; r < count && r < 200; ++r)
+            (void)t.textAt(r, 0);
+        if (count > 0) {
+            t.last();
+            QVariantList key;
+            for (const QString& name : def.fields)
+                key << t.fieldByName(name)->value();
+            t.first();
+            if (!t.findKey(key))
+                __builtin_trap(); // a key read from the table must be found again
+            t.findNearest(key);
+        }
+    }
+    t.setIndexName(QString());
+    (void)t.recordCount();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+    const QByteArray bytes = sealed(data, size);
+    vl::ClientDataSet t;
+    try {
+        t.loadFromBytes(bytes);
+    } catch (const vl::DatabaseError&) {
+        return 0;
+    }
+    try {
+        exercise(t);
+    } catch (const vl::DatabaseError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,2226 @@
+#include "platform/dataset/clientdataset.h"
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <unordered_map>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QPointer>
+#include <QSaveFile>
+
+#include "platform/dataset/datasetfile.h"
+
+namespace vl {
+
+using datasetfile::Column;
+
+namespace {
+
+// One value of the edit buffer, a calculated field or a search key. Text null = empty text.
+struct Cell
+{
+    bool null = true;
+    qint64 i = 0;
+    QString s;
+
+    bool operator==(const Cell& o) const { return null == o.null && (null || (i == o.i && s == o.s)); }
+};
+
+constexpr qint64 FileKeyGap = qint64(1) << 16;
+constexpr int NoCalc = -100;
+constexpr int BufferCalc = -2;
+
+QString nativeName(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw DatabaseError(message);
+}
+
+bool parseDate(const QString& text, QDate& out)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return false;
+    const QString& d = parts[0];
+    const QString& m = parts[1];
+    const QString& y = parts[2];
+    auto digits = [](const QString& s) {
+        return std::all_of(s.begin(), s.end(),
+                           [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    };
+    if (d.isEmpty() || d.size() > 2 || m.isEmpty() || m.size() > 2 || y.size() != 4 || !digits(d) ||
+        !digits(m) || !digits(y))
+        return false;
+    const QDate date(y.toInt(), m.toInt(), d.toInt());
+    if (!date.isValid())
+        return false;
+    out = date;
+    return true;
+}
+
+quint64 mixHash(quint64 h, quint64 v)
+{
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h * 0xFF51AFD7ED558CCDull;
+}
+
+int compareTextSlow(const QString& a, const QString& b, Qt::CaseSensitivity cs)
+{
+    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+    if (folded || cs == Qt::CaseInsensitive)
+        return folded;
+    return QString::compare(a, b, Qt::CaseSensitive);
+}
+
+// Text order of the indexes: letters compare without regard to case ("apple" before "Banana");
+// a case-sensitive index then lets the case decide between texts that differ in nothing else.
+// ASCII, by far the most common, is compared here in one pass; anything else goes to Qt.
+int compareText(const QString& a, const QString& b, Qt::CaseSensitivity cs)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* q = reinterpret_cast<const char16_t*>(b.constData());
+    const qsizetype n = std::min(a.size(), b.size());
+    int byCase = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        const char16_t d = q[i];
+        if (c == d)
+            continue;
+        if ((c | d) >= 0x80)
+            return compareTextSlow(a, b, cs);
+        const char16_t fc = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        const char16_t fd = (d >= u'A' && d <= u'Z') ? char16_t(d + 32) : d;
+        if (fc != fd)
+            return fc < fd ? -1 : 1;
+        if (!byCase)
+            byCase = c < d ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return cs == Qt::CaseInsensitive ? 0 : byCase;
+}
+
+int compareInts(bool nullA, qint64 a, bool nullB, qint64 b)
+{
+    if (nullA || nullB)
+        return int(nullB) - int(nullA) == 0 ? 0 : (nullA ? -1 : 1);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+} // namespace
+
+// Search position on the active index: the first visible row whose leading key is not before
+// the values.
+struct KeySearch
+{
+    int row = -1;
+    bool exact = false;
+};
+
+class ClientDataSet::BookmarkData
+{
+public:
+    const void* owner = nullptr;
+    int slot = -1;
+    quint64 serial = 0;
+};
+
+// An index kept as a sorted list of record slots. Records appended out of order wait in
+// `pending` and are merged in on the next read, so bulk appends stay linear; a unique index
+// also keeps a count per key hash so that a post can rule out a duplicate without sorting.
+struct IndexState
+{
+    IndexDef def;
+    std::vector<int> cols;
+    bool descending = false;
+    bool unique = false;
+    Qt::CaseSensitivity cs = Qt::CaseSensitive;
+    std::vector<int> order;
+    std::vector<int> pending;
+    bool built = false;
+    bool verified = true; // an order taken from a file is checked on its first use
+    bool hashBuilt = false;
+    std::unordered_map<quint64, int> hashes;
+};
+
+class ClientDataSet::Private
+{
+public:
+    explicit Private(ClientDataSet* owner) : q(owner) {}
+
+    ClientDataSet* q;
+
+    // Definitions
+    std::vector<FieldDef> fieldDefs;
+    std::vector<IndexDef> indexDefs;
+    std::vector<std::unique_ptr<Field>> fields;
+    std::vector<int> storedOf; // field -> column, -1 for calculated
+    std::vector<int> calcOf;   // field -> calculated slot, -1 for stored
+    std::vector<int> fieldOfColumn;
+    bool fieldsFromFile = false;
+    bool indexesFromFile = false;
+
+    // Records: columns indexed by slot; a deleted slot has serial 0.
+    std::vector<Column> columns;
+    std::vector<quint64> serials;
+    std::vector<qint64> fileKeys; // orders records with equal index keys by file order
+    std::vector<int> fileOrder;
+    std::vector<qint64> nextAutoInc;
+    quint64 serialCounter = 0;
+
+    std::vector<IndexState> indexes;
+    int activeIndex = -1;
+    QString indexName;
+
+    // State
+    bool active = false;
+    State state = State::Inactive;
+    bool readOnly = false;
+    bool logChanges = true;
+    QString fileName;
+    bool changed = false;
+    bool modified = false;
+    int curSlot = -1;
+    int curRow = -1;
+    bool eof = true;
+    bool bof = true;
+
+    std::vector<Cell> buffer;
+    int editSlot = -1;
+    int insertBefore = -1; // -1: at the end of the file order
+
+    std::vector<Cell> calcBuffer;
+    int calcFor = NoCalc;
+    bool inCalc = false;
+    int readSlot = -1;
+
+    int disabled = 0;
+
+    // Master/detail range
+    QPointer<DataSource> master;
+    QString masterField;
+    std::vector<QMetaObject::Connection> masterConnections;
+    QMetaObject::Connection masterSourceConnection;
+    bool rangeOn = false;
+    bool rangeHasValue = false;
+    Cell rangeValue;
+    int rangeColumn = -1;
+    std::vector<int> rangeRows;
+    bool rangeValid = false;
+
+    // ---- helpers -------------------------------------------------------------------------
+
+    void checkActive() const
+    {
+        if (!active)
+            fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    }
+    void checkInactive() const
+    {
+        if (active)
+            fail(QStringLiteral("Cannot perform this operation on an open dataset"));
+    }
+    void checkWritable() const
+    {
+        checkActive();
+        if (readOnly)
+            fail(QStringLiteral("Cannot modify a read-only dataset"));
+    }
+    bool editing() const { return state == State::Edit || state == State::Insert; }
+    bool live(int slot) const
+    {
+        return slot >= 0 && std::size_t(slot) < serials.size() && serials[std::size_t(slot)] != 0;
+    }
+
+    void notifyLayout()
+    {
+        if (!disabled)
+            Q_EMIT q->layoutChanged();
+    }
+    void notifyCurrent()
+    {
+        if (!disabled)
+            Q_EMIT q->currentChanged();
+    }
+    void notifyRecord(int field)
+    {
+        if (!disabled)
+            Q_EMIT q->recordChanged(field);
+    }
+    void notifyState()
+    {
+        if (!disabled)
+            Q_EMIT q->stateChanged();
+    }
+    void notifyRows()
+    {
+        if (!disabled)
+            Q_EMIT q->rowsChanged();
+    }
+    void afterScroll()
+    {
+        if (q->afterScroll)
+            q->afterScroll(*q);
+    }
+
+    void rebuildFieldMaps()
+    {
+        storedOf.assign(fieldDefs.size(), -1);
+        calcOf.assign(fieldDefs.size(), -1);
+        fieldOfColumn.clear();
+        int calcCount = 0;
+        for (std::size_t f = 0; f < fieldDefs.size(); ++f) {
+            if (fieldDefs[f].calculated) {
+                calcOf[f] = calcCount++;
+            } else {
+                storedOf[f] = int(fieldOfColumn.size());
+                fieldOfColumn.push_back(int(f));
+            }
+        }
+        calcBuffer.assign(std::size_t(calcCount), Cell());
+    }
+
+    int columnOfName(const QString& name) const
+    {
+        for (std::size_t f = 0; f < fieldDefs.size(); ++f)
+            if (fieldDefs[f].name.compare(name, Qt::CaseInsensitive) == 0)
+                return storedOf[f];
+        return -1;
+    }
+
+    const FieldDef& columnDef(int col) const
+    {
+        return fieldDefs[std::size_t(fieldOfColumn[std::size_t(col)])];
+    }
+
+    // ---- values ----------------------------------------------------------------------------
+
+    Cell toCell(const FieldDef& def, const QVariant& value) const
+    {
+        Cell c;
+        if (!value.isValid() || value.isNull())
+            return c;
+        switch (def.type) {
+        case FieldType::Text: {
+            QString s = value.typeId() == QMetaType::QDate
+                            ? value.toDate().toString(QStringLiteral("dd/MM/yyyy"))
+                            : value.toString();
+            c.s = datasetfile::cutToWidth(s, def.size);
+            c.null = c.s.isEmpty();
+            return c;
+        }
+        case FieldType::Integer:
+        case FieldType::SmallInt:
+        case FieldType::AutoInc: {
+            bool ok = false;
+            qint64 v = 0;
+            if (value.typeId() == QMetaType::QString) {
+                const QString text = value.toString().trimmed();
+                if (text.isEmpty())
+                    return c;
+                v = text.toLongLong(&ok);
+                if (!ok)
+                    fail(QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
+            } else {
+                v = value.toLongLong(&ok);
+                if (!ok)
+                    fail(QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
+            }
+            const qint64 lo = def.type == FieldType::SmallInt ? -32768 : std::numeric_limits<qint32>::min();
+            const qint64 hi = def.type == FieldType::SmallInt ? 32767 : std::numeric_limits<qint32>::max();
+            if (v < lo || v > hi)
+                fail(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                         .arg(v)
+                         .arg(def.name)
+                         .arg(lo)
+                         .arg(hi));
+            c.null = false;
+            c.i = v;
+            return c;
+        }
+        case FieldType::Date: {
+            QDate date;
+            if (value.typeId() == QMetaType::QDate) {
+                date = value.toDate();
+            } else if (value.typeId() == QMetaType::QDateTime) {
+                date = value.toDateTime().date();
+            } else {
+                const QString text = value.toString();
+                if (text.trimmed().isEmpty())
+                    return c;
+                if (!parseDate(text, date))
+                    fail(QStringLiteral("'%1' is not a valid date").arg(text));
+            }
+            if (!date.isValid())
+                return c;
+            c.null = false;
+            c.i = date.toJulianDay();
+            return c;
+        }
+        }
+        return c;
+    }
+
+    static QVariant cellValue(FieldType type, bool null, qint64 i, const QString& s)
+    {
+        if (null)
+            return QVariant();
+        switch (type) {
+        case FieldType::Text:
+            return s.isEmpty() ? QVariant() : QVariant(s);
+        case FieldType::Date:
+            return QVariant(QDate::fromJulianDay(i));
+        default:
+            return QVariant::fromValue<qint64>(i);
+        }
+    }
+
+    static QString cellText(FieldType type, bool null, qint64 i, const QString& s)
+    {
+        if (type == FieldType::Text)
+            return s;
+        if (null)
+            return QString();
+        if (type == FieldType::Date)
+            return QDate::fromJulianDay(i).toString(QStringLiteral("dd/MM/yyyy"));
+        return QString::number(i);
+    }
+
+    // Where a field's value of the record being read lives.
+    struct Source
+    {
+        const Cell* cell = nullptr;
+        const Column* column = nullptr;
+        int slot = -1;
+
+        bool isNull(FieldType type) const
+        {
+            if (cell)
+                return cell->null;
+            if (!column)
+                return true;
+            if (type == FieldType::Text)
+                return column->texts[std::size_t(slot)].isEmpty();
+            return column->nulls[std::size_t(slot)] != 0;
+        }
+        qint64 integer() const { return cell ? cell->i : (column ? column->ints[std::size_t(slot)] : 0); }
+        QString text() const
+        {
+            if (cell)
+                return cell->s;
+            return column ? column->texts[std::size_t(slot)] : QString();
+        }
+    };
+
+    Source source(int field)
+    {
+        const int col = storedOf[std::size_t(field)];
+        if (col < 0) {
+            ensureCalc();
+            return Source{&calcBuffer[std::size_t(calcOf[std::size_t(field)])], nullptr, -1};
+        }
+        if (readSlot >= 0)
+            return Source{nullptr, &columns[std::size_t(col)], readSlot};
+        if (!active)
+            return Source{};
+        if (editing())
+            return Source{&buffer[std::size_t(col)], nullptr, -1};
+        if (curSlot < 0)
+            return Source{};
+        return Source{nullptr, &columns[std::size_t(col)], curSlot};
+    }
+
+    QVariant fieldValue(int field)
+    {
+        const FieldType type = fieldDefs[std::size_t(field)].type;
+        const Source s = source(field);
+        const bool null = s.isNull(type);
+        if (null)
+            return QVariant();
+        if (type == FieldType::Text)
+            return QVariant(s.text());
+        return cellValue(type, false, s.integer(), QString());
+    }
+
+    QString fieldText(int field)
+    {
+        const FieldType type = fieldDefs[std::size_t(field)].type;
+        const Source s = source(field);
+        if (type == FieldType::Text)
+            return s.text();
+        return cellText(type, s.isNull(type), s.integer(), QString());
+    }
+
+    // ---- calculated fields -------------------------------------------------------------------
+
+    int calcKey() const
+    {
+        if (readSlot >= 0)
+            return readSlot;
+        if (editing())
+            return BufferCalc;
+        return curSlot;
+    }
+
+    void ensureCalc()
+    {
+        if (calcBuffer.empty())
+            return;
+        const int key = calcKey();
+        if (calcFor == key)
+            return;
+        computeCalc(key);
+    }
+
+    void computeCalc(int key)
+    {
+        for (Cell& c : calcBuffer)
+            c = Cell();
+        calcFor = key;
+        if (!q->onCalcFields || !active || (key < 0 && key != BufferCalc))
+            return;
+        struct Guard
+        {
+            bool& flag;
+            bool old;
+            ~Guard() { flag = old; }
+        } guard{inCalc, inCalc};
+        inCalc = true;
+        q->onCalcFields(*q);
+    }
+
+    // ---- writing fields ------------------------------------------------------------------------
+
+    void setField(int field, const QVariant& value)
+    {
+        const FieldDef& def = fieldDefs[std::size_t(field)];
+        if (def.calculated) {
+            if (!inCalc)
+                fail(QStringLiteral("Field '%1' cannot be modified").arg(def.name));
+            calcBuffer[std::size_t(calcOf[std::size_t(field)])] = toCell(def, value);
+            return;
+        }
+        checkActive();
+        if (!editing())
+            fail(QStringLiteral("Dataset not in edit or insert mode"));
+        if (def.type == FieldType::AutoInc)
+            fail(QStringLiteral("Field '%1' cannot be modified").arg(def.name));
+        buffer[std::size_t(storedOf[std::size_t(field)])] = toCell(def, value);
+        modified = true;
+        if (!calcBuffer.empty() && q->onCalcFields)
+            computeCalc(BufferCalc);
+        notifyRecord(field);
+        Field* f = fields[std::size_t(field)].get();
+        if (f->onChange)
+            f->onChange(*f);
+    }
+
+    // ---- index order -----------------------------------------------------------------------
+
+    int compareColumn(const IndexState& ix, int col, int a, int b) const
+    {
+        const Column& c = columns[std::size_t(col)];
+        if (c.type == FieldType::Text)
+            return compareText(c.texts[std::size_t(a)], c.texts[std::size_t(b)], ix.cs);
+        return compareInts(c.nulls[std::size_t(a)], c.ints[std::size_t(a)], c.nulls[std::size_t(b)],
+                           c.ints[std::size_t(b)]);
+    }
+
+    int compareKeys(const IndexState& ix, int a, int b) const
+    {
+        for (int col : ix.cols) {
+            const int r = compareColumn(ix, col, a, b);
+            if (r)
+                return ix.descending ? -r : r;
+        }
+        return 0;
+    }
+
+    bool less(const IndexState& ix, int a, int b) const
+    {
+        const int r = compareKeys(ix, a, b);
+        if (r)
+            return r < 0;
+        return fileKeys[std::size_t(a)] < fileKeys[std::size_t(b)];
+    }
+
+    // Compares a record's leading key fields with search values.
+    int compareWithKey(const IndexState& ix, int slot, const std::vector<Cell>& key) const
+    {
+        for (std::size_t k = 0; k < key.size() && k < ix.cols.size(); ++k) {
+            const Column& c = columns[std::size_t(ix.cols[k])];
+            int r;
+            if (c.type == FieldType::Text)
+                r = compareText(c.texts[std::size_t(slot)], key[k].s, ix.cs);
+            else
+                r = compareInts(c.nulls[std::size_t(slot)], c.ints[std::size_t(slot)], key[k].null, key[k].i);
+            if (r)
+                return ix.descending ? -r : r;
+        }
+        return 0;
+    }
+
+    std::vector<Cell> keyOfBuffer(const IndexState& ix) const
+    {
+        std::vector<Cell> key;
+        key.reserve(ix.cols.size());
+        for (int col : ix.cols)
+            key.push_back(buffer[std::size_t(col)]);
+        return key;
+    }
+
+    quint64 hashText(const IndexState& ix, const QString& s) const
+    {
+        return ix.cs == Qt::CaseSensitive ? qHash(s) : qHash(s.toCaseFolded());
+    }
+
+    quint64 hashSlot(const IndexState& ix, int slot) const
+    {
+        quint64 h = 0x51ED27;
+        for (int col : ix.cols) {
+            const Column& c = columns[std::size_t(col)];
+            if (c.type == FieldType::Text)
+                h = mixHash(h, hashText(ix, c.texts[std::size_t(slot)]));
+            else
+                h = mixHash(h, c.nulls[std::size_t(slot)] ? 0x6E756C6Cull
+                                                          : quint64(c.ints[std::size_t(slot)]) * 3 + 1);
+        }
+        return h;
+    }
+
+    quint64 hashKey(const IndexState& ix, const std::vector<Cell>& key) const
+    {
+        quint64 h = 0x51ED27;
+        for (std::size_t k = 0; k < ix.cols.size(); ++k) {
+            const Column& c = columns[std::size_t(ix.cols[k])];
+            if (c.type == FieldType::Text)
+                h = mixHash(h, hashText(ix, key[k].s));
+            else
+                h = mixHash(h, key[k].null ? 0x6E756C6Cull : quint64(key[k].i) * 3 + 1);
+        }
+        return h;
+    }
+
+    void ensureHashes(IndexState& ix)
+    {
+        if (ix.hashBuilt)
+            return;
+        ix.hashes.clear();
+        ix.hashes.reserve(fileOrder.size());
+        for (int slot : fileOrder)
+            ++ix.hashes[hashSlot(ix, slot)];
+        ix.hashBuilt = true;
+    }
+
+    // Sorts slots in index order. Comparing texts record by record would chase a pointer per
+    // comparison; instead each distinct text gets its rank once and the sort compares numbers.
+    void sortSlots(const IndexState& ix, std::vector<int>& slots) const
+    {
+        if (slots.size() < 256) {
+            std::sort(slots.begin(), slots.end(), [this, &ix](int a, int b) { return less(ix, a, b); });
+            return;
+        }
+        // In file order first, so that a position breaks ties the way the file key does.
+        auto byFileKey = [this](int a, int b) { return fileKeys[std::size_t(a)] < fileKeys[std::size_t(b)]; };
+        if (!std::is_sorted(slots.begin(), slots.end(), byFileKey))
+            std::sort(slots.begin(), slots.end(), byFileKey);
+        const std::size_t m = slots.size();
+        std::vector<std::vector<quint32>> ranks(ix.cols.size());
+        for (std::size_t k = 0; k < ix.cols.size(); ++k) {
+            const Column& c = columns[std::size_t(ix.cols[k])];
+            if (c.type != FieldType::Text)
+                continue;
+            QHash<QString, quint32> ids;
+            std::vector<QString> distinct;
+            std::vector<quint32>& rank = ranks[k];
+            rank.resize(m);
+            for (std::size_t i = 0; i < m; ++i) {
+                const QString& text = c.texts[std::size_t(slots[i])];
+                auto it = ids.constFind(text);
+                if (it == ids.constEnd()) {
+                    it = ids.insert(text, quint32(distinct.size()));
+                    distinct.push_back(text);
+                }
+                rank[i] = it.value();
+            }
+            std::vector<quint32> byText(distinct.size());
+            for (std::size_t j = 0; j < byText.size(); ++j)
+                byText[j] = quint32(j);
+            std::sort(byText.begin(), byText.end(),
+                      [&](quint32 a, quint32 b) { return compareText(distinct[a], distinct[b], ix.cs) < 0; });
+            std::vector<quint32> rankOfId(distinct.size());
+            quint32 r = 0;
+            for (std::size_t j = 0; j < byText.size(); ++j) {
+                if (j > 0 && compareText(distinct[byText[j - 1]], distinct[byText[j]], ix.cs) != 0)
+                    ++r;
+                rankOfId[byText[j]] = r;
+            }
+            for (quint32& v : rank)
+                v = rankOfId[v];
+        }
+        // Up to two key fields that fit in 32 bits each make one 64-bit key: an integer sort.
+        bool packable = ix.cols.size() <= 2;
+        for (std::size_t k = 0; k < ix.cols.size() && packable; ++k) {
+            if (!ranks[k].empty())
+                continue;
+            const Column& c = columns[std::size_t(ix.cols[k])];
+            for (int slot : slots) {
+                const qint64 v = c.ints[std::size_t(slot)];
+                if (!c.nulls[std::size_t(slot)] &&
+                    (v <= std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())) {
+                    packable = false;
+                    break;
+                }
+            }
+        }
+        if (packable) {
+            std::vector<std::pair<quint64, quint32>> keys(m);
+            for (std::size_t i = 0; i < m; ++i) {
+                quint64 key = 0;
+                for (std::size_t k = 0; k < ix.cols.size(); ++k) {
+                    quint32 part;
+                    if (!ranks[k].empty()) {
+                        part = ranks[k][i];
+                    } else {
+                        const Column& c = columns[std::size_t(ix.cols[k])];
+                        const std::size_t slot = std::size_t(slots[i]);
+                        // Null sorts first (0); values keep their order above it.
+                        part = c.nulls[slot]
+                                   ? 0u
+                                   : quint32(c.ints[slot] - qint64(std::numeric_limits<qint32>::min()));
+                    }
+                    if (ix.descending)
+                        part = ~part;
+                    key = (key << 32) | part;
+                }
+                keys[i] = {key, quint32(i)};
+            }
+            std::sort(keys.begin(), keys.end());
+            std::vector<int> sorted(m);
+            for (std::size_t i = 0; i < m; ++i)
+                sorted[i] = slots[keys[i].second];
+            slots.swap(sorted);
+            return;
+        }
+        std::vector<quint32> pos(m);
+        for (std::size_t i = 0; i < m; ++i)
+            pos[i] = quint32(i);
+        std::sort(pos.begin(), pos.end(), [&](quint32 a, quint32 b) {
+            const int sa = slots[a];
+            const int sb = slots[b];
+            for (std::size_t k = 0; k < ix.cols.size(); ++k) {
+                int r;
+                if (!ranks[k].empty()) {
+                    r = ranks[k][a] < ranks[k][b] ? -1 : (ranks[k][a] > ranks[k][b] ? 1 : 0);
+                } else {
+                    const Column& c = columns[std::size_t(ix.cols[k])];
+                    r = compareInts(c.nulls[std::size_t(sa)], c.ints[std::size_t(sa)],
+                                    c.nulls[std::size_t(sb)], c.ints[std::size_t(sb)]);
+                }
+                if (r)
+                    return ix.descending ? r > 0 : r < 0;
+            }
+            return a < b;
+        });
+        std::vector<int> sorted(m);
+        for (std::size_t i = 0; i < m; ++i)
+            sorted[i] = slots[pos[i]];
+        slots.swap(sorted);
+    }
+
+    void ensureBuilt(IndexState& ix)
+    {
+        auto lessFn = [this, &ix](int a, int b) { return less(ix, a, b); };
+        if (ix.built && !ix.verified) {
+            ix.verified = true;
+            for (std::size_t r = 1; r < ix.order.size() && ix.built; ++r)
+                ix.built = less(ix, ix.order[r - 1], ix.order[r]);
+        }
+        if (!ix.built) {
+            ix.order = fileOrder;
+            sortSlots(ix, ix.order);
+            ix.pending.clear();
+            ix.built = true;
+            return;
+        }
+        if (ix.pending.empty())
+            return;
+        sortSlots(ix, ix.pending);
+        if (ix.order.empty()) {
+            ix.order.swap(ix.pending);
+        } else if (ix.pending.size() <= 8) {
+            // A few records (one post between two reads, as under a grid): a shift each is
+            // cheaper than a merge over the whole order.
+            for (int slot : ix.pending)
+                ix.order.insert(std::lower_bound(ix.order.begin(), ix.order.end(), slot, lessFn), slot);
+        } else {
+            const auto mid = std::ptrdiff_t(ix.order.size());
+            ix.order.insert(ix.order.end(), ix.pending.begin(), ix.pending.end());
+            std::inplace_merge(ix.order.begin(), ix.order.begin() + mid, ix.order.end(), lessFn);
+        }
+        ix.pending.clear();
+    }
+
+    void indexAdd(IndexState& ix, int slot)
+    {
+        if (ix.hashBuilt)
+            ++ix.hashes[hashSlot(ix, slot)];
+        if (!ix.built)
+            return;
+        if (ix.pending.empty() && (ix.order.empty() || less(ix, ix.order.back(), slot)))
+            ix.order.push_back(slot);
+        else
+            ix.pending.push_back(slot);
+    }
+
+    void indexRemove(IndexState& ix, int slot)
+    {
+        if (ix.hashBuilt) {
+            auto it = ix.hashes.find(hashSlot(ix, slot));
+            if (it != ix.hashes.end() && --it->second <= 0)
+                ix.hashes.erase(it);
+        }
+        if (!ix.built)
+            return;
+        ensureBuilt(ix);
+        auto it = std::lower_bound(ix.order.begin(), ix.order.end(), slot,
+                                   [this, &ix](int a, int b) { return less(ix, a, b); });
+        if (it != ix.order.end() && *it == slot)
+            ix.order.erase(it);
+        else
+            ix.built = false; // cannot happen while the order is sorted; rebuild to stay correct
+    }
+
+    void indexReinsert(IndexState& ix, int slot)
+    {
+        if (ix.hashBuilt)
+            ++ix.hashes[hashSlot(ix, slot)];
+        if (!ix.built)
+            return;
+        auto it = std::lower_bound(ix.order.begin(), ix.order.end(), slot,
+                                   [this, &ix](int a, int b) { return less(ix, a, b); });
+        ix.order.insert(it, slot);
+    }
+
+    bool keyChanged(const IndexState& ix, int slot) const
+    {
+        for (int col : ix.cols) {
+            const Column& c = columns[std::size_t(col)];
+            const Cell& b = buffer[std::size_t(col)];
+            if (c.type == FieldType::Text) {
+                if (c.texts[std::size_t(slot)] != b.s)
+                    return true;
+            } else if (bool(c.nulls[std::size_t(slot)]) != b.null ||
+                       (!b.null && c.ints[std::size_t(slot)] != b.i)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void checkUnique()
+    {
+        for (IndexState& ix : indexes) {
+            if (!ix.unique)
+                continue;
+            const std::vector<Cell> key = keyOfBuffer(ix);
+            ensureHashes(ix);
+            const auto h = ix.hashes.find(hashKey(ix, key));
+            if (h == ix.hashes.end() || h->second <= 0)
+                continue;
+            ensureBuilt(ix);
+            auto it = std::lower_bound(ix.order.begin(), ix.order.end(), 0, [this, &ix, &key](int slot, int) {
+                return compareWithKey(ix, slot, key) < 0;
+            });
+            for (; it != ix.order.end() && compareWithKey(ix, *it, key) == 0; ++it)
+                if (!(state == State::Edit && *it == editSlot))
+                    fail(QStringLiteral("Key violation."));
+        }
+    }
+
+    // ---- the visible rows ------------------------------------------------------------------
+
+    const std::vector<int>& baseOrder()
+    {
+        if (activeIndex < 0)
+            return fileOrder;
+        IndexState& ix = indexes[std::size_t(activeIndex)];
+        ensureBuilt(ix);
+        return ix.order;
+    }
+
+    bool inRange(int slot) const
+    {
+        if (!rangeHasValue || rangeColumn < 0)
+            return false;
+        const Column& c = columns[std::size_t(rangeColumn)];
+        if (c.type == FieldType::Text) {
+            Qt::CaseSensitivity cs = Qt::CaseSensitive;
+            if (activeIndex >= 0) {
+                const IndexState& ix = indexes[std::size_t(activeIndex)];
+                if (!ix.cols.empty() && ix.cols.front() == rangeColumn)
+                    cs = ix.cs;
+            }
+            return QString::compare(c.texts[std::size_t(slot)], rangeValue.s, cs) == 0;
+        }
+        return compareInts(c.nulls[std::size_t(slot)], c.ints[std::size_t(slot)], rangeValue.null,
+                           rangeValue.i) == 0;
+    }
+
+    const std::vector<int>& rows()
+    {
+        const std::vector<int>& base = baseOrder();
+        if (!rangeOn)
+            return base;
+        if (!rangeValid) {
+            rangeRows.clear();
+            for (int slot : base)
+                if (inRange(slot))
+                    rangeRows.push_back(slot);
+            rangeValid = true;
+        }
+        return rangeRows;
+    }
+
+    int locate(const std::vector<int>& v, int slot)
+    {
+        if (activeIndex >= 0) {
+            const IndexState& ix = indexes[std::size_t(activeIndex)];
+            auto it = std::lower_bound(v.begin(), v.end(), slot,
+                                       [this, &ix](int a, int b) { return less(ix, a, b); });
+            if (it != v.end() && *it == slot)
+                return int(it - v.begin());
+            return -1;
+        }
+        auto it = std::find(v.begin(), v.end(), slot);
+        return it == v.end() ? -1 : int(it - v.begin());
+    }
+
+    // Row of the cursor in the visible rows; puts the cursor on a visible record when its own
+    // record is no longer visible.
+    int row()
+    {
+        const std::vector<int>& v = rows();
+        if (curSlot >= 0 && curRow >= 0 && std::size_t(curRow) < v.size() &&
+            v[std::size_t(curRow)] == curSlot)
+            return curRow;
+        if (curSlot >= 0 && live(curSlot)) {
+            curRow = locate(v, curSlot);
+            if (curRow >= 0)
+                return curRow;
+        }
+        if (v.empty()) {
+            curSlot = curRow = -1;
+            eof = bof = true;
+            return -1;
+        }
+        curRow = std::clamp(curRow, 0, int(v.size()) - 1);
+        curSlot = v[std::size_t(curRow)];
+        return curRow;
+    }
+
+    void moveTo(int newRow)
+    {
+        const std::vector<int>& v = rows();
+        const int old = curSlot;
+        if (newRow < 0 || std::size_t(newRow) >= v.size()) {
+            curSlot = curRow = -1;
+        } else {
+            curRow = newRow;
+            curSlot = v[std::size_t(newRow)];
+        }
+        if (old != curSlot)
+            notifyCurrent();
+    }
+
+    // Leaves edit or insert state the way moving off the record does.
+    void checkBrowseMode()
+    {
+        if (!editing())
+            return;
+        if (modified)
+            q->post();
+        else
+            q->cancel();
+    }
+
+    // ---- records ---------------------------------------------------------------------------
+
+    int newSlot()
+    {
+        const int slot = int(serials.size());
+        for (Column& c : columns)
+            c.resize(serials.size() + 1);
+        serials.push_back(++serialCounter);
+        fileKeys.push_back(0);
+        return slot;
+    }
+
+    void placeInFileOrder(int slot, int before)
+    {
+        if (before < 0 || !live(before)) {
+            fileKeys[std::size_t(slot)] =
+                fileOrder.empty() ? FileKeyGap : fileKeys[std::size_t(fileOrder.back())] + FileKeyGap;
+            fileOrder.push_back(slot);
+            return;
+        }
+        auto it = std::find(fileOrder.begin(), fileOrder.end(), before);
+        const qint64 next = fileKeys[std::size_t(before)];
+        const qint64 prev =
+            it == fileOrder.begin() ? next - 2 * FileKeyGap : fileKeys[std::size_t(*(it - 1))];
+        it = fileOrder.insert(it, slot);
+        if (next - prev >= 2) {
+            fileKeys[std::size_t(slot)] = prev + (next - prev) / 2;
+        } else {
+            // No room left between the neighbours: renumber; the relative order stays the same.
+            qint64 k = 0;
+            for (int s : fileOrder)
+                fileKeys[std::size_t(s)] = (k += FileKeyGap);
+        }
+    }
+
+    void clearRecords()
+    {
+        columns.assign(columns.size(), Column());
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            columns[c].type = columnDef(int(c)).type;
+        serials.clear();
+        fileKeys.clear();
+        fileOrder.clear();
+        for (IndexState& ix : indexes) {
+            ix.order.clear();
+            ix.pending.clear();
+            ix.built = true;
+            ix.hashes.clear();
+            ix.hashBuilt = false;
+        }
+        curSlot = curRow = -1;
+        eof = bof = true;
+        rangeValid = false;
+        calcFor = NoCalc;
+    }
+
+    std::vector<IndexState> makeIndexes(const std::vector<IndexDef>& defs) const
+    {
+        std::vector<IndexState> out;
+        for (const IndexDef& def : defs) {
+            IndexState ix;
+            ix.def = def;
+            for (const QString& name : def.fields) {
+                const int col = columnOfName(name);
+                if (col < 0)
+                    fail(QStringLiteral("Field '%1' not found").arg(name));
+                ix.cols.push_back(col);
+            }
+            if (ix.cols.empty())
+                fail(QStringLiteral("Index '%1' has no fields").arg(def.name));
+            ix.descending = def.options & IndexDescending;
+            ix.unique = def.options & (IndexUnique | IndexPrimary);
+            ix.cs = (def.options & IndexCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            ix.built = true;
+            out.push_back(std::move(ix));
+        }
+        return out;
+    }
+
+    int findIndex(const QString& name) const
+    {
+        for (std::size_t i = 0; i < indexes.size(); ++i)
+            if (indexes[i].def.name.compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
+
+    KeySearch searchKey(const QVariantList& keyValues)
+    {
+        if (activeIndex < 0)
+            fail(QStringLiteral("No index currently active"));
+        const IndexState& ix = indexes[std::size_t(activeIndex)];
+        std::vector<Cell> key;
+        for (qsizetype k = 0; k < keyValues.size() && std::size_t(k) < ix.cols.size(); ++k)
+            key.push_back(toCell(columnDef(ix.cols[std::size_t(k)]), keyValues[k]));
+        const std::vector<int>& v = rows();
+        auto it = std::lower_bound(v.begin(), v.end(), 0, [this, &ix, &key](int slot, int) {
+            return compareWithKey(ix, slot, key) < 0;
+        });
+        KeySearch result;
+        result.row = int(it - v.begin());
+        result.exact = it != v.end() && compareWithKey(ix, *it, key) == 0;
+        return result;
+    }
+
+    void startInsert(int before)
+    {
+        checkWritable();
+        checkBrowseMode();
+        insertBefore = before;
+        buffer.assign(columns.size(), Cell());
+        if (rangeOn && rangeHasValue && rangeColumn >= 0)
+            buffer[std::size_t(rangeColumn)] = rangeValue;
+        editSlot = -1;
+        state = State::Insert;
+        modified = false;
+        calcFor = NoCalc;
+        notifyState();
+        notifyRecord(-1);
+        if (q->onNewRecord) {
+            try {
+                q->onNewRecord(*q);
+            } catch (...) {
+                if (state == State::Insert)
+                    q->cancel();
+                throw;
+            }
+            // Defaults given by the new-record event do not make the record modified.
+            if (state == State::Insert)
+                modified = false;
+        }
+    }
+
+    void load(const char* data, std::size_t size);
+    void masterMoved();
+    void bindMasterDataSet();
+    void withRecord(int slot, const std::function<void()>& fn);
+};
+
+// ============================================================================================
+// Field
+
+bool Field::isNull() const
+{
+    return m_dataSet->d->source(m_index).isNull(m_def.type);
+}
+
+QVariant Field::value() const
+{
+    return m_dataSet->d->fieldValue(m_index);
+}
+
+QString Field::asString() const
+{
+    return m_dataSet->d->fieldText(m_index);
+}
+
+qint64 Field::asInteger() const
+{
+    const auto s = m_dataSet->d->source(m_index);
+    if (s.isNull(m_def.type))
+        return 0;
+    if (m_def.type == FieldType::Text) {
+        bool ok = false;
+        const qint64 v = s.text().trimmed().toLongLong(&ok);
+        return ok ? v : 0;
+    }
+    if (m_def.type == FieldType::Date)
+        return 0;
+    return s.integer();
+}
+
+QDate Field::asDate() const
+{
+    const auto s = m_dataSet->d->source(m_index);
+    if (s.isNull(m_def.type))
+        return QDate();
+    if (m_def.type == FieldType::Date)
+        return QDate::fromJulianDay(s.integer());
+    if (m_def.type == FieldType::Text) {
+        QDate date;
+        return parseDate(s.text(), date) ? date : QDate();
+    }
+    return QDate();
+}
+
+void Field::setValue(const QVariant& value)
+{
+    m_dataSet->d->setField(m_index, value);
+}
+
+void Field::setAsString(const QString& text)
+{
+    if (m_def.type != FieldType::Text && text.trimmed().isEmpty())
+        m_dataSet->d->setField(m_index, QVariant());
+    else
+        m_dataSet->d->setField(m_index, QVariant(text));
+}
+
+void Field::setAsInteger(qint64 value)
+{
+    if (m_def.type == FieldType::Text)
+        m_dataSet->d->setField(m_index, QVariant(QString::number(value)));
+    else
+        m_dataSet->d->setField(m_index, QVariant::fromValue<qint64>(value));
+}
+
+void Field::setAsDate(const QDate& date)
+{
+    m_dataSet->d->setField(m_index, date.isValid() ? QVariant(date) : QVariant());
+}
+
+void Field::clear()
+{
+    m_dataSet->d->setField(m_index, QVariant());
+}
+
+// ============================================================================================
+// ClientDataSet: definitions and files
+
+ClientDataSet::ClientDataSet(QObject* parent) : QObject(parent), d(std::make_unique<Private>(this)) {}
+
+ClientDataSet::~ClientDataSet()
+{
+    // Unsaved data still reaches its file, as closing would do; a destructor cannot report.
+    try {
+        if (d->active) {
+            d->disabled = 1;
+            close();
+        }
+    } catch (...) {
+    }
+    for (auto& c : d->masterConnections)
+        QObject::disconnect(c);
+    QObject::disconnect(d->masterSourceConnection);
+}
+
+void ClientDataSet::addFieldDef(const FieldDef& def)
+{
+    d->checkInactive();
+    if (def.name.isEmpty() || findField(def.name))
+        fail(QStringLiteral("Duplicate or empty field name '%1'").arg(def.name));
+    if (d->fieldsFromFile) {
+        d->fields.clear();
+        d->fieldDefs.clear();
+        d->fieldsFromFile = false;
+    }
+    FieldDef copy = def;
+    if (copy.type != FieldType::Text)
+        copy.size = 0;
+    d->fieldDefs.push_back(copy);
+    d->fields.emplace_back(new Field(this, copy, int(d->fieldDefs.size()) - 1));
+    d->rebuildFieldMaps();
+}
+
+void ClientDataSet::addIndexDef(const IndexDef& def)
+{
+    d->checkInactive();
+    if (d->indexesFromFile) {
+        d->indexDefs.clear();
+        d->indexesFromFile = false;
+    }
+    d->indexDefs.push_back(def);
+}
+
+const std::vector<FieldDef>& ClientDataSet::fieldDefs() const
+{
+    return d->fieldDefs;
+}
+
+const std::vector<IndexDef>& ClientDataSet::indexDefs() const
+{
+    return d->indexDefs;
+}
+
+int ClientDataSet::fieldCount() const
+{
+    return int(d->fields.size());
+}
+
+Field* ClientDataSet::field(int index) const
+{
+    if (index < 0 || std::size_t(index) >= d->fields.size())
+        return nullptr;
+    return d->fields[std::size_t(index)].get();
+}
+
+Field* ClientDataSet::findField(const QString& name) const
+{
+    for (const auto& f : d->fields)
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field* ClientDataSet::fieldByName(const QString& name) const
+{
+    Field* f = findField(name);
+    if (!f)
+        fail(QStringLiteral("Field '%1' not found").arg(name));
+    return f;
+}
+
+QString ClientDataSet::fileName() const
+{
+    return d->fileName;
+}
+
+void ClientDataSet::setFileName(const QString& fileName)
+{
+    d->fileName = fileName;
+}
+
+void ClientDataSet::setReadOnly(bool readOnly)
+{
+    d->readOnly = readOnly;
+}
+
+bool ClientDataSet::isReadOnly() const
+{
+    return d->readOnly;
+}
+
+void ClientDataSet::setLogChanges(bool on)
+{
+    d->logChanges = on;
+}
+
+bool ClientDataSet::logChanges() const
+{
+    return d->logChanges;
+}
+
+void ClientDataSet::open()
+{
+    if (d->active)
+        return;
+    const QString name = d->fileName;
+    QFile file(name);
+    if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Cannot open file \"%1\"").arg(nativeName(name)));
+    // Read, not mapped: a file cut short by another program while we read it must not crash us.
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(QStringLiteral("Cannot open file \"%1\"").arg(nativeName(name)));
+    d->load(bytes.constData(), std::size_t(bytes.size()));
+}
+
+void ClientDataSet::loadFromBytes(const QByteArray& bytes)
+{
+    if (d->active)
+        close();
+    d->load(bytes.constData(), std::size_t(bytes.size()));
+}
+
+void ClientDataSet::Private::load(const char* data, std::size_t size)
+{
+    const QString name = nativeName(fileName);
+    datasetfile::TableData file;
+    switch (datasetfile::parse(data, size, file)) {
+    case datasetfile::ParseResult::Ok:
+        break;
+    case datasetfile::ParseResult::UnknownVersion:
+        fail(QStringLiteral("Table file \"%1\" was written by a newer version of the program").arg(name));
+    case datasetfile::ParseResult::Damaged:
+        fail(QStringLiteral("Table file \"%1\" is damaged").arg(name));
+    }
+
+    const bool ownFields = !fieldDefs.empty() && !fieldsFromFile;
+    std::vector<FieldDef> newDefs = ownFields ? fieldDefs : file.fields;
+    const bool fileIndexes = (indexDefs.empty() || indexesFromFile) && !ownFields;
+    std::vector<IndexDef> newIndexDefs = fileIndexes ? file.indexes : indexDefs;
+
+    // Column j of the table takes column fileColumn[j] of the file.
+    std::vector<int> fileColumn;
+    for (const FieldDef& def : newDefs) {
+        if (def.calculated)
+            continue;
+        int found = -1;
+        for (std::size_t k = 0; k < file.fields.size(); ++k)
+            if (file.fields[k].name.compare(def.name, Qt::CaseInsensitive) == 0)
+                found = int(k);
+        if (found < 0)
+            fail(QStringLiteral("Field '%1' not found in table file \"%2\"").arg(def.name, name));
+        if (file.fields[std::size_t(found)].type != def.type)
+            fail(QStringLiteral("Field '%1' has another type in table file \"%2\"").arg(def.name, name));
+        fileColumn.push_back(found);
+    }
+
+    // From here on nothing fails but the index definitions, which are checked before the swap.
+    if (!ownFields) {
+        fields.clear();
+        fieldDefs = newDefs;
+        for (std::size_t f = 0; f < fieldDefs.size(); ++f)
+            fields.emplace_back(new Field(q, fieldDefs[f], int(f)));
+        fieldsFromFile = true;
+        rebuildFieldMaps();
+    }
+    std::vector<IndexState> newIndexes;
+    try {
+        newIndexes = makeIndexes(newIndexDefs);
+    } catch (const DatabaseError&) {
+        if (!ownFields) {
+            fields.clear();
+            fieldDefs.clear();
+            fieldsFromFile = false;
+            rebuildFieldMaps();
+        }
+        throw;
+    }
+    int newActive = -1;
+    if (!indexName.isEmpty()) {
+        for (std::size_t i = 0; i < newIndexes.size(); ++i)
+            if (newIndexes[i].def.name.compare(indexName, Qt::CaseInsensitive) == 0)
+                newActive = int(i);
+        if (newActive < 0) {
+            if (!ownFields) {
+                fields.clear();
+                fieldDefs.clear();
+                fieldsFromFile = false;
+                rebuildFieldMaps();
+            }
+            fail(QStringLiteral("Index '%1' not found").arg(indexName));
+        }
+    }
+
+    if (fileIndexes) {
+        indexDefs = newIndexDefs;
+        indexesFromFile = true;
+    }
+    const std::size_t n = file.recordCount;
+    columns.clear();
+    nextAutoInc.assign(fieldOfColumn.size(), 1);
+    for (std::size_t c = 0; c < fieldOfColumn.size(); ++c) {
+        const FieldDef& def = columnDef(int(c));
+        const std::size_t from = std::size_t(fileColumn[c]);
+        Column col = std::move(file.columns[from]);
+        if (def.type == FieldType::Text && def.size > 0 &&
+            (file.fields[from].size == 0 || file.fields[from].size > def.size))
+            for (QString& s : col.texts)
+                if (s.size() > def.size)
+                    s = datasetfile::cutToWidth(s, def.size);
+        if (def.type == FieldType::AutoInc) {
+            qint64 next = std::max<qint64>(1, file.nextAutoInc[from]);
+            for (std::size_t r = 0; r < n; ++r)
+                if (!col.nulls[r] && col.ints[r] >= next)
+                    next = col.ints[r] + 1;
+            nextAutoInc[c] = next;
+        }
+        columns.push_back(std::move(col));
+    }
+    serials.resize(n);
+    fileKeys.resize(n);
+    fileOrder.resize(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        serials[r] = ++serialCounter;
+        fileKeys[r] = qint64(r + 1) * FileKeyGap;
+        fileOrder[r] = int(r);
+    }
+    indexes = std::move(newIndexes);
+
+    // Reuse an order saved with the file when it was made by the same definition; otherwise
+    // the index is sorted on its first use.
+    for (IndexState& ix : indexes) {
+        ix.built = false;
+        for (std::size_t k = 0; k < file.indexes.size(); ++k) {
+            const IndexDef& fd = file.indexes[k];
+            const int relevant = IndexDescending | IndexCaseInsensitive;
+            if (file.orders[k].size() != n || (fd.options & relevant) != (ix.def.options & relevant) ||
+                fd.fields.size() != ix.def.fields.size())
+                continue;
+            bool same = true;
+            for (std::size_t f = 0; f < std::size_t(fd.fields.size()) && same; ++f) {
+                const int fileCol = int(std::find_if(file.fields.begin(), file.fields.end(),
+                                                     [&](const FieldDef& x) {
+                                                         return x.name.compare(fd.fields[qsizetype(f)],
+                                                                               Qt::CaseInsensitive) == 0;
+                                                     }) -
+                                        file.fields.begin());
+                same = fileColumn[std::size_t(ix.cols[f])] == fileCol;
+            }
+            if (!same)
+                continue;
+            ix.order = std::move(file.orders[k]);
+            ix.built = true;
+            ix.verified = false;
+            break;
+        }
+    }
+
+    activeIndex = newActive;
+    active = true;
+    state = State::Browse;
+    changed = false;
+    modified = false;
+    rangeValid = false;
+    calcFor = NoCalc;
+    curSlot = curRow = -1;
+    if (rangeOn)
+        rangeColumn = columnOfName(masterField);
+    const std::vector<int>& v = rows();
+    if (!v.empty()) {
+        curRow = 0;
+        curSlot = v.front();
+    }
+    bof = true;
+    eof = v.empty();
+    notifyState();
+    notifyLayout();
+    afterScroll();
+}
+
+void ClientDataSet::createDataSet()
+{
+    d->checkInactive();
+    if (d->fieldDefs.empty() || d->fieldOfColumn.empty())
+        fail(QStringLiteral("No fields defined"));
+    std::vector<IndexState> indexes = d->makeIndexes(d->indexDefs);
+    int newActive = -1;
+    if (!d->indexName.isEmpty()) {
+        for (std::size_t i = 0; i < indexes.size(); ++i)
+            if (indexes[i].def.name.compare(d->indexName, Qt::CaseInsensitive) == 0)
+                newActive = int(i);
+        if (newActive < 0)
+            fail(QStringLiteral("Index '%1' not found").arg(d->indexName));
+    }
+    d->columns.assign(d->fieldOfColumn.size(), Column());
+    d->nextAutoInc.assign(d->fieldOfColumn.size(), 1);
+    d->indexes = std::move(indexes);
+    d->clearRecords();
+    d->activeIndex = newActive;
+    d->active = true;
+    d->state = State::Browse;
+    d->changed = false;
+    d->modified = false;
+    if (d->rangeOn)
+        d->rangeColumn = d->columnOfName(d->masterField);
+    d->notifyState();
+    d->notifyLayout();
+}
+
+void ClientDataSet::close()
+{
+    if (!d->active)
+        return;
+    if (d->editing())
+        cancel();
+    if (!d->readOnly && !d->fileName.isEmpty() && d->changed)
+        saveToFile(d->fileName);
+    d->active = false;
+    d->state = State::Inactive;
+    d->clearRecords();
+    d->columns.clear();
+    d->indexes.clear();
+    d->activeIndex = -1;
+    d->changed = false;
+    d->modified = false;
+    d->buffer.clear();
+    if (d->fieldsFromFile) {
+        d->fields.clear();
+        d->fieldDefs.clear();
+        d->fieldsFromFile = false;
+        d->rebuildFieldMaps();
+    }
+    if (d->indexesFromFile) {
+        d->indexDefs.clear();
+        d->indexesFromFile = false;
+    }
+    d->notifyState();
+    d->notifyLayout();
+}
+
+bool ClientDataSet::isActive() const
+{
+    return d->active;
+}
+
+ClientDataSet::State ClientDataSet::state() const
+{
+    return d->state;
+}
+
+bool ClientDataSet::isModified() const
+{
+    return d->editing() && d->modified;
+}
+
+bool ClientDataSet::hasChangedData() const
+{
+    return d->active && d->changed;
+}
+
+void ClientDataSet::saveToFile(const QString& fileName)
+{
+    d->checkActive();
+    const QString target = fileName.isEmpty() ? d->fileName : fileName;
+    if (target.isEmpty())
+        fail(QStringLiteral("Missing file name"));
+    const bool own = QFileInfo(target).absoluteFilePath() == QFileInfo(d->fileName).absoluteFilePath() &&
+                     !d->fileName.isEmpty();
+    if (d->readOnly && own)
+        fail(QStringLiteral("Cannot modify a read-only dataset"));
+    d->checkBrowseMode();
+
+    std::vector<FieldDef> stored;
+    for (int f : d->fieldOfColumn)
+        stored.push_back(d->fieldDefs[std::size_t(f)]);
+    std::vector<IndexDef> defs;
+    datasetfile::TableView view;
+    view.fields = &stored;
+    view.nextAutoInc = &d->nextAutoInc;
+    view.fileOrder = &d->fileOrder;
+    view.slotCount = d->serials.size();
+    for (const Column& c : d->columns)
+        view.columns.push_back(&c);
+    for (IndexState& ix : d->indexes) {
+        defs.push_back(ix.def);
+        if (ix.built) {
+            d->ensureBuilt(ix);
+            view.orders.push_back(&ix.order);
+        } else {
+            view.orders.push_back(nullptr);
+        }
+    }
+    view.indexes = &defs;
+    const QByteArray bytes = datasetfile::serialize(view);
+
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        fail(QStringLiteral("Cannot write file \"%1\"").arg(nativeName(target)));
+    if (own)
+        d->changed = false;
+}
+
+void ClientDataSet::emptyDataSet()
+{
+    d->checkWritable();
+    if (d->editing())
+        cancel();
+    d->clearRecords();
+    d->changed = true;
+    d->notifyRows();
+    d->notifyLayout();
+    d->afterScroll();
+}
+
+// ============================================================================================
+// Navigation
+
+void ClientDataSet::first()
+{
+    d->checkActive();
+    d->checkBrowseMode();
+    d->moveTo(0);
+    d->bof = true;
+    d->eof = d->curSlot < 0;
+    d->afterScroll();
+}
+
+void ClientDataSet::last()
+{
+    d->checkActive();
+    d->checkBrowseMode();
+    d->moveTo(int(d->rows().size()) - 1);
+    d->eof = true;
+    d->bof = d->curSlot < 0;
+    d->afterScroll();
+}
+
+void ClientDataSet::next()
+{
+    moveBy(1);
+}
+
+void ClientDataSet::prior()
+{
+    moveBy(-1);
+}
+
+int ClientDataSet::moveBy(int distance)
+{
+    d->checkActive();
+    d->checkBrowseMode();
+    const int row = d->row();
+    const int count = int(d->rows().size());
+    if (row < 0 || distance == 0)
+        return 0;
+    const qint64 wanted = qint64(row) + distance;
+    const int target = int(std::clamp<qint64>(wanted, 0, count - 1));
+    if (target != row) {
+        d->moveTo(target);
+        d->eof = d->bof = false;
+    }
+    if (wanted >= count)
+        d->eof = true;
+    if (wanted < 0)
+        d->bof = true;
+    if (target != row)
+        d->afterScroll();
+    return target - row;
+}
+
+bool ClientDataSet::eof() const
+{
+    return d->active ? (d->editing() ? false : d->eof) : true;
+}
+
+bool ClientDataSet::bof() const
+{
+    return d->active ? (d->editing() ? false : d->bof) : true;
+}
+
+bool ClientDataSet::isEmpty() const
+{
+    if (!d->active)
+        return true;
+    if (d->state == State::Insert)
+        return false;
+    return d->rows().empty();
+}
+
+int ClientDataSet::recordCount() const
+{
+    return d->active ? int(d->rows().size()) : 0;
+}
+
+int ClientDataSet::recNo() const
+{
+    if (!d->active || d->state == State::Insert)
+        return 0;
+    return d->row() + 1;
+}
+
+void ClientDataSet::setRecNo(int recNo)
+{
+    d->checkActive();
+    d->checkBrowseMode();
+    const int count = int(d->rows().size());
+    if (recNo < 1 || recNo > count)
+        return;
+    d->moveTo(recNo - 1);
+    d->eof = d->bof = false;
+    d->afterScroll();
+}
+
+// ============================================================================================
+// Editing
+
+void ClientDataSet::append()
+{
+    d->startInsert(-1);
+}
+
+void ClientDataSet::insert()
+{
+    d->checkWritable();
+    d->checkBrowseMode();
+    d->row();
+    d->startInsert(d->curSlot);
+}
+
+void ClientDataSet::edit()
+{
+    d->checkWritable();
+    if (d->editing())
+        return;
+    if (d->row() < 0) {
+        append();
+        return;
+    }
+    d->editSlot = d->curSlot;
+    d->buffer.resize(d->columns.size());
+    for (std::size_t c = 0; c < d->columns.size(); ++c) {
+        const Column& col = d->columns[c];
+        Cell& cell = d->buffer[c];
+        const std::size_t s = std::size_t(d->curSlot);
+        if (col.type == FieldType::Text) {
+            cell.s = col.texts[s];
+            cell.null = cell.s.isEmpty();
+            cell.i = 0;
+        } else {
+            cell.null = col.nulls[s];
+            cell.i = col.ints[s];
+            cell.s.clear();
+        }
+    }
+    d->state = State::Edit;
+    d->modified = false;
+    d->calcFor = NoCalc;
+    d->notifyState();
+}
+
+void ClientDataSet::post()
+{
+    d->checkActive();
+    if (!d->editing())
+        return;
+    if (beforePost)
+        beforePost(*this);
+    if (!d->editing())
+        return;
+    for (;;) {
+        try {
+            const bool inserting = d->state == State::Insert;
+            std::vector<std::pair<std::size_t, qint64>> autoValues;
+            if (inserting) {
+                for (std::size_t c = 0; c < d->columns.size(); ++c)
+                    if (d->columns[c].type == FieldType::AutoInc) {
+                        d->buffer[c].null = false;
+                        d->buffer[c].i = d->nextAutoInc[c];
+                        autoValues.emplace_back(c, d->nextAutoInc[c]);
+                    }
+            }
+            try {
+                d->checkUnique();
+            } catch (...) {
+                for (const auto& a : autoValues)
+                    d->buffer[a.first] = Cell();
+                throw;
+            }
+            int slot;
+            if (inserting) {
+                slot = d->newSlot();
+                for (std::size_t c = 0; c < d->columns.size(); ++c) {
+                    Column& col = d->columns[c];
+                    const Cell& cell = d->buffer[c];
+                    if (col.type == FieldType::Text) {
+                        col.texts[std::size_t(slot)] = cell.null ? QString() : cell.s;
+                    } else {
+                        col.nulls[std::size_t(slot)] = cell.null;
+                        col.ints[std::size_t(slot)] = cell.null ? 0 : cell.i;
+                    }
+                }
+                for (const auto& a : autoValues)
+                    d->nextAutoInc[a.first] = a.second + 1;
+                d->placeInFileOrder(slot, d->insertBefore);
+                for (IndexState& ix : d->indexes)
+                    d->indexAdd(ix, slot);
+            } else {
+                slot = d->editSlot;
+                std::vector<IndexState*> moved;
+                for (IndexState& ix : d->indexes)
+                    if (d->keyChanged(ix, slot)) {
+                        d->indexRemove(ix, slot);
+                        moved.push_back(&ix);
+                    }
+                for (std::size_t c = 0; c < d->columns.size(); ++c) {
+                    Column& col = d->columns[c];
+                    const Cell& cell = d->buffer[c];
+                    if (col.type == FieldType::Text) {
+                        col.texts[std::size_t(slot)] = cell.null ? QString() : cell.s;
+                    } else {
+                        col.nulls[std::size_t(slot)] = cell.null;
+                        col.ints[std::size_t(slot)] = cell.null ? 0 : cell.i;
+                    }
+                }
+                for (IndexState* ix : moved)
+                    d->indexReinsert(*ix, slot);
+            }
+            // In file order the posted record's row is known without a search.
+            int rowAfter = -1;
+            if (d->activeIndex < 0 && !d->rangeOn) {
+                if (!inserting)
+                    rowAfter = d->curRow;
+                else if (d->insertBefore < 0 || !d->live(d->insertBefore))
+                    rowAfter = int(d->fileOrder.size()) - 1;
+            }
+            d->state = State::Browse;
+            d->modified = false;
+            d->changed = true;
+            d->curSlot = slot;
+            d->curRow = rowAfter;
+            d->eof = d->bof = false;
+            d->rangeValid = false;
+            d->calcFor = NoCalc;
+            d->editSlot = -1;
+            d->notifyState();
+            d->notifyRows();
+            if (inserting)
+                d->notifyCurrent();
+            d->notifyRecord(-1);
+            break;
+        } catch (const DatabaseError& e) {
+            if (!onPostError)
+                throw;
+            const ErrorAction action = onPostError(*this, e);
+            if (action == ErrorAction::Retry)
+                continue;
+            if (action == ErrorAction::Abort)
+                throw Abort();
+            throw;
+        }
+    }
+    if (afterPost)
+        afterPost(*this);
+}
+
+void ClientDataSet::cancel()
+{
+    if (!d->active || !d->editing())
+        return;
+    d->state = State::Browse;
+    d->modified = false;
+    d->editSlot = -1;
+    d->calcFor = NoCalc;
+    d->notifyState();
+    d->notifyRecord(-1);
+}
+
+void ClientDataSet::deleteRecord()
+{
+    d->checkWritable();
+    if (d->state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (d->state == State::Edit)
+        cancel();
+    const int row = d->row();
+    if (row < 0)
+        fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (beforeDelete)
+        beforeDelete(*this);
+    const int slot = d->curSlot;
+    for (IndexState& ix : d->indexes)
+        d->indexRemove(ix, slot);
+    auto it = std::find(d->fileOrder.begin(), d->fileOrder.end(), slot);
+    if (it != d->fileOrder.end())
+        d->fileOrder.erase(it);
+    d->serials[std::size_t(slot)] = 0;
+    for (Column& c : d->columns)
+        if (c.type == FieldType::Text)
+            c.texts[std::size_t(slot)] = QString();
+    d->changed = true;
+    d->rangeValid = false;
+    d->calcFor = NoCalc;
+    const std::vector<int>& v = d->rows();
+    const int newRow = std::min(row, int(v.size()) - 1);
+    d->curSlot = newRow >= 0 ? v[std::size_t(newRow)] : -1;
+    d->curRow = newRow;
+    d->eof = v.empty() || row >= int(v.size());
+    d->bof = v.empty();
+    d->notifyRows();
+    d->notifyCurrent();
+    d->afterScroll();
+}
+
+void ClientDataSet::appendRecord(const QVariantList& values)
+{
+    d->checkWritable();
+    append();
+    qsizetype next = 0;
+    for (int col = 0; col < int(d->columns.size()) && next < values.size(); ++col) {
+        if (d->columns[std::size_t(col)].type == FieldType::AutoInc)
+            continue;
+        d->setField(d->fieldOfColumn[std::size_t(col)], values[next++]);
+    }
+    post();
+}
+
+// ============================================================================================
+// Indexes and searching
+
+QString ClientDataSet::indexName() const
+{
+    return d->indexName;
+}
+
+void ClientDataSet::setIndexName(const QString& name)
+{
+    if (!d->active) {
+        d->indexName = name;
+        return;
+    }
+    int index = -1;
+    if (!name.isEmpty()) {
+        index = d->findIndex(name);
+        if (index < 0)
+            fail(QStringLiteral("Index '%1' not found").arg(name));
+    }
+    d->checkBrowseMode();
+    d->indexName = name;
+    if (index == d->activeIndex)
+        return;
+    d->activeIndex = index;
+    d->rangeValid = false;
+    d->curRow = -1;
+    d->row();
+    d->notifyLayout();
+}
+
+QStringList ClientDataSet::indexFieldNames() const
+{
+    if (d->active) {
+        if (d->activeIndex < 0)
+            return {};
+        return d->indexes[std::size_t(d->activeIndex)].def.fields;
+    }
+    for (const IndexDef& def : d->indexDefs)
+        if (!d->indexName.isEmpty() && def.name.compare(d->indexName, Qt::CaseInsensitive) == 0)
+            return def.fields;
+    return {};
+}
+
+bool ClientDataSet::findKey(const QVariantList& keyValues)
+{
+    d->checkActive();
+    d->checkBrowseMode();
+    const KeySearch found = d->searchKey(keyValues);
+    if (!found.exact)
+        return false;
+    d->moveTo(found.row);
+    d->eof = d->bof = false;
+    d->afterScroll();
+    return true;
+}
+
+void ClientDataSet::findNearest(const QVariantList& keyValues)
+{
+    d->checkActive();
+    d->checkBrowseMode();
+    const KeySearch found = d->searchKey(keyValues);
+    const int count = int(d->rows().size());
+    if (count == 0)
+        return;
+    d->moveTo(std::min(found.row, count - 1));
+    d->eof = d->bof = false;
+    d->afterScroll();
+}
+
+// ============================================================================================
+// Bookmarks
+
+ClientDataSet::Bookmark ClientDataSet::bookmark() const
+{
+    if (!d->active || d->state == State::Insert || d->row() < 0)
+        return nullptr;
+    auto data = std::make_shared<BookmarkData>();
+    data->owner = d.get();
+    data->slot = d->curSlot;
+    data->serial = d->serials[std::size_t(d->curSlot)];
+    return data;
+}
+
+bool ClientDataSet::bookmarkValid(const Bookmark& bookmark) const
+{
+    return bookmark && d->active && bookmark->owner == d.get() && d->live(bookmark->slot) &&
+           d->serials[std::size_t(bookmark->slot)] == bookmark->serial;
+}
+
+void ClientDataSet::gotoBookmark(const Bookmark& bookmark)
+{
+    d->checkActive();
+    d->checkBrowseMode();
+    if (!bookmarkValid(bookmark) || (d->rangeOn && !d->inRange(bookmark->slot)))
+        fail(QStringLiteral("Record not found"));
+    const int old = d->curSlot;
+    d->curSlot = bookmark->slot;
+    d->curRow = -1;
+    d->eof = d->bof = false;
+    if (old != d->curSlot)
+        d->notifyCurrent();
+    d->afterScroll();
+}
+
+// ============================================================================================
+// Controls
+
+void ClientDataSet::disableControls()
+{
+    ++d->disabled;
+}
+
+void ClientDataSet::enableControls()
+{
+    if (d->disabled == 0)
+        return;
+    if (--d->disabled == 0)
+        d->notifyLayout();
+}
+
+bool ClientDataSet::controlsDisabled() const
+{
+    return d->disabled > 0;
+}
+
+// ============================================================================================
+// Master/detail
+
+void ClientDataSet::setMasterSource(DataSource* master)
+{
+    if (d->master == master)
+        return;
+    QObject::disconnect(d->masterSourceConnection);
+    d->master = master;
+    if (master)
+        d->masterSourceConnection = connect(master, &DataSource::dataSetChanged, this, [this] {
+            d->bindMasterDataSet();
+            d->masterMoved();
+        });
+    d->bindMasterDataSet();
+    d->masterMoved();
+}
+
+DataSource* ClientDataSet::masterSource() const
+{
+    return d->master;
+}
+
+void ClientDataSet::setMasterFields(const QString& fieldName)
+{
+    d->masterField = fieldName;
+    d->masterMoved();
+}
+
+QString ClientDataSet::masterFields() const
+{
+    return d->masterField;
+}
+
+void ClientDataSet::Private::bindMasterDataSet()
+{
+    for (auto& c : masterConnections)
+        QObject::disconnect(c);
+    masterConnections.clear();
+    ClientDataSet* m = master ? master->dataSet() : nullptr;
+    if (!m)
+        return;
+    auto moved = [this] { masterMoved(); };
+    masterConnections.push_back(QObject::connect(m, &ClientDataSet::layoutChanged, q, moved));
+    masterConnections.push_back(QObject::connect(m, &ClientDataSet::currentChanged, q, moved));
+    masterConnections.push_back(QObject::connect(m, &ClientDataSet::stateChanged, q, moved));
+    masterConnections.push_back(QObject::connect(m, &ClientDataSet::rowsChanged, q, moved));
+    masterConnections.push_back(QObject::connect(m, &ClientDataSet::recordChanged, q, moved));
+}
+
+void ClientDataSet::Private::masterMoved()
+{
+    // Runs from the master's signals: nothing may escape into the master's code.
+    try {
+        const bool on = master && !masterField.isEmpty();
+        bool has = false;
+        Cell value;
+        if (on) {
+            ClientDataSet* m = master->dataSet();
+            Field* mf = m && m->isActive() ? m->findField(masterField) : nullptr;
+            rangeColumn = columnOfName(masterField);
+            if (mf && rangeColumn >= 0 && (m->state() == State::Insert || !m->isEmpty())) {
+                try {
+                    value = toCell(columnDef(rangeColumn), mf->value());
+                    has = true;
+                } catch (const DatabaseError&) {
+                    has = false;
+                }
+            }
+        }
+        if (on == rangeOn && (!on || (has == rangeHasValue && (!has || value == rangeValue))))
+            return;
+        if (active && editing()) {
+            try {
+                checkBrowseMode();
+            } catch (...) {
+                q->cancel();
+            }
+        }
+        rangeOn = on;
+        rangeHasValue = has;
+        rangeValue = value;
+        rangeValid = false;
+        if (!active)
+            return;
+        moveTo(0);
+        bof = true;
+        eof = curSlot < 0;
+        notifyLayout();
+        afterScroll();
+    } catch (...) {
+    }
+}
+
+// ============================================================================================
+// Direct reads for grids
+
+void ClientDataSet::Private::withRecord(int slot, const std::function<void()>& fn)
+{
+    const int oldRead = readSlot;
+    const int oldCalcFor = calcFor;
+    std::vector<Cell> oldCalc;
+    if (!calcBuffer.empty())
+        oldCalc = calcBuffer;
+    struct Restore
+    {
+        Private* p;
+        int oldRead;
+        int oldCalcFor;
+        std::vector<Cell>& oldCalc;
+        ~Restore()
+        {
+            p->readSlot = oldRead;
+            p->calcFor = oldCalcFor;
+            if (!p->calcBuffer.empty())
+                p->calcBuffer.swap(oldCalc);
+        }
+    } restore{this, oldRead, oldCalcFor, oldCalc};
+    readSlot = slot;
+    fn();
+}
+
+QVariant ClientDataSet::valueAt(int row, int fieldIndex) const
+{
+    if (!d->active || fieldIndex < 0 || std::size_t(fieldIndex) >= d->fields.size())
+        return QVariant();
+    const std::vector<int>& v = d->rows();
+    if (row < 0 || std::size_t(row) >= v.size())
+        return QVariant();
+    const int slot = v[std::size_t(row)];
+    if ((d->state == State::Edit && slot == d->editSlot) || (slot == d->curSlot && !d->editing()))
+        return d->fieldValue(fieldIndex);
+    if (d->storedOf[std::size_t(fieldIndex)] >= 0) {
+        const Column& c = d->columns[std::size_t(d->storedOf[std::size_t(fieldIndex)])];
+        const std::size_t s = std::size_t(slot);
+        if (c.type == FieldType::Text)
+            return c.texts[s].isEmpty() ? QVariant() : QVariant(c.texts[s]);
+        return Private::cellValue(c.type, c.nulls[s], c.ints[s], QString());
+    }
+    QVariant result;
+    d->withRecord(slot, [&] { result = d->fieldValue(fieldIndex); });
+    return result;
+}
+
+QString ClientDataSet::textAt(int row, int fieldIndex) const
+{
+    if (!d->active || fieldIndex < 0 || std::size_t(fieldIndex) >= d->fields.size())
+        return QString();
+    const std::vector<int>& v = d->rows();
+    if (row < 0 || std::size_t(row) >= v.size())
+        return QString();
+    const int slot = v[std::size_t(row)];
+    if ((d->state == State::Edit && slot == d->editSlot) || (slot == d->curSlot && !d->editing()))
+        return d->fieldText(fieldIndex);
+    QString result;
+    d->withRecord(slot, [&] { result = d->fieldText(fieldIndex); });
+    return result;
+}
+
+int ClientDataSet::currentRow() const
+{
+    if (!d->active || d->state == State::Insert)
+        return -1;
+    return d->row();
+}
+
+// ============================================================================================
+// DataSource
+
+DataSource::DataSource(QObject* parent) : QObject(parent) {}
+
+void DataSource::setDataSet(ClientDataSet* dataSet)
+{
+    if (m_dataSet == dataSet)
+        return;
+    m_dataSet = dataSet;
+    if (dataSet)
+        connect(dataSet, &QObject::destroyed, this, [this, dataSet] {
+            if (m_dataSet == dataSet) {
+                m_dataSet = nullptr;
+                Q_EMIT dataSetChanged();
+            }
+        });
+    Q_EMIT dataSetChanged();
+}
+
+} // namespace vl

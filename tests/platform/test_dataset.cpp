@@ -1,0 +1,730 @@
+// The table engine in memory: states, indexes, cursor, bookmarks, events, calculated fields,
+// searching, master/detail and the controls switch.
+#include <gtest/gtest.h>
+
+#include "platform/dataset/clientdataset.h"
+#include "test_dataset_support.h"
+
+using vl::ClientDataSet;
+using vl::DatabaseError;
+using vl::Field;
+using State = vl::ClientDataSet::State;
+using vltest::column;
+using vltest::scan;
+
+namespace {
+
+QVariantList answer(int grouping, const char* question, const char* text)
+{
+    return {grouping, QString::fromUtf8(question), QString::fromUtf8(text)};
+}
+
+// An answer table holding a few records, appended out of key order.
+void fillAnswers(ClientDataSet& t)
+{
+    t.appendRecord(answer(2, "Q2", "b"));
+    t.appendRecord(answer(1, "Q3", "c"));
+    t.appendRecord(answer(2, "Q1", "a"));
+    t.appendRecord(answer(1, "Q1", "d"));
+}
+
+struct Counter
+{
+    int n = 0;
+    int count() const { return n; }
+    void clear() { n = 0; }
+};
+
+} // namespace
+
+TEST(DataSetStates, AppendEditCancelAndPost)
+{
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    t.createDataSet();
+    EXPECT_EQ(t.state(), State::Browse);
+    EXPECT_TRUE(t.isEmpty());
+    EXPECT_TRUE(t.eof());
+    EXPECT_TRUE(t.bof());
+
+    t.append();
+    EXPECT_EQ(t.state(), State::Insert);
+    EXPECT_EQ(t.recNo(), 0);
+    t.fieldByName("Grouping")->setAsInteger(7);
+    t.fieldByName("QuestionIndicator")->setAsString("Q1");
+    EXPECT_TRUE(t.isModified());
+    t.post();
+    EXPECT_EQ(t.state(), State::Browse);
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.recNo(), 1);
+    EXPECT_TRUE(t.fieldByName("Answer")->isNull());
+    EXPECT_FALSE(t.fieldByName("Answer")->value().isValid());
+
+    t.edit();
+    t.fieldByName("Answer")->setAsString("changed");
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "changed");
+    t.cancel();
+    EXPECT_EQ(t.state(), State::Browse);
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "");
+
+    t.edit();
+    t.fieldByName("Answer")->setAsString("kept");
+    t.post();
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "kept");
+    EXPECT_EQ(t.fieldByName("Grouping")->value().toLongLong(), 7);
+}
+
+TEST(DataSetStates, WritingOutsideEditAndOnClosedTableFails)
+{
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    EXPECT_THROW(t.append(), DatabaseError);
+    EXPECT_THROW(t.first(), DatabaseError);
+    t.createDataSet();
+    t.appendRecord(answer(1, "Q1", "x"));
+    EXPECT_THROW(t.fieldByName("Answer")->setAsString("y"), DatabaseError);
+    EXPECT_THROW(t.fieldByName("Nope"), DatabaseError);
+    EXPECT_EQ(t.findField("answer"), t.fieldByName("Answer"));
+    t.edit();
+    EXPECT_THROW(t.fieldByName("Grouping")->setAsString("12x"), DatabaseError);
+    EXPECT_THROW(t.fieldByName("Grouping")->setAsInteger(qint64(1) << 40), DatabaseError);
+    t.cancel();
+}
+
+TEST(DataSetStates, MovingOffPostsModifiedAndDropsUnmodifiedInsert)
+{
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    t.createDataSet();
+    fillAnswers(t);
+
+    t.first();
+    t.edit();
+    t.fieldByName("Answer")->setAsString("edited");
+    t.next(); // posts
+    EXPECT_EQ(t.state(), State::Browse);
+    t.first();
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "edited");
+
+    t.append();
+    t.last(); // nothing typed: the new record is dropped
+    EXPECT_EQ(t.recordCount(), 4);
+
+    t.append();
+    t.fieldByName("QuestionIndicator")->setAsString("Q9");
+    t.first(); // typed: posted
+    EXPECT_EQ(t.recordCount(), 5);
+}
+
+TEST(DataSetStates, InsertGoesBeforeCurrentInFileOrder)
+{
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    t.createDataSet();
+    fillAnswers(t); // file order b c a d
+    t.setRecNo(2);
+    t.insert();
+    t.fieldByName("Answer")->setAsString("new");
+    t.post();
+    EXPECT_EQ(column(t, "Answer"), QStringList({"b", "new", "c", "a", "d"}));
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "new");
+    EXPECT_EQ(t.recNo(), 2);
+
+    // A cancelled insert returns to the record that was current.
+    t.setRecNo(4);
+    t.insert();
+    t.cancel();
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "a");
+}
+
+TEST(DataSetStates, EditOnEmptyTableStartsAnInsert)
+{
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    t.createDataSet();
+    t.edit();
+    EXPECT_EQ(t.state(), State::Insert);
+    t.cancel();
+    EXPECT_THROW(t.deleteRecord(), DatabaseError);
+}
+
+TEST(DataSetIndexes, MultiFieldOrderRecNoAndSwitching)
+{
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    t.setIndexName("Grouping_asc");
+    t.createDataSet();
+    fillAnswers(t);
+    EXPECT_EQ(column(t, "Answer"), QStringList({"d", "c", "a", "b"}));
+    EXPECT_EQ(scan(t, "Answer"), QStringList({"d", "c", "a", "b"}));
+
+    // After a post the cursor stays on the posted record in index order.
+    t.appendRecord(answer(1, "Q2", "e"));
+    EXPECT_EQ(t.recNo(), 2);
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "e");
+
+    // An edit that changes the key moves the record.
+    t.edit();
+    t.fieldByName("Grouping")->setAsInteger(3);
+    t.post();
+    EXPECT_EQ(t.recNo(), 5);
+    EXPECT_EQ(column(t, "Answer"), QStringList({"d", "c", "a", "b", "e"}));
+
+    // Switching index keeps the cursor on its record.
+    t.setRecNo(2); // c (1, Q3)
+    t.setIndexName("QuestionIndicator_asc");
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "c");
+    EXPECT_EQ(column(t, "Answer"), QStringList({"a", "d", "b", "e", "c"}));
+    EXPECT_EQ(t.recNo(), 5);
+    t.setIndexName("");
+    EXPECT_EQ(column(t, "Answer"), QStringList({"b", "c", "a", "d", "e"}));
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "c");
+    EXPECT_EQ(t.recNo(), 2);
+    EXPECT_THROW(t.setIndexName("Missing"), DatabaseError);
+}
+
+TEST(DataSetIndexes, EqualKeysKeepFileOrder)
+{
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    t.setIndexName("QuestionIndicator_asc");
+    t.createDataSet();
+    t.appendRecord(answer(0, "Q1", "first"));
+    t.appendRecord(answer(0, "Q0", "zero"));
+    t.appendRecord(answer(0, "Q1", "second"));
+    t.setIndexName("");
+    t.first();
+    t.insert(); // before "first" in file order
+    t.fieldByName("QuestionIndicator")->setAsString("Q1");
+    t.fieldByName("Answer")->setAsString("inserted");
+    t.post();
+    t.setIndexName("QuestionIndicator_asc");
+    EXPECT_EQ(column(t, "Answer"), QStringList({"zero", "inserted", "first", "second"}));
+}
+
+TEST(DataSetIndexes, UniqueIndexRefusesDuplicateAtPost)
+{
+    ClientDataSet t;
+    vltest::defineQuestions(t);
+    t.setIndexName("QuestionIndicator_asc");
+    t.createDataSet();
+    t.appendRecord({"Q1", "one", "", "C", ""});
+    t.appendRecord({"Q2", "two", "", "N", ""});
+
+    t.append();
+    t.fieldByName("QuestionIndicator")->setAsString("Q1");
+    try {
+        t.post();
+        FAIL() << "duplicate posted";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.message(), "Key violation.");
+    }
+    EXPECT_EQ(t.state(), State::Insert);
+    EXPECT_TRUE(t.fieldByName("ID")->isNull());
+    t.fieldByName("QuestionIndicator")->setAsString("Q3");
+    t.post();
+    EXPECT_EQ(t.fieldByName("ID")->asInteger(), 3);
+    EXPECT_EQ(t.recordCount(), 3);
+
+    // Editing a record to another's key is refused too; keeping its own key is fine.
+    t.first();
+    t.edit();
+    t.fieldByName("QuestionIndicator")->setAsString("Q2");
+    EXPECT_THROW(t.post(), DatabaseError);
+    t.fieldByName("QuestionIndicator")->setAsString("Q1");
+    t.fieldByName("Question")->setAsString("one again");
+    t.post();
+    EXPECT_THROW(t.fieldByName("ID")->setAsInteger(5), DatabaseError);
+}
+
+TEST(DataSetIndexes, UniqueCheckStaysCorrectOverBulkAppends)
+{
+    ClientDataSet t;
+    vltest::defineQuestions(t, false);
+    t.createDataSet();
+    for (int i = 0; i < 20000; ++i)
+        t.appendRecord({QStringLiteral("K%1").arg((i * 7919) % 20000), "", "", "C", ""});
+    EXPECT_THROW(t.appendRecord({"K12345", "", "", "C", ""}), DatabaseError);
+    t.cancel();
+    t.deleteRecord(); // frees one key
+    t.setIndexName("QuestionIndicator_asc");
+    EXPECT_EQ(t.recordCount(), 19999);
+    const QStringList keys = column(t, "QuestionIndicator");
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+}
+
+TEST(DataSetIndexes, DescendingAndCaseInsensitive)
+{
+    ClientDataSet t;
+    t.addFieldDef({"Name", vl::FieldType::Text, 20, false});
+    t.addFieldDef({"N", vl::FieldType::Integer, 0, false});
+    t.addIndexDef({"Name_desc", {"Name"}, vl::IndexDescending});
+    t.addIndexDef({"Name_ci", {"Name"}, vl::IndexCaseInsensitive});
+    t.addIndexDef({"Name_ci_unique", {"Name"}, vl::IndexCaseInsensitive | vl::IndexUnique});
+    t.addIndexDef({"N_desc", {"N"}, vl::IndexDescending});
+    t.createDataSet();
+    t.appendRecord({"beta", 2});
+    t.appendRecord({"Alpha", 10});
+    t.appendRecord({"gamma", QVariant()});
+    EXPECT_THROW(t.appendRecord({"ALPHA", 1}), DatabaseError);
+    t.cancel();
+
+    t.setIndexName("Name_desc");
+    EXPECT_EQ(column(t, "Name"), QStringList({"gamma", "beta", "Alpha"}));
+    t.setIndexName("Name_ci");
+    EXPECT_EQ(column(t, "Name"), QStringList({"Alpha", "beta", "gamma"}));
+    t.setIndexName("N_desc");
+    EXPECT_EQ(column(t, "N"), QStringList({"10", "2", ""}));
+}
+
+TEST(DataSetIndexes, CaseSensitiveIndexSortsLettersTogether)
+{
+    ClientDataSet t;
+    t.addFieldDef({"Name", vl::FieldType::Text, 20, false});
+    t.addIndexDef({"Name_asc", {"Name"}, vl::IndexUnique});
+    t.setIndexName("Name_asc");
+    t.createDataSet();
+    for (const char* n : {"banana", "Banana", "apple", "Cherry", "Apple"})
+        t.appendRecord({n});
+    EXPECT_EQ(column(t, "Name"), QStringList({"Apple", "apple", "Banana", "banana", "Cherry"}));
+    EXPECT_TRUE(t.findKey({"banana"}));
+    EXPECT_EQ(t.fieldByName("Name")->asString(), "banana");
+    EXPECT_FALSE(t.findKey({"cherry"}));
+    EXPECT_THROW(t.appendRecord({"apple"}), DatabaseError);
+    t.cancel();
+}
+
+TEST(DataSetSearch, FindKeyAndFindNearest)
+{
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    t.setIndexName("Grouping_asc");
+    t.createDataSet();
+    fillAnswers(t);
+    EXPECT_THROW(
+        {
+            t.setIndexName("");
+            t.findKey({1});
+        },
+        DatabaseError);
+    t.setIndexName("Grouping_asc");
+
+    EXPECT_TRUE(t.findKey({2, "Q1"}));
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "a");
+    EXPECT_TRUE(t.findKey({1})); // leading fields only: the first of grouping 1
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "d");
+    EXPECT_FALSE(t.findKey({1, "Q2"}));
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "d"); // stays
+
+    t.findNearest({1, "Q2"});
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "c");
+    t.findNearest({9});
+    EXPECT_EQ(t.recNo(), 4);
+    t.findNearest({0});
+    EXPECT_EQ(t.recNo(), 1);
+}
+
+TEST(DataSetSearch, HonoursCaseInsensitiveAndDescendingIndexes)
+{
+    ClientDataSet t;
+    t.addFieldDef({"Name", vl::FieldType::Text, 20, false});
+    t.addIndexDef({"ci", {"Name"}, vl::IndexCaseInsensitive});
+    t.addIndexDef({"desc", {"Name"}, vl::IndexDescending});
+    t.setIndexName("ci");
+    t.createDataSet();
+    for (const char* n : {"delta", "Bravo", "alpha", "Charlie"})
+        t.appendRecord({n});
+    EXPECT_TRUE(t.findKey({"BRAVO"}));
+    EXPECT_EQ(t.fieldByName("Name")->asString(), "Bravo");
+    t.findNearest({"c"});
+    EXPECT_EQ(t.fieldByName("Name")->asString(), "Charlie");
+
+    t.setIndexName("desc");
+    EXPECT_FALSE(t.findKey({"bravo"}));
+    t.findNearest({"c"}); // descending: first key not above "c"
+    EXPECT_EQ(t.fieldByName("Name")->asString(), "Bravo");
+    EXPECT_TRUE(t.findKey({"delta"}));
+    EXPECT_EQ(t.recNo(), 1);
+}
+
+TEST(DataSetBookmarks, SurviveEditsIndexChangesAndOtherDeletes)
+{
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    t.createDataSet();
+    fillAnswers(t);
+    t.setRecNo(3); // "a"
+    const auto mark = t.bookmark();
+    ASSERT_TRUE(t.bookmarkValid(mark));
+
+    t.first();
+    t.edit();
+    t.fieldByName("Grouping")->setAsInteger(99);
+    t.post();
+    t.setIndexName("Grouping_asc");
+    t.last();
+    t.deleteRecord(); // the edited one, not ours
+    t.gotoBookmark(mark);
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "a");
+    EXPECT_EQ(t.recNo(), 3);
+
+    t.deleteRecord();
+    EXPECT_FALSE(t.bookmarkValid(mark));
+    EXPECT_THROW(t.gotoBookmark(mark), DatabaseError);
+    EXPECT_FALSE(t.bookmarkValid(nullptr));
+}
+
+TEST(DataSetEvents, OrderOfPostEventsAndNewRecordDefaults)
+{
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    t.createDataSet();
+    QStringList log;
+    t.onNewRecord = [&](ClientDataSet& ds) {
+        log << "new";
+        ds.fieldByName("Grouping")->setAsInteger(5);
+    };
+    t.beforePost = [&](ClientDataSet& ds) {
+        log << "before:" + ds.fieldByName("Answer")->asString();
+        ds.fieldByName("Answer")->setAsString(ds.fieldByName("Answer")->asString().replace("\r\n", " "));
+    };
+    t.afterPost = [&](ClientDataSet&) { log << "after"; };
+    t.fieldByName("Answer")->onChange = [&](Field& f) { log << "change:" + f.asString(); };
+    t.afterScroll = [&](ClientDataSet&) { log << "scroll"; };
+
+    t.append();
+    EXPECT_FALSE(t.isModified()); // the event's defaults alone do not count
+    EXPECT_EQ(t.fieldByName("Grouping")->asInteger(), 5);
+    t.fieldByName("Answer")->setAsString("a\r\nb");
+    t.post();
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "a b");
+    EXPECT_EQ(log, QStringList({"new", "change:a\r\nb", "before:a\r\nb", "change:a b", "after"}));
+
+    log.clear();
+    t.append();
+    t.first(); // unmodified insert dropped, then the scroll
+    EXPECT_EQ(log, QStringList({"new", "scroll"}));
+    EXPECT_EQ(t.recordCount(), 1);
+}
+
+TEST(DataSetEvents, PostErrorAnswers)
+{
+    ClientDataSet t;
+    vltest::defineSessions(t);
+    t.createDataSet();
+    t.appendRecord({"S1", 0, QVariant()});
+
+    // Abort: a silent abort, the record stays in insert state.
+    ClientDataSet::ErrorAction answerWith = ClientDataSet::ErrorAction::Abort;
+    QString seen;
+    int calls = 0;
+    t.onPostError = [&](ClientDataSet& ds, const DatabaseError& e) {
+        seen = e.message();
+        if (++calls == 1 && answerWith == ClientDataSet::ErrorAction::Retry)
+            ds.fieldByName("SessionIndicator")->setAsString("S2");
+        return answerWith;
+    };
+    t.append();
+    t.fieldByName("SessionIndicator")->setAsString("S1");
+    EXPECT_THROW(t.post(), vl::Abort);
+    EXPECT_EQ(seen, "Key violation.");
+    EXPECT_EQ(t.state(), State::Insert);
+
+    // Fail: the engine's error reaches the caller.
+    answerWith = ClientDataSet::ErrorAction::Fail;
+    EXPECT_THROW(t.post(), DatabaseError);
+
+    // Retry: the handler mended the record and the post goes through.
+    answerWith = ClientDataSet::ErrorAction::Retry;
+    calls = 0;
+    t.post();
+    EXPECT_EQ(t.state(), State::Browse);
+    EXPECT_EQ(t.fieldByName("SessionIndicator")->asString(), "S2");
+    EXPECT_EQ(t.recordCount(), 2);
+}
+
+TEST(DataSetEvents, BeforeDeleteCanRefuse)
+{
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    t.createDataSet();
+    fillAnswers(t);
+    bool refuse = true;
+    t.beforeDelete = [&](ClientDataSet&) {
+        if (refuse)
+            throw vl::Abort();
+    };
+    t.setRecNo(2);
+    EXPECT_THROW(t.deleteRecord(), vl::Abort);
+    EXPECT_EQ(t.recordCount(), 4);
+    refuse = false;
+    t.deleteRecord();
+    EXPECT_EQ(t.recordCount(), 3);
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "a"); // the next record
+    t.last();
+    t.deleteRecord();
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "a"); // the new last
+    EXPECT_EQ(column(t, "Answer"), QStringList({"b", "a"}));
+}
+
+TEST(DataSetCalcFields, ComputedOnReadAndOnChange)
+{
+    ClientDataSet t;
+    vltest::defineSessions(t);
+    int calls = 0;
+    t.onCalcFields = [&](ClientDataSet& ds) {
+        ++calls;
+        static const char* names[] = {"Void", "Started", "Active", "Finished"};
+        const qint64 s = ds.fieldByName("Status")->asInteger();
+        if (s >= 0 && s <= 3)
+            ds.fieldByName("StatusExplained")->setAsString(names[s]);
+    };
+    t.setIndexName("SessionIndicator_asc");
+    t.createDataSet();
+    t.appendRecord({"B", 2, QVariant()});
+    t.appendRecord({"A", QVariant(), QVariant()});
+    t.appendRecord({"C", 7, QVariant()});
+    Field* explained = t.fieldByName("StatusExplained");
+    EXPECT_EQ(scan(t, "StatusExplained"), QStringList({"Void", "Active", ""}));
+    EXPECT_EQ(column(t, "StatusExplained"), QStringList({"Void", "Active", ""}));
+
+    t.first();
+    t.edit();
+    t.fieldByName("Status")->setAsInteger(3);
+    EXPECT_EQ(explained->asString(), "Finished");
+    t.cancel();
+    EXPECT_EQ(explained->asString(), "Void");
+    EXPECT_THROW(explained->setAsString("x"), DatabaseError);
+    EXPECT_GT(calls, 0);
+}
+
+TEST(DataSetText, CutToWidthCountsCharactersNotUnits)
+{
+    ClientDataSet t;
+    t.addFieldDef({"T", vl::FieldType::Text, 3, false});
+    t.createDataSet();
+    struct Case
+    {
+        QString in;
+        QString out;
+    };
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+    const std::vector<Case> cases = {
+        {"abcdef", "abc"},
+        {QString::fromUtf8("äöüß"), QString::fromUtf8("äöü")},
+        {"ab" + smile + "z", "ab" + smile},
+        {smile + smile + smile + smile, smile + smile + smile},
+        {"a" + smile, "a" + smile},
+        {QString::fromUtf8("Ωx"), QString::fromUtf8("Ωx")},
+    };
+    for (const Case& c : cases) {
+        t.append();
+        t.fieldByName("T")->setAsString(c.in);
+        EXPECT_EQ(t.fieldByName("T")->asString(), c.out) << c.in.toStdString();
+        t.post();
+        EXPECT_EQ(t.fieldByName("T")->asString(), c.out);
+    }
+    // Twenty-five characters into a field of twenty keep the first twenty.
+    ClientDataSet s;
+    vltest::defineSessions(s);
+    s.createDataSet();
+    s.appendRecord({"ABCDEFGHIJKLMNOPQRSTUVWXY"});
+    EXPECT_EQ(s.fieldByName("SessionIndicator")->asString(), "ABCDEFGHIJKLMNOPQRST");
+}
+
+TEST(DataSetTypes, DatesIntegersAndNulls)
+{
+    ClientDataSet t;
+    vltest::defineSessions(t);
+    t.createDataSet();
+    t.append();
+    Field* date = t.fieldByName("DateStarted");
+    date->setAsString("3/4/2021");
+    EXPECT_EQ(date->asDate(), QDate(2021, 4, 3));
+    EXPECT_EQ(date->asString(), "03/04/2021");
+    EXPECT_THROW(date->setAsString("31/02/2010"), DatabaseError);
+    EXPECT_THROW(t.fieldByName("Status")->setAsInteger(40000), DatabaseError);
+    t.fieldByName("Status")->setAsString("");
+    EXPECT_TRUE(t.fieldByName("Status")->isNull());
+    EXPECT_EQ(t.fieldByName("Status")->asInteger(), 0);
+    date->clear();
+    EXPECT_TRUE(date->isNull());
+    EXPECT_EQ(date->asString(), "");
+    t.post();
+    EXPECT_EQ(t.fieldByName("ID")->asString(), "1");
+}
+
+TEST(DataSetMasterDetail, DetailFollowsTheMaster)
+{
+    ClientDataSet questions;
+    vltest::defineQuestions(questions, false);
+    questions.setIndexName("QuestionIndicator_asc");
+    questions.createDataSet();
+    questions.appendRecord({"Q1", "", "", "C", ""});
+    questions.appendRecord({"Q2", "", "", "C", ""});
+    questions.appendRecord({"Q3", "", "", "C", ""});
+    vl::DataSource source;
+    source.setDataSet(&questions);
+
+    ClientDataSet answers;
+    vltest::defineAnswers(answers);
+    answers.setIndexName("QuestionIndicator_asc");
+    answers.createDataSet();
+    fillAnswers(answers);
+    answers.setMasterSource(&source);
+    answers.setMasterFields("QuestionIndicator");
+
+    questions.first();
+    EXPECT_EQ(column(answers, "Answer"), QStringList({"a", "d"}));
+    EXPECT_EQ(scan(answers, "Answer"), QStringList({"a", "d"}));
+    questions.next();
+    EXPECT_EQ(column(answers, "Answer"), QStringList({"b"}));
+    EXPECT_EQ(answers.recNo(), 1);
+    questions.next();
+    EXPECT_EQ(answers.recordCount(), 1);
+
+    // A record appended in the range carries the master's key.
+    answers.append();
+    answers.fieldByName("Answer")->setAsString("e");
+    answers.post();
+    EXPECT_EQ(answers.fieldByName("QuestionIndicator")->asString(), "Q3");
+    EXPECT_EQ(answers.recordCount(), 2);
+
+    answers.setMasterSource(nullptr);
+    EXPECT_EQ(answers.recordCount(), 5);
+}
+
+TEST(DataSetControls, DisabledControlsSendOneRefreshAtTheEnd)
+{
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    t.createDataSet();
+    Counter layout, current, rowsSpy, stateSpy;
+    QObject::connect(&t, &ClientDataSet::layoutChanged, &t, [&] { ++layout.n; });
+    QObject::connect(&t, &ClientDataSet::currentChanged, &t, [&] { ++current.n; });
+    QObject::connect(&t, &ClientDataSet::rowsChanged, &t, [&] { ++rowsSpy.n; });
+    QObject::connect(&t, &ClientDataSet::stateChanged, &t, [&] { ++stateSpy.n; });
+
+    fillAnswers(t);
+    EXPECT_EQ(rowsSpy.count(), 4);
+    t.first();
+    t.next();
+    EXPECT_GE(current.count(), 1);
+
+    layout.clear();
+    current.clear();
+    rowsSpy.clear();
+    stateSpy.clear();
+    t.disableControls();
+    t.disableControls();
+    for (t.first(); !t.eof(); t.next()) {
+        t.edit();
+        t.fieldByName("Answer")->setAsString("x");
+        t.post();
+    }
+    t.enableControls();
+    EXPECT_TRUE(t.controlsDisabled());
+    t.enableControls();
+    EXPECT_FALSE(t.controlsDisabled());
+    EXPECT_EQ(layout.count(), 1);
+    EXPECT_EQ(current.count(), 0);
+    EXPECT_EQ(rowsSpy.count(), 0);
+    EXPECT_EQ(stateSpy.count(), 0);
+    EXPECT_EQ(column(t, "Answer"), QStringList({"x", "x", "x", "x"}));
+}
+
+TEST(DataSetLargeTables, IndexesStayCurrentOverManyRecords)
+{
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    t.setIndexName("Grouping_asc");
+    t.createDataSet();
+    const int n = 50000;
+    for (int i = 0; i < n; ++i)
+        t.appendRecord({(i * 37) % 200, QStringLiteral("Q%1").arg(i % 50), QStringLiteral("A%1").arg(i)});
+    EXPECT_EQ(t.recordCount(), n);
+    qint64 prev = -1;
+    QString prevQ;
+    const int g = t.fieldByName("Grouping")->index();
+    const int qi = t.fieldByName("QuestionIndicator")->index();
+    for (int r = 0; r < n; ++r) {
+        const qint64 cur = t.valueAt(r, g).toLongLong();
+        const QString q = t.textAt(r, qi);
+        ASSERT_TRUE(cur > prev || (cur == prev && q >= prevQ)) << r;
+        prev = cur;
+        prevQ = q;
+    }
+    ASSERT_TRUE(t.findKey({150, "Q0"}));
+    t.edit();
+    t.fieldByName("Grouping")->setAsInteger(-1);
+    t.post();
+    EXPECT_EQ(t.recNo(), 1);
+    t.setIndexName("QuestionIndicator_asc");
+    ASSERT_TRUE(t.findKey({"Q49"}));
+    EXPECT_EQ(t.fieldByName("QuestionIndicator")->asString(), "Q49");
+    t.prior();
+    EXPECT_EQ(t.fieldByName("QuestionIndicator")->asString(), "Q48");
+}
+
+TEST(DataSetLargeTables, BulkSortAgreesWithRecordByRecordOrder)
+{
+    // Text keys with case variants and non-ASCII letters, appended out of order, sorted in bulk
+    // on first read; every neighbour pair must be in order, equal keys in file order.
+    ClientDataSet t;
+    t.addFieldDef({"Name", vl::FieldType::Text, 20, false});
+    t.addFieldDef({"N", vl::FieldType::Integer, 0, false});
+    t.addFieldDef({"Seq", vl::FieldType::Integer, 0, false});
+    t.addIndexDef({"cs", {"Name", "N"}, 0});
+    t.addIndexDef({"ci_desc", {"Name"}, vl::IndexCaseInsensitive | vl::IndexDescending});
+    t.addIndexDef({"three_desc", {"N", "Name", "Seq"}, vl::IndexDescending});
+    t.createDataSet();
+    const QStringList names = {"abc",
+                               "Abc",
+                               "ABC",
+                               "ab",
+                               "äbc",
+                               "Äbc",
+                               "b",
+                               "",
+                               "a_c",
+                               "a c",
+                               QString::fromUtf8("\xF0\x9F\x98\x80")};
+    for (int i = 0; i < 3000; ++i)
+        t.appendRecord({names[(i * 7) % names.size()], (i * 13) % 5, i});
+
+    auto folded = [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive);
+    };
+    t.setIndexName("cs");
+    for (int r = 1; r < t.recordCount(); ++r) {
+        const QString a = t.textAt(r - 1, 0), b = t.textAt(r, 0);
+        int c = folded(a, b);
+        if (c == 0)
+            c = QString::compare(a, b);
+        if (c == 0)
+            c = int(t.valueAt(r - 1, 1).toLongLong() - t.valueAt(r, 1).toLongLong());
+        ASSERT_TRUE(c < 0 || (c == 0 && t.valueAt(r - 1, 2).toLongLong() < t.valueAt(r, 2).toLongLong()))
+            << r << " " << a.toStdString() << " / " << b.toStdString();
+    }
+    t.setIndexName("ci_desc");
+    for (int r = 1; r < t.recordCount(); ++r) {
+        const int c = folded(t.textAt(r - 1, 0), t.textAt(r, 0));
+        ASSERT_TRUE(c > 0 || (c == 0 && t.valueAt(r - 1, 2).toLongLong() < t.valueAt(r, 2).toLongLong()))
+            << r;
+    }
+    t.setIndexName("three_desc");
+    for (int r = 1; r < t.recordCount(); ++r) {
+        int c = int(t.valueAt(r - 1, 1).toLongLong() - t.valueAt(r, 1).toLongLong());
+        if (c == 0)
+            c = folded(t.textAt(r - 1, 0), t.textAt(r, 0));
+        if (c == 0)
+            c = QString::compare(t.textAt(r - 1, 0), t.textAt(r, 0));
+        ASSERT_TRUE(c > 0 || (c == 0 && t.valueAt(r - 1, 2).toLongLong() > t.valueAt(r, 2).toLongLong())) << r;
+    }
+    t.setIndexName("ci_desc");
+    // Searching agrees with the order.
+    ASSERT_TRUE(t.findKey({"ABC"}));
+    EXPECT_EQ(t.fieldByName("Name")->asString().toLower(), "abc");
+    t.prior();
+    EXPECT_NE(t.fieldByName("Name")->asString().toLower(), "abc");
+}

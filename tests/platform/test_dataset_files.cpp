@@ -1,0 +1,447 @@
+// Table files: round trips, definitions from the file or the opening table, read-only copies,
+// when a file is written, atomic writes and damaged or hostile files.
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include "platform/dataset/clientdataset.h"
+#include "platform/dataset/datasetfile.h"
+#include "test_dataset_support.h"
+#include "tests/support/testsupport.h"
+
+using vl::ClientDataSet;
+using vl::DatabaseError;
+using vltest::column;
+
+namespace {
+
+QDateTime mtime(const QString& path)
+{
+    return QFileInfo(path).lastModified();
+}
+
+// Puts a file's modification time in the past so that a rewrite shows.
+void ageFile(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+}
+
+void writeSessions(const QString& path)
+{
+    ClientDataSet t;
+    vltest::defineSessions(t);
+    t.setFileName(path);
+    t.createDataSet();
+    t.appendRecord({"S1", 1, QDate(2020, 1, 31)});
+    t.appendRecord({QString::fromUtf8("Süß \xF0\x9F\x98\x80"), QVariant(), QVariant()});
+    t.appendRecord({"S3", 3, QDate(1999, 12, 1)});
+    t.close();
+}
+
+// Builds table files by hand for the damaged-file cases.
+class FileBuilder
+{
+public:
+    FileBuilder& magic(const char* m = "VLCDSET\x1a")
+    {
+        m_out.append(m, 8);
+        return *this;
+    }
+    FileBuilder& u8(quint8 v)
+    {
+        m_out.append(char(v));
+        return *this;
+    }
+    FileBuilder& u32(quint32 v)
+    {
+        char b[4];
+        qToLittleEndian(v, b);
+        m_out.append(b, 4);
+        return *this;
+    }
+    FileBuilder& u64(quint64 v)
+    {
+        char b[8];
+        qToLittleEndian(v, b);
+        m_out.append(b, 8);
+        return *this;
+    }
+    FileBuilder& str(const QByteArray& s)
+    {
+        u32(quint32(s.size()));
+        m_out.append(s);
+        return *this;
+    }
+    FileBuilder& raw(const QByteArray& b)
+    {
+        m_out.append(b);
+        return *this;
+    }
+    QByteArray sealed() const
+    {
+        QByteArray out = m_out;
+        char b[8];
+        qToLittleEndian<quint64>(vl::datasetfile::checksum(out.constData(), std::size_t(out.size())), b);
+        out.append(b, 8);
+        return out;
+    }
+
+private:
+    QByteArray m_out;
+};
+
+// A valid file of one integer field "N" with records 3, 1, 2 and an index "N_asc" whose
+// stored order is given.
+QByteArray integerFile(std::vector<quint32> order)
+{
+    FileBuilder b;
+    b.magic().u32(1).u32(1).str("N").u8(quint8(vl::FieldType::Integer)).u32(0);
+    b.u32(1).str("N_asc").u32(0).u32(1).str("N");
+    b.u64(3).u64(1);
+    b.u8(0).u8(0).u8(0).u64(3).u64(1).u64(2);
+    b.u8(order.empty() ? 0 : 1);
+    for (quint32 p : order)
+        b.u32(p);
+    return b.sealed();
+}
+
+} // namespace
+
+TEST(DataSetFiles, RoundTripKeepsValuesAndAutoIncrement)
+{
+    vltest::TempDir dir;
+    const QString path = dir.filePath("sessions.cds");
+    writeSessions(path);
+
+    ClientDataSet t;
+    vltest::defineSessions(t);
+    t.setFileName(path);
+    t.open();
+    EXPECT_FALSE(t.hasChangedData());
+    ASSERT_EQ(t.recordCount(), 3);
+    EXPECT_EQ(column(t, "SessionIndicator"),
+              QStringList({"S1", QString::fromUtf8("Süß \xF0\x9F\x98\x80"), "S3"}));
+    EXPECT_EQ(column(t, "Status"), QStringList({"1", "", "3"}));
+    EXPECT_EQ(column(t, "DateStarted"), QStringList({"31/01/2020", "", "01/12/1999"}));
+    EXPECT_EQ(column(t, "ID"), QStringList({"1", "2", "3"}));
+
+    // A deleted last ID is not given again, also after a reload.
+    t.last();
+    t.deleteRecord();
+    t.close();
+    t.open();
+    t.appendRecord({"S4", 0, QVariant()});
+    EXPECT_EQ(t.fieldByName("ID")->asInteger(), 4);
+    t.close();
+}
+
+TEST(DataSetFiles, WithoutOwnDefinitionsTheFileGivesThem)
+{
+    vltest::TempDir dir;
+    const QString path = dir.filePath("sessions.cds");
+    writeSessions(path);
+    ClientDataSet t;
+    t.setFileName(path);
+    t.setIndexName("SessionIndicator_asc");
+    t.open();
+    ASSERT_EQ(t.fieldCount(), 4); // the calculated field is not stored
+    EXPECT_EQ(t.fieldByName("DateStarted")->type(), vl::FieldType::Date);
+    EXPECT_EQ(t.indexDefs().size(), 2u);
+    EXPECT_EQ(t.indexFieldNames(), QStringList({"SessionIndicator"}));
+    EXPECT_EQ(column(t, "SessionIndicator").first(), "S1");
+    t.close();
+    EXPECT_EQ(t.fieldCount(), 0);
+}
+
+TEST(DataSetFiles, OwnDefinitionsMustBeInTheFile)
+{
+    vltest::TempDir dir;
+    const QString path = dir.filePath("sessions.cds");
+    writeSessions(path);
+
+    ClientDataSet missing;
+    vltest::defineSessions(missing);
+    missing.addFieldDef({"Location", vl::FieldType::Text, 50, false});
+    missing.setFileName(path);
+    EXPECT_THROW(missing.open(), DatabaseError);
+    EXPECT_FALSE(missing.isActive());
+    EXPECT_EQ(missing.fieldCount(), 6);
+
+    ClientDataSet wrongType;
+    wrongType.addFieldDef({"Status", vl::FieldType::Text, 5, false});
+    wrongType.setFileName(path);
+    EXPECT_THROW(wrongType.open(), DatabaseError);
+
+    // Fields of the file that the table does not define are dropped.
+    ClientDataSet subset;
+    subset.addFieldDef({"SessionIndicator", vl::FieldType::Text, 2, false});
+    subset.setFileName(path);
+    subset.open();
+    EXPECT_EQ(subset.fieldCount(), 1);
+    EXPECT_EQ(column(subset, "SessionIndicator"), QStringList({"S1", QString::fromUtf8("Sü"), "S3"}));
+}
+
+TEST(DataSetFiles, ReadOnlyCopyUsesItsOwnIndexesAndRefusesChanges)
+{
+    vltest::TempDir dir;
+    const QString path = dir.filePath("questionnaire.cds");
+    {
+        ClientDataSet source;
+        vltest::defineQuestions(source);
+        source.setFileName(path);
+        source.createDataSet();
+        source.appendRecord({"b", "Zebra", "", "C", ""});
+        source.appendRecord({"C", "apple", "", "N", ""});
+        source.appendRecord({"a", "Mango", "", "D", ""});
+        source.saveToFile();
+        source.close();
+    }
+    ageFile(path);
+    const QDateTime before = mtime(path);
+    const QByteArray bytes = vltest::readFile(path);
+
+    ClientDataSet copy;
+    copy.addFieldDef({"ID", vl::FieldType::AutoInc, 0, false});
+    copy.addFieldDef({"QuestionIndicator", vl::FieldType::Text, 20, false});
+    copy.addFieldDef({"Question", vl::FieldType::Text, 200, false});
+    copy.addIndexDef({"QuestionIndicator_asc", {"QuestionIndicator"}, vl::IndexCaseInsensitive});
+    copy.addIndexDef({"Question_asc", {"Question"}, vl::IndexCaseInsensitive});
+    copy.setIndexName("Question_asc");
+    copy.setReadOnly(true);
+    copy.setFileName(path);
+    copy.open();
+    EXPECT_EQ(column(copy, "Question"), QStringList({"apple", "Mango", "Zebra"}));
+    copy.setIndexName("QuestionIndicator_asc");
+    EXPECT_EQ(column(copy, "QuestionIndicator"), QStringList({"a", "b", "C"}));
+
+    EXPECT_THROW(copy.append(), DatabaseError);
+    EXPECT_THROW(copy.insert(), DatabaseError);
+    EXPECT_THROW(copy.edit(), DatabaseError);
+    EXPECT_THROW(copy.deleteRecord(), DatabaseError);
+    EXPECT_THROW(copy.appendRecord({1}), DatabaseError);
+    EXPECT_EQ(copy.state(), ClientDataSet::State::Browse);
+    copy.close();
+    EXPECT_EQ(mtime(path), before);
+    EXPECT_EQ(vltest::readFile(path), bytes);
+}
+
+TEST(DataSetFiles, WrittenOnCloseOnlyWhenChanged)
+{
+    vltest::TempDir dir;
+    const QString path = dir.filePath("session.cds");
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    t.setFileName(path);
+    t.createDataSet();
+    t.close();
+    EXPECT_FALSE(QFile::exists(path)); // created empty, unchanged
+
+    t.createDataSet();
+    t.appendRecord({1, "Q1", "yes"});
+    t.close();
+    ASSERT_TRUE(QFile::exists(path));
+
+    ageFile(path);
+    const QDateTime aged = mtime(path);
+    t.open();
+    for (t.first(); !t.eof(); t.next())
+        (void)t.fieldByName("Answer")->asString();
+    t.close();
+    EXPECT_EQ(mtime(path), aged);
+
+    t.open();
+    t.edit();
+    t.fieldByName("Answer")->setAsString("no");
+    t.post();
+    t.saveToFile(); // written now: the close has nothing left to write
+    ageFile(path);
+    const QDateTime saved = mtime(path);
+    t.close();
+    EXPECT_EQ(mtime(path), saved);
+
+    t.open();
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "no");
+    t.first();
+    t.deleteRecord();
+    t.close();
+    EXPECT_NE(mtime(path), saved);
+    t.open();
+    EXPECT_TRUE(t.isEmpty());
+}
+
+TEST(DataSetFiles, FailedWriteLeavesTheOldFile)
+{
+    vltest::TempDir dir;
+    const QString path = dir.filePath("session.cds");
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    t.setFileName(path);
+    t.createDataSet();
+    t.appendRecord({1, "Q1", "old"});
+    t.saveToFile();
+    const QByteArray old = vltest::readFile(path);
+    for (int i = 0; i < 2000; ++i)
+        t.appendRecord({i, "Q2", QString(150, QLatin1Char('x'))});
+
+    // A file size limit makes the write fail even for a privileged user.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    try {
+        t.close();
+    } catch (const DatabaseError& e) {
+        failed = true;
+        EXPECT_TRUE(e.message().startsWith("Cannot write file")) << e.message().toStdString();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(t.isActive()); // still open, to be written again
+    EXPECT_EQ(vltest::readFile(path), old);
+    t.close();
+    t.open();
+    EXPECT_EQ(t.recordCount(), 2001);
+}
+
+TEST(DataSetFiles, DamagedFilesAreDatabaseErrors)
+{
+    vltest::TempDir dir;
+    const QString good = dir.filePath("good.cds");
+    writeSessions(good);
+    const QByteArray bytes = vltest::readFile(good);
+    ASSERT_GT(bytes.size(), 100);
+
+    auto flipped = [&](qsizetype at) {
+        QByteArray b = bytes;
+        b[at] = char(b[at] ^ 0x40);
+        return b;
+    };
+    const QByteArray hugeName = FileBuilder().magic().u32(1).u32(1).u32(0xFFFFFFF0u).sealed();
+    const QByteArray hugeFieldCount = FileBuilder().magic().u32(1).u32(0x7FFFFFFF).sealed();
+    const QByteArray hugeRecords = FileBuilder()
+                                       .magic()
+                                       .u32(1)
+                                       .u32(1)
+                                       .str("T")
+                                       .u8(0)
+                                       .u32(10)
+                                       .u32(0)
+                                       .u64(0x7FFFFFFFull)
+                                       .u64(1)
+                                       .raw(QByteArray(64, '\0'))
+                                       .sealed();
+    const QByteArray hugeText = FileBuilder()
+                                    .magic()
+                                    .u32(1)
+                                    .u32(1)
+                                    .str("T")
+                                    .u8(0)
+                                    .u32(10)
+                                    .u32(0)
+                                    .u64(1)
+                                    .u64(1)
+                                    .u32(0xFFFFFFFFu)
+                                    .raw("abc")
+                                    .sealed();
+    const QByteArray zeroFieldsManyRecords = FileBuilder().magic().u32(1).u32(0).u32(0).u64(1000000).sealed();
+    const QByteArray badType =
+        FileBuilder().magic().u32(1).u32(1).str("T").u8(9).u32(0).u32(0).u64(0).u64(0).sealed();
+    const QByteArray unknownIndexField = FileBuilder()
+                                             .magic()
+                                             .u32(1)
+                                             .u32(1)
+                                             .str("T")
+                                             .u8(0)
+                                             .u32(5)
+                                             .u32(1)
+                                             .str("i")
+                                             .u32(0)
+                                             .u32(1)
+                                             .str("X")
+                                             .u64(0)
+                                             .u64(0)
+                                             .sealed();
+    QByteArray duplicatePosition = integerFile({0, 0, 1});
+    QByteArray positionOutOfRange = integerFile({0, 1, 3});
+    QByteArray trailing = bytes;
+    trailing.insert(trailing.size() - 8, "x");
+
+    struct Case
+    {
+        const char* name;
+        QByteArray data;
+    };
+    const std::vector<Case> cases = {
+        {"empty", QByteArray()},
+        {"magic only", bytes.left(8)},
+        {"truncated header", bytes.left(20)},
+        {"truncated in the records", bytes.left(bytes.size() / 2)},
+        {"missing check sum", bytes.left(bytes.size() - 8)},
+        {"flipped byte in a name", flipped(20)},
+        {"flipped byte in the records", flipped(bytes.size() - 30)},
+        {"wrong magic", FileBuilder().magic("NOTCDSET").u32(1).u32(0).u32(0).u64(0).sealed()},
+        {"name longer than the file", hugeName},
+        {"field count larger than the file", hugeFieldCount},
+        {"record count larger than the file", hugeRecords},
+        {"text length larger than the file", hugeText},
+        {"records without fields", zeroFieldsManyRecords},
+        {"unknown field type", badType},
+        {"index over an unknown field", unknownIndexField},
+        {"index order repeats a record", duplicatePosition},
+        {"index order past the records", positionOutOfRange},
+        {"bytes after the data", trailing},
+        {"text file", QByteArray("Grouping;QuestionIndicator;Answer\r\n1;Q1;yes\r\n")},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath("bad.cds");
+        ASSERT_TRUE(vltest::writeFile(path, c.data));
+        ClientDataSet t;
+        t.setFileName(path);
+        try {
+            t.open();
+            ADD_FAILURE() << c.name << ": opened";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Table file \"%1\" is damaged").arg(path)) << c.name;
+        }
+        EXPECT_FALSE(t.isActive()) << c.name;
+        EXPECT_EQ(t.fieldCount(), 0) << c.name;
+    }
+
+    ClientDataSet t;
+    t.setFileName(dir.filePath("missing.cds"));
+    try {
+        t.open();
+        ADD_FAILURE() << "missing file opened";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot open file \"%1\"").arg(dir.filePath("missing.cds")));
+    }
+
+    const QByteArray newer = FileBuilder().magic().u32(2).u32(0).u32(0).u64(0).sealed();
+    ASSERT_TRUE(vltest::writeFile(dir.filePath("newer.cds"), newer));
+    t.setFileName(dir.filePath("newer.cds"));
+    EXPECT_THROW(t.open(), DatabaseError);
+}
+
+TEST(DataSetFiles, StoredIndexOrderIsUsedOrRebuilt)
+{
+    for (const auto& order :
+         {std::vector<quint32>{1, 2, 0}, std::vector<quint32>{2, 0, 1}, std::vector<quint32>{}}) {
+        ClientDataSet t;
+        t.setIndexName("N_asc");
+        t.loadFromBytes(integerFile(order));
+        EXPECT_EQ(column(t, "N"), QStringList({"1", "2", "3"}));
+        t.setIndexName("");
+        EXPECT_EQ(column(t, "N"), QStringList({"3", "1", "2"}));
+    }
+}
