@@ -1,4 +1,6 @@
-int main()
+#include "frame/VL_startup.h"
+
+int main(int argc, char** argv)
 {
-    return 0;
+    return runVelora(argc, argv);
 }

@@ -1,0 +1,285 @@
+#include "frame/VL_main.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+
+#include "frame/VL_data.h"
+#include "frame/VL_main_actiontable.h"
+#include "frame/VL_pool.h"
+#include "platform/gui/dbgrid.h"
+#include "platform/gui/qtdialogs.h"
+#include "platform/gui/veloraapplication.h"
+#include "platform/system/paths.h"
+#include "resources/pictures.h"
+
+TformMain* formMain = nullptr;
+
+namespace {
+const QColor kNavy(0, 0, 128);
+const QString kSessionsAscending = QStringLiteral("SessionIndicator_asc");
+const QString kSessionsDescending = QStringLiteral("SessionIndicator_desc");
+} // namespace
+
+TformMain::TformMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("formMain"));
+    setWindowTitle(QStringLiteral("Velora"));
+    setWindowIcon(veloraIcon(QStringLiteral("questions")));
+    resize(799, 572);
+
+    createActions();
+    createMenus();
+    createToolBars();
+    createTabs();
+    createStatusBar();
+    dropClashingMnemonics();
+
+    if (formMain == nullptr)
+        formMain = this;
+    FormCreate();
+}
+
+TformMain::~TformMain()
+{
+    if (formMain == this) {
+        formMain = nullptr;
+        vl::VeloraApplication::setExceptionHandler(nullptr);
+    }
+}
+
+void TformMain::dropClashingMnemonics()
+{
+    // Qt answers a key claimed twice with neither owner, so a button caption's Alt key that an
+    // action or a menu title already claims (Alt+X of Exit, Alt+D of the Data menu) stays the
+    // action's or menu's; the caption keeps its underline.
+    QSet<QKeySequence> claimed;
+    for (const QAction* action : actions())
+        for (const QKeySequence& shortcut : action->shortcuts())
+            claimed.insert(shortcut);
+    for (const QAction* menu : mainmenuApplication->actions())
+        claimed.insert(QKeySequence::mnemonic(menu->text()));
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+        if (!button->shortcut().isEmpty() && claimed.contains(button->shortcut()))
+            button->setShortcut(QKeySequence());
+}
+
+void TformMain::FormCreate()
+{
+    // Dates and times are shown as "dd/mm/yyyy" and "hh:mm:ss" by the platform's own formats.
+    crInformation = veloraCursor(kCursorInformation);
+    crDelete = veloraCursor(kCursorDelete);
+    LoadGlobalSettings(globalSettings);
+    if (formMain == this)
+        vl::VeloraApplication::setExceptionHandler(
+            [this](const QString& message) { applicationeventsApplicationException(message); });
+}
+
+void TformMain::SetActiveUI(bool active, const QString& questionnaireName)
+{
+    for (QAction* action :
+         {actionAppAnalyseQuestionnaire, actionVLclose, actionVLsave, actionVLignore, actionVLdelete,
+          actionVLexport, actionVLprintQuestions, actionVLprintQuestionnaire, actionVLresponseInterface,
+          actionVLaddAnswers, actionVLreadAnswers, actionVLbrowse, actionVLinvestigate,
+          actionVLshowQuestionnaireFolder})
+        action->setEnabled(active);
+    PanelActiveQuestionnaire->setVisible(active);
+    if (active) {
+        setWindowTitle(QStringLiteral("Velora - '") + questionnaireName + QLatin1Char('\''));
+        PageControlQuestionnaire->setCurrentWidget(TabSheetSessions);
+        DBGridSessions->setFocus();
+        return;
+    }
+    setWindowTitle(QStringLiteral("Velora"));
+    SetSessionsSortOrder(true);
+    if (contextFontChanged) {
+        contextFontChanged = false;
+        resetMemoFont(MemoContextContext);
+    }
+    if (goalFontChanged) {
+        goalFontChanged = false;
+        resetMemoFont(MemoGoalGoal);
+    }
+}
+
+void TformMain::resetMemoFont(QPlainTextEdit* memo)
+{
+    memo->setFont(QFont(QStringLiteral("Tahoma"), 10));
+    QPalette palette = memo->palette();
+    palette.setColor(QPalette::Text, kNavy);
+    memo->setPalette(palette);
+}
+
+void TformMain::SetSessionsSortOrder(bool ascending)
+{
+    if (dataMain != nullptr)
+        dataMain->cdsTableQuestionnaireSessions->setIndexName(ascending ? kSessionsAscending
+                                                                        : kSessionsDescending);
+    DBGridSessions->setColumnTitle(QStringLiteral("SessionIndicator"),
+                                   ascending ? QStringLiteral("Session ID")
+                                             : QStringLiteral("Session ID \\/"));
+}
+
+void TformMain::DBGridSessionsTitleClick()
+{
+    const bool ascending =
+        dataMain != nullptr && dataMain->cdsTableQuestionnaireSessions->indexName() == kSessionsAscending;
+    SetSessionsSortOrder(!ascending);
+}
+
+void TformMain::applicationeventsApplicationHint(const QString& hint)
+{
+    raizeStatusTextPane->setText(longHint(hint));
+}
+
+void TformMain::applicationeventsApplicationException(const QString& message)
+{
+    ShowError(vl::exceptionBoxText(message));
+}
+
+void TformMain::switchQuestions(int tag)
+{
+    if (dataMain == nullptr)
+        return;
+    vl::ClientDataSet* table = dataMain->cdsTableQuestionnaire;
+    if (switchQuestionRecords(*table, tag == 1))
+        table->saveToFile();
+}
+
+void TformMain::changeFont(int tag)
+{
+    const bool context = tag == 1;
+    QPlainTextEdit* memo = context ? MemoContextContext : MemoGoalGoal;
+    const vl::FontSpec initial = vl::specFromFont(memo->font(), memo->palette().color(QPalette::Text));
+    const std::optional<vl::FontSpec> chosen = vl::dialogs().chooseFont(initial, QStringLiteral("Font"));
+    if (!chosen)
+        return;
+    (context ? contextFontChanged : goalFontChanged) = true;
+    memo->setFont(vl::fontFromSpec(*chosen));
+    QPalette palette = memo->palette();
+    palette.setColor(QPalette::Text, vl::colorFromSpec(*chosen));
+    memo->setPalette(palette);
+}
+
+QString TformMain::helpPagePath(const QString& page)
+{
+    return QDir(vl::programFolder()).filePath(QStringLiteral("help/") + page);
+}
+
+void TformMain::openHelpPage(const QString& page)
+{
+    // A missing page or browser is not reported.
+    ShellOpen(helpPagePath(page), QString(), QStringLiteral("."), SW_SHOWNORMAL);
+}
+
+void TformMain::actionAppHelpIndexExecute()
+{
+    openHelpPage(QStringLiteral("index.html"));
+}
+
+void TformMain::LabelSessionsCommentClick()
+{
+    openHelpPage(QStringLiteral("sessions-tab.html"));
+}
+
+void TformMain::LabelQuestionsCommentClick()
+{
+    openHelpPage(QStringLiteral("questions-tab.html"));
+}
+
+void TformMain::LabelContextCommentClick()
+{
+    openHelpPage(QStringLiteral("context-tab.html"));
+}
+
+void TformMain::LabelGoalCommentClick()
+{
+    openHelpPage(QStringLiteral("goal-tab.html"));
+}
+
+void TformMain::LabelOwnerCommentClick()
+{
+    openHelpPage(QStringLiteral("owner-tab.html"));
+}
+
+void TformMain::LabelHostCommentClick()
+{
+    openHelpPage(QStringLiteral("host-tab.html"));
+}
+
+void TformMain::NextControl(QObject*)
+{
+    // Posted, so the edit finishes its own handling of the key first.
+    QMetaObject::invokeMethod(
+        this, [this] { focusNextChild(); }, Qt::QueuedConnection);
+}
+
+void TformMain::FormCloseQuery(bool& CanClose)
+{
+    globalSettings.TOP = y();
+    globalSettings.LEFT = x();
+    globalSettings.WIDTH = width();
+    globalSettings.HEIGHT = height();
+    if (globalSettings.saveOnExit) {
+        try {
+            SaveGlobalSettings(globalSettings);
+        } catch (int) {
+            ShowError(QStringLiteral("The global settings cannot be saved!"));
+        }
+    }
+    CanClose = true;
+}
+
+bool TformMain::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        applicationeventsApplicationHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TformMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QLineEdit*>(watched) != nullptr)
+            NextControl(watched);
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == LabelSessionsComment)
+            LabelSessionsCommentClick();
+        else if (watched == LabelQuestionsComment)
+            LabelQuestionsCommentClick();
+        else if (watched == LabelContextComment)
+            LabelContextCommentClick();
+        else if (watched == LabelGoalComment)
+            LabelGoalCommentClick();
+        else if (watched == LabelOwnerComment)
+            LabelOwnerCommentClick();
+        else if (watched == LabelHostComment)
+            LabelHostCommentClick();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TformMain::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
+}
