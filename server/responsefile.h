@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QDateTime>
+#include <QString>
+
+namespace vx {
+
+// The base name of a response file for a moment: "yyyymmdd-hhnnsszzz" (local time).
+QString responseFileBaseName(const QDateTime& when);
+
+// The bytes of a response file: each line followed by CR LF.
+std::string responseFileBytes(const std::vector<std::string>& lines);
+
+// Writes one response file into an existing folder: whole under a hidden temporary name, synced,
+// then renamed to "<base>.vlr"; a name already in use is never replaced, the file then takes the
+// first free "<base>_N.vlr". Returns the path written, or nullopt when the folder text is empty
+// or names no folder, or the file cannot be written (nothing is left behind then).
+std::optional<QString> writeResponseFile(const QString& folder, const QDateTime& when,
+                                         const std::vector<std::string>& lines);
+
+} // namespace vx
