@@ -1,6 +1,16 @@
+#include "resources/pictures.h"
+
 #include <QtGlobal>
 
-// Static libraries drop unused resource objects; the programs call this once at start.
+// Lives outside the vl namespace: Q_INIT_RESOURCE names a global function.
+static void initVeloraResource()
+{
+    Q_INIT_RESOURCE(velora);
+}
+
 void veloraInitResources()
 {
+    // The resource objects are linked in whole; registering again is harmless and keeps builds
+    // that link the library as a plain archive working too.
+    initVeloraResource();
 }

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <QPointer>
+#include <QVariant>
+
+#include "platform/dataset/clientdataset.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class QWidget;
+
+namespace vl {
+
+// Binds one ordinary Qt editor to one field of a data source: the editor shows the current
+// record's value, typing puts the table into edit state and writes the field, and the editor is
+// read-only whenever the table, the field or the binding is. The binding is a child of the editor.
+class FieldBinding : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~FieldBinding() override;
+
+    DataSource* dataSource() const { return m_source; }
+    ClientDataSet* dataSet() const { return m_dataSet; }
+    const QString& fieldName() const { return m_fieldName; }
+    Field* field() const;
+    QWidget* editor() const { return m_editor; }
+
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+    // True when typing into the editor may change the field now.
+    bool canModify() const;
+
+    // Shows the field's current value again (after the caller changed the editor's setup).
+    void refresh();
+
+protected:
+    FieldBinding(DataSource* source, const QString& fieldName, QWidget* editor);
+
+    // Puts the table into edit state (a new record on an empty table); false when it refused.
+    bool beginEdit();
+    // Writes one value through a step that the table may refuse.
+    bool write(const std::function<void(Field&)>& assign);
+    bool isUpdating() const { return m_updating; }
+
+    virtual void showValue(const Field* field) = 0; // field null: inactive or unbound
+    virtual void applyReadOnly(bool readOnly) = 0;
+
+private:
+    void bindDataSet();
+    void update();
+
+    QPointer<DataSource> m_source;
+    QPointer<ClientDataSet> m_dataSet;
+    QString m_fieldName;
+    QWidget* m_editor;
+    bool m_readOnly = false;
+    bool m_updating = false;
+    bool m_writing = false;
+    bool m_ready = false; // set by the first refresh, once the editor's own part is built
+    QList<QMetaObject::Connection> m_connections;
+};
+
+// A one-line edit; the field's width limits the text. A date or number field is written only
+// when the text reads as one (an input mask such as "99/99/9999;_" suits dates); a blank text
+// makes the field null.
+class LineEditBinding : public FieldBinding
+{
+    Q_OBJECT
+public:
+    LineEditBinding(QLineEdit* edit, DataSource* source, const QString& fieldName);
+
+protected:
+    void showValue(const Field* field) override;
+    void applyReadOnly(bool readOnly) override;
+
+private:
+    void onEdited(const QString& text);
+    QLineEdit* m_edit;
+};
+
+// A multi-line text; line breaks are kept as typed.
+class PlainTextBinding : public FieldBinding
+{
+    Q_OBJECT
+public:
+    PlainTextBinding(QPlainTextEdit* edit, DataSource* source, const QString& fieldName);
+
+protected:
+    void showValue(const Field* field) override;
+    void applyReadOnly(bool readOnly) override;
+
+private:
+    QPlainTextEdit* m_edit;
+};
+
+// A combo box storing either the chosen text or the chosen item's index (for small-integer codes).
+class ComboBoxBinding : public FieldBinding
+{
+    Q_OBJECT
+public:
+    enum class Stores
+    {
+        Text,
+        Index
+    };
+    ComboBoxBinding(QComboBox* combo, DataSource* source, const QString& fieldName,
+                    Stores stores = Stores::Text);
+
+protected:
+    void showValue(const Field* field) override;
+    void applyReadOnly(bool readOnly) override;
+
+private:
+    void onChosen();
+    QComboBox* m_combo;
+    Stores m_stores;
+};
+
+// A spin box over an integer field; a null field shows the box's minimum.
+class SpinBoxBinding : public FieldBinding
+{
+    Q_OBJECT
+public:
+    SpinBoxBinding(QSpinBox* spin, DataSource* source, const QString& fieldName);
+
+protected:
+    void showValue(const Field* field) override;
+    void applyReadOnly(bool readOnly) override;
+
+private:
+    QSpinBox* m_spin;
+};
+
+// A date edit over a date field; a null date shows blank (the edit's minimum date with an empty
+// special-value text), and choosing the minimum writes null.
+class DateEditBinding : public FieldBinding
+{
+    Q_OBJECT
+public:
+    DateEditBinding(QDateEdit* edit, DataSource* source, const QString& fieldName);
+
+protected:
+    void showValue(const Field* field) override;
+    void applyReadOnly(bool readOnly) override;
+
+private:
+    QDateEdit* m_edit;
+};
+
+// A check box writing one value when checked and another when unchecked (1 and 0 by default;
+// "True" and "False" for text fields).
+class CheckBoxBinding : public FieldBinding
+{
+    Q_OBJECT
+public:
+    CheckBoxBinding(QCheckBox* box, DataSource* source, const QString& fieldName);
+    void setValues(const QVariant& checked, const QVariant& unchecked);
+
+protected:
+    void showValue(const Field* field) override;
+    void applyReadOnly(bool readOnly) override;
+
+private:
+    QCheckBox* m_box;
+    QVariant m_checked;
+    QVariant m_unchecked;
+    bool m_valuesSet = false;
+};
+
+} // namespace vl

@@ -1,0 +1,241 @@
+#include "platform/gui/qtdialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QImage>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace vl {
+
+namespace {
+
+QMessageBox::Icon toQtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Critical:
+        return QMessageBox::Critical;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton toQtButton(MessageButton button)
+{
+    switch (button) {
+    case Ok:
+        return QMessageBox::Ok;
+    case Cancel:
+        return QMessageBox::Cancel;
+    case Yes:
+        return QMessageBox::Yes;
+    case No:
+        return QMessageBox::No;
+    case NoButton:
+        break;
+    }
+    return QMessageBox::NoButton;
+}
+
+MessageButton fromQtButton(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok:
+        return Ok;
+    case QMessageBox::Cancel:
+        return Cancel;
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::No:
+        return No;
+    default:
+        return NoButton;
+    }
+}
+
+} // namespace
+
+QWidget* dialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+MessageButton QtDialogs::message(const MessageRequest& request)
+{
+    if (request.beep)
+        beep();
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(request.caption);
+    box.setText(request.text);
+    box.setIcon(toQtIcon(request.icon));
+    const int buttons = request.buttons == NoButton ? int(Ok) : request.buttons;
+    QMessageBox::StandardButtons qtButtons;
+    for (MessageButton b : {Yes, No, Ok, Cancel})
+        if (buttons & b)
+            qtButtons |= toQtButton(b);
+    box.setStandardButtons(qtButtons);
+    if (buttons & request.defaultButton)
+        box.setDefaultButton(toQtButton(request.defaultButton));
+    if (request.escapeButton != NoButton && (buttons & request.escapeButton))
+        box.setEscapeButton(toQtButton(request.escapeButton));
+    const int answer = box.exec();
+    MessageButton result = fromQtButton(answer);
+    if (result == NoButton) {
+        // Closed by the window frame with no escape button: the box's own choice, else Cancel.
+        result = (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
+    }
+    return result;
+}
+
+std::optional<QString> QtDialogs::inputText(const QString& caption, const QString& prompt,
+                                            const QString& text)
+{
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(dialogParent(), caption, prompt, QLineEdit::Normal, text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return answer;
+}
+
+std::optional<QStringList> QtDialogs::chooseFiles(const FileDialogRequest& request)
+{
+    QFileDialog dialog(dialogParent(), request.caption, request.folder, request.filter);
+    switch (request.mode) {
+    case FileDialogRequest::Mode::Open:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileDialogRequest::Mode::OpenMany:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        break;
+    case FileDialogRequest::Mode::Save:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        break;
+    }
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return std::nullopt;
+    return files;
+}
+
+std::optional<QString> QtDialogs::chooseFolder(const QString& caption, const QString& startFolder)
+{
+    const QString folder = QFileDialog::getExistingDirectory(dialogParent(), caption, startFolder);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
+QFont fontFromSpec(const FontSpec& spec)
+{
+    QFont font(spec.family);
+    if (spec.pointSize > 0)
+        font.setPointSize(spec.pointSize);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setStrikeOut(spec.strikeOut);
+    return font;
+}
+
+FontSpec specFromFont(const QFont& font, QColor color)
+{
+    FontSpec spec;
+    spec.family = font.family();
+    // A font sized in pixels has no point size of its own; the resolved one serves.
+    spec.pointSize = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
+    spec.bold = font.bold();
+    spec.italic = font.italic();
+    spec.underline = font.underline();
+    spec.strikeOut = font.strikeOut();
+    spec.color = color.rgba();
+    return spec;
+}
+
+std::optional<FontSpec> QtDialogs::chooseFont(const FontSpec& initial, const QString& caption)
+{
+    // QFontDialog has no colour; the colour is kept as it came in.
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, fontFromSpec(initial), dialogParent(), caption);
+    if (!ok)
+        return std::nullopt;
+    return specFromFont(chosen, colorFromSpec(initial));
+}
+
+std::optional<quint32> QtDialogs::chooseColor(quint32 initial, const QString& caption)
+{
+    const QColor chosen = QColorDialog::getColor(QColor::fromRgba(initial), dialogParent(), caption);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen.rgba();
+}
+
+QUrl urlForPathOrUrl(const QString& pathOrUrl)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    if (!QFileInfo::exists(pathOrUrl) && scheme.match(pathOrUrl).hasMatch())
+        return QUrl(pathOrUrl, QUrl::StrictMode);
+    return QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath());
+}
+
+bool QtDialogs::openUrl(const QString& pathOrUrl)
+{
+    if (pathOrUrl.isEmpty())
+        return false;
+    const QUrl url = urlForPathOrUrl(pathOrUrl);
+    if (!url.isValid())
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+bool QtDialogs::startProgram(const QString& program, const QStringList& arguments,
+                             const QString& workingFolder)
+{
+    if (program.isEmpty())
+        return false;
+    return QProcess::startDetached(program, arguments, workingFolder);
+}
+
+void QtDialogs::setClipboardText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void QtDialogs::setClipboardImage(const QImage& image)
+{
+    QGuiApplication::clipboard()->setImage(image);
+}
+
+void QtDialogs::beep()
+{
+    QApplication::beep();
+}
+
+} // namespace vl

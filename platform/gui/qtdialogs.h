@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QUrl>
+
+#include "platform/system/dialogs.h"
+
+class QWidget;
+
+namespace vl {
+
+// The dialog seam of the running program: Qt message boxes, prompts and dialogs, the desktop's
+// shell and the system clipboard.
+class QtDialogs : public Dialogs
+{
+public:
+    MessageButton message(const MessageRequest& request) override;
+    std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                     const QString& text) override;
+    std::optional<QStringList> chooseFiles(const FileDialogRequest& request) override;
+    std::optional<QString> chooseFolder(const QString& caption, const QString& startFolder) override;
+    std::optional<FontSpec> chooseFont(const FontSpec& initial, const QString& caption) override;
+    std::optional<quint32> chooseColor(quint32 initial, const QString& caption) override;
+    bool openUrl(const QString& pathOrUrl) override;
+    bool startProgram(const QString& program, const QStringList& arguments,
+                      const QString& workingFolder) override;
+    void setClipboardText(const QString& text) override;
+    void setClipboardImage(const QImage& image) override;
+    void beep() override;
+    // The report preview window; defined beside it in reportpreview.cpp.
+    void previewReport(const ReportDocument& document) override; // in reportpreview.cpp
+};
+
+// The window a dialog belongs to: the active window, else none.
+QWidget* dialogParent();
+
+// FontSpec carries the colour beside the font; Qt keeps the colour apart.
+QFont fontFromSpec(const FontSpec& spec);
+FontSpec specFromFont(const QFont& font, QColor color);
+inline QColor colorFromSpec(const FontSpec& spec)
+{
+    return QColor::fromRgba(spec.color);
+}
+
+// Documents, folders and URLs: an existing path is a local file; otherwise a text that starts
+// with a scheme of two or more characters ("http:", "mailto:", "file:") is a URL, and anything
+// else is a local path, so a file name never reaches a URL handler by mistake.
+QUrl urlForPathOrUrl(const QString& pathOrUrl);
+
+} // namespace vl
