@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <QString>
+
+class QWidget;
+class TformGraphic;
+
+// The main window's graphic routines: draw a graphic file or one graphic block file in the
+// chart window, and the two "Open Graphic" actions that ask for the file first.
+
+// Draws a graphic file; the owner may be null (the chart window then belongs to the main window).
+// Failures are shown in the error box; nothing is drawn then.
+void ShowGraphicFile(const QString& fileName, QWidget* owner = nullptr);
+// Draws one graphic block file as a bar chart; the same owner rule and failures.
+void ShowGraphicBlock(const QString& fileName, QWidget* owner = nullptr);
+inline void ShowGraphicBlockFile(const QString& fileName, QWidget* owner = nullptr)
+{
+    ShowGraphicBlock(fileName, owner);
+}
+
+// "Open &Graphic": asks for a graphic file in folderGraphicFiles and draws it.
+void actionAppGraphicOpenExecute();
+// "Open Graphic &Block": asks for a graphic block file in folderGraphicFiles and draws it.
+void actionAppGraphicBlockOpenExecute();
+
+// Shows a filled chart window modally. The program runs its event loop; tests replace it to
+// inspect the window. Returns the previous runner.
+using GraphicWindowRunner = std::function<void(TformGraphic& form)>;
+GraphicWindowRunner setGraphicWindowRunner(GraphicWindowRunner runner);
+
+inline const char* const GRAPHIC_DISPLAY_FAILED =
+    "An error occured trying to populate and display the Graphic!";

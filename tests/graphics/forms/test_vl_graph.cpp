@@ -1,0 +1,454 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSvgRenderer>
+#include <QToolButton>
+
+#include "frame/VL_pool.h"
+#include "graphics/VL_chartwidget.h"
+#include "graphics/VL_gfile.h"
+#include "graphics/VL_graph.h"
+#include "graphics/VL_showgraphic.h"
+#include "platform/system/scripteddialogs.h"
+#include "tests/graphics/graphicfixtures.h"
+
+namespace {
+
+// What a shown chart window held, read while it was open.
+struct Seen
+{
+    int shown = 0;
+    QString caption;
+    QStringList title;
+    int chartType = -1;
+    std::vector<TSeriesKind> kinds;
+    QStringList seriesTitles;
+    std::vector<QList<qint32>> values;
+    std::vector<QStringList> labels;
+    bool legendVisible = false;
+    bool legendButtonsEnabled = false;
+    bool threeD = false;
+    bool box3D = false;
+    int spinnerMaximum = 0;
+    bool spinnerEnabled = false;
+    QStringList axisTexts;
+    QWidget* parent = nullptr;
+    int seriesAfterClose = -1;
+};
+
+// Runs ShowGraphicFile / ShowGraphicBlock with a window runner that shows the window, records
+// what it shows, and closes it again, the way the user's Close button does.
+class ShowGraphicTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        a = dir.filePath("a.vlb");
+        b = dir.filePath("b.vlb");
+        c = dir.filePath("c.vlb");
+        ASSERT_TRUE(vltest::writeBlock(a, "S1 - Q1", "First?", {"Yes,3", "No,2", "Maybe,1"}));
+        ASSERT_TRUE(vltest::writeBlock(b, "S1 - Q2", "Second?", {"Red,4"}));
+        ASSERT_TRUE(vltest::writeBlock(c, "S1 - Q3", "Third?", {"Up,5", "Down, 7 times"}));
+        previous = setGraphicWindowRunner([this](TformGraphic& form) {
+            form.show();
+            ++seen.shown;
+            seen.caption = form.windowTitle();
+            seen.title = form.chart().titleLines;
+            seen.chartType = form.chartType;
+            for (int i = 0; i < form.chart().seriesCount(); ++i) {
+                const TChartSeries* series = form.chart().seriesAt(i);
+                seen.kinds.push_back(series->kind);
+                seen.seriesTitles << series->title;
+                QList<qint32> values;
+                QStringList labels;
+                for (const TChartPoint& point : series->points) {
+                    values << point.value;
+                    labels << point.label;
+                }
+                seen.values.push_back(values);
+                seen.labels.push_back(labels);
+            }
+            seen.legendVisible = form.chart().legendVisible;
+            seen.legendButtonsEnabled =
+                form.ToolButtonLegendAlignment->isEnabled() && form.ToolButtonLegendStyle->isEnabled();
+            seen.threeD = form.chart().view3D;
+            seen.box3D = form.CheckBox3D->isChecked();
+            seen.spinnerMaximum = form.RzSpinnerSeries->maximum();
+            seen.spinnerEnabled = form.RzSpinnerSeries->isEnabled();
+            for (int k = 0; k < 4; ++k)
+                seen.axisTexts << form.chart().bottomAxisLabel(k);
+            seen.parent = form.parentWidget();
+            form.RzBitBtnClose->click();
+            seen.seriesAfterClose = form.chart().seriesCount();
+        });
+    }
+    void TearDown() override { setGraphicWindowRunner(previous); }
+
+    QString graphic(const QString& layout, const QString& type, const QString& threeD,
+                    const QStringList& blocks)
+    {
+        const QString path = dir.filePath("g.vlg");
+        EXPECT_TRUE(vltest::writeGraphic(path, "My Title", layout, type, threeD, blocks));
+        return path;
+    }
+
+    vltest::TempDir dir;
+    QString a, b, c;
+    Seen seen;
+    vl::ScriptedDialogs dialogs;
+    vl::ScopedDialogs scoped{dialogs};
+    GraphicWindowRunner previous;
+};
+
+TEST_F(ShowGraphicTest, SeriesLayoutGivesOneTitledSeriesPerBlock)
+{
+    ShowGraphicFile(graphic("0", "0", "0", {a, b, c}));
+    ASSERT_EQ(seen.shown, 1);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(seen.caption, "Graphic of Graphic file 'g.vlg'");
+    EXPECT_EQ(seen.title, QStringList{"My Title"});
+    EXPECT_EQ(seen.seriesTitles, (QStringList{"S1 - Q1", "S1 - Q2", "S1 - Q3"}));
+    EXPECT_EQ(seen.kinds, std::vector<TSeriesKind>(3, TSeriesKind::Bar));
+    EXPECT_EQ(seen.values[2], (QList<qint32>{5, 7})); // "7 times" draws as 7
+    EXPECT_EQ(seen.labels[0], (QStringList{"Yes", "No", "Maybe"}));
+    EXPECT_TRUE(seen.legendVisible);
+    EXPECT_TRUE(seen.legendButtonsEnabled);
+    EXPECT_FALSE(seen.threeD);
+    EXPECT_FALSE(seen.box3D);
+    EXPECT_EQ(seen.spinnerMaximum, 3);
+    EXPECT_TRUE(seen.spinnerEnabled);
+    EXPECT_EQ(seen.axisTexts[1], "1"); // the bottom axis shows values
+    EXPECT_EQ(seen.seriesAfterClose, 0);
+}
+
+TEST_F(ShowGraphicTest, PillarLayoutGivesUntitledSeriesLabelledWithTheBlockLegends)
+{
+    ShowGraphicFile(graphic("1", "0", "1", {a, b, c}));
+    ASSERT_EQ(seen.shown, 1);
+    EXPECT_EQ(seen.seriesTitles, (QStringList{"", "", ""}));
+    EXPECT_EQ(seen.values[1], (QList<qint32>{2, 0, 7})); // a missing entry is 0 with an empty label
+    EXPECT_EQ(seen.labels[1], (QStringList{"No", "", "Down"}));
+    EXPECT_FALSE(seen.legendVisible);
+    EXPECT_FALSE(seen.legendButtonsEnabled);
+    EXPECT_TRUE(seen.threeD);
+    EXPECT_TRUE(seen.box3D);
+    // Index 3 is beyond the block count: the chart's own label stays.
+    EXPECT_EQ(seen.axisTexts, (QStringList{"S1 - Q1", "S1 - Q2", "S1 - Q3", ""}));
+}
+
+TEST_F(ShowGraphicTest, ChartTypeChoosesTheSeriesKind)
+{
+    const std::vector<TSeriesKind> kinds{TSeriesKind::Bar, TSeriesKind::Pie, TSeriesKind::Line,
+                                         TSeriesKind::Point};
+    for (int type = 0; type < 4; ++type) {
+        seen = Seen();
+        ShowGraphicFile(graphic("0", QString::number(type), "1", {a}));
+        ASSERT_EQ(seen.kinds.size(), 1u) << type;
+        EXPECT_EQ(seen.kinds[0], kinds[std::size_t(type)]) << type;
+        EXPECT_FALSE(seen.spinnerEnabled) << "one series: the spinner is off";
+    }
+}
+
+TEST_F(ShowGraphicTest, BlockFileIsA3DBarChartTitledWithItsQuestion)
+{
+    ShowGraphicBlock(c);
+    ASSERT_EQ(seen.shown, 1);
+    EXPECT_EQ(seen.caption, "Graphic of Graphic Block 'c.vlb'");
+    EXPECT_EQ(seen.title, QStringList{"Third?"});
+    EXPECT_EQ(seen.kinds, std::vector<TSeriesKind>{TSeriesKind::Bar});
+    EXPECT_EQ(seen.seriesTitles, QStringList{"S1 - Q3"});
+    EXPECT_TRUE(seen.threeD);
+    EXPECT_TRUE(seen.box3D);
+}
+
+TEST_F(ShowGraphicTest, ModelFailuresShowTheirTextAndNoWindow)
+{
+    const QString zero = dir.filePath("zero.vlb");
+    ASSERT_TRUE(vltest::writeBlock(zero, "L", "Q", {"Yes,0"}));
+    struct Case
+    {
+        std::function<void()> show;
+        QString text;
+    };
+    const std::vector<Case> cases{
+        {[&] { ShowGraphicBlock(zero); }, "This is not a valid Graphic Block file!"},
+        {[&] { ShowGraphicBlock(dir.filePath("none.vlb")); }, "This is not a valid Graphic Block file!"},
+        {[&] { ShowGraphicFile(dir.filePath("none.vlg")); }, "The Graphic file cannot be opened!"},
+        {[&] { ShowGraphicFile(graphic("2", "0", "1", {a})); }, "This is not a valid Graphic file!"},
+        {[&] {
+             ShowGraphicFile(graphic("0", "0", "1", {a, zero}));
+         },
+         "This is not a valid Graphic Block file!"},
+    };
+    for (const Case& c : cases) {
+        dialogs.clearRecord();
+        c.show();
+        const auto messages = dialogs.messages();
+        ASSERT_EQ(messages.size(), 1u) << c.text.toStdString();
+        EXPECT_EQ(messages[0].text, c.text);
+        EXPECT_EQ(messages[0].caption, "Velora Error");
+        EXPECT_EQ(messages[0].icon, vl::MessageIcon::Critical);
+    }
+    EXPECT_EQ(seen.shown, 0);
+}
+
+TEST_F(ShowGraphicTest, OpenActionsAskInTheGraphicFolderAndDrawTheChoice)
+{
+    globalSettings.folderGraphicFiles = dir.path();
+    dialogs.answerFiles(QStringList{graphic("0", "1", "1", {a, b})});
+    actionAppGraphicOpenExecute();
+    ASSERT_EQ(seen.shown, 1);
+    EXPECT_EQ(seen.kinds.size(), 2u);
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown()[0].caption, "Open a Graphic file");
+    EXPECT_EQ(dialogs.shown()[0].text, dir.path());
+    EXPECT_TRUE(dialogs.shown()[0].filter.contains("*.vlg"));
+
+    dialogs.clearRecord();
+    dialogs.answerFiles(QStringList{a});
+    actionAppGraphicBlockOpenExecute();
+    EXPECT_EQ(seen.shown, 2);
+    EXPECT_EQ(dialogs.shown()[0].caption, "Open a Graphic Block");
+    EXPECT_TRUE(dialogs.shown()[0].filter.contains("*.vlb"));
+
+    dialogs.answerFiles(std::nullopt);
+    actionAppGraphicOpenExecute();
+    EXPECT_EQ(seen.shown, 2); // cancelled: nothing drawn
+}
+
+TEST_F(ShowGraphicTest, OwnerOrTheMainWindowOwnsTheChartWindow)
+{
+    QWidget mainWindow;
+    mainWindow.setObjectName("formMain");
+    ShowGraphicBlock(a);
+    EXPECT_EQ(seen.parent, &mainWindow);
+    QWidget editor;
+    ShowGraphicBlock(a, &editor);
+    EXPECT_EQ(seen.parent, &editor);
+}
+
+// A chart window with records, shown as its caller shows it.
+class ChartWindowTest : public ::testing::Test
+{
+protected:
+    void open(int chartType, bool joinTitles, int records)
+    {
+        form = std::make_unique<TformGraphic>(nullptr, chartType, joinTitles);
+        for (int i = 0; i < records; ++i)
+            form->records.push_back(TformGraphic::makeGraphicRecord(QStringLiteral("S%1").arg(i + 1),
+                                                                    QStringLiteral("Q%1").arg(i + 7),
+                                                                    {"Yes", "No"}, {"4", "2"}));
+        form->show();
+    }
+    TChartSeries* series(int i) { return form->chart().seriesAt(i); }
+
+    vl::ScriptedDialogs dialogs;
+    vl::ScopedDialogs scoped{dialogs};
+    vltest::TempDir dir;
+    std::unique_ptr<TformGraphic> form;
+};
+
+TEST_F(ChartWindowTest, JoinedTitlesOnlyForBars)
+{
+    open(0, true, 1);
+    EXPECT_EQ(series(0)->title, "S1 - Q7");
+    open(1, true, 1);
+    EXPECT_EQ(series(0)->title, "Q7");
+    open(0, false, 1);
+    EXPECT_EQ(series(0)->title, "Q7");
+}
+
+TEST_F(ChartWindowTest, ArrowSpinnerHidesAndMovesTheChosenSeriesMarks)
+{
+    open(0, false, 4);
+    EXPECT_EQ(form->RzSpinnerSeries->maximum(), 4);
+    EXPECT_EQ(form->arrowLengths, (QList<qint32>{20, 20, 20, 20}));
+    EXPECT_TRUE(series(0)->marksVisible);
+
+    form->RzSpinnerArrowLength->setValue(0);
+    EXPECT_FALSE(series(0)->marksVisible);
+    EXPECT_EQ(form->arrowLengths[0], 20);
+
+    form->RzSpinnerSeries->setValue(3);
+    form->RzSpinnerArrowLength->setValue(45);
+    EXPECT_EQ(series(2)->arrowLength, 45);
+    EXPECT_EQ(form->arrowLengths[2], 45);
+
+    form->RzSpinnerSeries->setValue(1);
+    EXPECT_EQ(form->RzSpinnerArrowLength->value(), 20);
+    EXPECT_TRUE(series(0)->marksVisible); // coming back shows the marks again
+    form->RzSpinnerSeries->setValue(3);
+    EXPECT_EQ(form->RzSpinnerArrowLength->value(), 45);
+}
+
+TEST_F(ChartWindowTest, LegendMenusPlaceHideAndFillTheLegend)
+{
+    open(0, false, 2);
+    TVLChart& chart = form->chart();
+    const std::vector<std::pair<QAction*, TLegendAlignment>> places{
+        {form->legendLeft, TLegendAlignment::Left},
+        {form->legendTop, TLegendAlignment::Top},
+        {form->legendBottom, TLegendAlignment::Bottom},
+        {form->legendRight, TLegendAlignment::Right}};
+    for (const auto& [item, alignment] : places) {
+        item->trigger();
+        EXPECT_TRUE(chart.legendVisible);
+        EXPECT_EQ(chart.legendAlignment, alignment);
+        EXPECT_TRUE(item->isChecked());
+    }
+    form->legendLeft->trigger();
+    form->legendNo->trigger();
+    EXPECT_FALSE(chart.legendVisible);
+    EXPECT_EQ(chart.legendAlignment, TLegendAlignment::Right);
+
+    // Choosing the contents shows a hidden legend at the right.
+    form->legendAnswers->trigger();
+    EXPECT_EQ(chart.legendStyle, TLegendStyle::Values);
+    EXPECT_TRUE(chart.legendVisible);
+    EXPECT_TRUE(form->legendRight->isChecked());
+    form->legendQuestions->trigger();
+    EXPECT_EQ(chart.legendStyle, TLegendStyle::Series);
+
+    form->legendNo->trigger();
+    form->ToolButtonLegendStyle->click();
+    EXPECT_EQ(chart.legendStyle, TLegendStyle::Auto);
+    EXPECT_TRUE(form->legendAuto->isChecked());
+    EXPECT_TRUE(chart.legendVisible);
+
+    form->legendTop->trigger();
+    form->ToolButtonLegendAlignment->click();
+    EXPECT_EQ(chart.legendAlignment, TLegendAlignment::Right);
+    EXPECT_TRUE(form->legendRight->isChecked());
+}
+
+TEST_F(ChartWindowTest, TitleIsAskedUntilGivenOrCancelled)
+{
+    open(0, false, 1);
+    form->chart().titleLines = {"Old"};
+    dialogs.answerInput(QString());
+    dialogs.answerInput(QStringLiteral("New title"));
+    form->ToolButtonGraphTitle->click();
+    EXPECT_EQ(form->chart().titleLines, QStringList{"New title"});
+    const auto messages = dialogs.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Please enter a Title for this Graphic!");
+    EXPECT_EQ(dialogs.shown()[0].caption, "Change the title of the Graphic");
+
+    dialogs.answerInput(std::nullopt);
+    form->ToolButtonGraphTitle->click();
+    EXPECT_EQ(form->chart().titleLines, QStringList{"New title"});
+}
+
+TEST_F(ChartWindowTest, ThreeDBoxSwitchesTheView)
+{
+    open(2, false, 1);
+    EXPECT_TRUE(form->chart().view3D);
+    form->CheckBox3D->click();
+    EXPECT_FALSE(form->chart().view3D);
+    form->CheckBox3D->click();
+    EXPECT_TRUE(form->chart().view3D);
+}
+
+TEST_F(ChartWindowTest, SavesBitmapAndSvgOfTheChartSize)
+{
+    globalSettings.folderOutputFiles = dir.path();
+    open(0, false, 2);
+    const QSize size = form->ChartGraphic->size();
+    const QString bmp = dir.filePath("chart.bmp");
+    dialogs.answerFiles(QStringList{bmp});
+    form->ToolButtonSave->click();
+    EXPECT_EQ(dialogs.shown()[0].caption, "Save the current Graphic to File");
+    EXPECT_EQ(dialogs.shown()[0].text, dir.path());
+    QImage image;
+    ASSERT_TRUE(image.load(bmp, "BMP"));
+    EXPECT_EQ(image.size(), size);
+    EXPECT_NE(image.pixelColor(image.width() / 3, image.height() / 2), image.pixelColor(1, 1));
+
+    const QString svg = dir.filePath("chart.svg");
+    dialogs.answerFiles(QStringList{svg});
+    form->ToolButtonSave->click();
+    EXPECT_TRUE(QSvgRenderer(svg).isValid());
+
+    dialogs.answerFiles(QStringList{dir.filePath("missing/chart.bmp")});
+    EXPECT_THROW(form->ToolButtonSaveClick(), vl::Error);
+}
+
+TEST_F(ChartWindowTest, CopiesThePictureToTheClipboard)
+{
+    open(1, false, 1);
+    form->ToolButtonCopy->click();
+    EXPECT_EQ(dialogs.clipboardImages(), 1);
+}
+
+TEST_F(ChartWindowTest, PrintsChartAndWindowInTheChosenOrientation)
+{
+    open(0, false, 2);
+    QPageLayout::Orientation printedIn = QPageLayout::Portrait;
+    const QString pdf = dir.filePath("chart.pdf");
+    auto previous = TformGraphic::setPrinterChooser([&](QPrinter& printer, QWidget*) {
+        printedIn = printer.pageLayout().orientation();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    form->TrackBarPrintResolution->setValue(-50);
+    form->ToolButtonPrintGraphic->click();
+    EXPECT_EQ(printedIn, QPageLayout::Landscape);
+    EXPECT_EQ(form->chart().printResolution, -50);
+    EXPECT_TRUE(vltest::readFile(pdf).startsWith("%PDF"));
+
+    QFile::remove(pdf);
+    form->ToolButtonPortrait->click();
+    form->ToolButtonPrintGraphic->click();
+    EXPECT_EQ(printedIn, QPageLayout::Portrait);
+    EXPECT_TRUE(vltest::readFile(pdf).startsWith("%PDF"));
+
+    QFile::remove(pdf);
+    form->ToolButtonPrintForm->click();
+    EXPECT_TRUE(vltest::readFile(pdf).startsWith("%PDF"));
+
+    // Declining the print dialog prints nothing.
+    QFile::remove(pdf);
+    TformGraphic::setPrinterChooser([](QPrinter&, QWidget*) { return false; });
+    form->ToolButtonPrintGraphic->click();
+    EXPECT_FALSE(QFile::exists(pdf));
+    TformGraphic::setPrinterChooser(previous);
+}
+
+TEST_F(ChartWindowTest, PrintMarginsComeFromTheSettings)
+{
+    globalSettings.leftMargin = 7;
+    globalSettings.topMargin = 8;
+    globalSettings.rightMargin = 9;
+    globalSettings.bottomMargin = 11;
+    open(0, false, 1);
+    EXPECT_EQ(form->chart().printMargins, QMargins(7, 8, 9, 11));
+    globalSettings = TGlobalSettings();
+}
+
+TEST_F(ChartWindowTest, DefaultsOfTheWindow)
+{
+    open(3, false, 0);
+    EXPECT_EQ(form->objectName(), "formGraphic");
+    EXPECT_TRUE(form->ToolButtonLandscape->isChecked());
+    EXPECT_FALSE(form->ToolButtonPortrait->isChecked());
+    EXPECT_EQ(form->TrackBarPrintResolution->value(), -100);
+    EXPECT_EQ(form->RzSpinnerArrowLength->value(), 20);
+    EXPECT_EQ(form->RzSpinnerArrowLength->maximum(), 1000);
+    EXPECT_TRUE(form->legendRight->isChecked());
+    EXPECT_TRUE(form->legendAuto->isChecked());
+    EXPECT_TRUE(form->CheckBox3D->isChecked());
+    EXPECT_EQ(form->chart().titleLines, QStringList{QString()});
+    EXPECT_EQ(form->chart().bottomAxisLabelStyle, TAxisLabelStyle::Value);
+    EXPECT_EQ(form->chart().seriesCount(), 0);
+}
+
+} // namespace

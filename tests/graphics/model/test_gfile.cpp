@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "graphics/VL_gblock.h"
+#include "graphics/VL_gfile.h"
+#include "tests/graphics/graphicfixtures.h"
+
+namespace {
+
+QString loadMessage(const QString& path)
+{
+    TGraphicFile model(path);
+    try {
+        model.load();
+    } catch (const TGraphicError& error) {
+        return error.message();
+    }
+    return QString();
+}
+
+// Three block files with 3, 1 and 2 answers.
+class GraphicFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        a = dir.filePath("a.vlb");
+        b = dir.filePath("b.vlb");
+        c = dir.filePath("c.vlb");
+        ASSERT_TRUE(vltest::writeBlock(a, "S1 - Q1", "First?", {"Yes,3", "No,2", "Maybe,1"}));
+        ASSERT_TRUE(vltest::writeBlock(b, "S1 - Q2", "Second?", {"Red,4"}));
+        ASSERT_TRUE(vltest::writeBlock(c, "S1 - Q3", "Third?", {"Up,5", "Down, 7 times"}));
+    }
+
+    vltest::TempDir dir;
+    QString a, b, c;
+};
+
+struct InvalidCase
+{
+    const char* name;
+    QByteArray bytes;
+    const char* message;
+};
+
+class GraphicFileInvalid : public GraphicFileTest, public ::testing::WithParamInterface<InvalidCase>
+{
+};
+
+const QByteArray kId = vltest::fileId();
+const QByteArray kMarker = "ooo" + kId + "ooo";
+
+// The header lines around the block list; "@" stands for a valid block path.
+QByteArray graphicBytes(const QByteArray& layout, const QByteArray& type, const QByteArray& threeD,
+                        const QByteArray& marker = kMarker, const QByteArray& first = kId,
+                        const QByteArray& last = kId)
+{
+    return first + "\r\nTitle\r\n" + layout + "\r\n" + type + "\r\n" + threeD + "\r\n" + marker +
+           "\r\n@\r\n" + last + "\r\n";
+}
+
+TEST_P(GraphicFileInvalid, FailsWithItsMessage)
+{
+    const QString path = dir.filePath("g.vlg");
+    QByteArray bytes = GetParam().bytes;
+    bytes.replace("@", a.toUtf8());
+    if (!bytes.isEmpty()) {
+        ASSERT_TRUE(vltest::writeFile(path, bytes));
+    }
+    EXPECT_EQ(loadMessage(path), QString::fromLatin1(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GraphicFileInvalid,
+    ::testing::Values(
+        InvalidCase{"missing_file", QByteArray(), GRAPHIC_FILE_CANNOT_OPEN},
+        InvalidCase{"seven_lines", kId + "\r\nT\r\n0\r\n0\r\n1\r\n" + kMarker + "\r\n" + kId + "\r\n",
+                    GRAPHIC_FILE_INVALID},
+        InvalidCase{"marker_ooo_one_side", graphicBytes("0", "0", "1", "ooo" + kId), GRAPHIC_FILE_INVALID},
+        InvalidCase{"wrong_first_line", graphicBytes("0", "0", "1", kMarker, "X"), GRAPHIC_FILE_INVALID},
+        InvalidCase{"wrong_last_line", graphicBytes("0", "0", "1", kMarker, kId, "X"), GRAPHIC_FILE_INVALID},
+        InvalidCase{"layout_2", graphicBytes("2", "0", "1"), GRAPHIC_FILE_INVALID},
+        InvalidCase{"layout_negative", graphicBytes("-1", "0", "1"), GRAPHIC_FILE_INVALID},
+        InvalidCase{"chart_type_4", graphicBytes("0", "4", "1"), GRAPHIC_FILE_INVALID},
+        InvalidCase{"three_d_2", graphicBytes("0", "0", "2"), GRAPHIC_FILE_INVALID},
+        InvalidCase{"layout_not_a_number", graphicBytes("one", "0", "1"), GRAPHIC_FILE_INVALID},
+        InvalidCase{"layout_with_trailing_text", graphicBytes("1x", "0", "1"), GRAPHIC_FILE_INVALID},
+        InvalidCase{"layout_empty", graphicBytes("", "0", "1"), GRAPHIC_FILE_INVALID},
+        InvalidCase{"block_missing",
+                    kId + "\r\nT\r\n0\r\n0\r\n1\r\n" + kMarker + "\r\n/nowhere/x.vlb\r\n" + kId + "\r\n",
+                    GRAPHIC_BLOCK_INVALID}),
+    [](const ::testing::TestParamInfo<InvalidCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GraphicFileTest, ABlockWithACountOfZeroIsAnInvalidBlock)
+{
+    const QString zero = dir.filePath("zero.vlb");
+    ASSERT_TRUE(vltest::writeBlock(zero, "L", "Q", {"Yes,3", "No,0"}));
+    const QString path = dir.filePath("g.vlg");
+    ASSERT_TRUE(vltest::writeGraphic(path, "T", "0", "0", "1", {a, zero}));
+    EXPECT_EQ(loadMessage(path), QString::fromLatin1(GRAPHIC_BLOCK_INVALID));
+}
+
+TEST_F(GraphicFileTest, SeriesLayoutReadsHeaderAndBlocksWithoutPillars)
+{
+    const QString path = dir.filePath("g.vlg");
+    ASSERT_TRUE(vltest::writeGraphic(path, "", "0", "2", "0", {a, b, c}));
+    TGraphicFile model(path);
+    model.load();
+    EXPECT_EQ(model.title, QString()); // an empty title is accepted
+    EXPECT_EQ(model.layout, 0);
+    EXPECT_EQ(model.chartType, 2);
+    EXPECT_FALSE(model.threeD);
+    ASSERT_EQ(model.blocks.size(), 3u);
+    EXPECT_EQ(model.blocks[0].legend, "S1 - Q1");
+    EXPECT_EQ(model.blocks[0].question, "First?");
+    EXPECT_EQ(*model.blocks[0].answers, (QStringList{"Yes", "No", "Maybe"}));
+    EXPECT_EQ(*model.blocks[2].counts, (QStringList{"5", "7 times"}));
+    EXPECT_TRUE(model.pillars.empty());
+    EXPECT_EQ(model.maxAnswerCount(), 3);
+}
+
+TEST_F(GraphicFileTest, PillarLayoutTransposesBlocksWithEmptyEntries)
+{
+    const QString path = dir.filePath("g.vlg");
+    ASSERT_TRUE(vltest::writeGraphic(path, "Pillars", " 1", "0", "1", {a, b, c}));
+    TGraphicFile model(path);
+    model.load();
+    EXPECT_TRUE(model.threeD);
+    ASSERT_EQ(model.pillars.size(), 3u);
+    EXPECT_EQ(*model.pillars[0].answers, (QStringList{"Yes", "Red", "Up"}));
+    EXPECT_EQ(*model.pillars[0].counts, (QStringList{"3", "4", "5"}));
+    EXPECT_EQ(*model.pillars[1].answers, (QStringList{"No", "", "Down"}));
+    EXPECT_EQ(*model.pillars[1].counts, (QStringList{"2", "", "7 times"}));
+    EXPECT_EQ(*model.pillars[2].answers, (QStringList{"Maybe", "", ""}));
+    EXPECT_EQ(*model.pillars[2].counts, (QStringList{"1", "", ""}));
+
+    // The copy shares the lists of the model it came from.
+    const TGraphicData data = model.getData();
+    EXPECT_EQ(data.title, "Pillars");
+    EXPECT_EQ(data.layout, 1);
+    EXPECT_EQ(data.pillars[1].answers.get(), model.pillars[1].answers.get());
+    EXPECT_EQ(data.blocks[2].counts.get(), model.blocks[2].counts.get());
+}
+
+TEST_F(GraphicFileTest, LoadBlockMakesA3DBarChartTitledWithTheQuestion)
+{
+    TGraphicFile model;
+    model.loadBlock(c);
+    EXPECT_EQ(model.title, "Third?");
+    EXPECT_EQ(model.layout, 0);
+    EXPECT_EQ(model.chartType, 0);
+    EXPECT_TRUE(model.threeD);
+    ASSERT_EQ(model.blocks.size(), 1u);
+    EXPECT_EQ(model.blocks[0].legend, "S1 - Q3");
+
+    TGraphicFile missing;
+    try {
+        missing.loadBlock(dir.filePath("none.vlb"));
+        FAIL() << "a missing block loaded";
+    } catch (const TGraphicError& error) {
+        EXPECT_EQ(error.message(), QString::fromLatin1(GRAPHIC_BLOCK_INVALID));
+    }
+}
+
+TEST_F(GraphicFileTest, WriterRoundTripsThroughTheReader)
+{
+    const QString path = dir.filePath("w.vlg");
+    TGraphicFileHeader header;
+    header.title = "Sales";
+    header.layout = 1;
+    header.chartType = 3;
+    header.threeD = false;
+    header.blockPaths = {a, c};
+    ASSERT_TRUE(writeGraphicFile(path, header));
+    EXPECT_EQ(vltest::readFile(path), kId + "\r\nSales\r\n1\r\n3\r\n0\r\n" + kMarker + "\r\n" + a.toUtf8() +
+                                          "\r\n" + c.toUtf8() + "\r\n" + kId + "\r\n");
+    TGraphicFile model(path);
+    model.load();
+    EXPECT_EQ(model.chartType, 3);
+    EXPECT_EQ(model.pillars.size(), 3u);
+    EXPECT_FALSE(writeGraphicFile(dir.filePath("missing/w.vlg"), header));
+}
+
+TEST(GraphicFileHeader, ParsesTheHeaderForTheEditor)
+{
+    const QString id = vl::fileIdentification();
+    const QStringList lines{id, "T", "1", "3", "0", graphicBlockMarker(), "x.vlb", "y.vlb", id};
+    const TGraphicFileHeader header = parseGraphicFileHeader(lines);
+    EXPECT_EQ(header.layout, 1);
+    EXPECT_EQ(header.chartType, 3);
+    EXPECT_FALSE(header.threeD);
+    EXPECT_EQ(header.blockPaths, (QStringList{"x.vlb", "y.vlb"}));
+    EXPECT_EQ(graphicBlockMarker().size(), 31);
+}
+
+} // namespace
