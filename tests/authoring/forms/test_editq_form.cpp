@@ -1,0 +1,314 @@
+// The question editor: checks, close query, answer-file buttons and the clear shape.
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "authoring/VL_answers.h"
+#include "authoring/VL_editq.h"
+#include "authoring_fixture.h"
+
+namespace {
+
+class QuestionEditor : public AuthoringFixture
+{
+protected:
+    void SetUp() override
+    {
+        AuthoringFixture::SetUp();
+        createQuestionFile(tmp.filePath("q.cds"), 2); // Q00, Q01
+        table().setFileName(tmp.filePath("q.cds"));
+        table().open();
+    }
+    void TearDown() override
+    {
+        if (table().isActive())
+            table().close();
+        AuthoringFixture::TearDown();
+    }
+    vl::ClientDataSet& table() { return *data.cdsTableQuestions; }
+
+    // Puts the table into insert state without the new-record event (the editor under test is
+    // made by the test itself) and gives the record its default type, as the event does.
+    void insertQuestion()
+    {
+        const auto hook = data.questionsNewRecordHook;
+        data.questionsNewRecordHook = nullptr;
+        table().append();
+        data.questionsNewRecordHook = hook;
+        data.cdsTableQuestionsQuestionType->setAsString("C");
+    }
+
+    static void release(TClearShape* shape, QPoint at)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(shape, &press);
+        EXPECT_TRUE(shape->isPressed());
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), QPointF(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(shape, &up);
+        EXPECT_FALSE(shape->isPressed());
+    }
+};
+
+TEST_F(QuestionEditor, NewRecordGetsTypeCAndTheAddCaptionWithoutCountingAsAChange)
+{
+    modalSteps.push_back([](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Add new Question");
+        EXPECT_TRUE(dialog.findChild<QRadioButton*>("dbradiogroupQuestionTypeC")->isChecked());
+        EXPECT_FALSE(dataMain->questionDirty);
+        dialog.findChild<QPushButton*>("buttonCancel")->click();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    table().append();
+    EXPECT_EQ(modalNames, QStringList{"formEditQuestions"});
+    EXPECT_TRUE(boxes.messages().empty());
+    EXPECT_EQ(table().state(), vl::ClientDataSet::State::Browse);
+    EXPECT_EQ(table().recordCount(), 2);
+}
+
+TEST_F(QuestionEditor, ChecksFocusTheFieldAtFaultInOrder)
+{
+    insertQuestion();
+    TformEditQuestions editor;
+    editor.show();
+    editor.activateWindow();
+    editor.buttonOKClick();
+    EXPECT_EQ(messageTexts(), QStringList{"Please supply a value for the \"Question ID\" field"});
+    EXPECT_EQ(boxes.messages()[0].icon, vl::MessageIcon::Critical);
+    EXPECT_EQ(editor.focusWidget(), editor.dbeditQuestionID);
+
+    data.cdsTableQuestionsQuestionIndicator->setAsString("Q5");
+    editor.buttonOKClick();
+    EXPECT_EQ(messageTexts().last(), "Please supply a value for the \"Question\" field");
+    EXPECT_EQ(editor.focusWidget(), editor.dbmemoQuestion);
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(table().state(), vl::ClientDataSet::State::Insert);
+
+    editor.dbmemoQuestion->insertPlainText("Fifth?");
+    editor.buttonOKClick();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(table().recordCount(), 3);
+    EXPECT_FALSE(data.questionDirty);
+}
+
+TEST_F(QuestionEditor, LeavingTheIdentifierFillsAnEmptyQuestionText)
+{
+    insertQuestion();
+    TformEditQuestions editor;
+    editor.show();
+    typeInto(editor.dbeditQuestionID, "Q9");
+    leave(editor.dbeditQuestionID);
+    EXPECT_EQ(data.cdsTableQuestionsQuestion->asString(), "Q9");
+    EXPECT_EQ(editor.dbmemoQuestion->toPlainText(), "Q9");
+    // A text already there stays.
+    typeInto(editor.dbeditQuestionID, "X");
+    leave(editor.dbeditQuestionID);
+    EXPECT_EQ(data.cdsTableQuestionsQuestion->asString(), "Q9");
+    editor.buttonOKClick();
+    EXPECT_FALSE(editor.isVisible());
+}
+
+TEST_F(QuestionEditor, DuplicateIdentifierIsRefusedAndTheEditorStaysOpen)
+{
+    insertQuestion();
+    TformEditQuestions editor;
+    editor.show();
+    typeInto(editor.dbeditQuestionID, "Q01");
+    editor.dbmemoQuestion->insertPlainText("Again?");
+    editor.buttonOKClick();
+    EXPECT_TRUE(editor.isVisible());
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_TRUE(boxes.messages()[0].text.startsWith("The current Question cannot be posted"));
+    EXPECT_EQ(table().state(), vl::ClientDataSet::State::Insert);
+    EXPECT_EQ(table().recordCount(), 2);
+    editor.dbeditQuestionID->clear();
+    typeInto(editor.dbeditQuestionID, "Q02");
+    editor.buttonOKClick();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(table().recordCount(), 3);
+}
+
+TEST_F(QuestionEditor, CloseQueryAsksOnlyAfterChanges)
+{
+    table().first();
+    table().edit();
+    TformEditQuestions editor;
+    editor.show();
+    EXPECT_EQ(editor.windowTitle(), "Edit Question \"Q00\"");
+    editor.dbmemoQuestionDescription->insertPlainText(" more");
+    ASSERT_TRUE(data.questionDirty);
+
+    boxes.answerMessage(vl::Cancel);
+    editor.close();
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(boxes.messages()[0].text, "Would you like to save the modified Question");
+    EXPECT_EQ(boxes.messages()[0].caption, "Save Question");
+
+    boxes.answerMessage(vl::No);
+    editor.close();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(table().state(), vl::ClientDataSet::State::Browse);
+    EXPECT_EQ(data.cdsTableQuestionsQuestionDescription->asString(), "Description 0");
+    EXPECT_FALSE(data.questionDirty);
+
+    table().edit();
+    TformEditQuestions unchanged;
+    unchanged.show();
+    unchanged.close();
+    EXPECT_FALSE(unchanged.isVisible());
+    EXPECT_EQ(boxes.messages().size(), 2u);
+}
+
+TEST_F(QuestionEditor, YesOnLeavingValidatesAndPosts)
+{
+    insertQuestion();
+    TformEditQuestions editor;
+    editor.show();
+    typeInto(editor.dbeditQuestionID, "Q7");
+    boxes.answerMessage(vl::Yes);
+    editor.close();
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(messageTexts().last(), "Please supply a value for the \"Question\" field");
+
+    editor.dbmemoQuestion->insertPlainText("Seven?");
+    boxes.answerMessage(vl::Yes);
+    editor.close();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(table().recordCount(), 3);
+}
+
+TEST_F(QuestionEditor, QuestionTypeRadioStoresItsCode)
+{
+    table().first();
+    table().edit();
+    TformEditQuestions editor;
+    editor.show();
+    EXPECT_TRUE(editor.radioNumeric->isChecked());
+    editor.radioDate->click();
+    EXPECT_EQ(data.cdsTableQuestionsQuestionType->asString(), "D");
+    EXPECT_TRUE(data.questionDirty);
+    editor.buttonOKClick();
+    EXPECT_EQ(data.cdsTableQuestionsQuestionType->asString(), "D");
+}
+
+TEST_F(QuestionEditor, NewAnswerFileProposesTheSlugAndStoresOnlyASavedFile)
+{
+    insertQuestion();
+    TformEditQuestions editor;
+    editor.show();
+    typeInto(editor.dbeditQuestionID, "Age, Group");
+    const QString folder = globalSettings.folderAnswerFiles;
+
+    // Left with the window's close button: nothing is created or stored.
+    boxes.answerInput(QString("age-group"));
+    boxes.answerFolder(folder);
+    modalSteps.push_back([](QDialog& dialog) {
+        EXPECT_EQ(static_cast<TformMaintainAnswerFiles&>(dialog).answerFileName,
+                  globalSettings.folderAnswerFiles + "/age-group.txt");
+        dialog.close();
+    });
+    editor.speedbuttonNewAnswerFile->click();
+    ASSERT_GE(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].caption, "Please supply a filename");
+    EXPECT_EQ(boxes.shown()[0].text, "Answer File:");
+    EXPECT_EQ(boxes.inputDefaults, QStringList{"age-group"});
+    EXPECT_EQ(boxes.shown()[1].text, folder);
+    EXPECT_FALSE(QFile::exists(folder + "/age-group.txt"));
+    EXPECT_TRUE(data.cdsTableQuestionsAnswerFile->asString().isEmpty());
+
+    // Saved: the path is stored.
+    boxes.answerInput(QString("age-group"));
+    boxes.answerFolder(folder + "/sub");
+    boxes.answerMessage(vl::Yes); // create the folder
+    modalSteps.push_back([](QDialog& dialog) {
+        auto& answers = static_cast<TformMaintainAnswerFiles&>(dialog);
+        answers.memoAnswerFile->insertPlainText("0-17\n18-64\n65+");
+        answers.findChild<QToolButton*>("raizeToolButtonSave")->click();
+    });
+    editor.speedbuttonNewAnswerFile->click();
+    const QString path = folder + "/sub/age-group.txt";
+    EXPECT_EQ(vltest::readFile(path), "0-17\r\n18-64\r\n65+");
+    EXPECT_EQ(data.cdsTableQuestionsAnswerFile->asString(), path);
+    EXPECT_EQ(editor.dbeditAnswerFile->text(), path);
+    EXPECT_EQ(messageTexts(), QStringList{"The specified directory does not exist. Create it?"});
+}
+
+TEST_F(QuestionEditor, TypedAnswerFileNameThatIsNoFileNameIsRefused)
+{
+    insertQuestion();
+    TformEditQuestions editor;
+    editor.show();
+    boxes.answerInput(QString("../escape"));
+    editor.speedbuttonNewAnswerFile->click();
+    EXPECT_EQ(messageTexts(), QStringList{"The name of the Answer File is not valid!"});
+    EXPECT_TRUE(modalNames.isEmpty());
+}
+
+TEST_F(QuestionEditor, ChosenAnswerFileLongerThanTheFieldIsRefusedNotCut)
+{
+    table().first();
+    table().edit();
+    TformEditQuestions editor;
+    editor.show();
+    const QString shortPath = answers("yes-no.txt");
+    boxes.answerFiles(QStringList{shortPath});
+    editor.speedbuttonOpenAnswerFile->click();
+    EXPECT_EQ(data.cdsTableQuestionsAnswerFile->asString(), shortPath);
+    EXPECT_EQ(boxes.shown()[0].caption, "Open an existing Answer File");
+    EXPECT_EQ(boxes.shown()[0].filter, "Text Files (*.txt);;All Files (*.*)");
+
+    const QString longPath = answers(QString(130, QLatin1Char('n')) + ".txt");
+    boxes.answerFiles(QStringList{longPath});
+    editor.speedbuttonOpenAnswerFile->click();
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_TRUE(boxes.messages()[0].text.contains("128"));
+    EXPECT_EQ(data.cdsTableQuestionsAnswerFile->asString(), shortPath);
+    editor.buttonOKClick();
+}
+
+TEST_F(QuestionEditor, OpenAnswerFileDialogStartsAtTheStoredFileWhenItExists)
+{
+    table().first();
+    table().edit();
+    TformEditQuestions editor;
+    editor.show();
+    const QString path = tmp.filePath("elsewhere/yes-no.txt");
+    data.cdsTableQuestionsAnswerFile->setAsString(path);
+    boxes.answerFiles(std::nullopt);
+    editor.speedbuttonOpenAnswerFile->click();
+    ASSERT_TRUE(vltest::writeFile(path, "Yes\r\nNo"));
+    boxes.answerFiles(std::nullopt);
+    editor.speedbuttonOpenAnswerFile->click();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].text, globalSettings.folderAnswerFiles); // missing: the answer folder
+    EXPECT_EQ(boxes.shown()[1].text, QString());                        // present: the file's own place
+    EXPECT_EQ(data.cdsTableQuestionsAnswerFile->asString(), path);
+
+    // The answer-file screen leaves the question's file alone.
+    editor.SpeedButtonStartAnswerForm->click();
+    EXPECT_EQ(modalNames, QStringList{"formMaintainAnswerFiles"});
+    EXPECT_EQ(data.cdsTableQuestionsAnswerFile->asString(), path);
+    editor.buttonOKClick();
+    EXPECT_FALSE(editor.isVisible());
+}
+
+TEST_F(QuestionEditor, ClearShapeClearsOnlyOnAReleaseInsideIt)
+{
+    table().first();
+    table().edit();
+    data.cdsTableQuestionsAnswerFile->setAsString("/data/a.txt");
+    TformEditQuestions editor;
+    editor.show();
+    release(editor.ShapeClearAnswerFile, QPoint(20, 5));
+    EXPECT_EQ(data.cdsTableQuestionsAnswerFile->asString(), "/data/a.txt");
+    EXPECT_EQ(editor.ShapeClearAnswerFile->fillColor(), QColor(Qt::red));
+    release(editor.ShapeClearAnswerFile, QPoint(7, 20));
+    EXPECT_TRUE(data.cdsTableQuestionsAnswerFile->asString().isEmpty());
+    boxes.answerMessage(vl::No);
+    editor.close();
+}
+
+} // namespace
