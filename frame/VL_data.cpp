@@ -86,7 +86,7 @@ std::vector<IndexDef> questionLibraryIndexes()
     };
 }
 
-struct TableSpec
+struct TableDefinition
 {
     const char* name;
     Layout layout;
@@ -332,7 +332,7 @@ TdataMain::TdataMain(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("dataMain"));
 
-    const TableSpec specs[] = {
+    const TableDefinition definitions[] = {
         {"cdsTableQuestions", Layout::Question, true, false, questionLibraryIndexes(),
          "QuestionIndicator_asc"},
         {"cdsTableQuestionsWIZ", Layout::Question, false, true, questionLibraryIndexes(),
@@ -417,38 +417,38 @@ TdataMain::TdataMain(QObject* parent) : QObject(parent)
         &cdsTableQuestionnaireSessionsANALYSE,
         &cdsTableQuestionnaireSessionANALYSE,
     };
-    static_assert(std::size(specs) == std::size(tables));
+    static_assert(std::size(definitions) == std::size(tables));
 
-    for (size_t i = 0; i < std::size(specs); ++i) {
-        const TableSpec& spec = specs[i];
+    for (size_t i = 0; i < std::size(definitions); ++i) {
+        const TableDefinition& definition = definitions[i];
         auto* table = new ClientDataSet(this);
-        table->setObjectName(QString::fromLatin1(spec.name));
-        for (const FieldDef& def : storedFields(spec.layout))
+        table->setObjectName(QString::fromLatin1(definition.name));
+        for (const FieldDef& def : storedFields(definition.layout))
             table->addFieldDef(def);
-        if (spec.calculated) {
-            const bool questions = spec.layout == Layout::Question;
+        if (definition.calculated) {
+            const bool questions = definition.layout == Layout::Question;
             table->addFieldDef(
                 {questions ? QStringLiteral("QuestionTypeFull") : QStringLiteral("StatusExplained"),
                  FieldType::Text, 10, true});
             table->onCalcFields = questions ? calcQuestionTypeFull : calcStatusExplained;
         }
-        for (const IndexDef& def : spec.indexes)
+        for (const IndexDef& def : definition.indexes)
             table->addIndexDef(def);
-        table->setIndexName(QString::fromLatin1(spec.activeIndex));
-        table->setReadOnly(spec.readOnly);
+        table->setIndexName(QString::fromLatin1(definition.activeIndex));
+        table->setReadOnly(definition.readOnly);
         *tables[i] = table;
     }
 
     for (const FieldBinding& binding : kFieldBindings)
         this->*binding.member = (this->*binding.table)->fieldByName(QString::fromLatin1(binding.name));
 
-    struct SourceSpec
+    struct SourceDefinition
     {
         DataSource* TdataMain::*member;
         const char* name;
         ClientDataSet* table;
     };
-    const SourceSpec sources[] = {
+    const SourceDefinition sources[] = {
         {&TdataMain::datasourceTableQuestions, "datasourceTableQuestions", cdsTableQuestions},
         {&TdataMain::datasourceQuestionnaire, "datasourceQuestionnaire", cdsTableQuestionnaire},
         {&TdataMain::datasourceQuestionnaireRESP, "datasourceQuestionnaireRESP", cdsTableQuestionnaireRESP},
@@ -469,11 +469,11 @@ TdataMain::TdataMain(QObject* parent) : QObject(parent)
         {&TdataMain::datasourceQuestionnaireSessionANALYSE, "datasourceQuestionnaireSessionANALYSE",
          cdsTableQuestionnaireSessionANALYSE},
     };
-    for (const SourceSpec& spec : sources) {
+    for (const SourceDefinition& definition : sources) {
         auto* source = new DataSource(this);
-        source->setObjectName(QString::fromLatin1(spec.name));
-        source->setDataSet(spec.table);
-        this->*spec.member = source;
+        source->setObjectName(QString::fromLatin1(definition.name));
+        source->setDataSet(definition.table);
+        this->*definition.member = source;
     }
 
     cdsTableQuestions->beforePost = [this](ClientDataSet& table) { cdsTableQuestionsBeforePost(table); };

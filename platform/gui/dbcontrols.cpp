@@ -203,7 +203,10 @@ PlainTextBinding::PlainTextBinding(QPlainTextEdit* edit, DataSource* source, con
     connect(edit, &QPlainTextEdit::textChanged, this, [this] {
         if (isUpdating())
             return;
-        const QString text = m_edit->toPlainText();
+        // A memo's line breaks are stored as CR LF pairs, the form the tables' text rules expect
+        // (the question tables turn each pair into a blank before posting).
+        QString text = m_edit->toPlainText();
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
         write([text](Field& field) { field.setAsString(text); });
     });
     refresh();
@@ -211,7 +214,8 @@ PlainTextBinding::PlainTextBinding(QPlainTextEdit* edit, DataSource* source, con
 
 void PlainTextBinding::showValue(const Field* f)
 {
-    const QString text = f ? f->asString() : QString();
+    QString text = f ? f->asString() : QString();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (m_edit->toPlainText() != text)
         m_edit->setPlainText(text);
 }

@@ -180,6 +180,19 @@ TEST_F(QuestionEditor, YesOnLeavingValidatesAndPosts)
     EXPECT_EQ(table().recordCount(), 3);
 }
 
+TEST_F(QuestionEditor, LineBreaksTypedInTheQuestionMemoAreStoredAsBlanks)
+{
+    insertQuestion();
+    TformEditQuestions editor;
+    editor.show();
+    typeInto(editor.dbeditQuestionID, "Q8");
+    editor.dbmemoQuestion->insertPlainText("How old\nare\nyou?");
+    editor.buttonOKClick();
+    ASSERT_EQ(table().state(), vl::ClientDataSet::State::Browse);
+    ASSERT_TRUE(table().findKey({QStringLiteral("Q8")}));
+    EXPECT_EQ(data.cdsTableQuestionsQuestion->asString(), "How old are you?");
+}
+
 TEST_F(QuestionEditor, QuestionTypeRadioStoresItsCode)
 {
     table().first();

@@ -140,7 +140,7 @@ TEST_F(DbControlsTest, CalculatedEditorFollowsAnEditOfItsSourceField)
     EXPECT_EQ(explained.text(), QStringLiteral("Finished"));
 }
 
-TEST_F(DbControlsTest, PlainTextKeepsLineBreaks)
+TEST_F(DbControlsTest, PlainTextStoresLineBreaksAsCrLfPairs)
 {
     fill(1);
     QPlainTextEdit memo;
@@ -148,7 +148,7 @@ TEST_F(DbControlsTest, PlainTextKeepsLineBreaks)
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("Session 1"));
     memo.moveCursor(QTextCursor::End);
     memo.insertPlainText(QStringLiteral("\nsecond line"));
-    EXPECT_EQ(current("Description"), QStringLiteral("Session 1\nsecond line"));
+    EXPECT_EQ(current("Description"), QStringLiteral("Session 1\r\nsecond line"));
     table->post();
     table->first();
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("Session 1\nsecond line"));
