@@ -65,14 +65,21 @@ TMainActions::TMainActions(TQuestionnaire& questionnaire, TGlobalSettings& setti
 
 template <typename Operation> bool TMainActions::runWithCode(Operation operation)
 {
-    BusyScope busy(m_window);
-    try {
-        operation();
-    } catch (int code) {
-        ShowQuestionnaireError(code);
-        return false;
+    int failure = 0;
+    bool failed = false;
+    {
+        BusyScope busy(m_window);
+        try {
+            operation();
+        } catch (int code) {
+            failure = code;
+            failed = true;
+        }
     }
-    return true;
+    // The message comes after the hourglass is gone.
+    if (failed)
+        ShowQuestionnaireError(failure);
+    return !failed;
 }
 
 void TMainActions::notifyMru()

@@ -10,9 +10,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
+#include "frame/VL_class.h"
 #include "frame/VL_data.h"
 #include "frame/VL_main_actiontable.h"
 #include "frame/VL_pool.h"
@@ -44,13 +46,20 @@ TformMain::TformMain(QWidget* parent) : QMainWindow(parent)
     createStatusBar();
     dropClashingMnemonics();
 
+    m_actions = std::make_unique<TMainActions>(currentQuestionnaire, globalSettings, this);
+    connectHandlers();
+
     if (formMain == nullptr)
         formMain = this;
     FormCreate();
+    if (formMain == this)
+        currentQuestionnaire.SetUI(this);
 }
 
 TformMain::~TformMain()
 {
+    if (currentQuestionnaire.UI() == this)
+        currentQuestionnaire.SetUI(nullptr);
     if (formMain == this) {
         formMain = nullptr;
         vl::VeloraApplication::setExceptionHandler(nullptr);
@@ -86,6 +95,17 @@ void TformMain::FormCreate()
 
 void TformMain::SetActiveUI(bool active, const QString& questionnaireName)
 {
+    if (active) {
+        setQuestionnaireActive(true, QStringLiteral("Velora - '") + questionnaireName + QLatin1Char('\''));
+        return;
+    }
+    setQuestionnaireActive(false, QStringLiteral("Velora"));
+    SetSessionsSortOrder(true);
+    resetChangedMemoFonts();
+}
+
+void TformMain::setQuestionnaireActive(bool active, const QString& windowTitle)
+{
     for (QAction* action :
          {actionAppAnalyseQuestionnaire, actionVLclose, actionVLsave, actionVLignore, actionVLdelete,
           actionVLexport, actionVLprintQuestions, actionVLprintQuestionnaire, actionVLresponseInterface,
@@ -93,14 +113,15 @@ void TformMain::SetActiveUI(bool active, const QString& questionnaireName)
           actionVLshowQuestionnaireFolder})
         action->setEnabled(active);
     PanelActiveQuestionnaire->setVisible(active);
+    setWindowTitle(windowTitle);
     if (active) {
-        setWindowTitle(QStringLiteral("Velora - '") + questionnaireName + QLatin1Char('\''));
         PageControlQuestionnaire->setCurrentWidget(TabSheetSessions);
         DBGridSessions->setFocus();
-        return;
     }
-    setWindowTitle(QStringLiteral("Velora"));
-    SetSessionsSortOrder(true);
+}
+
+void TformMain::resetChangedMemoFonts()
+{
     if (contextFontChanged) {
         contextFontChanged = false;
         resetMemoFont(MemoContextContext);
@@ -223,22 +244,6 @@ void TformMain::NextControl(QObject*)
         this, [this] { focusNextChild(); }, Qt::QueuedConnection);
 }
 
-void TformMain::FormCloseQuery(bool& CanClose)
-{
-    globalSettings.TOP = y();
-    globalSettings.LEFT = x();
-    globalSettings.WIDTH = width();
-    globalSettings.HEIGHT = height();
-    if (globalSettings.saveOnExit) {
-        try {
-            SaveGlobalSettings(globalSettings);
-        } catch (int) {
-            ShowError(QStringLiteral("The global settings cannot be saved!"));
-        }
-    }
-    CanClose = true;
-}
-
 bool TformMain::event(QEvent* event)
 {
     if (event->type() == QEvent::StatusTip) {
@@ -272,6 +277,16 @@ bool TformMain::eventFilter(QObject* watched, QEvent* event)
             LabelHostCommentClick();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TformMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Only the first showing; a restore from the task bar shows the window again.
+    if (!m_formShown) {
+        m_formShown = true;
+        FormShow();
+    }
 }
 
 void TformMain::closeEvent(QCloseEvent* event)

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <QCursor>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
+
+#include "frame/VL_exit.h"
 
 class QAction;
 class QComboBox;
@@ -24,14 +28,42 @@ class DbNavigator;
 } // namespace vl
 
 // The main window of Velora: menus, tool bars, the six tabs of the open questionnaire and the
-// status bar, with the actions that start every other part of the program.
-class TformMain : public QMainWindow
+// status bar, with the actions that start every other part of the program. It is the window
+// the questionnaire model fills and reads, and its start, exit and questionnaire handlers run
+// the plain-code actions of TMainActions.
+class TformMain : public QMainWindow, public MainWindowPort
 {
     Q_OBJECT
 
 public:
     explicit TformMain(QWidget* parent = nullptr);
     ~TformMain() override;
+
+    // What the questionnaire model and the actions read and write on the window.
+    QString contextText() const override;
+    void setContextText(const QString& text) override;
+    QString goalText() const override;
+    void setGoalText(const QString& text) override;
+    QStringList contactTexts() const override;
+    void setContactTexts(const QStringList& texts, int genderIndex) override;
+    int genderIndex() const override;
+    void setQuestionnaireActive(bool active, const QString& windowTitle) override;
+    void setSessionsSortOrder(bool ascending) override { SetSessionsSortOrder(ascending); }
+    void resetChangedMemoFonts() override;
+    QRect windowGeometry() const override;
+    void setWindowGeometry(int top, int left, int width, int height) override;
+    void setBusy(bool busy) override;
+    void focusContactPanel(bool ownerTab) override;
+    void mruChanged(const TMruList& list) override;
+    void setServerActionsEnabled(bool enabled) override;
+
+    TMainActions& mainActions() { return *m_actions; }
+    // The File menu's most-recently-used list (the wizard and the import add to it; the
+    // options dialog clears it).
+    void AddToMRU(const QString& path) { m_actions->AddToMRU(path); }
+    void BuildMRUMenu() { m_actions->BuildMRUMenu(); }
+    void StoreMRU() { m_actions->StoreMRU(); }
+    void ClearMRU() { m_actions->ClearMRU(); }
 
     // The user interface of an open questionnaire (caption, tabs, the fourteen questionnaire
     // actions) or of none. Leaving the open state sets the sessions order back to ascending and
@@ -53,9 +85,28 @@ public:
     void LabelGoalCommentClick();
     void LabelOwnerCommentClick();
     void LabelHostCommentClick();
-    // Every attempt to close the window: stores the window position and writes the settings
-    // when saveOnExit is on.
+    // The first showing: the MRU list, the last window position, the last questionnaire.
+    void FormShow();
+    // Every attempt to close the window: confirmation, the open questionnaire, the window
+    // position, the MRU list and the settings.
     void FormCloseQuery(bool& CanClose);
+    // An entry of the File menu's MRU list, 0 being the newest.
+    void MRUclick(int entry);
+    void actionAppOpenQuestionnaireExecute();
+    void actionVLcloseExecute();
+    void actionVLsaveExecute();
+    void actionVLignoreExecute();
+    void actionVLdeleteExecute();
+    void raizeToolButtonQuestionsDeleteClick();
+    void raizeToolButtonOwnerCopyClick();
+    void raizeToolButtonHostCopyClick();
+    void actionAppShowQuestionnairesFolderExecute();
+    void actionAppShowGraphicsFolderExecute();
+    void actionAppShowOutputFolderExecute();
+    void actionVLshowQuestionnaireFolderExecute();
+    void actionAppStartVelrespExecute();
+    void menuitemOptionsClick();
+    void actionAppHelpAboutExecute();
 
     // Full path of a help page in the "help" folder beside the program.
     static QString helpPagePath(const QString& page);
@@ -209,6 +260,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -224,10 +276,17 @@ private:
     void createHostTab();
     void createStatusBar();
     void dropClashingMnemonics();
+    void connectHandlers();
 
     void openHelpPage(const QString& page);
     void resetMemoFont(QPlainTextEdit* memo);
     void NextControl(QObject* sender);
+    QList<QLineEdit*> contactEdits() const;
+
+    std::unique_ptr<TMainActions> m_actions;
+    // The separator and entries of the MRU list in the File menu, after its Exit item.
+    QList<QAction*> m_mruItems;
+    bool m_formShown = false;
 };
 
 // The one main window of the program: set by its constructor, cleared by its destructor.

@@ -1,0 +1,572 @@
+// The main window with a real questionnaire on disk: opening it through the window's actions,
+// the tabs and grids it fills, the File menu's most-recently-used list, the questionnaire
+// actions, the first showing and the exit flow.
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "frame/VL_class.h"
+#include "frame/VL_data.h"
+#include "frame/VL_main.h"
+#include "frame/VL_mru.h"
+#include "frame/VL_pool.h"
+#include "platform/gui/dbgrid.h"
+#include "platform/gui/datasetmodel.h"
+#include "platform/system/scripteddialogs.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+using Kind = vl::ScriptedDialogs::Shown::Kind;
+
+class MainWindowQuestionnaire : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFile::remove(GlobalSettingsFilePath());
+        data = std::make_unique<TdataMain>();
+        makeForm();
+    }
+
+    void TearDown() override
+    {
+        if (currentQuestionnaire.IsOpen()) {
+            try {
+                currentQuestionnaire.Discard();
+            } catch (int) {
+            }
+        }
+        form.reset();
+        data.reset();
+        QFile::remove(GlobalSettingsFilePath());
+        globalSettings = TGlobalSettings();
+    }
+
+    // The window reads "velora.ini" when it is created; the questionnaires live in the test's
+    // own folder.
+    void makeForm()
+    {
+        form = std::make_unique<TformMain>();
+        globalSettings.folderQuestionnaires = dir.filePath("questionnaires");
+        QDir().mkpath(globalSettings.folderQuestionnaires);
+    }
+
+    QString core(const QString& name) const { return dir.filePath(name); }
+
+    // A questionnaire of two questions made as the wizard makes it, not opened.
+    QString create(const QString& name = QStringLiteral("Survey"))
+    {
+        TQuestionnaireWizardData w;
+        w.questionnaireName = name;
+        w.folderCoreFiles = core(name);
+        w.folderSystemFiles = core(name) + "/System";
+        w.folderSessionsBase = core(name) + "/Sessions";
+        for (const QString& folder : {w.folderCoreFiles, w.folderSystemFiles, w.folderSessionsBase})
+            QDir().mkpath(folder);
+        w.contacts = QStringList{"Ann",
+                                 "B",
+                                 "Smith",
+                                 "Female",
+                                 "1 Main St",
+                                 "1000",
+                                 "Springfield",
+                                 "Utopia",
+                                 "555-1",
+                                 "555-2",
+                                 "555-3",
+                                 "ann@a.example",
+                                 "ann@b.example",
+                                 "ann.example",
+                                 "Acme",
+                                 "Shelbyville",
+                                 "777-1",
+                                 "777-2",
+                                 "777-3",
+                                 "acme@a.example",
+                                 "acme@b.example",
+                                 "acme.example"};
+        w.contextText = QStringLiteral("Why we ask\nSecond line");
+        w.goalText = QStringLiteral("What we learn");
+        w.questionIndicators = QStringList{"Q1", "Q2"};
+        w.chosenQuestions = QStringList{"How old are you?", "Where do you live?"};
+        w.chosenDescriptions = QStringList{"Age", "Town"};
+        w.chosenTypes = QStringList{"N", "C"};
+        w.chosenAnswerFiles = QStringList{"", ""};
+        return currentQuestionnaire.CreateFromWizard(w);
+    }
+
+    // Gives the questionnaire sessions through the model, as the sessions dialog would.
+    void addSessions(const QString& path, const QStringList& ids)
+    {
+        currentQuestionnaire.Open(path);
+        vl::ClientDataSet* sessions = data->cdsTableQuestionnaireSessions;
+        for (const QString& id : ids) {
+            sessions->append();
+            data->cdsTableQuestionnaireSessionsSessionIndicator->setAsString(id);
+            sessions->post();
+        }
+        currentQuestionnaire.Close();
+    }
+
+    void openThroughAction(const QString& path)
+    {
+        seam.answerFiles(QStringList{path});
+        form->actionAppOpenQuestionnaire->trigger();
+    }
+
+    // The File menu after its Exit item: "-" for the separator, else the caption.
+    QStringList mruItems() const
+    {
+        QStringList items;
+        const QList<QAction*> file = form->menuitemFile->actions();
+        for (qsizetype i = 7; i < file.size(); ++i)
+            items << (file[i]->isSeparator() ? QStringLiteral("-") : file[i]->text());
+        return items;
+    }
+
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const auto& shown : seam.messages())
+            texts << shown.text;
+        return texts;
+    }
+
+    static QString readText(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        return QString::fromUtf8(file.readAll());
+    }
+
+    vl::ScriptedDialogs seam;
+    vl::ScopedDialogs scoped{seam};
+    vltest::TempDir dir;
+    std::unique_ptr<TdataMain> data;
+    std::unique_ptr<TformMain> form;
+};
+
+TEST_F(MainWindowQuestionnaire, OpenActionFillsCaptionTabsGridsAndMruList)
+{
+    const QString path = create();
+    addSessions(path, {"S2", "S1"});
+    ASSERT_FALSE(currentQuestionnaire.IsOpen());
+    // The model's own close leaves the window in its closed state.
+    EXPECT_EQ(form->windowTitle(), "Velora");
+
+    form->PageControlQuestionnaire->setCurrentWidget(form->TabSheetHost);
+    openThroughAction(path);
+
+    const auto& shown = seam.shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().kind, Kind::Files);
+    EXPECT_EQ(shown.front().caption, "Open an existing Questionnaire");
+    EXPECT_EQ(shown.front().text, globalSettings.folderQuestionnaires);
+    EXPECT_TRUE(seam.messages().empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the hourglass is gone again
+
+    ASSERT_TRUE(currentQuestionnaire.IsOpen());
+    EXPECT_EQ(form->windowTitle(), "Velora - 'Survey'");
+    EXPECT_FALSE(form->PanelActiveQuestionnaire->isHidden());
+    EXPECT_EQ(form->PageControlQuestionnaire->currentWidget(), form->TabSheetSessions);
+    for (QAction* action :
+         {form->actionVLclose, form->actionVLsave, form->actionVLignore, form->actionVLdelete,
+          form->actionVLshowQuestionnaireFolder, form->actionAppAnalyseQuestionnaire})
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+
+    EXPECT_EQ(form->MemoContextContext->toPlainText(), "Why we ask\nSecond line");
+    EXPECT_EQ(form->MemoGoalGoal->toPlainText(), "What we learn");
+    EXPECT_EQ(form->EditOwnerFirstName->text(), "Ann");
+    EXPECT_EQ(form->EditOwnerLastName->text(), "Smith");
+    EXPECT_EQ(form->ComboBoxOwnerGender->currentText(), "Female");
+    EXPECT_EQ(form->EditOwnerWebSite->text(), "ann.example");
+    EXPECT_EQ(form->EditHostBaseOrganization->text(), "Acme");
+    EXPECT_EQ(form->EditHostSettledIn->text(), "Shelbyville");
+    EXPECT_EQ(form->EditHostWebSite->text(), "acme.example");
+
+    vl::DataSetModel* sessions = form->DBGridSessions->dataSetModel();
+    ASSERT_EQ(sessions->rowCount(), 2);
+    EXPECT_EQ(sessions->data(sessions->index(0, 0)).toString(), "S1");
+    EXPECT_EQ(sessions->data(sessions->index(1, 0)).toString(), "S2");
+    vl::DataSetModel* questions = form->DBGridQuestions->dataSetModel();
+    ASSERT_EQ(questions->rowCount(), 2);
+    EXPECT_EQ(questions->data(questions->index(0, 0)).toString(), "Q1");
+    EXPECT_EQ(questions->data(questions->index(1, 1)).toString(), "Where do you live?");
+
+    EXPECT_EQ(mruItems(), QStringList({"-", path}));
+    QAction* entry = form->menuitemFile->actions().at(8);
+    EXPECT_EQ(entry->statusTip(), "Open the Questionnaire \"Survey.VL\"");
+}
+
+TEST_F(MainWindowQuestionnaire, CancelledOrFailedOpenLeavesWindowAndMruListAlone)
+{
+    seam.answerFiles(std::nullopt);
+    form->actionAppOpenQuestionnaire->trigger();
+    EXPECT_TRUE(seam.messages().empty());
+
+    const QString bogus = dir.filePath("questionnaires/Bogus.VL");
+    vltest::writeFile(bogus, "[VELORA]\r\nID=something else\r\n");
+    openThroughAction(bogus);
+    EXPECT_EQ(messageTexts(), QStringList({QuestionnaireErrorMessage(QE_FILE_OPEN)}));
+    EXPECT_FALSE(currentQuestionnaire.IsOpen());
+    EXPECT_EQ(form->windowTitle(), "Velora");
+    EXPECT_TRUE(form->PanelActiveQuestionnaire->isHidden());
+    EXPECT_FALSE(form->actionVLclose->isEnabled());
+    EXPECT_TRUE(mruItems().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainWindowQuestionnaire, MruEntriesOpenTheirQuestionnaireAndStayInPlace)
+{
+    const QString alpha = create("Alpha");
+    const QString beta = create("Beta & Co");
+    openThroughAction(alpha);
+    openThroughAction(beta);
+    // The caption shows the path as it is; the menu would otherwise take "&" for a mnemonic.
+    EXPECT_EQ(mruItems(), QStringList({"-", TMruList::menuCaption(beta), alpha}));
+    EXPECT_EQ(form->menuitemFile->actions().at(8)->statusTip(), "Open the Questionnaire \"Beta & Co.VL\"");
+
+    // Opening a path already listed, in another letter case, does not move or add it.
+    form->AddToMRU(alpha.toUpper());
+    EXPECT_EQ(mruItems(), QStringList({"-", TMruList::menuCaption(beta), alpha}));
+
+    form->menuitemFile->actions().at(9)->trigger();
+    EXPECT_EQ(form->windowTitle(), "Velora - 'Alpha'");
+    EXPECT_EQ(mruItems(), QStringList({"-", TMruList::menuCaption(beta), alpha}));
+    form->menuitemFile->actions().at(8)->trigger();
+    EXPECT_EQ(form->windowTitle(), "Velora - 'Beta & Co'");
+    EXPECT_TRUE(seam.messages().empty());
+
+    // A sixth distinct entry pushes the oldest out: five entries at most.
+    for (int i = 0; i < 4; ++i)
+        form->AddToMRU(dir.filePath(QStringLiteral("more%1.VL").arg(i)));
+    const QStringList items = mruItems();
+    ASSERT_EQ(items.size(), 6);
+    EXPECT_EQ(items.at(1), dir.filePath("more3.VL"));
+    EXPECT_FALSE(items.contains(alpha));
+    EXPECT_EQ(form->menuitemFile->actions().size(), 13);
+}
+
+TEST_F(MainWindowQuestionnaire, SaveCloseAndIgnoreThroughTheActions)
+{
+    const QString path = create();
+    const QString context = core("Survey") + "/System/context.vls";
+    openThroughAction(path);
+
+    form->EditOwnerTown->setText("Capital City");
+    form->MemoContextContext->setPlainText("Saved text");
+    form->actionVLsave->trigger();
+    EXPECT_TRUE(currentQuestionnaire.IsOpen());
+    EXPECT_EQ(form->windowTitle(), "Velora - 'Survey'");
+    EXPECT_EQ(readText(context), "Saved text");
+    EXPECT_TRUE(readText(path).contains("Capital City"));
+
+    // Ignore: the window closes down, the files keep what was saved.
+    form->MemoContextContext->setPlainText("Ignored text");
+    form->EditOwnerTown->setText("Elsewhere");
+    form->actionVLignore->trigger();
+    EXPECT_FALSE(currentQuestionnaire.IsOpen());
+    EXPECT_EQ(form->windowTitle(), "Velora");
+    EXPECT_TRUE(form->PanelActiveQuestionnaire->isHidden());
+    EXPECT_FALSE(form->actionVLsave->isEnabled());
+    EXPECT_EQ(readText(context), "Saved text");
+    EXPECT_FALSE(readText(path).contains("Elsewhere"));
+
+    // Close stores the window's texts.
+    openThroughAction(path);
+    EXPECT_EQ(form->MemoContextContext->toPlainText(), "Saved text");
+    EXPECT_EQ(form->EditOwnerTown->text(), "Capital City");
+    form->MemoGoalGoal->setPlainText("Closed goal");
+    form->ComboBoxOwnerGender->setCurrentIndex(0);
+    form->actionVLclose->trigger();
+    EXPECT_FALSE(currentQuestionnaire.IsOpen());
+    EXPECT_EQ(form->windowTitle(), "Velora");
+    EXPECT_EQ(readText(core("Survey") + "/System/goal.vls"), "Closed goal");
+    openThroughAction(path);
+    EXPECT_EQ(form->MemoGoalGoal->toPlainText(), "Closed goal");
+    EXPECT_EQ(form->ComboBoxOwnerGender->currentText(), "Male");
+    EXPECT_TRUE(seam.messages().empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainWindowQuestionnaire, ClosingSetsTheSessionsOrderBackToAscending)
+{
+    const QString path = create();
+    openThroughAction(path);
+    Q_EMIT form->DBGridSessions->titleClicked(QStringLiteral("SessionIndicator"));
+    EXPECT_EQ(form->DBGridSessions->columnTitle("SessionIndicator"), "Session ID \\/");
+    form->actionVLclose->trigger();
+    EXPECT_EQ(form->DBGridSessions->columnTitle("SessionIndicator"), "Session ID");
+    openThroughAction(path);
+    EXPECT_EQ(data->cdsTableQuestionnaireSessions->indexName(), "SessionIndicator_asc");
+}
+
+TEST_F(MainWindowQuestionnaire, DeleteAsksTwiceAndRemovesTheQuestionnaire)
+{
+    const QString path = create();
+    openThroughAction(path);
+
+    seam.answerMessage(vl::No);
+    form->actionVLdelete->trigger();
+    seam.answerMessage(vl::Yes);
+    seam.answerMessage(vl::No);
+    form->actionVLdelete->trigger();
+    EXPECT_TRUE(currentQuestionnaire.IsOpen());
+    EXPECT_TRUE(QFile::exists(path));
+
+    seam.answerMessage(vl::Yes);
+    seam.answerMessage(vl::Yes);
+    form->actionVLdelete->trigger();
+    EXPECT_FALSE(currentQuestionnaire.IsOpen());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(core("Survey")));
+    EXPECT_EQ(form->windowTitle(), "Velora");
+    EXPECT_TRUE(form->PanelActiveQuestionnaire->isHidden());
+
+    const auto shown = seam.messages();
+    ASSERT_EQ(shown.size(), 6u);
+    EXPECT_EQ(shown[0].caption, "Delete Questionnaire");
+    EXPECT_EQ(shown[0].text,
+              "This action will remove the current Questionnaire permanently.\nAre you sure about this?");
+    EXPECT_EQ(shown[0].defaultButton, vl::No);
+    EXPECT_EQ(shown[1].text, shown[0].text);
+    EXPECT_EQ(shown[2].text, "Are you absolutely sure?");
+    EXPECT_EQ(shown[2].defaultButton, vl::No);
+    EXPECT_EQ(shown[5].text, "The Questionnaire was succesfully removed");
+    EXPECT_TRUE(seam.allAnswersUsed());
+}
+
+TEST_F(MainWindowQuestionnaire, DeleteQuestionKeepsTheLastOne)
+{
+    openThroughAction(create());
+    vl::DataSetModel* questions = form->DBGridQuestions->dataSetModel();
+
+    seam.answerMessage(vl::No);
+    form->raizeToolButtonQuestionsDelete->click();
+    EXPECT_EQ(questions->rowCount(), 2);
+
+    seam.answerMessage(vl::Yes);
+    form->raizeToolButtonQuestionsDelete->click();
+    EXPECT_EQ(questions->rowCount(), 1);
+
+    seam.answerMessage(vl::Yes);
+    form->menuitemDeleteQuestion->trigger();
+    EXPECT_EQ(questions->rowCount(), 1);
+
+    const auto shown = seam.messages();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].caption, "Delete current Question");
+    EXPECT_EQ(shown[0].text, "Are you sure you want to delete this Question?");
+    EXPECT_EQ(shown[0].defaultButton, vl::Yes);
+    EXPECT_EQ(shown[3].caption, "Velora Information");
+    EXPECT_EQ(shown[3].text, "You will need at least one Question!");
+}
+
+TEST_F(MainWindowQuestionnaire, CopyButtonsCopyTheContactFieldsBetweenTabs)
+{
+    openThroughAction(create());
+
+    seam.answerMessage(vl::No);
+    form->raizeToolButtonOwnerCopy->click();
+    EXPECT_EQ(form->EditOwnerTown->text(), "Springfield");
+
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    form->PageControlQuestionnaire->setCurrentWidget(form->TabSheetOwner);
+    form->EditOwnerTown->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), form->EditOwnerTown);
+    seam.answerMessage(vl::Yes);
+    form->raizeToolButtonOwnerCopy->click();
+    // No edit is left in the middle of being edited.
+    EXPECT_EQ(QApplication::focusWidget(), form->PanelOwnerRight);
+    EXPECT_EQ(form->EditOwnerTown->text(), "Shelbyville");
+    EXPECT_EQ(form->EditOwnerTelephone->text(), "777-1");
+    EXPECT_EQ(form->EditOwnerEmailAddress2->text(), "acme@b.example");
+    EXPECT_EQ(form->EditOwnerWebSite->text(), "acme.example");
+    EXPECT_EQ(form->EditOwnerCountry->text(), "Utopia");
+    EXPECT_EQ(form->EditOwnerLastName->text(), "Smith");
+    EXPECT_EQ(form->ComboBoxOwnerGender->currentText(), "Female");
+
+    form->EditOwnerFax->setText("999-9");
+    seam.answerMessage(vl::Yes);
+    form->raizeToolButtonHostCopy->click();
+    EXPECT_EQ(form->EditHostFax->text(), "999-9");
+    EXPECT_EQ(form->EditHostBaseOrganization->text(), "Acme");
+
+    const auto shown = seam.messages();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].caption, "Copy data");
+    EXPECT_EQ(shown[0].text, "Are you sure you want to copy data from the HOST?");
+    EXPECT_EQ(shown[2].text, "Are you sure you want to copy data from the OWNER?");
+}
+
+TEST_F(MainWindowQuestionnaire, FolderActionsOpenExistingFoldersAndReportMissingOnes)
+{
+    globalSettings.folderGraphicFiles = dir.filePath("graphics");
+    QDir().mkpath(globalSettings.folderGraphicFiles);
+    globalSettings.folderOutputFiles = dir.filePath("missing");
+    form->actionAppShowQuestionnairesFolder->trigger();
+    form->actionAppShowGraphicsFolder->trigger();
+    form->actionAppShowOutputFolder->trigger();
+    openThroughAction(create());
+    form->actionVLshowQuestionnaireFolder->trigger();
+
+    EXPECT_EQ(seam.openedUrls(), QStringList({globalSettings.folderQuestionnaires,
+                                              globalSettings.folderGraphicFiles, core("Survey")}));
+    EXPECT_EQ(messageTexts(), QStringList({"Cannot find folder " + dir.filePath("missing") + "!"}));
+}
+
+TEST_F(MainWindowQuestionnaire, OptionsMenuEnablesTheServerActionsWhenVelrespIsThere)
+{
+    globalSettings.folderVelresp = dir.filePath("server");
+    QDir().mkpath(globalSettings.folderVelresp);
+    EXPECT_FALSE(form->actionAppStartVelresp->isEnabled());
+
+    Q_EMIT form->menuitemOptions->aboutToShow();
+    EXPECT_FALSE(form->actionAppStartVelresp->isEnabled());
+    EXPECT_FALSE(form->actionAppRedistVelresp->isEnabled());
+    form->actionAppStartVelresp->setEnabled(true); // as a stale menu would leave it
+    form->actionAppStartVelresp->trigger();
+    EXPECT_EQ(messageTexts(), QStringList({"The Velora Response Server cannot be found!"}));
+
+    const QString program = dir.filePath("server/velresp");
+    vltest::writeFile(program, "#!/bin/sh\n");
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    Q_EMIT form->menuitemOptions->aboutToShow();
+    EXPECT_TRUE(form->actionAppStartVelresp->isEnabled());
+    EXPECT_TRUE(form->actionAppRedistVelresp->isEnabled());
+    form->actionAppStartVelresp->trigger();
+    ASSERT_EQ(seam.startedPrograms().size(), 1u);
+    EXPECT_EQ(seam.startedPrograms()[0].program, QFileInfo(program).absoluteFilePath());
+    EXPECT_TRUE(seam.startedPrograms()[0].arguments.isEmpty());
+    EXPECT_EQ(seam.startedPrograms()[0].workingFolder, globalSettings.folderVelresp);
+}
+
+TEST_F(MainWindowQuestionnaire, FirstShowRestoresWindowMruListAndLastQuestionnaire)
+{
+    const QString path = create();
+    const QString older = dir.filePath("older.VL");
+    form.reset();
+    globalSettings.rememberLastVL = true;
+    globalSettings.rememberLastWindow = true;
+    globalSettings.LAST_VL_OPENED = path;
+    globalSettings.MRU = {older, QString(), path.toLower(), QString(), QString()};
+    globalSettings.TOP = 40;
+    globalSettings.LEFT = 30;
+    globalSettings.WIDTH = 640;
+    globalSettings.HEIGHT = 480;
+    SaveGlobalSettings(globalSettings);
+    makeForm();
+    EXPECT_TRUE(mruItems().isEmpty()); // built at the first showing
+
+    form->show();
+    EXPECT_EQ(form->windowTitle(), "Velora - 'Survey'");
+    EXPECT_EQ(form->size(), QSize(640, 480));
+    // The stored list closes up over its gap; the reopened path is there already, so it is
+    // not added a second time.
+    EXPECT_EQ(mruItems(), QStringList({"-", older, path.toLower()}));
+    EXPECT_TRUE(seam.messages().empty());
+
+    // Only the first showing reopens.
+    form->actionVLclose->trigger();
+    form->hide();
+    form->show();
+    EXPECT_FALSE(currentQuestionnaire.IsOpen());
+    EXPECT_EQ(mruItems(), QStringList({"-", older, path.toLower()}));
+}
+
+TEST_F(MainWindowQuestionnaire, FirstShowReportsALastQuestionnaireThatIsGone)
+{
+    form.reset();
+    globalSettings.rememberLastVL = true;
+    globalSettings.LAST_VL_OPENED = dir.filePath("questionnaires/Gone.VL");
+    SaveGlobalSettings(globalSettings);
+    makeForm();
+    form->show();
+    EXPECT_EQ(messageTexts(), QStringList({QuestionnaireErrorMessage(QE_FILE_OPEN)}));
+    EXPECT_FALSE(currentQuestionnaire.IsOpen());
+    EXPECT_EQ(form->windowTitle(), "Velora");
+    EXPECT_TRUE(mruItems().isEmpty());
+}
+
+TEST_F(MainWindowQuestionnaire, ExitRefusedByConfirmationOrCancelKeepsEverything)
+{
+    const QString path = create();
+    openThroughAction(path);
+    form->MemoContextContext->setPlainText("Unsaved");
+
+    globalSettings.confirmOnExit = true;
+    globalSettings.saveOnExit = true;
+    seam.answerMessage(vl::No);
+    EXPECT_FALSE(form->close());
+    seam.answerMessage(vl::Yes);
+    seam.answerMessage(vl::Cancel);
+    EXPECT_FALSE(form->close());
+
+    EXPECT_TRUE(currentQuestionnaire.IsOpen());
+    EXPECT_EQ(form->windowTitle(), "Velora - 'Survey'");
+    EXPECT_FALSE(QFile::exists(GlobalSettingsFilePath()));
+    EXPECT_EQ(mruItems(), QStringList({"-", path}));
+    const auto shown = seam.messages();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].caption, "Quit Velora");
+    EXPECT_EQ(shown[0].text, "Do you really want to exit Velora?");
+    EXPECT_EQ(shown[0].defaultButton, vl::No);
+    EXPECT_EQ(shown[2].caption, "Save Questionnaire");
+    EXPECT_EQ(shown[2].text, "Do you want to save the currently active Questionnaire?");
+}
+
+TEST_F(MainWindowQuestionnaire, ExitSavesOrDiscardsTheQuestionnaireAndStoresSettings)
+{
+    struct Case
+    {
+        vl::MessageButton answer;
+        const char* storedContext;
+    };
+    for (const Case& c : {Case{vl::Yes, "Changed at exit"}, Case{vl::No, "Why we ask\r\nSecond line"}}) {
+        SCOPED_TRACE(c.answer == vl::Yes ? "Yes" : "No");
+        const QString name = c.answer == vl::Yes ? QStringLiteral("Kept") : QStringLiteral("Dropped");
+        const QString path = create(name);
+        openThroughAction(path);
+        form->MemoContextContext->setPlainText("Changed at exit");
+        form->resize(700, 500);
+        globalSettings.saveOnExit = true;
+
+        seam.answerMessage(c.answer);
+        EXPECT_TRUE(form->close());
+        EXPECT_FALSE(currentQuestionnaire.IsOpen());
+        EXPECT_EQ(readText(core(name) + "/System/context.vls"), QString::fromUtf8(c.storedContext));
+        EXPECT_TRUE(mruItems().isEmpty()); // the list went into the settings
+
+        TGlobalSettings reread;
+        LoadGlobalSettings(reread);
+        EXPECT_EQ(reread.MRU[0], path);
+        EXPECT_EQ(reread.LAST_VL_OPENED, path);
+        EXPECT_EQ(reread.WIDTH, 700);
+        EXPECT_EQ(reread.HEIGHT, 500);
+        QFile::remove(GlobalSettingsFilePath());
+    }
+    EXPECT_TRUE(seam.allAnswersUsed());
+    EXPECT_EQ(seam.unscripted(), 0);
+}
+
+TEST_F(MainWindowQuestionnaire, WindowLetsGoOfTheModelWhenDestroyed)
+{
+    EXPECT_EQ(currentQuestionnaire.UI(), static_cast<QuestionnaireUI*>(form.get()));
+    form.reset();
+    EXPECT_EQ(currentQuestionnaire.UI(), nullptr);
+}
+
+} // namespace
