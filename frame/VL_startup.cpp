@@ -7,6 +7,7 @@
 #include "frame/VL_main.h"
 #include "frame/VL_pool.h"
 #include "frame/VL_splsh.h"
+#include "frame/VL_subsystems.h"
 #include "platform/gui/qtdialogs.h"
 #include "platform/gui/veloraapplication.h"
 #include "platform/system/errors.h"
@@ -31,6 +32,7 @@ int runVelora(int argc, char** argv)
         // Created in this order and destroyed in the reverse one: the window uses the tables.
         auto data = std::make_unique<TdataMain>();
         auto form = std::make_unique<TformMain>();
+        ConnectSubsystems(*form);
 
         splash->hide();
         splash.reset();

@@ -1,0 +1,68 @@
+// The program's wiring: the main window's actions reach the dialogs of the other subsystems.
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include "authoring/VL_modal.h"
+#include "frame/VL_data.h"
+#include "frame/VL_main.h"
+#include "frame/VL_pool.h"
+#include "frame/VL_subsystems.h"
+#include "platform/system/scripteddialogs.h"
+
+namespace {
+
+class SubsystemsTest : public ::testing::Test
+{
+protected:
+    vl::ScriptedDialogs boxes;
+    vl::ScopedDialogs seam{boxes};
+    TdataMain data;
+    TformMain form;
+    QStringList shownDialogs;
+    ScopedModalRunner runner{[this](QDialog& dialog) {
+        shownDialogs << dialog.objectName();
+        return int(QDialog::Rejected);
+    }};
+
+    void SetUp() override { ConnectSubsystems(form); }
+};
+
+TEST_F(SubsystemsTest, MaintenanceActionsOpenTheirDialogs)
+{
+    form.actionAppMaintainAnswerFiles->trigger();
+    form.actionAppMaintainQuestions->trigger();
+    EXPECT_EQ(shownDialogs, (QStringList{"formMaintainAnswerFiles", "formMaintainQuestions"}));
+}
+
+TEST_F(SubsystemsTest, GraphicActionsAskForTheirFilesInTheGraphicsFolder)
+{
+    boxes.answerFiles(std::nullopt);
+    boxes.answerFiles(std::nullopt);
+    form.actionAppGraphicOpen->trigger();
+    form.actionAppGraphicBlockOpen->trigger();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_TRUE(boxes.shown()[0].filter.contains("*.vlg"));
+    EXPECT_TRUE(boxes.shown()[1].filter.contains("*.vlb"));
+    for (const auto& shown : boxes.shown())
+        EXPECT_EQ(shown.text, globalSettings.folderGraphicFiles);
+}
+
+TEST_F(SubsystemsTest, ContextAndGoalPrintButtonsPreviewTheMemoLines)
+{
+    form.MemoContextContext->setPlainText("Why we ask\nand whom");
+    form.MemoGoalGoal->setPlainText("What we learn");
+    form.RzToolbarButtonContextPrint->click();
+    form.RzToolbarButtonGoalPrint->click();
+    EXPECT_EQ(boxes.previewedReports(), 2);
+}
+
+TEST_F(SubsystemsTest, QuestionTableNewRecordOpensTheQuestionEditor)
+{
+    EXPECT_TRUE(bool(data.questionsNewRecordHook));
+    EXPECT_TRUE(bool(data.questionEditorHook));
+}
+
+} // namespace
