@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QPointer>
 #include <QSaveFile>
 
+#include "platform/dataset/datalink.h"
 #include "platform/dataset/datasetfile.h"
 
 namespace vl {
@@ -204,10 +204,8 @@ public:
     int disabled = 0;
 
     // Master/detail range
-    QPointer<DataSource> master;
+    std::unique_ptr<DataLink> masterLink = std::make_unique<DataLink>();
     QString masterField;
-    std::vector<QMetaObject::Connection> masterConnections;
-    QMetaObject::Connection masterSourceConnection;
     bool rangeOn = false;
     bool rangeHasValue = false;
     Cell rangeValue;
@@ -285,6 +283,16 @@ public:
             }
         }
         calcBuffer.assign(std::size_t(calcCount), Cell());
+    }
+
+    // Forgets the fields a table file gave, so that a table without own definitions takes the
+    // next file's.
+    void dropFileFields()
+    {
+        fields.clear();
+        fieldDefs.clear();
+        fieldsFromFile = false;
+        rebuildFieldMaps();
     }
 
     int columnOfName(const QString& name) const
@@ -926,7 +934,9 @@ public:
         return curRow;
     }
 
-    void moveTo(int newRow)
+    // Puts the cursor on a row with the given end flags. The flags are set before the move is
+    // announced, so that a listener asking for bof/eof/recNo hears the new cursor in full.
+    void moveTo(int newRow, bool atBof, bool atEof)
     {
         const std::vector<int>& v = rows();
         const int old = curSlot;
@@ -936,6 +946,8 @@ public:
             curRow = newRow;
             curSlot = v[std::size_t(newRow)];
         }
+        bof = atBof;
+        eof = atEof;
         if (old != curSlot)
             notifyCurrent();
     }
@@ -961,6 +973,22 @@ public:
         serials.push_back(++serialCounter);
         fileKeys.push_back(0);
         return slot;
+    }
+
+    // Writes the edit buffer into the record of the slot.
+    void storeBuffer(int slot)
+    {
+        const std::size_t s = std::size_t(slot);
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            Column& col = columns[c];
+            const Cell& cell = buffer[c];
+            if (col.type == FieldType::Text) {
+                col.texts[s] = cell.null ? QString() : cell.s;
+            } else {
+                col.nulls[s] = cell.null;
+                col.ints[s] = cell.null ? 0 : cell.i;
+            }
+        }
     }
 
     void placeInFileOrder(int slot, int before)
@@ -1086,8 +1114,11 @@ public:
 
     void load(const char* data, std::size_t size);
     void masterMoved();
-    void bindMasterDataSet();
     void withRecord(int slot, const std::function<void()>& fn);
+    // Slot of a visible row for a direct read; -1 when the row or the field is out of range.
+    int slotToRead(int row, int fieldIndex);
+    // The record of the slot is the one the fields read now, edit buffer included.
+    bool readsAsCurrent(int slot) const;
 };
 
 // ============================================================================================
@@ -1183,9 +1214,6 @@ ClientDataSet::~ClientDataSet()
         }
     } catch (...) {
     }
-    for (auto& c : d->masterConnections)
-        QObject::disconnect(c);
-    QObject::disconnect(d->masterSourceConnection);
 }
 
 void ClientDataSet::addFieldDef(const FieldDef& def)
@@ -1353,12 +1381,8 @@ void ClientDataSet::Private::load(const char* data, std::size_t size)
     try {
         newIndexes = makeIndexes(newIndexDefs);
     } catch (const DatabaseError&) {
-        if (!ownFields) {
-            fields.clear();
-            fieldDefs.clear();
-            fieldsFromFile = false;
-            rebuildFieldMaps();
-        }
+        if (!ownFields)
+            dropFileFields();
         throw;
     }
     int newActive = -1;
@@ -1367,12 +1391,8 @@ void ClientDataSet::Private::load(const char* data, std::size_t size)
             if (newIndexes[i].def.name.compare(indexName, Qt::CaseInsensitive) == 0)
                 newActive = int(i);
         if (newActive < 0) {
-            if (!ownFields) {
-                fields.clear();
-                fieldDefs.clear();
-                fieldsFromFile = false;
-                rebuildFieldMaps();
-            }
+            if (!ownFields)
+                dropFileFields();
             fail(QStringLiteral("Index '%1' not found").arg(indexName));
         }
     }
@@ -1509,12 +1529,8 @@ void ClientDataSet::close()
     d->changed = false;
     d->modified = false;
     d->buffer.clear();
-    if (d->fieldsFromFile) {
-        d->fields.clear();
-        d->fieldDefs.clear();
-        d->fieldsFromFile = false;
-        d->rebuildFieldMaps();
-    }
+    if (d->fieldsFromFile)
+        d->dropFileFields();
     if (d->indexesFromFile) {
         d->indexDefs.clear();
         d->indexesFromFile = false;
@@ -1604,9 +1620,7 @@ void ClientDataSet::first()
 {
     d->checkActive();
     d->checkBrowseMode();
-    d->moveTo(0);
-    d->bof = true;
-    d->eof = d->curSlot < 0;
+    d->moveTo(0, true, d->rows().empty());
     d->afterScroll();
 }
 
@@ -1614,9 +1628,8 @@ void ClientDataSet::last()
 {
     d->checkActive();
     d->checkBrowseMode();
-    d->moveTo(int(d->rows().size()) - 1);
-    d->eof = true;
-    d->bof = d->curSlot < 0;
+    const int count = int(d->rows().size());
+    d->moveTo(count - 1, count == 0, true);
     d->afterScroll();
 }
 
@@ -1641,15 +1654,14 @@ int ClientDataSet::moveBy(int distance)
     const qint64 wanted = qint64(row) + distance;
     const int target = int(std::clamp<qint64>(wanted, 0, count - 1));
     if (target != row) {
-        d->moveTo(target);
-        d->eof = d->bof = false;
-    }
-    if (wanted >= count)
-        d->eof = true;
-    if (wanted < 0)
-        d->bof = true;
-    if (target != row)
+        d->moveTo(target, wanted < 0, wanted >= count);
         d->afterScroll();
+    } else {
+        if (wanted >= count)
+            d->eof = true;
+        if (wanted < 0)
+            d->bof = true;
+    }
     return target - row;
 }
 
@@ -1691,8 +1703,7 @@ void ClientDataSet::setRecNo(int recNo)
     const int count = int(d->rows().size());
     if (recNo < 1 || recNo > count)
         return;
-    d->moveTo(recNo - 1);
-    d->eof = d->bof = false;
+    d->moveTo(recNo - 1, false, false);
     d->afterScroll();
 }
 
@@ -1774,16 +1785,7 @@ void ClientDataSet::post()
             int slot;
             if (inserting) {
                 slot = d->newSlot();
-                for (std::size_t c = 0; c < d->columns.size(); ++c) {
-                    Column& col = d->columns[c];
-                    const Cell& cell = d->buffer[c];
-                    if (col.type == FieldType::Text) {
-                        col.texts[std::size_t(slot)] = cell.null ? QString() : cell.s;
-                    } else {
-                        col.nulls[std::size_t(slot)] = cell.null;
-                        col.ints[std::size_t(slot)] = cell.null ? 0 : cell.i;
-                    }
-                }
+                d->storeBuffer(slot);
                 for (const auto& a : autoValues)
                     d->nextAutoInc[a.first] = a.second + 1;
                 d->placeInFileOrder(slot, d->insertBefore);
@@ -1797,16 +1799,7 @@ void ClientDataSet::post()
                         d->indexRemove(ix, slot);
                         moved.push_back(&ix);
                     }
-                for (std::size_t c = 0; c < d->columns.size(); ++c) {
-                    Column& col = d->columns[c];
-                    const Cell& cell = d->buffer[c];
-                    if (col.type == FieldType::Text) {
-                        col.texts[std::size_t(slot)] = cell.null ? QString() : cell.s;
-                    } else {
-                        col.nulls[std::size_t(slot)] = cell.null;
-                        col.ints[std::size_t(slot)] = cell.null ? 0 : cell.i;
-                    }
-                }
+                d->storeBuffer(slot);
                 for (IndexState* ix : moved)
                     d->indexReinsert(*ix, slot);
             }
@@ -1962,8 +1955,7 @@ bool ClientDataSet::findKey(const QVariantList& keyValues)
     const KeySearch found = d->searchKey(keyValues);
     if (!found.exact)
         return false;
-    d->moveTo(found.row);
-    d->eof = d->bof = false;
+    d->moveTo(found.row, false, false);
     d->afterScroll();
     return true;
 }
@@ -1976,8 +1968,7 @@ void ClientDataSet::findNearest(const QVariantList& keyValues)
     const int count = int(d->rows().size());
     if (count == 0)
         return;
-    d->moveTo(std::min(found.row, count - 1));
-    d->eof = d->bof = false;
+    d->moveTo(std::min(found.row, count - 1), false, false);
     d->afterScroll();
 }
 
@@ -2042,22 +2033,19 @@ bool ClientDataSet::controlsDisabled() const
 
 void ClientDataSet::setMasterSource(DataSource* master)
 {
-    if (d->master == master)
-        return;
-    QObject::disconnect(d->masterSourceConnection);
-    d->master = master;
-    if (master)
-        d->masterSourceConnection = connect(master, &DataSource::dataSetChanged, this, [this] {
-            d->bindMasterDataSet();
-            d->masterMoved();
-        });
-    d->bindMasterDataSet();
-    d->masterMoved();
+    if (!d->masterLink->onDataSetChanged) {
+        // Whatever the master does may move its cursor or change the key field's value.
+        const auto moved = [p = d.get()] { p->masterMoved(); };
+        d->masterLink->onDataSetChanged = moved;
+        d->masterLink->setOnMoveOrChange(moved);
+        d->masterLink->onRecordChanged = [p = d.get()](int) { p->masterMoved(); };
+    }
+    d->masterLink->setDataSource(master);
 }
 
 DataSource* ClientDataSet::masterSource() const
 {
-    return d->master;
+    return d->masterLink->dataSource();
 }
 
 void ClientDataSet::setMasterFields(const QString& fieldName)
@@ -2071,31 +2059,15 @@ QString ClientDataSet::masterFields() const
     return d->masterField;
 }
 
-void ClientDataSet::Private::bindMasterDataSet()
-{
-    for (auto& c : masterConnections)
-        QObject::disconnect(c);
-    masterConnections.clear();
-    ClientDataSet* m = master ? master->dataSet() : nullptr;
-    if (!m)
-        return;
-    auto moved = [this] { masterMoved(); };
-    masterConnections.push_back(QObject::connect(m, &ClientDataSet::layoutChanged, q, moved));
-    masterConnections.push_back(QObject::connect(m, &ClientDataSet::currentChanged, q, moved));
-    masterConnections.push_back(QObject::connect(m, &ClientDataSet::stateChanged, q, moved));
-    masterConnections.push_back(QObject::connect(m, &ClientDataSet::rowsChanged, q, moved));
-    masterConnections.push_back(QObject::connect(m, &ClientDataSet::recordChanged, q, moved));
-}
-
 void ClientDataSet::Private::masterMoved()
 {
     // Runs from the master's signals: nothing may escape into the master's code.
     try {
-        const bool on = master && !masterField.isEmpty();
+        const bool on = masterLink->dataSource() && !masterField.isEmpty();
         bool has = false;
         Cell value;
         if (on) {
-            ClientDataSet* m = master->dataSet();
+            ClientDataSet* m = masterLink->dataSet();
             Field* mf = m && m->isActive() ? m->findField(masterField) : nullptr;
             rangeColumn = columnOfName(masterField);
             if (mf && rangeColumn >= 0 && (m->state() == State::Insert || !m->isEmpty())) {
@@ -2122,9 +2094,7 @@ void ClientDataSet::Private::masterMoved()
         rangeValid = false;
         if (!active)
             return;
-        moveTo(0);
-        bof = true;
-        eof = curSlot < 0;
+        moveTo(0, true, rows().empty());
         notifyLayout();
         afterScroll();
     } catch (...) {
@@ -2159,15 +2129,27 @@ void ClientDataSet::Private::withRecord(int slot, const std::function<void()>& f
     fn();
 }
 
+int ClientDataSet::Private::slotToRead(int row, int fieldIndex)
+{
+    if (!active || fieldIndex < 0 || std::size_t(fieldIndex) >= fields.size())
+        return -1;
+    const std::vector<int>& v = rows();
+    if (row < 0 || std::size_t(row) >= v.size())
+        return -1;
+    return v[std::size_t(row)];
+}
+
+bool ClientDataSet::Private::readsAsCurrent(int slot) const
+{
+    return (state == State::Edit && slot == editSlot) || (slot == curSlot && !editing());
+}
+
 QVariant ClientDataSet::valueAt(int row, int fieldIndex) const
 {
-    if (!d->active || fieldIndex < 0 || std::size_t(fieldIndex) >= d->fields.size())
+    const int slot = d->slotToRead(row, fieldIndex);
+    if (slot < 0)
         return QVariant();
-    const std::vector<int>& v = d->rows();
-    if (row < 0 || std::size_t(row) >= v.size())
-        return QVariant();
-    const int slot = v[std::size_t(row)];
-    if ((d->state == State::Edit && slot == d->editSlot) || (slot == d->curSlot && !d->editing()))
+    if (d->readsAsCurrent(slot))
         return d->fieldValue(fieldIndex);
     if (d->storedOf[std::size_t(fieldIndex)] >= 0) {
         const Column& c = d->columns[std::size_t(d->storedOf[std::size_t(fieldIndex)])];
@@ -2183,13 +2165,10 @@ QVariant ClientDataSet::valueAt(int row, int fieldIndex) const
 
 QString ClientDataSet::textAt(int row, int fieldIndex) const
 {
-    if (!d->active || fieldIndex < 0 || std::size_t(fieldIndex) >= d->fields.size())
+    const int slot = d->slotToRead(row, fieldIndex);
+    if (slot < 0)
         return QString();
-    const std::vector<int>& v = d->rows();
-    if (row < 0 || std::size_t(row) >= v.size())
-        return QString();
-    const int slot = v[std::size_t(row)];
-    if ((d->state == State::Edit && slot == d->editSlot) || (slot == d->curSlot && !d->editing()))
+    if (d->readsAsCurrent(slot))
         return d->fieldText(fieldIndex);
     QString result;
     d->withRecord(slot, [&] { result = d->fieldText(fieldIndex); });

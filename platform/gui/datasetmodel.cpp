@@ -4,64 +4,34 @@
 
 namespace vl {
 
-DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
-
-ClientDataSet* DataSetModel::dataSet() const
+DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent), m_link(new DataLink(this))
 {
-    return m_dataSet.data();
+    m_link->onDataSetChanged = [this] { resetAll(); };
+    m_link->onLayoutChanged = [this] { refreshRows(); };
+    m_link->onRowsChanged = [this] { refreshRows(); };
+    m_link->onRecordChanged = [this](int fieldIndex) { onRecordChanged(fieldIndex); };
+    m_link->onCurrentChanged = [this] { onCurrentChanged(); };
+    m_link->onStateChanged = [this] {
+        // Entering insert may add a row, cancelling may drop one; the current row shows the
+        // edit buffer while editing.
+        const ClientDataSet* ds = dataSet();
+        const int count = ds && ds->isActive() ? ds->recordCount() : 0;
+        if (count != m_rowCount)
+            refreshRows();
+        else
+            onRecordChanged(-1);
+    };
 }
 
 void DataSetModel::setDataSource(DataSource* source)
 {
-    if (m_source == source)
-        return;
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
-    if (m_source) {
-        connect(m_source, &DataSource::dataSetChanged, this, &DataSetModel::bindDataSet);
-        connect(m_source, &QObject::destroyed, this, [this] {
-            m_source = nullptr;
-            bindDataSet();
-        });
-    }
-    bindDataSet();
-}
-
-void DataSetModel::bindDataSet()
-{
-    for (const QMetaObject::Connection& c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_dataSet = m_source ? m_source->dataSet() : nullptr;
-    if (ClientDataSet* ds = m_dataSet.data()) {
-        m_connections << connect(ds, &ClientDataSet::layoutChanged, this, &DataSetModel::refreshRows)
-                      << connect(ds, &ClientDataSet::rowsChanged, this, &DataSetModel::refreshRows)
-                      << connect(ds, &ClientDataSet::recordChanged, this, &DataSetModel::onRecordChanged)
-                      << connect(ds, &ClientDataSet::currentChanged, this, &DataSetModel::onCurrentChanged)
-                      << connect(ds, &ClientDataSet::stateChanged, this,
-                                 [this] {
-                                     // Entering insert may add a row, cancelling may drop one; the
-                                     // current row shows the edit buffer while editing.
-                                     const ClientDataSet* d = m_dataSet.data();
-                                     const int count = d && d->isActive() ? d->recordCount() : 0;
-                                     if (count != m_rowCount)
-                                         refreshRows();
-                                     else
-                                         onRecordChanged(-1);
-                                 })
-                      << connect(ds, &QObject::destroyed, this, [this] {
-                             m_dataSet = nullptr;
-                             resetAll();
-                         });
-    }
-    resetAll();
+    m_link->setDataSource(source);
 }
 
 void DataSetModel::resetAll()
 {
     beginResetModel();
-    const ClientDataSet* ds = m_dataSet.data();
+    const ClientDataSet* ds = dataSet();
     m_rowCount = ds && ds->isActive() ? ds->recordCount() : 0;
     m_shownActive = ds && ds->isActive();
     m_lastRow = -1;
@@ -72,7 +42,7 @@ void DataSetModel::resetAll()
 
 void DataSetModel::refreshRows()
 {
-    const ClientDataSet* ds = m_dataSet.data();
+    const ClientDataSet* ds = dataSet();
     const bool active = ds && ds->isActive();
     if (active != m_shownActive || !active) {
         // Opening or closing may bring other fields: start afresh.
@@ -108,7 +78,7 @@ void DataSetModel::emitRowChanged(int row)
 
 void DataSetModel::onRecordChanged(int fieldIndex)
 {
-    const ClientDataSet* ds = m_dataSet.data();
+    const ClientDataSet* ds = dataSet();
     if (!ds || !ds->isActive())
         return;
     // Calculated columns may follow any field, so the whole row is redrawn whichever changed.
@@ -118,7 +88,7 @@ void DataSetModel::onRecordChanged(int fieldIndex)
 
 void DataSetModel::onCurrentChanged()
 {
-    const ClientDataSet* ds = m_dataSet.data();
+    const ClientDataSet* ds = dataSet();
     const int row = ds && ds->isActive() ? ds->currentRow() : -1;
     if (row != m_lastRow) {
         const int previous = m_lastRow;
@@ -144,7 +114,7 @@ QList<GridColumn> DataSetModel::effectiveColumns() const
     if (!m_columns.isEmpty())
         return m_columns;
     QList<GridColumn> all;
-    if (const ClientDataSet* ds = m_dataSet.data())
+    if (const ClientDataSet* ds = dataSet())
         for (int i = 0; i < ds->fieldCount(); ++i)
             all.append({ds->field(i)->name(), ds->field(i)->name(), 0});
     return all;
@@ -168,7 +138,7 @@ QString DataSetModel::fieldNameAt(int column) const
 {
     if (!m_columns.isEmpty())
         return column >= 0 && column < m_columns.size() ? m_columns[column].fieldName : QString();
-    const ClientDataSet* ds = m_dataSet.data();
+    const ClientDataSet* ds = dataSet();
     if (!ds || column < 0 || column >= ds->fieldCount())
         return QString();
     return ds->field(column)->name();
@@ -176,7 +146,7 @@ QString DataSetModel::fieldNameAt(int column) const
 
 Field* DataSetModel::fieldAt(int column) const
 {
-    const ClientDataSet* ds = m_dataSet.data();
+    const ClientDataSet* ds = dataSet();
     if (!ds)
         return nullptr;
     if (m_columns.isEmpty())
@@ -217,13 +187,13 @@ int DataSetModel::columnCount(const QModelIndex& parent) const
         return 0;
     if (!m_columns.isEmpty())
         return int(m_columns.size());
-    const ClientDataSet* ds = m_dataSet.data();
+    const ClientDataSet* ds = dataSet();
     return ds ? ds->fieldCount() : 0;
 }
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const
 {
-    const ClientDataSet* ds = m_dataSet.data();
+    const ClientDataSet* ds = dataSet();
     if (!index.isValid() || !ds || !ds->isActive())
         return QVariant();
     const Field* field = fieldAt(index.column());
@@ -271,7 +241,7 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 
 bool DataSetModel::isEditableField(const Field* field) const
 {
-    const ClientDataSet* ds = m_dataSet.data();
+    const ClientDataSet* ds = dataSet();
     return field && ds && ds->isActive() && !m_readOnly && !ds->isReadOnly() && !field->isCalculated() &&
            field->type() != FieldType::AutoInc;
 }
@@ -288,7 +258,7 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
 
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    ClientDataSet* ds = m_dataSet.data();
+    ClientDataSet* ds = dataSet();
     Field* field = index.isValid() ? fieldAt(index.column()) : nullptr;
     if (role != Qt::EditRole || !isEditableField(field))
         return false;

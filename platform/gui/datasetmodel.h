@@ -2,9 +2,9 @@
 
 #include <QAbstractTableModel>
 #include <QList>
-#include <QPointer>
 
 #include "platform/dataset/clientdataset.h"
+#include "platform/dataset/datalink.h"
 
 namespace vl {
 
@@ -27,8 +27,8 @@ public:
     explicit DataSetModel(QObject* parent = nullptr);
 
     void setDataSource(DataSource* source);
-    DataSource* dataSource() const { return m_source; }
-    ClientDataSet* dataSet() const;
+    DataSource* dataSource() const { return m_link->dataSource(); }
+    ClientDataSet* dataSet() const { return m_link->dataSet(); }
 
     // Without columns set, every field of the table is shown under its own name.
     void setColumns(const QList<GridColumn>& columns);
@@ -59,7 +59,6 @@ Q_SIGNALS:
     void columnsChanged();
 
 private:
-    void bindDataSet();
     void resetAll();
     void refreshRows();
     void onRecordChanged(int fieldIndex);
@@ -68,14 +67,12 @@ private:
     bool isEditableField(const Field* field) const;
     QList<GridColumn> effectiveColumns() const;
 
-    QPointer<DataSource> m_source;
-    QPointer<ClientDataSet> m_dataSet;
+    DataLink* m_link;
     QList<GridColumn> m_columns;
     bool m_readOnly = false;
     int m_lastRow = -1;
     int m_rowCount = 0;
     bool m_shownActive = false;
-    QList<QMetaObject::Connection> m_connections;
 };
 
 } // namespace vl

@@ -16,39 +16,24 @@ namespace vl {
 // ---- FieldBinding ----
 
 FieldBinding::FieldBinding(DataSource* source, const QString& fieldName, QWidget* editor)
-    : QObject(editor), m_source(source), m_fieldName(fieldName), m_editor(editor)
+    : QObject(editor), m_link(new DataLink(this)), m_fieldName(fieldName), m_editor(editor)
 {
-    if (m_source)
-        connect(m_source, &DataSource::dataSetChanged, this, &FieldBinding::bindDataSet);
-    bindDataSet();
+    m_link->onDataSetChanged = [this] { update(); };
+    m_link->setOnMoveOrChange([this] { update(); });
+    m_link->onRecordChanged = [this](int fieldIndex) {
+        const Field* f = field();
+        if (fieldIndex < 0 || !f || f->index() == fieldIndex || f->isCalculated())
+            update();
+    };
+    m_link->setDataSource(source);
 }
 
 FieldBinding::~FieldBinding() = default;
 
 Field* FieldBinding::field() const
 {
-    const ClientDataSet* ds = m_dataSet.data();
+    const ClientDataSet* ds = dataSet();
     return ds ? ds->findField(m_fieldName) : nullptr;
-}
-
-void FieldBinding::bindDataSet()
-{
-    for (const QMetaObject::Connection& c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_dataSet = m_source ? m_source->dataSet() : nullptr;
-    if (ClientDataSet* ds = m_dataSet.data()) {
-        for (auto signal : {&ClientDataSet::layoutChanged, &ClientDataSet::currentChanged,
-                            &ClientDataSet::stateChanged, &ClientDataSet::rowsChanged})
-            m_connections << connect(ds, signal, this, &FieldBinding::update);
-        m_connections << connect(ds, &ClientDataSet::recordChanged, this, [this](int fieldIndex) {
-            const Field* f = field();
-            if (fieldIndex < 0 || !f || f->index() == fieldIndex || f->isCalculated())
-                update();
-        });
-        m_connections << connect(ds, &QObject::destroyed, this, &FieldBinding::update);
-    }
-    update();
 }
 
 void FieldBinding::setReadOnly(bool readOnly)
@@ -59,10 +44,29 @@ void FieldBinding::setReadOnly(bool readOnly)
 
 bool FieldBinding::canModify() const
 {
-    const ClientDataSet* ds = m_dataSet.data();
+    const ClientDataSet* ds = dataSet();
     const Field* f = field();
     return !m_readOnly && ds && ds->isActive() && !ds->isReadOnly() && f && !f->isCalculated() &&
            f->type() != FieldType::AutoInc;
+}
+
+bool FieldBinding::acceptsEdit()
+{
+    if (m_updating)
+        return false;
+    if (!canModify()) {
+        refresh();
+        return false;
+    }
+    return true;
+}
+
+void FieldBinding::applyReadOnly(bool readOnly)
+{
+    if (m_editor->metaObject()->indexOfProperty("readOnly") >= 0)
+        m_editor->setProperty("readOnly", readOnly);
+    else
+        m_editor->setEnabled(!readOnly);
 }
 
 void FieldBinding::refresh()
@@ -77,8 +81,7 @@ void FieldBinding::update()
     if (!m_ready || m_writing)
         return;
     m_updating = true;
-    const ClientDataSet* ds = m_dataSet.data();
-    const Field* f = ds && ds->isActive() ? field() : nullptr;
+    const Field* f = m_link->isActive() ? field() : nullptr;
     showValue(f);
     applyReadOnly(!canModify());
     m_updating = false;
@@ -86,7 +89,7 @@ void FieldBinding::update()
 
 bool FieldBinding::beginEdit()
 {
-    ClientDataSet* ds = m_dataSet.data();
+    ClientDataSet* ds = dataSet();
     if (!canModify())
         return false;
     if (ds->state() != ClientDataSet::State::Browse)
@@ -160,13 +163,9 @@ LineEditBinding::LineEditBinding(QLineEdit* edit, DataSource* source, const QStr
 
 void LineEditBinding::onEdited(const QString& text)
 {
-    if (isUpdating())
+    if (!acceptsEdit())
         return;
     const Field* f = field();
-    if (!f || !canModify()) {
-        refresh();
-        return;
-    }
     const bool blank = f->type() != FieldType::Text && isBlankText(text);
     if (!blank && !readsAs(f->type(), text)) {
         beginEdit();
@@ -188,11 +187,6 @@ void LineEditBinding::showValue(const Field* f)
     const QString text = f ? f->asString() : QString();
     if (m_edit->text() != text)
         m_edit->setText(text);
-}
-
-void LineEditBinding::applyReadOnly(bool readOnly)
-{
-    m_edit->setReadOnly(readOnly);
 }
 
 // ---- PlainTextBinding ----
@@ -220,11 +214,6 @@ void PlainTextBinding::showValue(const Field* f)
         m_edit->setPlainText(text);
 }
 
-void PlainTextBinding::applyReadOnly(bool readOnly)
-{
-    m_edit->setReadOnly(readOnly);
-}
-
 // ---- ComboBoxBinding ----
 
 ComboBoxBinding::ComboBoxBinding(QComboBox* combo, DataSource* source, const QString& fieldName,
@@ -241,12 +230,8 @@ ComboBoxBinding::ComboBoxBinding(QComboBox* combo, DataSource* source, const QSt
 
 void ComboBoxBinding::onChosen()
 {
-    if (isUpdating())
+    if (!acceptsEdit())
         return;
-    if (!canModify()) {
-        refresh();
-        return;
-    }
     if (m_stores == Stores::Index) {
         const int index = m_combo->currentIndex();
         write([index](Field& field) {
@@ -278,11 +263,6 @@ void ComboBoxBinding::showValue(const Field* f)
     }
 }
 
-void ComboBoxBinding::applyReadOnly(bool readOnly)
-{
-    m_combo->setEnabled(!readOnly);
-}
-
 // ---- SpinBoxBinding ----
 
 SpinBoxBinding::SpinBoxBinding(QSpinBox* spin, DataSource* source, const QString& fieldName)
@@ -303,11 +283,6 @@ void SpinBoxBinding::showValue(const Field* f)
                           : m_spin->minimum();
     if (m_spin->value() != value)
         m_spin->setValue(value);
-}
-
-void SpinBoxBinding::applyReadOnly(bool readOnly)
-{
-    m_spin->setReadOnly(readOnly);
 }
 
 // ---- DateEditBinding ----
@@ -340,24 +315,15 @@ void DateEditBinding::showValue(const Field* f)
         m_edit->setDate(shown);
 }
 
-void DateEditBinding::applyReadOnly(bool readOnly)
-{
-    m_edit->setReadOnly(readOnly);
-}
-
 // ---- CheckBoxBinding ----
 
 CheckBoxBinding::CheckBoxBinding(QCheckBox* box, DataSource* source, const QString& fieldName)
     : FieldBinding(source, fieldName, box), m_box(box)
 {
     connect(box, &QCheckBox::toggled, this, [this](bool on) {
-        if (isUpdating())
+        if (!acceptsEdit())
             return;
         const Field* f = field();
-        if (!f || !canModify()) {
-            refresh();
-            return;
-        }
         const QVariant value = on ? m_checked : m_unchecked;
         const bool text = f->type() == FieldType::Text;
         const QVariant written = m_valuesSet ? value
@@ -389,11 +355,6 @@ void CheckBoxBinding::showValue(const Field* f)
     }
     if (m_box->isChecked() != on)
         m_box->setChecked(on);
-}
-
-void CheckBoxBinding::applyReadOnly(bool readOnly)
-{
-    m_box->setEnabled(!readOnly);
 }
 
 } // namespace vl

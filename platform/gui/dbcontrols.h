@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QPointer>
 #include <QVariant>
 
 #include "platform/dataset/clientdataset.h"
+#include "platform/dataset/datalink.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,8 +25,8 @@ class FieldBinding : public QObject
 public:
     ~FieldBinding() override;
 
-    DataSource* dataSource() const { return m_source; }
-    ClientDataSet* dataSet() const { return m_dataSet; }
+    DataSource* dataSource() const { return m_link->dataSource(); }
+    ClientDataSet* dataSet() const { return m_link->dataSet(); }
     const QString& fieldName() const { return m_fieldName; }
     Field* field() const;
     QWidget* editor() const { return m_editor; }
@@ -47,23 +47,25 @@ protected:
     // Writes one value through a step that the table may refuse.
     bool write(const std::function<void(Field&)>& assign);
     bool isUpdating() const { return m_updating; }
+    // True when a change the user made in the editor may go to the field; otherwise (and while
+    // the binding itself fills the editor) false, and a refused change is undone in the editor.
+    bool acceptsEdit();
 
     virtual void showValue(const Field* field) = 0; // field null: inactive or unbound
-    virtual void applyReadOnly(bool readOnly) = 0;
+    // An editor with a read-only mode (line, text, spin and date edits) uses it, so that its
+    // text can still be selected and copied; any other is disabled.
+    virtual void applyReadOnly(bool readOnly);
 
 private:
-    void bindDataSet();
     void update();
 
-    QPointer<DataSource> m_source;
-    QPointer<ClientDataSet> m_dataSet;
+    DataLink* m_link;
     QString m_fieldName;
     QWidget* m_editor;
     bool m_readOnly = false;
     bool m_updating = false;
     bool m_writing = false;
     bool m_ready = false; // set by the first refresh, once the editor's own part is built
-    QList<QMetaObject::Connection> m_connections;
 };
 
 // A one-line edit; the field's width limits the text. A date or number field is written only
@@ -77,7 +79,6 @@ public:
 
 protected:
     void showValue(const Field* field) override;
-    void applyReadOnly(bool readOnly) override;
 
 private:
     void onEdited(const QString& text);
@@ -93,7 +94,6 @@ public:
 
 protected:
     void showValue(const Field* field) override;
-    void applyReadOnly(bool readOnly) override;
 
 private:
     QPlainTextEdit* m_edit;
@@ -114,7 +114,6 @@ public:
 
 protected:
     void showValue(const Field* field) override;
-    void applyReadOnly(bool readOnly) override;
 
 private:
     void onChosen();
@@ -131,7 +130,6 @@ public:
 
 protected:
     void showValue(const Field* field) override;
-    void applyReadOnly(bool readOnly) override;
 
 private:
     QSpinBox* m_spin;
@@ -147,7 +145,6 @@ public:
 
 protected:
     void showValue(const Field* field) override;
-    void applyReadOnly(bool readOnly) override;
 
 private:
     QDateEdit* m_edit;
@@ -164,7 +161,6 @@ public:
 
 protected:
     void showValue(const Field* field) override;
-    void applyReadOnly(bool readOnly) override;
 
 private:
     QCheckBox* m_box;

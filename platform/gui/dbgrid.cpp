@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 
 #include "platform/gui/dbguard.h"
-#include "platform/system/dialogs.h"
 
 namespace vl {
 
@@ -118,17 +117,8 @@ void DbGrid::deleteCurrent()
     ClientDataSet* ds = m_model->dataSet();
     if (!ds || !ds->isActive() || ds->isEmpty() || ds->isReadOnly() || m_model->isReadOnly())
         return;
-    if (m_confirmDelete) {
-        MessageRequest request;
-        request.caption = QStringLiteral("Confirm");
-        request.text = QStringLiteral("Delete record?");
-        request.icon = MessageIcon::Question;
-        request.buttons = Ok | Cancel;
-        request.defaultButton = Cancel;
-        request.escapeButton = Cancel;
-        if (dialogs().message(request) != Ok)
-            return;
-    }
+    if (m_confirmDelete && !confirmRecordDelete())
+        return;
     runDataSetStep([ds] { ds->deleteRecord(); });
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/gui/veloraapplication.h"
+#include "platform/system/dialogs.h"
 #include "platform/system/errors.h"
 
 namespace vl {
@@ -19,6 +20,18 @@ bool runDataSetStep(const std::function<void()>& step)
         VeloraApplication::showException(QString::fromUtf8(error.what()));
     }
     return false;
+}
+
+bool confirmRecordDelete()
+{
+    MessageRequest request;
+    request.caption = QStringLiteral("Confirm");
+    request.text = QStringLiteral("Delete record?");
+    request.icon = MessageIcon::Question;
+    request.buttons = Ok | Cancel;
+    request.defaultButton = Cancel;
+    request.escapeButton = Cancel;
+    return dialogs().message(request) == Ok;
 }
 
 } // namespace vl

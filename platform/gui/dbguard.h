@@ -9,4 +9,7 @@ namespace vl {
 // Controls use it so that no table error escapes into Qt's event handling.
 bool runDataSetStep(const std::function<void()>& step);
 
+// Asks "Delete record?" through the dialog seam, Cancel being the safe default; true for Ok.
+bool confirmRecordDelete();
+
 } // namespace vl

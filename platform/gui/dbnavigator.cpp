@@ -4,7 +4,6 @@
 #include <QToolButton>
 
 #include "platform/gui/dbguard.h"
-#include "platform/system/dialogs.h"
 
 namespace vl {
 
@@ -29,8 +28,10 @@ constexpr int kButtonCount = int(std::size(kButtons));
 
 } // namespace
 
-DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent)
+DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent), m_link(new DataLink(this))
 {
+    m_link->onDataSetChanged = [this] { updateButtons(); };
+    m_link->setOnMoveOrChange([this] { updateButtons(); });
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -100,34 +101,12 @@ void DbNavigator::setHints(const QStringList& hints)
 
 void DbNavigator::setDataSource(DataSource* source)
 {
-    if (m_source == source)
-        return;
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
-    if (m_source)
-        connect(m_source, &DataSource::dataSetChanged, this, &DbNavigator::bindDataSet);
-    bindDataSet();
-}
-
-void DbNavigator::bindDataSet()
-{
-    for (const QMetaObject::Connection& c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_dataSet = m_source ? m_source->dataSet() : nullptr;
-    if (ClientDataSet* ds = m_dataSet.data()) {
-        for (auto signal : {&ClientDataSet::layoutChanged, &ClientDataSet::currentChanged,
-                            &ClientDataSet::stateChanged, &ClientDataSet::rowsChanged})
-            m_connections << connect(ds, signal, this, &DbNavigator::updateButtons);
-        m_connections << connect(ds, &QObject::destroyed, this, &DbNavigator::updateButtons);
-    }
-    updateButtons();
+    m_link->setDataSource(source);
 }
 
 void DbNavigator::updateButtons()
 {
-    const ClientDataSet* ds = m_dataSet.data();
+    const ClientDataSet* ds = m_link->dataSet();
     const bool active = ds && ds->isActive();
     bool canMoveBack = false;
     bool canMoveOn = false;
@@ -171,20 +150,11 @@ void DbNavigator::clickButton(Button button)
 
 void DbNavigator::run(Button button)
 {
-    ClientDataSet* ds = m_dataSet.data();
+    ClientDataSet* ds = m_link->dataSet();
     if (!ds || !ds->isActive())
         return;
-    if (button == Delete && m_confirmDelete) {
-        MessageRequest request;
-        request.caption = QStringLiteral("Confirm");
-        request.text = QStringLiteral("Delete record?");
-        request.icon = MessageIcon::Question;
-        request.buttons = Ok | vl::Cancel;
-        request.defaultButton = vl::Cancel;
-        request.escapeButton = vl::Cancel;
-        if (dialogs().message(request) != Ok)
-            return;
-    }
+    if (button == Delete && m_confirmDelete && !confirmRecordDelete())
+        return;
     runDataSetStep([ds, button] {
         switch (button) {
         case First:

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 #include "platform/dataset/clientdataset.h"
+#include "platform/dataset/datalink.h"
 
 class QToolButton;
 
@@ -35,7 +35,7 @@ public:
     explicit DbNavigator(QWidget* parent = nullptr);
 
     void setDataSource(DataSource* source);
-    DataSource* dataSource() const { return m_source; }
+    DataSource* dataSource() const { return m_link->dataSource(); }
 
     // The buttons shown, in the fixed order above; all ten by default.
     void setVisibleButtons(const QList<Button>& buttons);
@@ -60,14 +60,11 @@ Q_SIGNALS:
     void buttonClicked(vl::DbNavigator::Button button);
 
 private:
-    void bindDataSet();
     void updateButtons();
     void run(Button button);
 
-    QPointer<DataSource> m_source;
-    QPointer<ClientDataSet> m_dataSet;
+    DataLink* m_link;
     QList<QToolButton*> m_buttons;
-    QList<QMetaObject::Connection> m_connections;
     bool m_confirmDelete = true;
 };
 

@@ -1,8 +1,10 @@
 // The table engine in memory: states, indexes, cursor, bookmarks, events, calculated fields,
 // searching, master/detail and the controls switch.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/dataset/clientdataset.h"
+#include "platform/dataset/datalink.h"
 #include "test_dataset_support.h"
 
 using vl::ClientDataSet;
@@ -631,6 +633,173 @@ TEST(DataSetControls, DisabledControlsSendOneRefreshAtTheEnd)
     EXPECT_EQ(rowsSpy.count(), 0);
     EXPECT_EQ(stateSpy.count(), 0);
     EXPECT_EQ(column(t, "Answer"), QStringList({"x", "x", "x", "x"}));
+}
+
+namespace {
+
+// What a listener can ask the table about its cursor.
+QString cursorState(const ClientDataSet& t)
+{
+    return QStringLiteral("bof=%1 eof=%2 recNo=%3 state=%4 count=%5")
+        .arg(t.bof())
+        .arg(t.eof())
+        .arg(t.recNo())
+        .arg(int(t.state()))
+        .arg(t.recordCount());
+}
+
+// Records what every signal of a table saw of its cursor while one operation ran.
+struct SignalWitness
+{
+    explicit SignalWitness(ClientDataSet& table) : t(table)
+    {
+        auto seen = [this](const char* signal) {
+            return
+                [this, signal] { views << QString::fromLatin1(signal) + QLatin1Char(' ') + cursorState(t); };
+        };
+        QObject::connect(&t, &ClientDataSet::layoutChanged, &t, seen("layout"));
+        QObject::connect(&t, &ClientDataSet::currentChanged, &t, seen("current"));
+        QObject::connect(&t, &ClientDataSet::stateChanged, &t, seen("state"));
+        QObject::connect(&t, &ClientDataSet::rowsChanged, &t, seen("rows"));
+        QObject::connect(&t, &ClientDataSet::recordChanged, &t,
+                         [this](int) { views << QStringLiteral("record ") + cursorState(t); });
+    }
+
+    // Runs the operation; every signal it sent must have seen the cursor as it is afterwards,
+    // and the cursor must have been announced as moved.
+    void check(const char* name, const std::function<void()>& operation)
+    {
+        SCOPED_TRACE(name);
+        views.clear();
+        operation();
+        const QString after = cursorState(t);
+        bool moved = false;
+        for (const QString& view : std::as_const(views)) {
+            const QString signal = view.section(QLatin1Char(' '), 0, 0);
+            moved = moved || signal == QLatin1String("current");
+            EXPECT_EQ(view.section(QLatin1Char(' '), 1).toStdString(), after.toStdString())
+                << "seen by " << signal.toStdString();
+        }
+        EXPECT_TRUE(moved);
+    }
+
+    ClientDataSet& t;
+    QStringList views;
+};
+
+} // namespace
+
+TEST(DataSetSignalOrder, CurrentChangedSawStaleBofEofAndRecNo)
+{
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    t.setIndexName("Grouping_asc");
+    t.createDataSet();
+    fillAnswers(t); // in order: (1,Q1) (1,Q3) (2,Q1) (2,Q2)
+    t.setRecNo(2);
+    SignalWitness witness(t);
+    ClientDataSet::Bookmark fourth;
+
+    witness.check("last", [&] { t.last(); });
+    EXPECT_TRUE(t.eof());
+    fourth = t.bookmark();
+    witness.check("prior", [&] { t.prior(); });
+    EXPECT_FALSE(t.eof());
+    witness.check("first", [&] { t.first(); });
+    EXPECT_TRUE(t.bof());
+    witness.check("next", [&] { t.next(); });
+    EXPECT_FALSE(t.bof());
+    witness.check("moveBy past the end", [&] { t.moveBy(9); });
+    EXPECT_TRUE(t.eof());
+    witness.check("findKey", [&] { ASSERT_TRUE(t.findKey({1, "Q3"})); });
+    EXPECT_EQ(t.recNo(), 2);
+    witness.check("setRecNo", [&] { t.setRecNo(1); });
+    witness.check("gotoBookmark", [&] { t.gotoBookmark(fourth); });
+    EXPECT_EQ(t.recNo(), 4);
+    witness.check("findNearest", [&] { t.findNearest({0}); });
+    EXPECT_EQ(t.recNo(), 1);
+
+    t.append();
+    t.fieldByName("Grouping")->setAsInteger(3);
+    t.fieldByName("QuestionIndicator")->setAsString("Q9");
+    witness.check("post of a new record", [&] { t.post(); });
+    EXPECT_EQ(t.recNo(), 5);
+    witness.check("delete of the last record", [&] { t.deleteRecord(); });
+    EXPECT_EQ(t.recNo(), 4);
+    EXPECT_TRUE(t.eof());
+
+    // A detail's range follows its master's cursor.
+    ClientDataSet questions;
+    vltest::defineQuestions(questions, false);
+    questions.setIndexName("QuestionIndicator_asc");
+    questions.createDataSet();
+    questions.appendRecord({"Q1", "", "", "C", ""});
+    questions.appendRecord({"Q3", "", "", "C", ""});
+    questions.first();
+    vl::DataSource source;
+    source.setDataSet(&questions);
+    t.setIndexName("QuestionIndicator_asc");
+    t.setMasterFields("QuestionIndicator");
+    t.setMasterSource(&source);
+    t.last();
+    witness.check("master moved", [&] { questions.next(); });
+    EXPECT_EQ(t.fieldByName("QuestionIndicator")->asString(), "Q3");
+    EXPECT_TRUE(t.bof());
+}
+
+TEST(DataLink, FollowsTheSourcesTableAndLetsGoWhenEitherGoes)
+{
+    auto first = std::make_unique<ClientDataSet>();
+    vltest::defineAnswers(*first);
+    first->createDataSet();
+    ClientDataSet second;
+    vltest::defineAnswers(second);
+    second.createDataSet();
+    auto source = std::make_unique<vl::DataSource>();
+    source->setDataSet(first.get());
+
+    vl::DataLink link;
+    QStringList heard;
+    link.onDataSetChanged = [&] { heard << QStringLiteral("bound"); };
+    link.setOnMoveOrChange([&] { heard << QStringLiteral("changed"); });
+    link.onRecordChanged = [&](int field) { heard << QStringLiteral("record %1").arg(field); };
+    link.setDataSource(source.get());
+    EXPECT_EQ(link.dataSet(), first.get());
+    EXPECT_TRUE(link.isActive());
+    EXPECT_EQ(heard, QStringList{QStringLiteral("bound")});
+
+    heard.clear();
+    first->append();
+    first->fieldByName("Answer")->setAsString("x");
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("changed"), QStringLiteral("record -1"),
+                                  QStringLiteral("record 2")}));
+
+    // Another table: the old one is no longer heard.
+    source->setDataSet(&second);
+    EXPECT_EQ(link.dataSet(), &second);
+    heard.clear();
+    first->cancel();
+    EXPECT_TRUE(heard.isEmpty());
+    second.appendRecord(answer(1, "Q1", "a"));
+    EXPECT_FALSE(heard.isEmpty());
+
+    // The table goes away while the source still names it.
+    source->setDataSet(first.get());
+    heard.clear();
+    first.reset();
+    EXPECT_EQ(link.dataSet(), nullptr);
+    EXPECT_FALSE(link.isActive());
+    EXPECT_TRUE(heard.contains(QStringLiteral("bound")));
+
+    // The source goes away.
+    source->setDataSet(&second);
+    EXPECT_EQ(link.dataSet(), &second);
+    source.reset();
+    EXPECT_EQ(link.dataSource(), nullptr);
+    EXPECT_EQ(link.dataSet(), nullptr);
+    heard.clear();
+    second.appendRecord(answer(2, "Q2", "b"));
+    EXPECT_TRUE(heard.isEmpty());
 }
 
 TEST(DataSetLargeTables, IndexesStayCurrentOverManyRecords)
