@@ -11,6 +11,7 @@
 #include "authoring/VL_qrpanswers.h"
 #include "authoring/VL_qrpquestion.h"
 #include "authoring/VL_questions.h"
+#include "authoring/VL_wizard.h"
 #include "frame/VL_class.h"
 #include "frame/VL_data.h"
 #include "frame/VL_pool.h"
@@ -62,6 +63,17 @@ void actionAppMaintainQuestionsExecute(QWidget* owner)
 {
     TformMaintainQuestions dialog(owner);
     ShowModal(dialog);
+}
+
+void actionAppNewQuestionnaireExecute(QWidget* owner)
+{
+    std::unique_ptr<TformVLwizard> wizard;
+    {
+        // The hourglass while the wizard is built; the wizard itself runs with the normal cursor.
+        const HourglassCursor hourglass;
+        wizard = std::make_unique<TformVLwizard>(owner);
+    }
+    ShowModal(*wizard);
 }
 
 void actionAppMaintainAnswerFilesExecute(QWidget* owner)

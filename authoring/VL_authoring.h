@@ -14,6 +14,8 @@ void InstallQuestionEditorHooks();
 
 // actionAppMaintainQuestions: the question-file dialog without a file, modal.
 void actionAppMaintainQuestionsExecute(QWidget* owner);
+// actionAppNewQuestionnaire: the new-questionnaire wizard with the main window as owner, modal.
+void actionAppNewQuestionnaireExecute(QWidget* owner);
 // actionAppMaintainAnswerFiles: the free answer-file editor, modal.
 void actionAppMaintainAnswerFilesExecute(QWidget* owner);
 // actionVLprintQuestions: prints the questions of the open questionnaire.

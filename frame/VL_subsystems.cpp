@@ -13,6 +13,8 @@ void ConnectSubsystems(TformMain& form)
     InstallQuestionEditorHooks();
 
     TformMain* window = &form;
+    QObject::connect(form.actionAppNewQuestionnaire, &QAction::triggered, window,
+                     [window] { actionAppNewQuestionnaireExecute(window); });
     QObject::connect(form.actionAppMaintainQuestions, &QAction::triggered, window,
                      [window] { actionAppMaintainQuestionsExecute(window); });
     QObject::connect(form.actionAppMaintainAnswerFiles, &QAction::triggered, window,

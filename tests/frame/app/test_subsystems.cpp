@@ -30,11 +30,12 @@ protected:
     void SetUp() override { ConnectSubsystems(form); }
 };
 
-TEST_F(SubsystemsTest, MaintenanceActionsOpenTheirDialogs)
+TEST_F(SubsystemsTest, WizardAndMaintenanceActionsOpenTheirDialogs)
 {
+    form.actionAppNewQuestionnaire->trigger();
     form.actionAppMaintainAnswerFiles->trigger();
     form.actionAppMaintainQuestions->trigger();
-    EXPECT_EQ(shownDialogs, (QStringList{"formMaintainAnswerFiles", "formMaintainQuestions"}));
+    EXPECT_EQ(shownDialogs, (QStringList{"formVLwizard", "formMaintainAnswerFiles", "formMaintainQuestions"}));
 }
 
 TEST_F(SubsystemsTest, GraphicActionsAskForTheirFilesInTheGraphicsFolder)
