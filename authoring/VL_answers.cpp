@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "authoring/VL_answerfile.h"
-#include "authoring/VL_modal.h"
+#include "platform/gui/modal.h"
 #include "authoring/VL_qrpanswers.h"
 #include "authoring/VL_widgets.h"
 #include "frame/VL_pool.h"
@@ -194,7 +194,7 @@ bool TformMaintainAnswerFiles::SaveAnswerFile()
 {
     bool written = false;
     {
-        const HourglassCursor hourglass;
+        const vl::HourglassCursor hourglass;
         written =
             WriteAnswerFileText(answerFileName, AnswerFileTextFromEditor(memoAnswerFile->toPlainText()));
     }
@@ -299,7 +299,7 @@ void TformMaintainAnswerFiles::raizeToolButtonPrintClick()
         return;
     std::unique_ptr<TformQRPAnswerFiles> report;
     {
-        const HourglassCursor hourglass;
+        const vl::HourglassCursor hourglass;
         const QFont font = memoAnswerFile->font();
         if (fontChanged)
             report = std::make_unique<TformQRPAnswerFiles>(font.pointSize(), font.family());

@@ -7,7 +7,7 @@
 #include "authoring/VL_answerfile.h"
 #include "authoring/VL_answers.h"
 #include "authoring/VL_editq.h"
-#include "authoring/VL_modal.h"
+#include "platform/gui/modal.h"
 #include "authoring/VL_qrpanswers.h"
 #include "authoring/VL_qrpquestion.h"
 #include "authoring/VL_questions.h"
@@ -29,7 +29,7 @@ void printMemo(const QString& memoText, bool memoFontChanged, const QFont& memoF
         return;
     std::unique_ptr<TformQRPAnswerFiles> report;
     {
-        const HourglassCursor hourglass;
+        const vl::HourglassCursor hourglass;
         if (memoFontChanged)
             report = std::make_unique<TformQRPAnswerFiles>(memoFont.pointSize(), memoFont.family());
         else
@@ -55,14 +55,14 @@ void InstallQuestionEditorHooks()
     };
     dataMain->questionEditorHook = [] {
         TformEditQuestions editor(vl::dialogParent());
-        ShowModal(editor);
+        vl::showModal(editor);
     };
 }
 
 void actionAppMaintainQuestionsExecute(QWidget* owner)
 {
     TformMaintainQuestions dialog(owner);
-    ShowModal(dialog);
+    vl::showModal(dialog);
 }
 
 void actionAppNewQuestionnaireExecute(QWidget* owner)
@@ -70,16 +70,16 @@ void actionAppNewQuestionnaireExecute(QWidget* owner)
     std::unique_ptr<TformVLwizard> wizard;
     {
         // The hourglass while the wizard is built; the wizard itself runs with the normal cursor.
-        const HourglassCursor hourglass;
+        const vl::HourglassCursor hourglass;
         wizard = std::make_unique<TformVLwizard>(owner);
     }
-    ShowModal(*wizard);
+    vl::showModal(*wizard);
 }
 
 void actionAppMaintainAnswerFilesExecute(QWidget* owner)
 {
     TformMaintainAnswerFiles dialog(owner);
-    ShowModal(dialog);
+    vl::showModal(dialog);
 }
 
 void actionVLprintQuestionsExecute()

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 #include "authoring/VL_answers.h"
-#include "authoring/VL_modal.h"
+#include "platform/gui/modal.h"
 #include "authoring/VL_questlib.h"
 #include "frame/VL_data.h"
 #include "frame/VL_pool.h"
@@ -432,7 +432,7 @@ void TformEditQuestions::speedbuttonNewAnswerFileClick()
     }
     {
         TformMaintainAnswerFiles editor(this, path);
-        ShowModal(editor);
+        vl::showModal(editor);
     }
     // A new file the user left without saving does not exist, and nothing is stored then.
     if (FileAccessible(path))
@@ -442,7 +442,7 @@ void TformEditQuestions::speedbuttonNewAnswerFileClick()
 void TformEditQuestions::SpeedButtonStartAnswerFormClick()
 {
     TformMaintainAnswerFiles editor(this);
-    ShowModal(editor);
+    vl::showModal(editor);
 }
 
 void TformEditQuestions::ShapeClearAnswerFileMouseUp(const QPoint& point)

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "authoring/VL_authoring.h"
-#include "authoring/VL_modal.h"
+#include "platform/gui/modal.h"
 #include "authoring/VL_qrpquestion.h"
 #include "authoring/VL_questlib.h"
 #include "authoring/VL_widgets.h"
@@ -301,7 +301,7 @@ bool TformMaintainQuestions::CloseQuestionFile()
     vl::ClientDataSet& table = questions();
     bool written = true;
     {
-        const HourglassCursor hourglass;
+        const vl::HourglassCursor hourglass;
         try {
             table.close();
         } catch (const vl::DatabaseError&) {
@@ -391,7 +391,7 @@ void TformMaintainQuestions::raizeToolButtonSearchClick()
     vl::ClientDataSet& table = questions();
     bool failed = false;
     {
-        const HourglassCursor hourglass;
+        const vl::HourglassCursor hourglass;
         table.disableControls();
         try {
             table.findNearest({state.lastSearchText});
@@ -412,7 +412,7 @@ void TformMaintainQuestions::dbgridQuestionTitleClick(int column)
         ShowInformation(QStringLiteral("No index available for this column"));
         return;
     }
-    const HourglassCursor hourglass;
+    const vl::HourglassCursor hourglass;
     if (click.sameColumn) {
         dbgridQuestion->setColumnTitle(QString::fromLatin1(kColumnFields[column]), click.clickedCaption);
     } else {

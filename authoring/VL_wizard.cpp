@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "authoring/VL_modal.h"
+#include "platform/gui/modal.h"
 #include "frame/VL_main.h"
 #include "frame/VL_pool.h"
 #include "resources/pictures.h"
@@ -555,7 +555,7 @@ void TformVLwizard::RzBitBtnFinishClick()
         QString path;
         bool created = false;
         {
-            const HourglassCursor hourglass;
+            const vl::HourglassCursor hourglass;
             path = currentQuestionnaire.CreateFromWizard(wizardData());
             created = FileAccessible(path);
             if (created) {

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 #include "authoring/VL_answers.h"
-#include "authoring/VL_modal.h"
+#include "platform/gui/modal.h"
 #include "authoring/VL_questions.h"
 #include "frame/VL_data.h"
 #include "frame/VL_pool.h"
@@ -395,7 +395,7 @@ void TQuestionChooser::LoadQuestionFile()
         return;
     bool ok = true;
     {
-        const HourglassCursor hourglass;
+        const vl::HourglassCursor hourglass;
         ok = LoadQuestionEntries(*dataMain->cdsTableQuestionsWIZ, path, m_file);
         ListBoxQuestionsSelectedQuestionFileContents->addItems(m_file.indicators);
     }
@@ -407,7 +407,7 @@ void TQuestionChooser::StaticTextQuestionsQuestionFilesClick()
 {
     {
         TformMaintainQuestions dialog(this);
-        ShowModal(dialog);
+        vl::showModal(dialog);
     }
     RefreshQuestionFiles(QString());
 }
@@ -419,7 +419,7 @@ void TQuestionChooser::menuitemOpenFileAtCursorClick()
         return;
     {
         TformMaintainQuestions dialog(this, path);
-        ShowModal(dialog);
+        vl::showModal(dialog);
     }
     RefreshQuestionFiles(path);
 }
@@ -554,7 +554,7 @@ void TQuestionChooser::openAnswerFile(const TQuestionList& list, int index)
         return;
     }
     TformMaintainAnswerFiles editor(this, path);
-    ShowModal(editor);
+    vl::showModal(editor);
 }
 
 void TQuestionChooser::menuitemShowRelatedQuestionPropertiesClick()

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "frame/VL_pool.h"
+#include "platform/gui/modal.h"
 #include "platform/system/paths.h"
 #include "resources/pictures.h"
 
@@ -302,5 +303,5 @@ bool TformAbout::eventFilter(QObject* watched, QEvent* event)
 void ShowAboutBox(QWidget* owner)
 {
     TformAbout formAbout(owner);
-    formAbout.exec();
+    vl::showModal(formAbout);
 }

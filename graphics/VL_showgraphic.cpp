@@ -11,33 +11,10 @@
 #include "graphics/VL_chartwidget.h"
 #include "graphics/VL_gfile.h"
 #include "graphics/VL_graph.h"
+#include "platform/gui/modal.h"
 #include "platform/system/dialogs.h"
 
 namespace {
-
-GraphicWindowRunner& runnerSlot()
-{
-    static GraphicWindowRunner runner = [](TformGraphic& form) { form.exec(); };
-    return runner;
-}
-
-// The hourglass while the file is read and the window filled; always undone.
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { release(); }
-    void release()
-    {
-        if (m_active) {
-            QApplication::restoreOverrideCursor();
-            m_active = false;
-        }
-    }
-
-private:
-    bool m_active = true;
-};
 
 // A chart window without an owner of its own belongs to the main window.
 QWidget* ownerOrMainWindow(QWidget* owner)
@@ -52,12 +29,11 @@ QWidget* ownerOrMainWindow(QWidget* owner)
     return nullptr;
 }
 
-void runWindow(TformGraphic& form, BusyCursor& cursor)
+void runWindow(TformGraphic& form, vl::HourglassCursor& cursor)
 {
     // The window is for the user to work in: no hourglass over it.
     cursor.release();
-    if (runnerSlot())
-        runnerSlot()(form);
+    vl::showModal(form);
 }
 
 QString chooseGraphicFile(const QString& caption, const QString& suffix, const QString& filter)
@@ -77,16 +53,9 @@ QString chooseGraphicFile(const QString& caption, const QString& suffix, const Q
 
 } // namespace
 
-GraphicWindowRunner setGraphicWindowRunner(GraphicWindowRunner runner)
-{
-    GraphicWindowRunner previous = std::move(runnerSlot());
-    runnerSlot() = std::move(runner);
-    return previous;
-}
-
 void ShowGraphicFile(const QString& fileName, QWidget* owner)
 {
-    BusyCursor cursor;
+    vl::HourglassCursor cursor;
     try {
         TGraphicFile model(fileName);
         model.load();
@@ -129,7 +98,7 @@ void ShowGraphicFile(const QString& fileName, QWidget* owner)
 
 void ShowGraphicBlock(const QString& fileName, QWidget* owner)
 {
-    BusyCursor cursor;
+    vl::HourglassCursor cursor;
     try {
         TGraphicFile model;
         model.loadBlock(fileName);

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <QString>
 
 class QWidget;
-class TformGraphic;
 
 // The main window's graphic routines: draw a graphic file or one graphic block file in the
 // chart window, and the two "Open Graphic" actions that ask for the file first.
@@ -23,11 +21,6 @@ inline void ShowGraphicBlockFile(const QString& fileName, QWidget* owner = nullp
 void actionAppGraphicOpenExecute();
 // "Open Graphic &Block": asks for a graphic block file in folderGraphicFiles and draws it.
 void actionAppGraphicBlockOpenExecute();
-
-// Shows a filled chart window modally. The program runs its event loop; tests replace it to
-// inspect the window. Returns the previous runner.
-using GraphicWindowRunner = std::function<void(TformGraphic& form)>;
-GraphicWindowRunner setGraphicWindowRunner(GraphicWindowRunner runner);
 
 inline const char* const GRAPHIC_DISPLAY_FAILED =
     "An error occured trying to populate and display the Graphic!";

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "platform/gui/veloraapplication.h"
+#include "platform/gui/modal.h"
 #include "platform/ini/inifile.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/errors.h"
@@ -56,16 +57,6 @@ ClickLabel* actionLabel(const QString& name, const QString& caption, const QStri
     label->setNormalColor(QColor(0, 0, 128));
     return label;
 }
-
-// Restores the normal cursor however the scope ends.
-class BusyCursor
-{
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 const QString kSettingsFile = QStringLiteral("velresp.ini");
 
@@ -405,7 +396,7 @@ void TformMain::RzLabelStartClick()
 
 void TformMain::RzLabelStopClick()
 {
-    const BusyCursor busy;
+    const vl::HourglassCursor busy;
     RzURLLabelResponse->setEnabled(false);
     RzURLLabelResponse->setToolTip(QString());
     RzURLLabelResponse->setText(kInactive);

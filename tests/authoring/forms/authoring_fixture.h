@@ -14,7 +14,7 @@
 #include <QLineEdit>
 
 #include "authoring/VL_authoring.h"
-#include "authoring/VL_modal.h"
+#include "platform/gui/modal.h"
 #include "authoring/VL_questlib.h"
 #include "frame/VL_data.h"
 #include "frame/VL_pool.h"
@@ -46,7 +46,7 @@ protected:
     // One step per modal dialog, in the order the dialogs open.
     std::deque<std::function<void(QDialog&)>> modalSteps;
     QStringList modalNames;
-    ScopedModalRunner runner{[this](QDialog& dialog) {
+    vl::ScopedModalRunner runner{[this](QDialog& dialog) {
         modalNames << dialog.objectName();
         dialog.show();
         if (!modalSteps.empty()) {

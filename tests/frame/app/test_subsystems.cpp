@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-#include "authoring/VL_modal.h"
+#include "platform/gui/modal.h"
 #include "frame/VL_data.h"
 #include "frame/VL_main.h"
 #include "frame/VL_pool.h"
@@ -22,7 +22,7 @@ protected:
     TdataMain data;
     TformMain form;
     QStringList shownDialogs;
-    ScopedModalRunner runner{[this](QDialog& dialog) {
+    vl::ScopedModalRunner runner{[this](QDialog& dialog) {
         shownDialogs << dialog.objectName();
         return int(QDialog::Rejected);
     }};
@@ -30,12 +30,14 @@ protected:
     void SetUp() override { ConnectSubsystems(form); }
 };
 
-TEST_F(SubsystemsTest, WizardAndMaintenanceActionsOpenTheirDialogs)
+TEST_F(SubsystemsTest, ActionsOpenTheirDialogs)
 {
     form.actionAppNewQuestionnaire->trigger();
     form.actionAppMaintainAnswerFiles->trigger();
     form.actionAppMaintainQuestions->trigger();
-    EXPECT_EQ(shownDialogs, (QStringList{"formVLwizard", "formMaintainAnswerFiles", "formMaintainQuestions"}));
+    form.actionAppHelpAbout->trigger();
+    EXPECT_EQ(shownDialogs,
+              (QStringList{"formVLwizard", "formMaintainAnswerFiles", "formMaintainQuestions", "formAbout"}));
 }
 
 TEST_F(SubsystemsTest, GraphicActionsAskForTheirFilesInTheGraphicsFolder)

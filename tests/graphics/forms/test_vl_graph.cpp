@@ -1,3 +1,4 @@
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include "graphics/VL_gfile.h"
 #include "graphics/VL_graph.h"
 #include "graphics/VL_showgraphic.h"
+#include "platform/gui/modal.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/graphics/graphicfixtures.h"
 
@@ -57,7 +59,8 @@ protected:
         ASSERT_TRUE(vltest::writeBlock(a, "S1 - Q1", "First?", {"Yes,3", "No,2", "Maybe,1"}));
         ASSERT_TRUE(vltest::writeBlock(b, "S1 - Q2", "Second?", {"Red,4"}));
         ASSERT_TRUE(vltest::writeBlock(c, "S1 - Q3", "Third?", {"Up,5", "Down, 7 times"}));
-        previous = setGraphicWindowRunner([this](TformGraphic& form) {
+        runner.emplace([this](QDialog& dialog) {
+            auto& form = static_cast<TformGraphic&>(dialog);
             form.show();
             ++seen.shown;
             seen.caption = form.windowTitle();
@@ -88,9 +91,10 @@ protected:
             seen.parent = form.parentWidget();
             form.RzBitBtnClose->click();
             seen.seriesAfterClose = form.chart().seriesCount();
+            return int(QDialog::Accepted);
         });
     }
-    void TearDown() override { setGraphicWindowRunner(previous); }
+    void TearDown() override { runner.reset(); }
 
     QString graphic(const QString& layout, const QString& type, const QString& threeD,
                     const QStringList& blocks)
@@ -105,7 +109,7 @@ protected:
     Seen seen;
     vl::ScriptedDialogs dialogs;
     vl::ScopedDialogs scoped{dialogs};
-    GraphicWindowRunner previous;
+    std::optional<vl::ScopedModalRunner> runner;
 };
 
 TEST_F(ShowGraphicTest, SeriesLayoutGivesOneTitledSeriesPerBlock)

@@ -1,7 +1,9 @@
-#include "authoring/VL_modal.h"
+#include "platform/gui/modal.h"
 
 #include <QApplication>
 #include <QDialog>
+
+namespace vl {
 
 namespace {
 
@@ -13,7 +15,7 @@ ModalRunner& installedRunner()
 
 } // namespace
 
-int ShowModal(QDialog& dialog)
+int showModal(QDialog& dialog)
 {
     // A copy, so a runner that installs another one for a nested dialog stays alive.
     const ModalRunner runner = installedRunner();
@@ -22,7 +24,7 @@ int ShowModal(QDialog& dialog)
     return dialog.exec();
 }
 
-ModalRunner SetModalRunner(ModalRunner runner)
+ModalRunner setModalRunner(ModalRunner runner)
 {
     ModalRunner previous = std::move(installedRunner());
     installedRunner() = std::move(runner);
@@ -34,7 +36,12 @@ HourglassCursor::HourglassCursor()
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-HourglassCursor::~HourglassCursor()
+void HourglassCursor::release()
 {
-    QApplication::restoreOverrideCursor();
+    if (m_active) {
+        QApplication::restoreOverrideCursor();
+        m_active = false;
+    }
 }
+
+} // namespace vl

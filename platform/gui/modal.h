@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+
+class QDialog;
+
+namespace vl {
+
+// Runs the program's dialogs modally. The program runs them with QDialog::exec; tests install a
+// runner that shows the dialog, works its controls and closes it, so nested dialogs (an editor
+// opened from inside a table event) can be driven without timers.
+using ModalRunner = std::function<int(QDialog&)>;
+
+// Shows the dialog modally through the installed runner; returns its result.
+int showModal(QDialog& dialog);
+// Installs a runner (an empty one restores exec) and returns the previous one.
+ModalRunner setModalRunner(ModalRunner runner);
+
+// Installs a runner for the lifetime of a scope and puts the previous one back.
+class ScopedModalRunner
+{
+public:
+    explicit ScopedModalRunner(ModalRunner runner) : m_previous(setModalRunner(std::move(runner))) {}
+    ~ScopedModalRunner() { setModalRunner(std::move(m_previous)); }
+    ScopedModalRunner(const ScopedModalRunner&) = delete;
+    ScopedModalRunner& operator=(const ScopedModalRunner&) = delete;
+
+private:
+    ModalRunner m_previous;
+};
+
+// Shows the hourglass cursor until the scope ends or release() is called, restored in every case.
+class HourglassCursor
+{
+public:
+    HourglassCursor();
+    ~HourglassCursor() { release(); }
+    void release();
+    HourglassCursor(const HourglassCursor&) = delete;
+    HourglassCursor& operator=(const HourglassCursor&) = delete;
+
+private:
+    bool m_active = true;
+};
+
+} // namespace vl
