@@ -80,18 +80,18 @@ QToolButton* addToolButton(QToolBar* bar, QAction* action, const char* name, con
 
 void TformMain::createActions()
 {
-    for (const MainActionSpec& spec : mainActionSpecs()) {
+    for (const MainActionDefinition& definition : mainActionDefinitions()) {
         auto* action = new QAction(this);
-        action->setObjectName(QString::fromLatin1(spec.name));
-        const QString hint = QString::fromUtf8(spec.hint);
-        action->setText(QString::fromUtf8(spec.caption));
+        action->setObjectName(QString::fromLatin1(definition.name));
+        const QString hint = QString::fromUtf8(definition.hint);
+        action->setText(QString::fromUtf8(definition.caption));
         action->setToolTip(shortHint(hint));
         action->setStatusTip(longHint(hint));
-        if (*spec.shortcut != '\0')
-            action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut), QKeySequence::PortableText));
-        if (*spec.icon != '\0')
-            action->setIcon(veloraIcon(QString::fromLatin1(spec.icon)));
-        action->setEnabled(spec.availability == ActionAvailability::On);
+        if (*definition.shortcut != '\0')
+            action->setShortcut(QKeySequence(QString::fromLatin1(definition.shortcut), QKeySequence::PortableText));
+        if (*definition.icon != '\0')
+            action->setIcon(veloraIcon(QString::fromLatin1(definition.icon)));
+        action->setEnabled(definition.availability == ActionAvailability::On);
         addAction(action); // the shortcuts work whether or not a menu shows the action
     }
     auto find = [this](const char* name) { return findChild<QAction*>(QString::fromLatin1(name)); };

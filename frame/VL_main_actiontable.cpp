@@ -6,9 +6,9 @@ constexpr auto Open = ActionAvailability::Open;
 constexpr auto Menu = ActionAvailability::Menu;
 } // namespace
 
-const std::vector<MainActionSpec>& mainActionSpecs()
+const std::vector<MainActionDefinition>& mainActionDefinitions()
 {
-    static const std::vector<MainActionSpec> specs = {
+    static const std::vector<MainActionDefinition> specs = {
         {"actionAppNewQuestionnaire", "New Questionnaire", "", "New Questionnaire|Create a new Questionnaire",
          On, "new"},
         {"actionAppOpenQuestionnaire", "Open Questionnaire", "",

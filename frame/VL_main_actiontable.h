@@ -13,7 +13,7 @@ enum class ActionAvailability
 };
 
 // One action of the main window's action list, as the form builds it.
-struct MainActionSpec
+struct MainActionDefinition
 {
     const char* name;
     const char* caption;
@@ -24,7 +24,7 @@ struct MainActionSpec
 };
 
 // Every action of actionlistApplication, in the list's order.
-const std::vector<MainActionSpec>& mainActionSpecs();
+const std::vector<MainActionDefinition>& mainActionDefinitions();
 
 // The short part of a hint (before "|") shows as the tool tip, the long part (after it) in the
 // status pane; a hint without "|" is both.

@@ -153,30 +153,30 @@ std::optional<QString> QtDialogs::chooseFolder(const QString& caption, const QSt
     return folder;
 }
 
-QFont fontFromSpec(const FontSpec& spec)
+QFont fontFromSpec(const FontSpec& fontSpec)
 {
-    QFont font(spec.family);
-    if (spec.pointSize > 0)
-        font.setPointSize(spec.pointSize);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
+    QFont font(fontSpec.family);
+    if (fontSpec.pointSize > 0)
+        font.setPointSize(fontSpec.pointSize);
+    font.setBold(fontSpec.bold);
+    font.setItalic(fontSpec.italic);
+    font.setUnderline(fontSpec.underline);
+    font.setStrikeOut(fontSpec.strikeOut);
     return font;
 }
 
 FontSpec specFromFont(const QFont& font, QColor color)
 {
-    FontSpec spec;
-    spec.family = font.family();
+    FontSpec fontSpec;
+    fontSpec.family = font.family();
     // A font sized in pixels has no point size of its own; the resolved one serves.
-    spec.pointSize = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
-    spec.bold = font.bold();
-    spec.italic = font.italic();
-    spec.underline = font.underline();
-    spec.strikeOut = font.strikeOut();
-    spec.color = color.rgba();
-    return spec;
+    fontSpec.pointSize = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
+    fontSpec.bold = font.bold();
+    fontSpec.italic = font.italic();
+    fontSpec.underline = font.underline();
+    fontSpec.strikeOut = font.strikeOut();
+    fontSpec.color = color.rgba();
+    return fontSpec;
 }
 
 std::optional<FontSpec> QtDialogs::chooseFont(const FontSpec& initial, const QString& caption)

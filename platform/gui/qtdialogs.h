@@ -36,11 +36,11 @@ public:
 QWidget* dialogParent();
 
 // FontSpec carries the colour beside the font; Qt keeps the colour apart.
-QFont fontFromSpec(const FontSpec& spec);
+QFont fontFromSpec(const FontSpec& fontSpec);
 FontSpec specFromFont(const QFont& font, QColor color);
-inline QColor colorFromSpec(const FontSpec& spec)
+inline QColor colorFromSpec(const FontSpec& fontSpec)
 {
-    return QColor::fromRgba(spec.color);
+    return QColor::fromRgba(fontSpec.color);
 }
 
 // Documents, folders and URLs: an existing path is a local file; otherwise a text that starts

@@ -20,16 +20,16 @@ TEST(QtDialogsFont, SpecToFontAndBackKeepsEveryAttribute)
     styled.underline = true;
     styled.strikeOut = true;
     styled.color = 0xffff0000;
-    for (const vl::FontSpec& spec : {tahoma, styled}) {
-        SCOPED_TRACE(spec.family.toStdString());
-        const QFont font = vl::fontFromSpec(spec);
-        EXPECT_EQ(font.family(), spec.family);
-        EXPECT_EQ(font.pointSize(), spec.pointSize);
-        EXPECT_EQ(font.bold(), spec.bold);
-        EXPECT_EQ(font.italic(), spec.italic);
-        EXPECT_EQ(font.underline(), spec.underline);
-        EXPECT_EQ(font.strikeOut(), spec.strikeOut);
-        EXPECT_EQ(vl::specFromFont(font, vl::colorFromSpec(spec)), spec);
+    for (const vl::FontSpec& fontSpec : {tahoma, styled}) {
+        SCOPED_TRACE(fontSpec.family.toStdString());
+        const QFont font = vl::fontFromSpec(fontSpec);
+        EXPECT_EQ(font.family(), fontSpec.family);
+        EXPECT_EQ(font.pointSize(), fontSpec.pointSize);
+        EXPECT_EQ(font.bold(), fontSpec.bold);
+        EXPECT_EQ(font.italic(), fontSpec.italic);
+        EXPECT_EQ(font.underline(), fontSpec.underline);
+        EXPECT_EQ(font.strikeOut(), fontSpec.strikeOut);
+        EXPECT_EQ(vl::specFromFont(font, vl::colorFromSpec(fontSpec)), fontSpec);
     }
 }
 
@@ -37,9 +37,9 @@ TEST(QtDialogsFont, PixelSizedFontStillGivesAPointSize)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(20);
-    const vl::FontSpec spec = vl::specFromFont(font, QColor(Qt::black));
-    EXPECT_GT(spec.pointSize, 0);
-    EXPECT_EQ(spec.color, 0xff000000u);
+    const vl::FontSpec fontSpec = vl::specFromFont(font, QColor(Qt::black));
+    EXPECT_GT(fontSpec.pointSize, 0);
+    EXPECT_EQ(fontSpec.color, 0xff000000u);
 }
 
 TEST(QtDialogsUrl, PathsBecomeLocalFilesAndUrlsStayUrls)
