@@ -22,6 +22,7 @@
 #include "platform/gui/dbgrid.h"
 #include "platform/gui/datasetmodel.h"
 #include "platform/system/scripteddialogs.h"
+#include "tests/frame/questionnaire_sample.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -66,43 +67,7 @@ protected:
     // A questionnaire of two questions made as the wizard makes it, not opened.
     QString create(const QString& name = QStringLiteral("Survey"))
     {
-        TQuestionnaireWizardData w;
-        w.questionnaireName = name;
-        w.folderCoreFiles = core(name);
-        w.folderSystemFiles = core(name) + "/System";
-        w.folderSessionsBase = core(name) + "/Sessions";
-        for (const QString& folder : {w.folderCoreFiles, w.folderSystemFiles, w.folderSessionsBase})
-            QDir().mkpath(folder);
-        w.contacts = QStringList{"Ann",
-                                 "B",
-                                 "Smith",
-                                 "Female",
-                                 "1 Main St",
-                                 "1000",
-                                 "Springfield",
-                                 "Utopia",
-                                 "555-1",
-                                 "555-2",
-                                 "555-3",
-                                 "ann@a.example",
-                                 "ann@b.example",
-                                 "ann.example",
-                                 "Acme",
-                                 "Shelbyville",
-                                 "777-1",
-                                 "777-2",
-                                 "777-3",
-                                 "acme@a.example",
-                                 "acme@b.example",
-                                 "acme.example"};
-        w.contextText = QStringLiteral("Why we ask\nSecond line");
-        w.goalText = QStringLiteral("What we learn");
-        w.questionIndicators = QStringList{"Q1", "Q2"};
-        w.chosenQuestions = QStringList{"How old are you?", "Where do you live?"};
-        w.chosenDescriptions = QStringList{"Age", "Town"};
-        w.chosenTypes = QStringList{"N", "C"};
-        w.chosenAnswerFiles = QStringList{"", ""};
-        return currentQuestionnaire.CreateFromWizard(w);
+        return currentQuestionnaire.CreateFromWizard(vltest::sampleWizardData(name, core(name)));
     }
 
     // Gives the questionnaire sessions through the model, as the sessions dialog would.

@@ -12,6 +12,7 @@
 #include "frame/VL_exit.h"
 #include "frame/VL_pool.h"
 #include "platform/system/scripteddialogs.h"
+#include "tests/frame/questionnaire_sample.h"
 #include "tests/support/testsupport.h"
 
 // The main window as the model and the actions see it.
@@ -129,43 +130,7 @@ protected:
     // The wizard's data for a questionnaire of two questions; the wizard makes the folders first.
     TQuestionnaireWizardData wizardData(const QString& name = QStringLiteral("Survey"))
     {
-        TQuestionnaireWizardData w;
-        w.questionnaireName = name;
-        w.folderCoreFiles = core(name);
-        w.folderSystemFiles = system(name);
-        w.folderSessionsBase = sessions(name);
-        for (const QString& folder : {w.folderCoreFiles, w.folderSystemFiles, w.folderSessionsBase})
-            QDir().mkpath(folder);
-        w.contacts = QStringList{"Ann",
-                                 "B",
-                                 "Smith",
-                                 "Female",
-                                 "1 Main St",
-                                 "1000",
-                                 "Springfield",
-                                 "Utopia",
-                                 "555-1",
-                                 "555-2",
-                                 "555-3",
-                                 "ann@a.example",
-                                 "ann@b.example",
-                                 "ann.example",
-                                 "Acme",
-                                 "Shelbyville",
-                                 "777-1",
-                                 "777-2",
-                                 "777-3",
-                                 "acme@a.example",
-                                 "acme@b.example",
-                                 "acme.example"};
-        w.contextText = QStringLiteral("Why we ask\nSecond line");
-        w.goalText = QStringLiteral("What we learn");
-        w.questionIndicators = QStringList{"Q1", "Q2"};
-        w.chosenQuestions = QStringList{"How old are you?", "Where do you live?"};
-        w.chosenDescriptions = QStringList{"Age", "Town"};
-        w.chosenTypes = QStringList{"N", "C"};
-        w.chosenAnswerFiles = QStringList{"", ""};
-        return w;
+        return vltest::sampleWizardData(name, core(name));
     }
 
     QString create(const QString& name = QStringLiteral("Survey"))
