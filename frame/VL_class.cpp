@@ -507,12 +507,14 @@ void TQuestionnaire::Close()
 {
     if (!opened)
         return;
-    // The window's texts are stored before it is shut down, so that a failure to store them
-    // leaves the questionnaire open and active for the user to retry, save or ignore.
+    // Everything that lives only in the window (texts, owner, host) is written before the
+    // window is shut down, so that a failure to write it leaves the questionnaire open and
+    // active for the user to retry, save or ignore.
     StoreFromUI();
+    WriteFile(true);
     SetActiveUI(false);
     CloseTablesOrStayActive();
-    WriteFile(false);
+    FreeData();
 }
 
 void TQuestionnaire::Save()
@@ -549,7 +551,7 @@ void TQuestionnaire::Delete()
     if (!opened)
         return;
     SetActiveUI(false);
-    CloseTables();
+    CloseTablesOrStayActive();
 
     const TQuestionnaireData& data = *questionnaireData;
     bool fileFailure = false;
@@ -611,7 +613,11 @@ void TQuestionnaire::Delete()
     } catch (...) {
         ShowError(QStringLiteral("An error occured during the deletion of the Questionnaire!"));
     }
+    const QString deletedFile = data.questionnaireFilePath;
     FreeData();
+    // A removed questionnaire is no last questionnaire to reopen at the next start.
+    if (!QFileInfo::exists(deletedFile) && globalSettings.LAST_VL_OPENED == deletedFile)
+        globalSettings.LAST_VL_OPENED.clear();
 }
 
 QString TQuestionnaire::CreateFromWizard(const TQuestionnaireWizardData& wizard)

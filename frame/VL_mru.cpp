@@ -6,10 +6,9 @@
 
 bool TMruList::add(const QString& path)
 {
-    for (const QString& entry : m_entries) {
-        if (entry.compare(path, Qt::CaseInsensitive) == 0)
-            return false;
-    }
+    // File names differ by letter case on this system, so only the exact path is a duplicate.
+    if (m_entries.contains(path))
+        return false;
     m_entries.prepend(path);
     while (m_entries.size() > MaxEntries)
         m_entries.removeLast();

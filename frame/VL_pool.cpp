@@ -122,6 +122,19 @@ void LoadGlobalSettings(TGlobalSettings& settings)
     settings.saveOnExit = true;
 }
 
+void CreateDefaultDataFolders(const TGlobalSettings& settings)
+{
+    const std::pair<const QString*, const char*> folders[] = {
+        {&settings.folderQuestionnaires, "questionnaires"}, {&settings.folderQuestions, "questions"},
+        {&settings.folderAnswerFiles, "answer-files"},      {&settings.folderOutputFiles, "output-files"},
+        {&settings.folderGraphicFiles, "graphic-files"},
+    };
+    for (const auto& [folder, name] : folders) {
+        if (*folder == dataSubFolder(name))
+            QDir().mkpath(*folder);
+    }
+}
+
 void SaveGlobalSettings(const TGlobalSettings& settings)
 {
     // The existing file is updated in place, so comments and keys of others survive.

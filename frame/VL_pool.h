@@ -86,6 +86,10 @@ QString GlobalSettingsFilePath();
 void LoadGlobalSettings(TGlobalSettings& settings);
 // Writes every stored field to "velora.ini"; throws the int 1 on any failure.
 void SaveGlobalSettings(const TGlobalSettings& settings);
+// Makes the per-user data folders that the settings name by default (questionnaires, questions,
+// answer files, output files, graphic files) when they are missing, as an installation would;
+// a folder the user chose elsewhere is left as it is.
+void CreateDefaultDataFolders(const TGlobalSettings& settings);
 // Fills versionSettings from the program's build version.
 void ReadVersionInfo();
 

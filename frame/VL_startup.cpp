@@ -32,6 +32,7 @@ int runVelora(int argc, char** argv)
         // Created in this order and destroyed in the reverse one: the window uses the tables.
         auto data = std::make_unique<TdataMain>();
         auto form = std::make_unique<TformMain>();
+        CreateDefaultDataFolders(globalSettings);
         ConnectSubsystems(*form);
 
         splash->hide();

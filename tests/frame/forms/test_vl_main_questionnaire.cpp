@@ -202,8 +202,8 @@ TEST_F(MainWindowQuestionnaire, MruEntriesOpenTheirQuestionnaireAndStayInPlace)
     EXPECT_EQ(mruItems(), QStringList({"-", TMruList::menuCaption(beta), alpha}));
     EXPECT_EQ(form->menuitemFile->actions().at(8)->statusTip(), "Open the Questionnaire \"Beta & Co.VL\"");
 
-    // Opening a path already listed, in another letter case, does not move or add it.
-    form->AddToMRU(alpha.toUpper());
+    // Opening a path already listed does not move or add it.
+    form->AddToMRU(alpha);
     EXPECT_EQ(mruItems(), QStringList({"-", TMruList::menuCaption(beta), alpha}));
 
     form->menuitemFile->actions().at(9)->trigger();
@@ -427,7 +427,7 @@ TEST_F(MainWindowQuestionnaire, FirstShowRestoresWindowMruListAndLastQuestionnai
     globalSettings.rememberLastVL = true;
     globalSettings.rememberLastWindow = true;
     globalSettings.LAST_VL_OPENED = path;
-    globalSettings.MRU = {older, QString(), path.toLower(), QString(), QString()};
+    globalSettings.MRU = {older, QString(), path, QString(), QString()};
     globalSettings.TOP = 40;
     globalSettings.LEFT = 30;
     globalSettings.WIDTH = 640;
@@ -441,7 +441,7 @@ TEST_F(MainWindowQuestionnaire, FirstShowRestoresWindowMruListAndLastQuestionnai
     EXPECT_EQ(form->size(), QSize(640, 480));
     // The stored list closes up over its gap; the reopened path is there already, so it is
     // not added a second time.
-    EXPECT_EQ(mruItems(), QStringList({"-", older, path.toLower()}));
+    EXPECT_EQ(mruItems(), QStringList({"-", older, path}));
     EXPECT_TRUE(seam.messages().empty());
 
     // Only the first showing reopens.
@@ -449,7 +449,7 @@ TEST_F(MainWindowQuestionnaire, FirstShowRestoresWindowMruListAndLastQuestionnai
     form->hide();
     form->show();
     EXPECT_FALSE(currentQuestionnaire.IsOpen());
-    EXPECT_EQ(mruItems(), QStringList({"-", older, path.toLower()}));
+    EXPECT_EQ(mruItems(), QStringList({"-", older, path}));
 }
 
 TEST_F(MainWindowQuestionnaire, FirstShowReportsALastQuestionnaireThatIsGone)

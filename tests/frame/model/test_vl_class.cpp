@@ -310,18 +310,42 @@ TEST_F(QuestionnaireModel, CloseThatCannotWriteTheTablesKeepsTheQuestionnaireAct
     EXPECT_EQ(dataMain->cdsTableQuestionnaireSessions->recordCount(), 1);
 }
 
-TEST_F(QuestionnaireModel, CloseThatCannotWriteTheQuestionnaireFileHasClosedItAll)
+TEST_F(QuestionnaireModel, CloseThatCannotWriteTheQuestionnaireFileLostTheOwnerEdits)
 {
     const QString path = create();
     currentQuestionnaire.Open(path);
     window.goal = "Stored anyway";
+    window.contacts[0] = "Anne";
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkdir(path));
     EXPECT_EQ(codeOf([] { currentQuestionnaire.Close(); }), 50);
+    // Owner and host live only in the questionnaire file: the questionnaire stays open and
+    // active, so the user can retry once the file can be written.
+    EXPECT_TRUE(currentQuestionnaire.IsOpen());
+    EXPECT_TRUE(window.active);
+    EXPECT_TRUE(dataMain->cdsTableQuestionnaire->isActive());
+    EXPECT_EQ(readFile(system() + "/goal.vls"), QByteArray("Stored anyway"));
+
+    ASSERT_TRUE(QDir().rmdir(path));
+    currentQuestionnaire.Close();
     EXPECT_FALSE(currentQuestionnaire.IsOpen());
     EXPECT_EQ(globalSettings.LAST_VL_OPENED, path);
-    EXPECT_EQ(readFile(system() + "/goal.vls"), QByteArray("Stored anyway"));
-    EXPECT_FALSE(dataMain->cdsTableQuestionnaire->isActive());
+    currentQuestionnaire.Open(path);
+    EXPECT_EQ(currentQuestionnaire.GetData().owner.firstName, "Anne");
+    currentQuestionnaire.Discard();
+}
+
+TEST_F(QuestionnaireModel, DeleteThatCannotWriteTheTablesKeepsTheQuestionnaireActive)
+{
+    const QString path = create();
+    currentQuestionnaire.Open(path);
+    addSession("S1");
+    ASSERT_TRUE(QDir().mkdir(core() + "/sessions.cds"));
+    EXPECT_EQ(codeOf([] { currentQuestionnaire.Delete(); }), 40);
+    EXPECT_TRUE(currentQuestionnaire.IsOpen());
+    EXPECT_TRUE(window.active);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    ASSERT_TRUE(QDir().rmdir(core() + "/sessions.cds"));
 }
 
 TEST_F(QuestionnaireModel, SaveStoresFileAndTextsButLeavesTablesAndWindowAsTheyAre)
@@ -396,7 +420,7 @@ TEST_F(QuestionnaireModel, DeleteRemovesTheNamedFilesAndEmptyFolders)
     currentQuestionnaire.Delete();
 
     EXPECT_FALSE(currentQuestionnaire.IsOpen());
-    EXPECT_EQ(globalSettings.LAST_VL_OPENED, path);
+    EXPECT_TRUE(globalSettings.LAST_VL_OPENED.isEmpty()); // nothing left to reopen at start
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(QFileInfo::exists(core()));
     ASSERT_EQ(boxes.messages().size(), 1u);

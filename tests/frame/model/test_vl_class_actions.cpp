@@ -110,7 +110,8 @@ TEST_F(MainActions, FormShowWithADeletedLastQuestionnaireShowsTheErrorAndStartsE
 {
     const QString path = create();
     currentQuestionnaire.Open(path);
-    currentQuestionnaire.Delete();
+    currentQuestionnaire.Close();
+    ASSERT_TRUE(QFile::remove(path)); // removed behind the program's back
     boxes.clearRecord();
     globalSettings.rememberLastVL = true;
     globalSettings.useMRU = false;
@@ -227,13 +228,11 @@ TEST_F(MainActions, CloseSaveIgnoreShowTheirErrorCodes)
     EXPECT_EQ(texts(), std::vector<QString>{"The Questionnaire file could not be saved!"});
     EXPECT_TRUE(currentQuestionnaire.IsOpen());
     actions.actionVLcloseExecute();
-    EXPECT_FALSE(currentQuestionnaire.IsOpen());
+    EXPECT_TRUE(currentQuestionnaire.IsOpen()); // kept for a retry
     EXPECT_EQ(boxes.messages().size(), 2u);
     EXPECT_EQ(window.busy.size(), 4u);
 
     ASSERT_TRUE(QDir().rmdir(path));
-    currentQuestionnaire.CreateFromWizard(wizardData());
-    currentQuestionnaire.Open(path);
     actions.actionVLignoreExecute();
     EXPECT_FALSE(currentQuestionnaire.IsOpen());
     EXPECT_EQ(boxes.messages().size(), 2u);
@@ -389,7 +388,7 @@ TEST_F(MainActions, DeleteWhoseTablesCannotBeClosedRemovesNothing)
     actions.actionVLdeleteExecute();
     EXPECT_EQ(texts().back(), "The Questionnaire binary data files cannot be manipulated!");
     EXPECT_TRUE(currentQuestionnaire.IsOpen());
-    EXPECT_FALSE(window.active);
+    EXPECT_TRUE(window.active); // active again, for a retry
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(QFileInfo::exists(core() + "/questionnaire.cds"));
     EXPECT_TRUE(QFileInfo::exists(system() + "/context.vls"));

@@ -13,14 +13,15 @@ TEST(MruList, NewPathsGoOnTopAndAtMostFiveStay)
     EXPECT_EQ(list.entries(), (QStringList{"/q/6.VL", "/q/5.VL", "/q/4.VL", "/q/3.VL", "/q/2.VL"}));
 }
 
-TEST(MruList, APathAlreadyListedInAnyLetterCaseIsNotMoved)
+TEST(MruList, APathAlreadyListedIsNotMovedButOneDifferingInCaseIsAnotherFile)
 {
     TMruList list;
     list.add("/q/Alpha.VL");
     list.add("/q/Beta.VL");
-    EXPECT_FALSE(list.add("/Q/ALPHA.vl"));
     EXPECT_FALSE(list.add("/q/Alpha.VL"));
     EXPECT_EQ(list.entries(), (QStringList{"/q/Beta.VL", "/q/Alpha.VL"}));
+    EXPECT_TRUE(list.add("/q/alpha.VL"));
+    EXPECT_EQ(list.entries(), (QStringList{"/q/alpha.VL", "/q/Beta.VL", "/q/Alpha.VL"}));
 }
 
 TEST(MruList, AmpersandPathKeepsItsExactTextAndShowsIt)

@@ -398,3 +398,16 @@ TEST(VLPoolText, SlugsForbiddenCharactersAndSmallHelpers)
     const QString longText = QString(2000, QLatin1Char('a')) + QLatin1Char('&');
     EXPECT_EQ(RemoveChar(longText, QLatin1Char('&')), QString(2000, QLatin1Char('a')));
 }
+
+TEST_F(VLPool, DefaultDataFoldersAreMadeAndChosenOnesLeftAlone)
+{
+    vltest::TempDir elsewhere;
+    TGlobalSettings settings;
+    LoadGlobalSettings(settings);
+    settings.folderOutputFiles = elsewhere.filePath("not-made");
+    CreateDefaultDataFolders(settings);
+    for (const QString& folder : {settings.folderQuestionnaires, settings.folderQuestions, settings.folderAnswerFiles,
+                                  settings.folderGraphicFiles})
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(settings.folderOutputFiles));
+}
