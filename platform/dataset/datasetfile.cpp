@@ -346,7 +346,7 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
     out.nextAutoInc.resize(fieldCount);
     for (std::uint32_t i = 0; i < fieldCount; ++i) {
         std::int64_t next = 0;
-        if (!r.get(next))
+        if (!r.get(next) || next < 0 || next > std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1)
             return ParseResult::Damaged;
         out.nextAutoInc[i] = next;
     }
@@ -408,6 +408,16 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
                 // A day outside what QDate keeps would come back as a null date: refuse it.
                 for (std::size_t k = 0; k < n; ++k)
                     if (!c.nulls[k] && !QDate::fromJulianDay(c.ints[k]).isValid())
+                        return ParseResult::Damaged;
+            } else {
+                // Every value must fit its field, so that no later arithmetic on it overflows.
+                const std::int64_t low = c.type == FieldType::SmallInt ? -32768
+                                         : c.type == FieldType::AutoInc ? 0
+                                                                        : std::numeric_limits<std::int32_t>::min();
+                const std::int64_t high = c.type == FieldType::SmallInt ? 32767
+                                                                        : std::numeric_limits<std::int32_t>::max();
+                for (std::size_t k = 0; k < n; ++k)
+                    if (!c.nulls[k] && (c.ints[k] < low || c.ints[k] > high))
                         return ParseResult::Damaged;
             }
         }

@@ -144,6 +144,10 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
 void DbGrid::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
+    // Only the focus moving on to another control drops an untouched new record: a dialog or
+    // menu opened over the window (an editor opened by the new-record event) must find it.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
     ClientDataSet* ds = m_model->dataSet();
     if (!ds || !ds->isActive() || ds->state() != ClientDataSet::State::Insert || ds->isModified())
         return;

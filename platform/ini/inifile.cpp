@@ -74,10 +74,13 @@ qsizetype IniFile::Section::find(const QString& key) const
 IniFile::IniFile(const QString& path) : m_path(path)
 {
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
+    if (file.open(QIODevice::ReadOnly)) {
         parse(file.readAll());
-    else
+    } else {
         parse({});
+        // A file that is there but cannot be read is never replaced by what little we know.
+        m_unreadable = file.exists();
+    }
 }
 
 IniFile IniFile::fromBytes(const QByteArray& bytes)
@@ -312,7 +315,7 @@ QByteArray IniFile::toBytes() const
 
 bool IniFile::save() const
 {
-    if (m_path.isEmpty())
+    if (m_path.isEmpty() || m_unreadable)
         return false;
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))

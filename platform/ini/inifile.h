@@ -40,7 +40,8 @@ public:
 
     QByteArray toBytes() const; // CRLF lines, UTF-8
     // Writes the whole file at once and atomically, creating its folder; the file gets mode 0600.
-    // False on any failure (no path, folder cannot be made, write or rename failed).
+    // False on any failure (no path, the file exists but could not be read, folder cannot be made,
+    // write or rename failed).
     bool save() const;
 
 private:
@@ -68,6 +69,7 @@ private:
     const Entry* findEntry(const QString& section, const QString& key) const;
 
     QString m_path;
+    bool m_unreadable = false; // the file exists but could not be read: save() refuses
     std::vector<Section> m_sections;          // m_sections[0]: the lines before the first section
     QHash<QString, qsizetype> m_sectionIndex; // folded name -> first section with that name
 };

@@ -372,6 +372,30 @@ TEST(DataSetFiles, DamagedFilesAreDatabaseErrors)
                                              .u64(0)
                                              .u64(0)
                                              .sealed();
+    auto oneNumber = [](vl::FieldType type, quint64 next, quint64 value) {
+        return FileBuilder()
+            .magic()
+            .u32(1)
+            .u32(1)
+            .str("N")
+            .u8(quint8(type))
+            .u32(0)
+            .u32(0)
+            .u64(1)
+            .u64(next)
+            .u8(0)
+            .u64(value)
+            .sealed();
+    };
+    {
+        // The same shape with a value in range opens, so the cases below fail on the value alone.
+        const QString fine = dir.filePath("fine.cds");
+        ASSERT_TRUE(vltest::writeFile(fine, oneNumber(vl::FieldType::Integer, 1, 5)));
+        ClientDataSet t;
+        t.setFileName(fine);
+        t.open();
+        EXPECT_EQ(t.fieldByName("N")->asInteger(), 5);
+    }
     QByteArray duplicatePosition = integerFile({0, 0, 1});
     QByteArray positionOutOfRange = integerFile({0, 1, 3});
     QByteArray trailing = bytes;
@@ -400,6 +424,9 @@ TEST(DataSetFiles, DamagedFilesAreDatabaseErrors)
         {"index over an unknown field", unknownIndexField},
         {"index order repeats a record", duplicatePosition},
         {"index order past the records", positionOutOfRange},
+        {"integer beyond 32 bits", oneNumber(vl::FieldType::Integer, 1, 0x10000000000ull)},
+        {"small integer beyond 16 bits", oneNumber(vl::FieldType::SmallInt, 1, 40000)},
+        {"next auto-increment about to overflow", oneNumber(vl::FieldType::AutoInc, 0x7FFFFFFFFFFFFFFFull, 1)},
         {"bytes after the data", trailing},
         {"text file", QByteArray("Grouping;QuestionIndicator;Answer\r\n1;Q1;yes\r\n")},
     };

@@ -233,6 +233,11 @@ TEST(IniFile, UnreadableOrMissingFileIsEmpty)
     EXPECT_EQ(missing.readInteger(QStringLiteral("S"), QStringLiteral("k"), 5), 5);
     IniFile folder(dir.path());
     EXPECT_TRUE(folder.sections().isEmpty());
+    // What exists but could not be read is never replaced; a missing file is simply made.
+    folder.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+    EXPECT_FALSE(folder.save());
+    missing.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+    EXPECT_TRUE(missing.save());
 }
 
 TEST(IniFile, HostileInputStaysLinear)

@@ -173,3 +173,14 @@ TEST_F(DbGridTest, LeavingTheGridCancelsAnUntouchedNewRecordOnly)
     table->post();
     EXPECT_EQ(table->recordCount(), 5);
 }
+
+TEST_F(DbGridTest, ADialogOpenedOverTheWindowCancelledTheNewRecordItWasOpenedFor)
+{
+    table->append();
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent leave(QEvent::FocusOut, reason);
+        QApplication::sendEvent(grid.get(), &leave);
+        EXPECT_EQ(table->state(), vl::ClientDataSet::State::Insert);
+    }
+    table->cancel();
+}
