@@ -624,8 +624,30 @@ QString TQuestionnaire::CreateFromWizard(const TQuestionnaireWizardData& wizard)
 {
     if (opened)
         Close();
-    CreateQuestionsTable(wizard);
-    return WriteNewFile(wizard);
+    // A creation that fails part-way takes back exactly the files it made, so that the user can
+    // remove the cause and finish the wizard again (the wizard refuses existing questionnaires).
+    QStringList made;
+    for (const QString& target :
+         {QuestionnairePath(wizard.folderCoreFiles, kQuestionTableFile),
+          isSinglePathComponent(wizard.questionnaireName) && !globalSettings.folderQuestionnaires.isEmpty()
+              ? NewFilePath(wizard.questionnaireName)
+              : QString(),
+          QuestionnairePath(wizard.folderSystemFiles, kContextFile),
+          QuestionnairePath(wizard.folderSystemFiles, kGoalFile)}) {
+        if (!target.isEmpty() && !QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
+            made << target;
+    }
+    try {
+        CreateQuestionsTable(wizard);
+        return WriteNewFile(wizard);
+    } catch (int) {
+        for (const QString& file : std::as_const(made)) {
+            const QFileInfo info(file);
+            if (info.isFile() && !info.isSymLink())
+                QFile::remove(file);
+        }
+        throw;
+    }
 }
 
 void TQuestionnaire::CreateQuestionsTable(const TQuestionnaireWizardData& wizard)
