@@ -1,6 +1,7 @@
 #include "authoring/VL_questlib.h"
 
 #include "frame/VL_pool.h"
+#include "platform/system/paths.h"
 
 namespace {
 
@@ -107,22 +108,12 @@ QString ProposedAnswerFileName(const QString& questionIndicator)
     return MakeFileNameSlug(questionIndicator, kAnswerFileSlugDrop);
 }
 
-bool IsSinglePathComponent(const QString& name)
-{
-    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
-        return false;
-    for (const QChar c : name)
-        if (c == QLatin1Char('/') || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return false;
-    return true;
-}
-
 std::optional<QString> AnswerFileNameFromTyped(const QString& typed)
 {
     QString name = typed;
     if (!name.contains(QLatin1Char('.')))
         name += QStringLiteral(".txt");
-    if (!IsSinglePathComponent(name))
+    if (!vl::isSinglePathComponent(name))
         return std::nullopt;
     return name;
 }

@@ -73,5 +73,3 @@ QString ProposedAnswerFileName(const QString& questionIndicator);
 // The typed name with ".txt" appended when it holds no "."; nullopt when the result is not
 // exactly one path component (empty, "." or "..", a "/", a NUL or a control character).
 std::optional<QString> AnswerFileNameFromTyped(const QString& typed);
-// True when the text can be one path component.
-bool IsSinglePathComponent(const QString& name);

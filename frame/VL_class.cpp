@@ -11,6 +11,7 @@
 #include "frame/VL_pool.h"
 #include "platform/ini/inifile.h"
 #include "platform/system/fileident.h"
+#include "platform/system/paths.h"
 
 TQuestionnaire currentQuestionnaire;
 
@@ -55,18 +56,6 @@ const std::array<QuestionnaireFileKey, TQuestionnaireData::StoredFieldCount> kFi
     {"folders", "folderSystemFiles"},
     {"folders", "folderSessionsBase"},
 }};
-
-// A name that becomes exactly one path component.
-bool isSinglePathComponent(const QString& name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (QChar c : name) {
-        if (c == QLatin1Char('/') || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return false;
-    }
-    return true;
-}
 
 std::filesystem::path fsPath(const QString& path)
 {
@@ -629,7 +618,7 @@ QString TQuestionnaire::CreateFromWizard(const TQuestionnaireWizardData& wizard)
     QStringList made;
     for (const QString& target :
          {QuestionnairePath(wizard.folderCoreFiles, kQuestionTableFile),
-          isSinglePathComponent(wizard.questionnaireName) && !globalSettings.folderQuestionnaires.isEmpty()
+          vl::isSinglePathComponent(wizard.questionnaireName) && !globalSettings.folderQuestionnaires.isEmpty()
               ? NewFilePath(wizard.questionnaireName)
               : QString(),
           QuestionnairePath(wizard.folderSystemFiles, kContextFile),
@@ -690,7 +679,7 @@ void TQuestionnaire::CreateQuestionsTable(const TQuestionnaireWizardData& wizard
 QString TQuestionnaire::WriteNewFile(const TQuestionnaireWizardData& wizard)
 {
     // The name becomes the file name: it must stay one name inside the questionnaires folder.
-    if (!isSinglePathComponent(wizard.questionnaireName) || globalSettings.folderQuestionnaires.isEmpty())
+    if (!vl::isSinglePathComponent(wizard.questionnaireName) || globalSettings.folderQuestionnaires.isEmpty())
         throw int(QE_FILE_CREATE);
     const QString path = NewFilePath(wizard.questionnaireName);
 

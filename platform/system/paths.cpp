@@ -59,4 +59,15 @@ QString programFolder()
     return QFileInfo(file).absolutePath();
 }
 
+bool isSinglePathComponent(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
 } // namespace vl

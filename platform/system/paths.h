@@ -17,5 +17,8 @@ QString dataFolder();
 QString programFolder();
 // The running executable's full path (empty when it cannot be found).
 QString programFilePath();
+// True when a name taken from a file, a table, a form or the user makes exactly one path
+// component: not empty, not "." or "..", and without "/", NUL or other control characters.
+bool isSinglePathComponent(const QString& name);
 
 } // namespace vl
