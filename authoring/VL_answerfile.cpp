@@ -1,56 +1,25 @@
 #include "authoring/VL_answerfile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "platform/system/textfile.h"
 
 QStringList AnswerLines(const QString& text)
 {
-    QStringList lines;
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < size) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(text.mid(start, i - start));
-            if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
-        }
-        ++i;
-    }
-    if (start < size)
-        lines.append(text.mid(start));
-    return lines;
+    return vl::textLines(text);
 }
 
 QString AnswerFileTextFromEditor(const QString& editorText)
 {
-    QString text = EditorTextFromAnswerFile(editorText);
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return text;
+    return vl::crlfText(editorText);
 }
 
 QString EditorTextFromAnswerFile(const QString& fileText)
 {
-    QString text = fileText;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    return vl::editorText(fileText);
 }
 
 bool ReadAnswerFileText(const QString& path, QString& text)
 {
-    if (path.isEmpty())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    text = QString::fromUtf8(bytes);
-    return true;
+    return vl::readTextFile(path, text);
 }
 
 bool ReadAnswerFile(const QString& path, QStringList& answers)
@@ -64,15 +33,5 @@ bool ReadAnswerFile(const QString& path, QStringList& answers)
 
 bool WriteAnswerFileText(const QString& path, const QString& text)
 {
-    if (path.isEmpty())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return vl::writeTextFile(path, text);
 }

@@ -5,13 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "frame/VL_data.h"
 #include "frame/VL_pool.h"
 #include "platform/ini/inifile.h"
 #include "platform/system/fileident.h"
 #include "platform/system/paths.h"
+#include "platform/system/textfile.h"
 
 TQuestionnaire currentQuestionnaire;
 
@@ -98,13 +98,6 @@ bool removeEmptyFolder(const QString& path)
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(fsPath(path), ec)))
         return false;
     return QDir().rmdir(path);
-}
-
-QString toMemoText(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
 }
 
 QStringList contactsOf(const TQuestionnaireData& data)
@@ -263,30 +256,15 @@ QString QuestionnairePath(const QString& folder, const QString& name)
 
 bool WriteQuestionnaireText(const QString& path, const QString& memoText)
 {
-    if (path.isEmpty())
-        return false;
-    QString text = toMemoText(memoText);
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return vl::writeTextFile(path, vl::crlfText(memoText));
 }
 
 bool ReadQuestionnaireText(const QString& path, QString& memoText)
 {
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    QString text;
+    if (!vl::readTextFile(path, text))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    memoText = toMemoText(QString::fromUtf8(bytes));
+    memoText = vl::editorText(text);
     return true;
 }
 

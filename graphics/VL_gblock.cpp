@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include <QFile>
-#include <QSaveFile>
 
 #include "platform/system/fileident.h"
+#include "platform/system/textfile.h"
 
 namespace {
 
@@ -78,50 +77,25 @@ TAnswerPair parseAnswerPair(const QString& line)
 
 QStringList splitGraphicLines(const QByteArray& bytes)
 {
-    QStringList lines;
-    const QString text = QString::fromUtf8(bytes);
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(text.mid(start, i - start));
-            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
+    return vl::textLines(QString::fromUtf8(bytes));
 }
 
 bool readGraphicLines(const QString& fileName, QStringList& lines)
 {
     lines.clear();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QString text;
+    if (!vl::readTextFile(fileName, text))
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    lines = splitGraphicLines(bytes);
+    lines = vl::textLines(text);
     return true;
 }
 
 bool writeGraphicLines(const QString& fileName, const QStringList& lines)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes += line.toUtf8();
-        bytes += "\r\n";
-    }
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    QString text;
+    for (const QString& line : lines)
+        text += line + QLatin1String("\r\n");
+    return vl::writeTextFile(fileName, text);
 }
 
 QString flattenLineBreaks(const QString& text)
