@@ -154,6 +154,20 @@ class ClientDataSet::Private
 {
 public:
     explicit Private(ClientDataSet* owner) : q(owner) {}
+    ~Private()
+    {
+        std::vector<Private*>& all = detailTables();
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    }
+    Private(const Private&) = delete;
+    Private& operator=(const Private&) = delete;
+
+    // Every table that follows a master; a master asks them to post before it moves.
+    static std::vector<Private*>& detailTables()
+    {
+        static std::vector<Private*> all;
+        return all;
+    }
 
     ClientDataSet* q;
 
@@ -212,6 +226,7 @@ public:
     int rangeColumn = -1;
     std::vector<int> rangeRows;
     bool rangeValid = false;
+    bool rangeDeferred = false; // the master moved while a record here could not be posted
 
     // ---- helpers -------------------------------------------------------------------------
 
@@ -889,9 +904,25 @@ public:
             return base;
         if (!rangeValid) {
             rangeRows.clear();
-            for (int slot : base)
-                if (inRange(slot))
-                    rangeRows.push_back(slot);
+            const IndexState* ix = activeIndex >= 0 ? &indexes[std::size_t(activeIndex)] : nullptr;
+            if (!rangeHasValue || rangeColumn < 0) {
+                // No master value: nothing is in the range.
+            } else if (ix && !ix->cols.empty() && ix->cols.front() == rangeColumn) {
+                // The index keeps the range together: find its ends instead of reading every
+                // record, so a large detail table follows its master at once.
+                const std::vector<Cell> key{rangeValue};
+                const auto lo = std::lower_bound(base.begin(), base.end(), 0, [this, ix, &key](int slot, int) {
+                    return compareWithKey(*ix, slot, key) < 0;
+                });
+                const auto hi = std::upper_bound(lo, base.end(), 0, [this, ix, &key](int, int slot) {
+                    return compareWithKey(*ix, slot, key) > 0;
+                });
+                rangeRows.assign(lo, hi);
+            } else {
+                for (int slot : base)
+                    if (inRange(slot))
+                        rangeRows.push_back(slot);
+            }
             rangeValid = true;
         }
         return rangeRows;
@@ -952,9 +983,24 @@ public:
             notifyCurrent();
     }
 
+    // Posts the pending records of the tables that follow this one, so that a failed post
+    // stops whatever was about to move this table's cursor, with the error, before it moves.
+    void checkDetails()
+    {
+        const std::vector<Private*> all = detailTables();
+        for (Private* p : all) {
+            const std::vector<Private*>& now = detailTables();
+            if (p == this || std::find(now.begin(), now.end(), p) == now.end())
+                continue;
+            if (p->active && p->editing() && p->masterLink->dataSet() == q)
+                p->checkBrowseMode();
+        }
+    }
+
     // Leaves edit or insert state the way moving off the record does.
     void checkBrowseMode()
     {
+        checkDetails();
         if (!editing())
             return;
         if (modified)
@@ -1114,6 +1160,13 @@ public:
 
     void load(const char* data, std::size_t size);
     void masterMoved();
+    void applyDeferredRange()
+    {
+        if (!rangeDeferred)
+            return;
+        rangeDeferred = false;
+        masterMoved();
+    }
     void withRecord(int slot, const std::function<void()>& fn);
     // Slot of a visible row for a direct read; -1 when the row or the field is out of range.
     int slotToRead(int row, int fieldIndex);
@@ -1604,6 +1657,7 @@ void ClientDataSet::saveToFile(const QString& fileName)
 void ClientDataSet::emptyDataSet()
 {
     d->checkWritable();
+    d->checkDetails();
     if (d->editing())
         cancel();
     d->clearRecords();
@@ -1759,6 +1813,7 @@ void ClientDataSet::post()
     d->checkActive();
     if (!d->editing())
         return;
+    d->checkDetails();
     if (beforePost)
         beforePost(*this);
     if (!d->editing())
@@ -1837,6 +1892,7 @@ void ClientDataSet::post()
             throw;
         }
     }
+    d->applyDeferredRange();
     if (afterPost)
         afterPost(*this);
 }
@@ -1851,6 +1907,7 @@ void ClientDataSet::cancel()
     d->calcFor = NoCalc;
     d->notifyState();
     d->notifyRecord(-1);
+    d->applyDeferredRange();
 }
 
 void ClientDataSet::deleteRecord()
@@ -1865,6 +1922,7 @@ void ClientDataSet::deleteRecord()
     const int row = d->row();
     if (row < 0)
         fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    d->checkDetails();
     if (beforeDelete)
         beforeDelete(*this);
     const int slot = d->curSlot;
@@ -2034,6 +2092,7 @@ bool ClientDataSet::controlsDisabled() const
 void ClientDataSet::setMasterSource(DataSource* master)
 {
     if (!d->masterLink->onDataSetChanged) {
+        Private::detailTables().push_back(d.get());
         // Whatever the master does may move its cursor or change the key field's value.
         const auto moved = [p = d.get()] { p->masterMoved(); };
         d->masterLink->onDataSetChanged = moved;
@@ -2081,13 +2140,21 @@ void ClientDataSet::Private::masterMoved()
         }
         if (on == rangeOn && (!on || (has == rangeHasValue && (!has || value == rangeValue))))
             return;
+        // The master's own moves post this table first; a change that comes another way
+        // (the master's key edited, its table replaced) must not throw the typed record away
+        // either: if it cannot be posted, it stays in edit and the range follows once it is
+        // posted or cancelled.
         if (active && editing()) {
             try {
                 checkBrowseMode();
             } catch (...) {
-                q->cancel();
+            }
+            if (editing()) {
+                rangeDeferred = true;
+                return;
             }
         }
+        rangeDeferred = false;
         rangeOn = on;
         rangeHasValue = has;
         rangeValue = value;

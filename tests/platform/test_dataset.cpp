@@ -596,6 +596,140 @@ TEST(DataSetMasterDetail, DetailFollowsTheMaster)
     EXPECT_EQ(answers.recordCount(), 5);
 }
 
+// A detail record that cannot be posted when its master moves used to be cancelled in
+// silence; now the master's move fails with the post's error and the record is kept.
+TEST(DataSetMasterDetail, FailedDetailPostOnMasterMoveLosesRecord)
+{
+    ClientDataSet questions;
+    vltest::defineQuestions(questions, false);
+    questions.setIndexName("QuestionIndicator_asc");
+    questions.createDataSet();
+    questions.appendRecord({"Q1", "", "", "C", ""});
+    questions.appendRecord({"Q2", "", "", "C", ""});
+    vl::DataSource source;
+    source.setDataSet(&questions);
+
+    ClientDataSet answers;
+    answers.addFieldDef({"QuestionIndicator", vl::FieldType::Text, 20, false});
+    answers.addFieldDef({"Answer", vl::FieldType::Text, 200, false});
+    answers.addIndexDef({"Unique", {"QuestionIndicator", "Answer"}, vl::IndexUnique});
+    answers.createDataSet();
+    answers.setMasterSource(&source);
+    answers.setMasterFields("QuestionIndicator");
+    questions.first();
+    answers.appendRecord({"Q1", "a"});
+
+    const std::vector<std::pair<const char*, std::function<void()>>> masterMoves = {
+        {"next", [&] { questions.next(); }},
+        {"last", [&] { questions.last(); }},
+        {"recNo", [&] { questions.setRecNo(2); }},
+        {"findKey", [&] { questions.findKey({"Q2"}); }},
+        {"append", [&] { questions.append(); }},
+        {"delete", [&] { questions.deleteRecord(); }},
+    };
+    for (const auto& [name, move] : masterMoves) {
+        SCOPED_TRACE(name);
+        // A key violation.
+        answers.append();
+        answers.fieldByName("Answer")->setAsString("a");
+        EXPECT_THROW(move(), DatabaseError);
+        EXPECT_EQ(questions.state(), State::Browse);
+        EXPECT_EQ(questions.fieldByName("QuestionIndicator")->asString(), "Q1");
+        EXPECT_EQ(questions.recordCount(), 2);
+        EXPECT_EQ(answers.state(), State::Insert);
+        EXPECT_EQ(answers.fieldByName("Answer")->asString(), "a");
+        answers.cancel();
+
+        // A check before posting that refuses the record.
+        answers.beforePost = [](ClientDataSet&) { throw DatabaseError("Answer text is not valid"); };
+        answers.first();
+        answers.edit();
+        answers.fieldByName("Answer")->setAsString("changed");
+        EXPECT_THROW(move(), DatabaseError);
+        EXPECT_EQ(questions.fieldByName("QuestionIndicator")->asString(), "Q1");
+        EXPECT_EQ(answers.state(), State::Edit);
+        EXPECT_EQ(answers.fieldByName("Answer")->asString(), "changed");
+        answers.cancel();
+        answers.beforePost = nullptr;
+    }
+
+    // A record that posts is stored before the master moves on.
+    answers.append();
+    answers.fieldByName("Answer")->setAsString("b");
+    questions.next();
+    EXPECT_EQ(answers.state(), State::Browse);
+    EXPECT_EQ(answers.recordCount(), 0);
+    questions.first();
+    EXPECT_EQ(column(answers, "Answer"), QStringList({"a", "b"}));
+
+    // The master's key changed while the detail's record cannot be posted: the record stays
+    // in edit and the range follows once it is dealt with.
+    questions.edit();
+    answers.append();
+    answers.fieldByName("Answer")->setAsString("a");
+    questions.fieldByName("QuestionIndicator")->setAsString("Q0");
+    EXPECT_EQ(answers.state(), State::Insert);
+    EXPECT_EQ(answers.fieldByName("Answer")->asString(), "a");
+    answers.cancel();
+    EXPECT_EQ(answers.recordCount(), 0);
+    questions.cancel();
+    EXPECT_EQ(answers.recordCount(), 2);
+}
+
+// The range is cut from the active index when the index starts with the master field; it must
+// hold the same records, in the same order, as picking them out of the whole table.
+TEST(DataSetMasterDetail, RangeTakenFromIndexMatchesFullScan)
+{
+    ClientDataSet questions;
+    questions.addFieldDef({"QuestionIndicator", vl::FieldType::Text, 20, false});
+    questions.createDataSet();
+    for (const char* key : {"Q1", "q1", "Q2", "", "Q3", "Q10"})
+        questions.appendRecord({key});
+    vl::DataSource source;
+    source.setDataSet(&questions);
+
+    ClientDataSet answers;
+    answers.addFieldDef({"QuestionIndicator", vl::FieldType::Text, 20, false});
+    answers.addFieldDef({"Answer", vl::FieldType::Text, 200, false});
+    answers.addIndexDef({"cs", {"QuestionIndicator", "Answer"}, 0});
+    answers.addIndexDef({"desc", {"QuestionIndicator"}, vl::IndexDescending});
+    answers.addIndexDef({"ci", {"QuestionIndicator"}, vl::IndexCaseInsensitive});
+    answers.addIndexDef({"byAnswer", {"Answer"}, 0});
+    answers.createDataSet();
+    const char* rows[][2] = {{"Q2", "a"}, {"q1", "b"}, {"Q1", "c"}, {"", "d"}, {"Q10", "e"},
+                             {"Q1", "f"}, {"Q2", "g"}, {"Q1", "h"}, {"", "i"}, {"q1", "j"}};
+    for (const auto& r : rows)
+        answers.appendRecord({r[0], r[1]});
+
+    for (const char* index : {"", "cs", "desc", "ci", "byAnswer"}) {
+        SCOPED_TRACE(index);
+        answers.setMasterSource(nullptr);
+        answers.setIndexName(index);
+        const QStringList keys = scan(answers, "QuestionIndicator");
+        const QStringList texts = scan(answers, "Answer");
+        const Qt::CaseSensitivity cs = QString::fromUtf8(index) == "ci" ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        answers.setMasterSource(&source);
+        answers.setMasterFields("QuestionIndicator");
+        for (questions.first(); !questions.eof(); questions.next()) {
+            const QString master = questions.fieldByName("QuestionIndicator")->asString();
+            SCOPED_TRACE(master.toStdString());
+            QStringList expected;
+            for (qsizetype i = 0; i < keys.size(); ++i)
+                if (QString::compare(keys[i], master, cs) == 0)
+                    expected << texts[i];
+            EXPECT_EQ(scan(answers, "Answer"), expected);
+            EXPECT_EQ(answers.recordCount(), expected.size());
+        }
+        // A posted record joins the range in its place.
+        questions.first();
+        answers.append();
+        answers.fieldByName("Answer")->setAsString("bb");
+        answers.post();
+        EXPECT_TRUE(scan(answers, "Answer").contains("bb"));
+        answers.deleteRecord();
+    }
+}
+
 TEST(DataSetControls, DisabledControlsSendOneRefreshAtTheEnd)
 {
     ClientDataSet t;
