@@ -32,3 +32,13 @@ if(VELORA_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# velora_add_layer(name LIBS ...) makes one library of every source of the current folder, so a
+# layer is what its folder holds and a unit can never land in the wrong library.
+function(velora_add_layer name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB LAYER_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER LAYER_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+  velora_add_library(${name} SOURCES ${LAYER_SOURCES} LIBS ${ARG_LIBS})
+endfunction()

@@ -7,9 +7,9 @@
 #include <QByteArray>
 #include <QStringList>
 
-#include "graphics/VL_gblock.h"
-#include "graphics/VL_gfile.h"
-#include "graphics/VL_grecord.h"
+#include "graphics/model/VL_gblock.h"
+#include "graphics/model/VL_gfile.h"
+#include "graphics/model/VL_grecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "server/formdecoder.h"
-#include "server/responsefile.h"
+#include "server/core/formdecoder.h"
+#include "server/core/responsefile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

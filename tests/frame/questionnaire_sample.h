@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "frame/VL_class.h"
+#include "frame/model/VL_class.h"
 
 namespace vltest {
 

@@ -13,13 +13,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "authoring/VL_authoring.h"
+#include "authoring/forms/VL_authoring.h"
 #include "platform/gui/modal.h"
-#include "authoring/VL_questlib.h"
-#include "frame/VL_data.h"
-#include "frame/VL_pool.h"
+#include "authoring/model/VL_questlib.h"
+#include "frame/model/VL_data.h"
+#include "frame/model/VL_pool.h"
 #include "platform/report/reportdocument.h"
 #include "platform/system/scripteddialogs.h"
+#include "tests/frame/support/testframe.h"
 #include "tests/support/testsupport.h"
 
 // The scripted seam, also keeping the text each input prompt was given to start with.
@@ -59,6 +60,7 @@ protected:
         return dialog.result();
     }};
     std::vector<vl::ReportDocument> previews;
+    vltest::TestFrame frame;
 
     void SetUp() override
     {
@@ -68,7 +70,7 @@ protected:
         QDir().mkpath(globalSettings.folderAnswerFiles);
         QDir().mkpath(globalSettings.folderQuestions);
         QuestionSortState() = TQuestionSortState();
-        InstallQuestionEditorHooks();
+        RegisterQuestionEditorHooks(data);
         boxes.onPreviewReport = [this](const vl::ReportDocument& document) { previews.push_back(document); };
     }
 
@@ -103,13 +105,13 @@ protected:
         table.setFileName(path);
         table.createDataSet();
         table.setLogChanges(false);
-        const auto hook = data.questionsNewRecordHook;
-        data.questionsNewRecordHook = nullptr;
-        for (int i = 0; i < questions; ++i)
-            table.appendRecord({QStringLiteral("Q%1").arg(i, 2, 10, QLatin1Char('0')),
-                                QStringLiteral("Question number %1").arg(i),
-                                QStringLiteral("Description %1").arg(i), QStringLiteral("N"), QString()});
-        data.questionsNewRecordHook = hook;
+        {
+            const TdataMain::QuietNewRecords quiet(data);
+            for (int i = 0; i < questions; ++i)
+                table.appendRecord({QStringLiteral("Q%1").arg(i, 2, 10, QLatin1Char('0')),
+                                    QStringLiteral("Question number %1").arg(i),
+                                    QStringLiteral("Description %1").arg(i), QStringLiteral("N"), QString()});
+        }
         table.saveToFile();
         table.close();
         table.setFileName(QString());

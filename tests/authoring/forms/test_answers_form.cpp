@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-#include "authoring/VL_answers.h"
+#include "authoring/forms/VL_answers.h"
 #include "authoring_fixture.h"
 
 namespace {

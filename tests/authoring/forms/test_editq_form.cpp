@@ -5,8 +5,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "authoring/VL_answers.h"
-#include "authoring/VL_editq.h"
+#include "authoring/forms/VL_answers.h"
+#include "authoring/forms/VL_editq.h"
 #include "authoring_fixture.h"
 
 namespace {
@@ -33,10 +33,10 @@ protected:
     // made by the test itself) and gives the record its default type, as the event does.
     void insertQuestion()
     {
-        const auto hook = data.questionsNewRecordHook;
-        data.questionsNewRecordHook = nullptr;
-        table().append();
-        data.questionsNewRecordHook = hook;
+        {
+            const TdataMain::QuietNewRecords quiet(data);
+            table().append();
+        }
         data.cdsTableQuestionsQuestionType->setAsString("C");
     }
 

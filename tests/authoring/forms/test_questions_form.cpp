@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "authoring/VL_editq.h"
-#include "authoring/VL_questions.h"
+#include "authoring/forms/VL_editq.h"
+#include "authoring/forms/VL_questions.h"
 #include "authoring_fixture.h"
 #include "platform/gui/dbgrid.h"
 #include "platform/gui/dbnavigator.h"

@@ -1,9 +1,9 @@
 // The main window's print entries: the open questionnaire's question list and its context and goal.
 #include <QFont>
 
-#include "authoring/VL_qrpquestion.h"
+#include "authoring/forms/VL_qrpquestion.h"
 #include "authoring_fixture.h"
-#include "frame/VL_class.h"
+#include "frame/model/VL_class.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ protected:
         w.chosenAnswerFiles = QStringList{"", "/answers/towns.txt", ""};
         try {
             currentQuestionnaire.Open(currentQuestionnaire.CreateFromWizard(w));
-        } catch (int code) {
+        } catch (const QuestionnaireError& error) {
+            const int code = error.code();
             FAIL() << "questionnaire not opened: " << code;
         }
     }
@@ -43,7 +44,7 @@ protected:
         if (currentQuestionnaire.IsOpen()) {
             try {
                 currentQuestionnaire.Discard();
-            } catch (int) {
+            } catch (const QuestionnaireError&) {
             }
         }
         AuthoringFixture::TearDown();

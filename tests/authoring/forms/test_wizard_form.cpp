@@ -12,11 +12,10 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "authoring/VL_questions.h"
-#include "authoring/VL_wizard.h"
+#include "authoring/forms/VL_questions.h"
+#include "authoring/forms/VL_wizard.h"
 #include "authoring_fixture.h"
-#include "frame/VL_class.h"
-#include "frame/VL_main.h"
+#include "frame/model/VL_class.h"
 #include "platform/system/fileident.h"
 #include "platform/system/paths.h"
 #include "resources/pictures.h"
@@ -73,7 +72,7 @@ protected:
         if (currentQuestionnaire.IsOpen()) {
             try {
                 currentQuestionnaire.Discard();
-            } catch (int) {
+            } catch (const QuestionnaireError&) {
             }
         }
         currentQuestionnaire.SetUI(savedUI);
@@ -131,11 +130,11 @@ protected:
         table.setFileName(path);
         table.createDataSet();
         table.setLogChanges(false);
-        const auto hook = data.questionsNewRecordHook;
-        data.questionsNewRecordHook = nullptr;
-        for (const TQuestionEntry& e : entries)
-            table.appendRecord({e.indicator, e.question, e.description, e.type, e.answerFile});
-        data.questionsNewRecordHook = hook;
+        {
+            const TdataMain::QuietNewRecords quiet(data);
+            for (const TQuestionEntry& e : entries)
+                table.appendRecord({e.indicator, e.question, e.description, e.type, e.answerFile});
+        }
         table.saveToFile();
         table.close();
         table.setFileName(QString());
@@ -627,10 +626,10 @@ TEST_F(Wizard, OpeningAFileAtTheCursorKeepsItSelectedAndReloadsIt)
     modalSteps.push_back([this](QDialog& dialog) {
         EXPECT_EQ(dialog.objectName(), "formMaintainQuestions");
         EXPECT_EQ(data.cdsTableQuestions->fileName(), questions("b-more.cds"));
-        const auto hook = data.questionsNewRecordHook;
-        data.questionsNewRecordHook = nullptr;
-        data.cdsTableQuestions->appendRecord({"Extra", "More?", "", "C", ""});
-        data.questionsNewRecordHook = hook;
+        {
+            const TdataMain::QuietNewRecords quiet(data);
+            data.cdsTableQuestions->appendRecord({"Extra", "More?", "", "C", ""});
+        }
         dialog.reject();
     });
     form.findChild<QAction*>("menuitemOpenFileAtCursor")->trigger();
@@ -855,18 +854,13 @@ TEST_F(Wizard, TheActionShowsTheWizardModally)
 
 TEST_F(Wizard, FinishPutsTheNewQuestionnaireOnTopOfTheMainWindowsList)
 {
-    const TGlobalSettings settings = globalSettings;
-    TformMain window;
-    globalSettings = settings;
-    TformVLwizard form(&window);
+    TformVLwizard form(frame.frameWindow());
     form.show();
     walkTo(form, 6);
     form.questions->appendChosen({"Q1", "?", "", "C", ""});
     button(form, "RzBitBtnFinish")->click();
     ASSERT_TRUE(form.wizardFinished);
-    ASSERT_FALSE(window.mainActions().mru().isEmpty());
-    EXPECT_EQ(window.mainActions().mru().entries().first(),
-              globalSettings.folderQuestionnaires + "/Survey.VL");
+    EXPECT_EQ(frame.mru, QStringList{globalSettings.folderQuestionnaires + "/Survey.VL"});
     currentQuestionnaire.Discard();
 }
 

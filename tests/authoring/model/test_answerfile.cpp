@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 
-#include "authoring/VL_answerfile.h"
+#include "authoring/model/VL_answerfile.h"
 #include "tests/support/testsupport.h"
 
 namespace {

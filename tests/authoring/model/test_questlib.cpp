@@ -1,7 +1,7 @@
 // The question library's rules: title clicks, search prompt, checks and answer-file names.
 #include <gtest/gtest.h>
 
-#include "authoring/VL_questlib.h"
+#include "authoring/model/VL_questlib.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <QDir>
 
-#include "authoring/VL_wizardmodel.h"
-#include "frame/VL_data.h"
-#include "frame/VL_pool.h"
+#include "authoring/model/VL_wizardmodel.h"
+#include "frame/model/VL_data.h"
+#include "frame/model/VL_pool.h"
 #include "platform/system/paths.h"
 #include "tests/support/testsupport.h"
 
@@ -65,6 +65,7 @@ protected:
         table.setFileName(path);
         table.createDataSet();
         table.setLogChanges(false);
+        const TdataMain::QuietNewRecords quiet(data);
         for (const TQuestionEntry& e : entries)
             table.appendRecord({e.indicator, e.question, e.description, e.type, e.answerFile});
         table.saveToFile();

@@ -6,10 +6,10 @@
 #include <QToolButton>
 
 #include "platform/gui/modal.h"
-#include "frame/VL_data.h"
-#include "frame/VL_main.h"
-#include "frame/VL_pool.h"
-#include "frame/VL_subsystems.h"
+#include "frame/model/VL_data.h"
+#include "frame/forms/VL_main.h"
+#include "frame/model/VL_pool.h"
+#include "frame/app/VL_subsystems.h"
 #include "platform/system/scripteddialogs.h"
 
 namespace {
@@ -27,7 +27,7 @@ protected:
         return int(QDialog::Rejected);
     }};
 
-    void SetUp() override { ConnectSubsystems(form); }
+    void SetUp() override { ConnectSubsystems(form, data); }
 };
 
 TEST_F(SubsystemsTest, ActionsOpenTheirDialogs)
@@ -64,8 +64,12 @@ TEST_F(SubsystemsTest, ContextAndGoalPrintButtonsPreviewTheMemoLines)
 
 TEST_F(SubsystemsTest, QuestionTableNewRecordOpensTheQuestionEditor)
 {
-    EXPECT_TRUE(bool(data.questionsNewRecordHook));
-    EXPECT_TRUE(bool(data.questionEditorHook));
+    EXPECT_FALSE(data.missingHooks().contains("questionsNewRecord"));
+    EXPECT_FALSE(data.missingHooks().contains("questionEditor"));
+    data.cdsTableQuestions->createDataSet();
+    data.cdsTableQuestions->append();
+    EXPECT_EQ(shownDialogs, QStringList{"formEditQuestions"});
+    EXPECT_EQ(data.cdsTableQuestionsQuestionType->asString(), "C");
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QMouseEvent>
 
-#include "frame/VL_about.h"
-#include "frame/VL_pool.h"
+#include "frame/forms/VL_about.h"
+#include "frame/model/VL_pool.h"
 #include "platform/system/paths.h"
 #include "platform/system/scripteddialogs.h"
 

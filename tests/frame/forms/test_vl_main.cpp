@@ -17,10 +17,10 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "frame/VL_data.h"
-#include "frame/VL_main.h"
-#include "frame/VL_pool.h"
-#include "frame/VL_splsh.h"
+#include "frame/model/VL_data.h"
+#include "frame/forms/VL_main.h"
+#include "frame/model/VL_pool.h"
+#include "frame/forms/VL_splsh.h"
 #include "platform/gui/dbgrid.h"
 #include "platform/gui/dbnavigator.h"
 #include "platform/gui/veloraapplication.h"
@@ -690,6 +690,7 @@ TEST_F(MainWindow, SessionsTitleClickTogglesOrderAndTitle)
 {
     vl::ClientDataSet* sessions = data->cdsTableQuestionnaireSessions;
     sessions->createDataSet();
+    const TdataMain::QuietNewRecords quiet(*data);
     for (const char* id : {"B", "C", "A"}) {
         sessions->append();
         data->cdsTableQuestionnaireSessionsSessionIndicator->setAsString(QString::fromLatin1(id));

@@ -14,11 +14,11 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "frame/VL_class.h"
-#include "frame/VL_data.h"
-#include "frame/VL_main.h"
-#include "frame/VL_mru.h"
-#include "frame/VL_pool.h"
+#include "frame/model/VL_class.h"
+#include "frame/model/VL_data.h"
+#include "frame/forms/VL_main.h"
+#include "frame/model/VL_mru.h"
+#include "frame/model/VL_pool.h"
 #include "platform/gui/dbgrid.h"
 #include "platform/gui/datasetmodel.h"
 #include "platform/system/scripteddialogs.h"
@@ -44,7 +44,7 @@ protected:
         if (currentQuestionnaire.IsOpen()) {
             try {
                 currentQuestionnaire.Discard();
-            } catch (int) {
+            } catch (const QuestionnaireError&) {
             }
         }
         form.reset();
@@ -75,6 +75,7 @@ protected:
     {
         currentQuestionnaire.Open(path);
         vl::ClientDataSet* sessions = data->cdsTableQuestionnaireSessions;
+        const TdataMain::QuietNewRecords quiet(*data);
         for (const QString& id : ids) {
             sessions->append();
             data->cdsTableQuestionnaireSessionsSessionIndicator->setAsString(id);

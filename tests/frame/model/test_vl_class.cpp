@@ -65,6 +65,7 @@ QStringList storedValues(const QString& name, const QString& core, const QString
 void addSession(const QString& id)
 {
     vl::ClientDataSet* s = dataMain->cdsTableQuestionnaireSessions;
+    const TdataMain::QuietNewRecords quiet(*dataMain);
     s->append();
     s->fieldByName(QStringLiteral("SessionIndicator"))->setAsString(id);
     s->post();

@@ -22,6 +22,7 @@ protected:
     static void addSessionForExit()
     {
         vl::ClientDataSet* s = dataMain->cdsTableQuestionnaireSessions;
+        const TdataMain::QuietNewRecords quiet(*dataMain);
         s->append();
         s->fieldByName(QStringLiteral("SessionIndicator"))->setAsString(QStringLiteral("S1"));
         s->post();

@@ -7,10 +7,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "frame/VL_class.h"
-#include "frame/VL_data.h"
-#include "frame/VL_exit.h"
-#include "frame/VL_pool.h"
+#include "frame/model/VL_class.h"
+#include "frame/model/VL_data.h"
+#include "frame/model/VL_exit.h"
+#include "frame/model/VL_pool.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/frame/questionnaire_sample.h"
 #include "tests/support/testsupport.h"
@@ -113,7 +113,7 @@ protected:
         if (currentQuestionnaire.IsOpen()) {
             try {
                 currentQuestionnaire.Discard();
-            } catch (int) {
+            } catch (const QuestionnaireError&) {
             }
         }
         currentQuestionnaire.SetUI(nullptr);
@@ -143,7 +143,8 @@ protected:
     {
         try {
             operation();
-        } catch (int code) {
+        } catch (const QuestionnaireError& error) {
+            const int code = error.code();
             return code;
         }
         return -1;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <optional>
+#include <stdexcept>
 #include <QFile>
 
-#include "frame/VL_data.h"
+#include "frame/model/VL_data.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/support/testsupport.h"
 
@@ -17,7 +19,12 @@ const QString kPostErrorSession =
 class DataModule : public ::testing::Test
 {
 protected:
-    void SetUp() override { data = std::make_unique<TdataMain>(); }
+    // The records of these tests are appended by code; the hooks' own tests lift the quiet.
+    void SetUp() override
+    {
+        data = std::make_unique<TdataMain>();
+        quiet.emplace(*data);
+    }
 
     // An answer-free question record: identifier, text, description, type, answer file.
     static void appendQuestion(ClientDataSet& table, const QString& id, const QString& question,
@@ -41,6 +48,7 @@ protected:
     vl::ScopedDialogs scoped{seam};
     vltest::TempDir dir;
     std::unique_ptr<TdataMain> data;
+    std::optional<TdataMain::QuietNewRecords> quiet;
 };
 
 TEST_F(DataModule, StartsClosedWithoutFilesWithListedIndexesAndCleanFlags)
@@ -153,6 +161,7 @@ TEST_F(DataModule, QuestionTypeFullNamesOnlyUpperCaseTypes)
 
 TEST_F(DataModule, StatusExplainedNamesStatusesZeroToThree)
 {
+    data->registerSessionsStatusChange([](vl::Field&) {});
     ClientDataSet* sessions = data->cdsTableQuestionnaireSessions;
     sessions->createDataSet();
     const std::vector<std::pair<QVariant, QString>> cases = {
@@ -318,23 +327,47 @@ TEST_F(DataModule, SetDirtyFollowsTheFiveStoredTextFieldsOfTheQuestionTable)
 
 TEST_F(DataModule, LaterDialogsHookIntoTheTableEvents)
 {
-    int questionEditor = 0, newQuestion = 0, newSession = 0, statusChange = 0;
-    data->questionEditorHook = [&] { ++questionEditor; };
-    data->questionsNewRecordHook = [&](ClientDataSet&) { ++newQuestion; };
-    data->sessionsNewRecordHook = [&](ClientDataSet&) { ++newSession; };
-    data->sessionsStatusChangeHook = [&](vl::Field&) { ++statusChange; };
+    int questionEditor = 0, sessionEditor = 0, newQuestion = 0, newSession = 0, statusChange = 0, deleted = 0;
+    EXPECT_EQ(data->missingHooks(), (QStringList{"questionEditor", "questionsNewRecord", "sessionEditor",
+                                                 "sessionsNewRecord", "sessionsStatusChange", "sessionsBeforeDelete"}));
+    data->registerQuestionEditor([&] { ++questionEditor; });
+    data->registerQuestionsNewRecord([&](ClientDataSet&) { ++newQuestion; });
+    data->registerSessionEditor([&] { ++sessionEditor; });
+    data->registerSessionsNewRecord([&](ClientDataSet&) { ++newSession; });
+    data->registerSessionsStatusChange([&](vl::Field&) { ++statusChange; });
+    data->registerSessionsBeforeDelete([&](ClientDataSet&) { ++deleted; });
+    EXPECT_TRUE(data->missingHooks().isEmpty());
+    quiet.reset();
 
     data->OpenQuestionEditor();
-    data->OpenSessionEditor(); // no hook: nothing happens
+    data->OpenSessionEditor();
     data->cdsTableQuestions->createDataSet();
     data->cdsTableQuestions->append();
     data->cdsTableQuestionnaireSessions->createDataSet();
     data->cdsTableQuestionnaireSessions->append();
     data->cdsTableQuestionnaireSessionsStatus->setAsInteger(2);
+    data->cdsTableQuestionnaireSessions->cancel();
+    {
+        const TdataMain::QuietNewRecords quiet(*data);
+        data->cdsTableQuestions->cancel();
+        data->cdsTableQuestions->append();
+    }
     EXPECT_EQ(questionEditor, 1);
+    EXPECT_EQ(sessionEditor, 1);
     EXPECT_EQ(newQuestion, 1);
     EXPECT_EQ(newSession, 1);
     EXPECT_EQ(statusChange, 1);
+}
+
+TEST_F(DataModule, AHookUsedBeforeItIsWiredFailsLoudly)
+{
+    quiet.reset();
+    EXPECT_THROW(data->OpenQuestionEditor(), std::logic_error);
+    EXPECT_THROW(data->OpenSessionEditor(), std::logic_error);
+    data->cdsTableQuestions->createDataSet();
+    EXPECT_THROW(data->cdsTableQuestions->append(), std::logic_error);
+    data->registerQuestionEditor([] {});
+    EXPECT_THROW(data->registerQuestionEditor([] {}), std::logic_error);
 }
 
 class SwitchQuestions : public DataModule

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "frame/VL_pool.h"
+#include "frame/model/VL_pool.h"
 #include "platform/ini/inifile.h"
 #include "platform/system/paths.h"
 #include "platform/system/scripteddialogs.h"
@@ -186,8 +186,8 @@ TEST_F(VLPool, SaveFailureThrowsSettingsErrorCode)
     int code = -1;
     try {
         SaveGlobalSettings(everythingChanged());
-    } catch (int thrown) {
-        code = thrown;
+    } catch (const SettingsError& thrown) {
+        code = thrown.code();
     }
     qputenv("VELORA_CONFIG_DIR", old);
     EXPECT_EQ(code, 1);

@@ -13,11 +13,11 @@
 #include <QSvgRenderer>
 #include <QToolButton>
 
-#include "frame/VL_pool.h"
-#include "graphics/VL_chartwidget.h"
-#include "graphics/VL_gfile.h"
-#include "graphics/VL_graph.h"
-#include "graphics/VL_showgraphic.h"
+#include "frame/model/VL_pool.h"
+#include "graphics/forms/VL_chartwidget.h"
+#include "graphics/model/VL_gfile.h"
+#include "graphics/forms/VL_graph.h"
+#include "graphics/forms/VL_showgraphic.h"
 #include "platform/gui/modal.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/graphics/graphicfixtures.h"

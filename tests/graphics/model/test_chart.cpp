@@ -5,8 +5,8 @@
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 
-#include "graphics/VL_chart.h"
-#include "graphics/VL_grecord.h"
+#include "graphics/model/VL_chart.h"
+#include "graphics/model/VL_grecord.h"
 #include "tests/support/testsupport.h"
 
 namespace {

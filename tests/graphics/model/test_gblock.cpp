@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "graphics/VL_gblock.h"
+#include "graphics/model/VL_gblock.h"
 #include "tests/graphics/graphicfixtures.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "graphics/VL_gblock.h"
-#include "graphics/VL_gfile.h"
+#include "graphics/model/VL_gblock.h"
+#include "graphics/model/VL_gfile.h"
 #include "tests/graphics/graphicfixtures.h"
 
 namespace {

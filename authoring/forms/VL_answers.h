@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+
+#include "frame/base/VL_Tdlg.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QToolButton;
+
+// The answer-file editor: creates, opens, edits, saves, discards and prints one answer file at
+// a time, or (created with a path) the one given file.
+class TformMaintainAnswerFiles : public TformTemplateDialog
+{
+    Q_OBJECT
+
+public:
+    // The free editor (New and Open available).
+    explicit TformMaintainAnswerFiles(QWidget* owner);
+    // The editor of one file; when the path does not exist, it starts empty and Save creates it.
+    TformMaintainAnswerFiles(QWidget* owner, const QString& path);
+
+    bool fileOpen = false;
+    bool textModified = false;
+    bool fontChanged = false;
+    bool presetFile = false;
+    QString answerFileName;
+
+    QToolButton* raizeToolButtonNew = nullptr;
+    QToolButton* raizeToolButtonOpen = nullptr;
+    QToolButton* raizeToolButtonSave = nullptr;
+    QToolButton* raizeToolButtonDiscard = nullptr;
+    QToolButton* raizeToolButtonPrint = nullptr;
+    QToolButton* raizeToolButtonFont = nullptr;
+    QFrame* panelMemoCarrier = nullptr;
+    QLabel* labelMemoCarrier = nullptr;
+    QPlainTextEdit* memoAnswerFile = nullptr;
+    QCheckBox* checkboxWordWrap = nullptr;
+    QLabel* statusbarDialogText = nullptr;
+
+    QString statusText() const;
+
+    void ShowAnswerFileState(bool open);
+    // Writes the memo's text to the file and ends its editing; false, with the text and the
+    // open state kept for another try, when the file cannot be written.
+    bool SaveAnswerFile();
+    void DiscardAnswerFile();
+
+    void raizeToolButtonNewClick();
+    void raizeToolButtonOpenClick();
+    void raizeToolButtonSaveClick();
+    void raizeToolButtonDiscardClick();
+    void raizeToolButtonPrintClick();
+    void raizeToolButtonFontClick();
+    void checkboxWordWrapClick();
+    void FormShow();
+    // True when the dialog may close.
+    bool FormCloseQuery();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void build();
+    bool loadIntoMemo(const QString& path);
+    bool acceptFileName(const QString& path);
+    void setMemoText(const QString& text);
+    bool m_shown = false;
+};

@@ -1,0 +1,123 @@
+#include "authoring/forms/VL_authoring.h"
+
+#include <memory>
+#include <QFont>
+#include <QScopeGuard>
+
+#include "authoring/model/VL_answerfile.h"
+#include "authoring/forms/VL_answers.h"
+#include "authoring/forms/VL_editq.h"
+#include "platform/gui/modal.h"
+#include "authoring/forms/VL_qrpanswers.h"
+#include "authoring/forms/VL_qrpquestion.h"
+#include "authoring/forms/VL_questions.h"
+#include "authoring/forms/VL_wizard.h"
+#include "frame/base/VL_frame.h"
+#include "frame/model/VL_class.h"
+#include "frame/model/VL_data.h"
+#include "frame/model/VL_pool.h"
+#include "platform/dataset/scanguard.h"
+#include "platform/gui/dbguard.h"
+#include "platform/gui/qtdialogs.h"
+
+namespace {
+
+void printMemo(const QString& memoText, bool memoFontChanged, const QFont& memoFont, const QString& rightText)
+{
+    const QString name =
+        currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
+    QString title = QStringLiteral("Questionnaire '") + name + QLatin1Char('\'');
+    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+        return;
+    std::unique_ptr<TformQRPAnswerFiles> report;
+    {
+        const vl::HourglassCursor hourglass;
+        if (memoFontChanged)
+            report = std::make_unique<TformQRPAnswerFiles>(memoFont.pointSize(), memoFont.family());
+        else
+            report = std::make_unique<TformQRPAnswerFiles>();
+        report->quickreportstringsbandAnswerFileItems = AnswerLines(memoText);
+        report->setReportTitle(title);
+        report->setReportFileName(rightText);
+    }
+    report->Preview();
+}
+
+} // namespace
+
+void RegisterQuestionEditorHooks(TdataMain& data)
+{
+    data.registerQuestionsNewRecord([&data](vl::ClientDataSet& table) {
+        if (&table != data.cdsTableQuestions)
+            return;
+        data.cdsTableQuestionsQuestionType->setAsString(QStringLiteral("C"));
+        data.OpenQuestionEditor();
+    });
+    data.registerQuestionEditor([] {
+        TformEditQuestions editor(vl::dialogParent());
+        vl::showModal(editor);
+    });
+}
+
+void ConnectAuthoring(TVeloraFrame& frame, TdataMain& data)
+{
+    RegisterQuestionEditorHooks(data);
+    TVeloraFrame* window = &frame;
+    frame.setHandler(QStringLiteral("actionAppNewQuestionnaire"),
+                     [window] { actionAppNewQuestionnaireExecute(window->frameWindow()); });
+    frame.setHandler(QStringLiteral("actionAppMaintainQuestions"),
+                     [window] { actionAppMaintainQuestionsExecute(window->frameWindow()); });
+    frame.setHandler(QStringLiteral("actionAppMaintainAnswerFiles"),
+                     [window] { actionAppMaintainAnswerFilesExecute(window->frameWindow()); });
+    frame.setHandler(QStringLiteral("actionVLprintQuestions"), [] { actionVLprintQuestionsExecute(); });
+    frame.setHandler(QStringLiteral("RzToolbarButtonContextPrint"), [window] {
+        const std::optional<QFont> font = window->changedMemoFont(true);
+        RzToolbarButtonContextPrintClick(window->memoText(true), font.has_value(), font.value_or(QFont()));
+    });
+    frame.setHandler(QStringLiteral("RzToolbarButtonGoalPrint"), [window] {
+        const std::optional<QFont> font = window->changedMemoFont(false);
+        RzToolbarButtonGoalPrintClick(window->memoText(false), font.has_value(), font.value_or(QFont()));
+    });
+}
+
+void actionAppMaintainQuestionsExecute(QWidget* owner)
+{
+    TformMaintainQuestions dialog(owner);
+    vl::showModal(dialog);
+}
+
+void actionAppNewQuestionnaireExecute(QWidget* owner)
+{
+    std::unique_ptr<TformVLwizard> wizard;
+    {
+        // The hourglass while the wizard is built; the wizard itself runs with the normal cursor.
+        const vl::HourglassCursor hourglass;
+        wizard = std::make_unique<TformVLwizard>(owner);
+    }
+    vl::showModal(*wizard);
+}
+
+void actionAppMaintainAnswerFilesExecute(QWidget* owner)
+{
+    TformMaintainAnswerFiles dialog(owner);
+    vl::showModal(dialog);
+}
+
+void actionVLprintQuestionsExecute()
+{
+    vl::ClientDataSet& table = *dataMain->cdsTableQuestionnaire;
+    const vl::ScanGuard scan(table);
+    TformQRPQuestion& report = FormQRPQuestion();
+    report.QRLabelReportFileName->text = table.fileName().toLower();
+    report.PrintQuestions(1);
+}
+
+void RzToolbarButtonContextPrintClick(const QString& memoText, bool memoFontChanged, const QFont& memoFont)
+{
+    printMemo(memoText, memoFontChanged, memoFont, QStringLiteral("Context of this Questionnaire"));
+}
+
+void RzToolbarButtonGoalPrintClick(const QString& memoText, bool memoFontChanged, const QFont& memoFont)
+{
+    printMemo(memoText, memoFontChanged, memoFont, QStringLiteral("Goal of this Questionnaire"));
+}

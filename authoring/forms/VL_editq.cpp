@@ -1,0 +1,458 @@
+#include "authoring/forms/VL_editq.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "authoring/forms/VL_answers.h"
+#include "platform/gui/modal.h"
+#include "authoring/model/VL_questlib.h"
+#include "frame/model/VL_data.h"
+#include "frame/model/VL_pool.h"
+#include "platform/gui/dbcontrols.h"
+#include "platform/gui/dbguard.h"
+#include "platform/system/dialogs.h"
+#include "resources/pictures.h"
+
+namespace {
+
+constexpr int kQuestionMemoMax = 200;
+
+vl::ClientDataSet& questions()
+{
+    return *dataMain->cdsTableQuestions;
+}
+
+bool editing()
+{
+    const vl::ClientDataSet::State state = questions().state();
+    return state == vl::ClientDataSet::State::Edit || state == vl::ClientDataSet::State::Insert;
+}
+
+// A memo of the editor takes at most as many characters as its field holds.
+void limitMemo(QPlainTextEdit* memo, int maxChars)
+{
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxChars] {
+        if (memo->document()->characterCount() - 1 <= maxChars)
+            return;
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(maxChars);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    });
+}
+
+QToolButton* speedButton(QWidget* parent, const QString& name, const QString& hint, const QString& icon)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setIcon(veloraIcon(icon));
+    button->setAutoRaise(true);
+    button->setFixedSize(23, 22);
+    return button;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TClearShape::TClearShape(QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(8, 21);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QColor TClearShape::fillColor() const
+{
+    return m_pressed ? QColor(0xFF, 0xFB, 0xF0) : QColor(Qt::red);
+}
+
+QColor TClearShape::outlineColor() const
+{
+    return m_pressed ? QColor(Qt::red) : QColor(Qt::white);
+}
+
+void TClearShape::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(outlineColor());
+    painter.setBrush(fillColor());
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TClearShape::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = true;
+    update();
+    event->accept();
+}
+
+void TClearShape::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_pressed = false;
+    update();
+    event->accept();
+    Q_EMIT released(event->position().toPoint());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TformEditQuestions::TformEditQuestions(QWidget* parent) : QDialog(parent)
+{
+    build();
+    FormCreate();
+}
+
+void TformEditQuestions::build()
+{
+    setObjectName(QStringLiteral("formEditQuestions"));
+    setFont(QFont(QStringLiteral("MS Sans Serif")));
+    vl::DataSource* source = dataMain->datasourceTableQuestions;
+
+    auto* outer = new QVBoxLayout(this);
+    groupboxQuestionCarrier = new QGroupBox(QStringLiteral("Q&uestions"), this);
+    groupboxQuestionCarrier->setObjectName(QStringLiteral("groupboxQuestionCarrier"));
+    outer->addWidget(groupboxQuestionCarrier);
+    auto* grid = new QGridLayout(groupboxQuestionCarrier);
+
+    labelQuestionID = new QLabel(QStringLiteral("Question &ID:"), groupboxQuestionCarrier);
+    labelQuestionID->setObjectName(QStringLiteral("labelQuestionID"));
+    dbeditQuestionID = new QLineEdit(groupboxQuestionCarrier);
+    dbeditQuestionID->setObjectName(QStringLiteral("dbeditQuestionID"));
+    new vl::LineEditBinding(dbeditQuestionID, source, QStringLiteral("QuestionIndicator"));
+    labelQuestionID->setBuddy(dbeditQuestionID);
+    dbeditQuestionID->installEventFilter(this);
+    grid->addWidget(labelQuestionID, 0, 0);
+    grid->addWidget(dbeditQuestionID, 0, 1, 1, 2);
+
+    labelQuestion = new QLabel(QStringLiteral("&Question:"), groupboxQuestionCarrier);
+    labelQuestion->setObjectName(QStringLiteral("labelQuestion"));
+    dbmemoQuestion = new QPlainTextEdit(groupboxQuestionCarrier);
+    dbmemoQuestion->setObjectName(QStringLiteral("dbmemoQuestion"));
+    dbmemoQuestion->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    limitMemo(dbmemoQuestion, kQuestionMemoMax);
+    new vl::PlainTextBinding(dbmemoQuestion, source, QStringLiteral("Question"));
+    labelQuestion->setBuddy(dbmemoQuestion);
+    grid->addWidget(labelQuestion, 1, 0, Qt::AlignTop);
+    grid->addWidget(dbmemoQuestion, 1, 1, 1, 2);
+
+    labelQuestionDescription = new QLabel(QStringLiteral("Question &Description:"), groupboxQuestionCarrier);
+    labelQuestionDescription->setObjectName(QStringLiteral("labelQuestionDescription"));
+    dbmemoQuestionDescription = new QPlainTextEdit(groupboxQuestionCarrier);
+    dbmemoQuestionDescription->setObjectName(QStringLiteral("dbmemoQuestionDescription"));
+    dbmemoQuestionDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    limitMemo(dbmemoQuestionDescription, kQuestionMemoMax);
+    new vl::PlainTextBinding(dbmemoQuestionDescription, source, QStringLiteral("QuestionDescription"));
+    labelQuestionDescription->setBuddy(dbmemoQuestionDescription);
+    grid->addWidget(labelQuestionDescription, 2, 0, Qt::AlignTop);
+    grid->addWidget(dbmemoQuestionDescription, 2, 1, 1, 2);
+
+    dbradiogroupQuestionType = new QGroupBox(QStringLiteral("Question &Type"), groupboxQuestionCarrier);
+    dbradiogroupQuestionType->setObjectName(QStringLiteral("dbradiogroupQuestionType"));
+    auto* types = new QHBoxLayout(dbradiogroupQuestionType);
+    radioCharacter = new QRadioButton(QStringLiteral("Character String"), dbradiogroupQuestionType);
+    radioCharacter->setObjectName(QStringLiteral("dbradiogroupQuestionTypeC"));
+    radioNumeric = new QRadioButton(QStringLiteral("Numeric Value"), dbradiogroupQuestionType);
+    radioNumeric->setObjectName(QStringLiteral("dbradiogroupQuestionTypeN"));
+    radioDate = new QRadioButton(QStringLiteral("Date Value"), dbradiogroupQuestionType);
+    radioDate->setObjectName(QStringLiteral("dbradiogroupQuestionTypeD"));
+    const std::pair<QRadioButton*, const char*> typeButtons[] = {
+        {radioCharacter, "C"}, {radioNumeric, "N"}, {radioDate, "D"}};
+    for (const auto& [button, code] : typeButtons) {
+        types->addWidget(button);
+        const QString value = QString::fromLatin1(code);
+        connect(button, &QRadioButton::clicked, this, [this, value] { chooseQuestionType(value); });
+    }
+    grid->addWidget(dbradiogroupQuestionType, 3, 0, 1, 3);
+
+    labelAnswerFile = new QLabel(QStringLiteral("&Answer File:"), groupboxQuestionCarrier);
+    labelAnswerFile->setObjectName(QStringLiteral("labelAnswerFile"));
+    dbeditAnswerFile = new QLineEdit(groupboxQuestionCarrier);
+    dbeditAnswerFile->setObjectName(QStringLiteral("dbeditAnswerFile"));
+    new vl::LineEditBinding(dbeditAnswerFile, source, QStringLiteral("AnswerFile"));
+    labelAnswerFile->setBuddy(dbeditAnswerFile);
+    auto* answerRow = new QHBoxLayout;
+    answerRow->setSpacing(2);
+    answerRow->addWidget(dbeditAnswerFile, 1);
+    ShapeClearAnswerFile = new TClearShape(groupboxQuestionCarrier);
+    ShapeClearAnswerFile->setObjectName(QStringLiteral("ShapeClearAnswerFile"));
+    ShapeClearAnswerFile->setToolTip(QStringLiteral("Clear the Answer File"));
+    answerRow->addWidget(ShapeClearAnswerFile);
+    speedbuttonOpenAnswerFile =
+        speedButton(groupboxQuestionCarrier, QStringLiteral("speedbuttonOpenAnswerFile"),
+                    QStringLiteral("Open an existing Answer File"), QStringLiteral("open"));
+    speedbuttonNewAnswerFile =
+        speedButton(groupboxQuestionCarrier, QStringLiteral("speedbuttonNewAnswerFile"),
+                    QStringLiteral("Maintain Answer Files"), QStringLiteral("edit"));
+    SpeedButtonStartAnswerForm =
+        speedButton(groupboxQuestionCarrier, QStringLiteral("SpeedButtonStartAnswerForm"),
+                    QStringLiteral("Startup the Answer Files Screen"), QStringLiteral("answers"));
+    for (QToolButton* button :
+         {speedbuttonOpenAnswerFile, speedbuttonNewAnswerFile, SpeedButtonStartAnswerForm})
+        answerRow->addWidget(button);
+    grid->addWidget(labelAnswerFile, 4, 0);
+    grid->addLayout(answerRow, 4, 1, 1, 2);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttonOK = new QPushButton(QStringLiteral("&OK"), this);
+    buttonOK->setObjectName(QStringLiteral("buttonOK"));
+    buttonOK->setDefault(true);
+    buttonCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    buttonCancel->setObjectName(QStringLiteral("buttonCancel"));
+    buttons->addWidget(buttonOK);
+    buttons->addWidget(buttonCancel);
+    outer->addLayout(buttons);
+
+    connect(buttonOK, &QPushButton::clicked, this, [this] { buttonOKClick(); });
+    connect(buttonCancel, &QPushButton::clicked, this, [this] { buttonCancelClick(); });
+    connect(speedbuttonOpenAnswerFile, &QToolButton::clicked, this,
+            [this] { speedbuttonOpenAnswerFileClick(); });
+    connect(speedbuttonNewAnswerFile, &QToolButton::clicked, this,
+            [this] { speedbuttonNewAnswerFileClick(); });
+    connect(SpeedButtonStartAnswerForm, &QToolButton::clicked, this,
+            [this] { SpeedButtonStartAnswerFormClick(); });
+    connect(ShapeClearAnswerFile, &TClearShape::released, this,
+            [this](const QPoint& point) { ShapeClearAnswerFileMouseUp(point); });
+    connect(&questions(), &vl::ClientDataSet::recordChanged, this, [this] { showQuestionType(); });
+    connect(&questions(), &vl::ClientDataSet::stateChanged, this, [this] { showQuestionType(); });
+
+    resize(560, 420);
+    dbeditQuestionID->setFocus();
+}
+
+void TformEditQuestions::FormCreate()
+{
+    if (questions().state() == vl::ClientDataSet::State::Insert)
+        setWindowTitle(QStringLiteral("Add new Question"));
+    else
+        setWindowTitle(QStringLiteral("Edit Question \"") +
+                       dataMain->cdsTableQuestionsQuestionIndicator->asString() + QLatin1Char('"'));
+    showQuestionType();
+    // The defaults of a new record are no change of the user's.
+    dataMain->questionDirty = false;
+}
+
+void TformEditQuestions::showQuestionType()
+{
+    const QString code =
+        questions().isActive() ? dataMain->cdsTableQuestionsQuestionType->asString() : QString();
+    const bool enabled = questions().isActive();
+    for (auto [button, value] :
+         {std::pair{radioCharacter, "C"}, std::pair{radioNumeric, "N"}, std::pair{radioDate, "D"}}) {
+        const QSignalBlocker blocker(button);
+        button->setAutoExclusive(false);
+        button->setChecked(code == QLatin1String(value));
+        button->setAutoExclusive(true);
+        button->setEnabled(enabled);
+    }
+}
+
+void TformEditQuestions::chooseQuestionType(const QString& code)
+{
+    vl::runDataSetStep([&] {
+        if (!editing())
+            questions().edit();
+        if (dataMain->cdsTableQuestionsQuestionType->asString() != code)
+            dataMain->cdsTableQuestionsQuestionType->setAsString(code);
+    });
+    showQuestionType();
+}
+
+bool TformEditQuestions::ValidateQuestion()
+{
+    const QuestionFault fault = CheckQuestion(dataMain->cdsTableQuestionsQuestionIndicator->asString(),
+                                              dataMain->cdsTableQuestionsQuestion->asString());
+    if (fault == QuestionFault::None)
+        return true;
+    if (fault == QuestionFault::MissingQuestionID)
+        dbeditQuestionID->setFocus();
+    else
+        dbmemoQuestion->setFocus();
+    ShowError(QuestionFaultMessage(fault));
+    return false;
+}
+
+bool TformEditQuestions::postQuestion()
+{
+    try {
+        questions().post();
+        return true;
+    } catch (const vl::Abort&) {
+        return false;
+    } catch (const vl::DatabaseError& error) {
+        ShowError(error.message());
+        return false;
+    }
+}
+
+void TformEditQuestions::buttonOKClick()
+{
+    if (!ValidateQuestion())
+        return;
+    if (!postQuestion())
+        return;
+    dataMain->questionDirty = false;
+    accept();
+}
+
+void TformEditQuestions::buttonCancelClick()
+{
+    reject();
+}
+
+bool TformEditQuestions::FormCloseQuery()
+{
+    if (!dataMain->questionDirty) {
+        questions().cancel();
+        return true;
+    }
+    const vl::MessageButton answer = AskYesNoCancel(
+        QStringLiteral("Would you like to save the modified Question"), QStringLiteral("Save Question"));
+    if (answer == vl::Cancel)
+        return false;
+    if (answer == vl::Yes) {
+        if (!ValidateQuestion() || !postQuestion())
+            return false;
+    } else {
+        questions().cancel();
+    }
+    dataMain->questionDirty = false;
+    return true;
+}
+
+void TformEditQuestions::done(int result)
+{
+    if (!FormCloseQuery())
+        return;
+    QDialog::done(result);
+}
+
+bool TformEditQuestions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == dbeditQuestionID && event->type() == QEvent::FocusOut)
+        dbeditQuestionIDExit();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TformEditQuestions::dbeditQuestionIDExit()
+{
+    if (!editing() || !dataMain->cdsTableQuestionsQuestion->asString().isEmpty())
+        return;
+    vl::runDataSetStep([] {
+        dataMain->cdsTableQuestionsQuestion->setAsString(
+            dataMain->cdsTableQuestionsQuestionIndicator->asString());
+    });
+}
+
+bool TformEditQuestions::storeAnswerFile(const QString& path)
+{
+    vl::Field* field = dataMain->cdsTableQuestionsAnswerFile;
+    if (path.size() > field->size()) {
+        ShowError(
+            QStringLiteral("The path of the Answer File is longer than %1 characters and cannot be stored!")
+                .arg(field->size()));
+        return false;
+    }
+    return vl::runDataSetStep([&] {
+        if (!editing())
+            questions().edit();
+        field->setAsString(path);
+    });
+}
+
+void TformEditQuestions::speedbuttonOpenAnswerFileClick()
+{
+    const QString current = dataMain->cdsTableQuestionsAnswerFile->asString();
+    vl::FileDialogRequest request;
+    request.mode = vl::FileDialogRequest::Mode::Open;
+    request.caption = QStringLiteral("Open an existing Answer File");
+    request.filter = QStringLiteral("Text Files (*.txt);;All Files (*.*)");
+    request.defaultSuffix = QStringLiteral("txt");
+    if (!current.isEmpty() && FileAccessible(current)) {
+        request.fileName = current;
+    } else {
+        request.folder = globalSettings.folderAnswerFiles;
+        request.fileName = QFileInfo(current).fileName();
+    }
+    const std::optional<QStringList> chosen = vl::dialogs().chooseFiles(request);
+    if (!chosen || chosen->isEmpty())
+        return;
+    storeAnswerFile(QFileInfo(chosen->first()).absoluteFilePath());
+}
+
+void TformEditQuestions::speedbuttonNewAnswerFileClick()
+{
+    QString path = dataMain->cdsTableQuestionsAnswerFile->asString();
+    if (path.isEmpty()) {
+        const QString proposed =
+            ProposedAnswerFileName(dataMain->cdsTableQuestionsQuestionIndicator->asString());
+        const std::optional<QString> typed = vl::dialogs().inputText(
+            QStringLiteral("Please supply a filename"), QStringLiteral("Answer File:"), proposed);
+        if (!typed || typed->isEmpty())
+            return;
+        const std::optional<QString> name = AnswerFileNameFromTyped(*typed);
+        if (!name) {
+            ShowError(QStringLiteral("The name of the Answer File is not valid!"));
+            return;
+        }
+        const std::optional<QString> folder = vl::dialogs().chooseFolder(
+            QStringLiteral("Select the folder of the Answer File"), globalSettings.folderAnswerFiles);
+        if (!folder || folder->isEmpty())
+            return;
+        if (!QFileInfo(*folder).isDir()) {
+            if (!AskYesNo(QStringLiteral("The specified directory does not exist. Create it?"),
+                          QStringLiteral("Confirm"), true))
+                return;
+            if (!QDir().mkpath(*folder)) {
+                ShowError(QStringLiteral("The folder cannot be created!"));
+                return;
+            }
+        }
+        path = QDir(*folder).filePath(*name);
+        if (path.size() > dataMain->cdsTableQuestionsAnswerFile->size()) {
+            ShowError(QStringLiteral(
+                          "The path of the Answer File is longer than %1 characters and cannot be stored!")
+                          .arg(dataMain->cdsTableQuestionsAnswerFile->size()));
+            return;
+        }
+    }
+    {
+        TformMaintainAnswerFiles editor(this, path);
+        vl::showModal(editor);
+    }
+    // A new file the user left without saving does not exist, and nothing is stored then.
+    if (FileAccessible(path))
+        storeAnswerFile(path);
+}
+
+void TformEditQuestions::SpeedButtonStartAnswerFormClick()
+{
+    TformMaintainAnswerFiles editor(this);
+    vl::showModal(editor);
+}
+
+void TformEditQuestions::ShapeClearAnswerFileMouseUp(const QPoint& point)
+{
+    if (point.x() < 0 || point.x() > 7 || point.y() < 0 || point.y() > 20)
+        return;
+    vl::runDataSetStep([] {
+        if (!editing())
+            questions().edit();
+        dataMain->cdsTableQuestionsAnswerFile->setAsString(QString());
+    });
+    dbeditAnswerFile->setFocus();
+}

@@ -1,0 +1,105 @@
+#include "authoring/forms/VL_qrpquestion.h"
+
+#include "frame/model/VL_class.h"
+#include "frame/model/VL_data.h"
+#include "frame/model/VL_pool.h"
+#include "platform/dataset/clientdataset.h"
+#include "platform/report/reportstandard.h"
+#include "platform/system/dialogs.h"
+#include "resources/pictures.h"
+
+TformQRPQuestion* formQRPQuestion = nullptr;
+
+TformQRPQuestion& FormQRPQuestion()
+{
+    static std::unique_ptr<TformQRPQuestion> made;
+    if (formQRPQuestion == nullptr) {
+        made = std::make_unique<TformQRPQuestion>();
+        formQRPQuestion = made.get();
+    }
+    return *formQRPQuestion;
+}
+
+TformQRPQuestion::TformQRPQuestion()
+{
+    QuickRepQuestions = std::make_unique<vl::Report>(QStringLiteral("Questions"));
+    vl::Report& report = *QuickRepQuestions;
+    vl::StandardPageBands bands;
+    bands.productLogo = veloraPicture(QStringLiteral("velora-logo"));
+    bands.makerLogo = veloraPicture(QStringLiteral("korvane-logo"));
+    vl::addStandardPageBands(report, bands);
+    QRLabelReportTitle = report.element(QStringLiteral("QRLabelReportTitle"));
+    QRLabelReportFileName = report.element(QStringLiteral("QRLabelReportFileName"));
+
+    const vl::ReportFont heading{QStringLiteral("Tahoma"), 10.0};
+    vl::ReportBand& header = *report.pageHeader();
+    header.addLabel(QStringLiteral("QRLabelQuestionID"), QRectF(2.1, 23.3, 32.0, 4.5),
+                    QStringLiteral("Question ID"), heading);
+    header.addLabel(QStringLiteral("QRLabelQuestion"), QRectF(36.0, 23.3, 65.9, 4.5),
+                    QStringLiteral("Question"), heading);
+    header.addLabel(QStringLiteral("QRLabelQuestionDescription"), QRectF(103.7, 23.3, 65.9, 4.5),
+                    QStringLiteral("Question Description"), heading);
+    header
+        .addLabel(QStringLiteral("QRLabelQuestionType"), QRectF(170.9, 23.3, 17.2, 4.5),
+                  QStringLiteral("Type"), heading)
+        .alignment = Qt::AlignRight;
+
+    const vl::ReportFont small{QStringLiteral("Tahoma"), 8.0};
+    vl::ReportBand& detail = report.setDetail(QStringLiteral("quickreportbandDetail"), 25.4);
+    QRDBTextQuestionID =
+        &detail.addDataText(QStringLiteral("QRDBTextQuestionID"), QRectF(2.1, 1.1, 32.0, 16.1),
+                            QStringLiteral("QuestionIndicator"), small);
+    QRDBTextQuestion = &detail.addDataText(QStringLiteral("QRDBTextQuestion"), QRectF(36.0, 1.1, 65.9, 16.1),
+                                           QStringLiteral("Question"), small);
+    QRDBTextQuestionDescription =
+        &detail.addDataText(QStringLiteral("QRDBTextQuestionDescription"), QRectF(103.7, 1.1, 65.9, 16.1),
+                            QStringLiteral("QuestionDescription"), small);
+    for (vl::ReportElement* text : {QRDBTextQuestionID, QRDBTextQuestion, QRDBTextQuestionDescription})
+        text->wordWrap = true;
+    QRDBTextQuestionTypeFull =
+        &detail.addDataText(QStringLiteral("QRDBTextQuestionTypeFull"), QRectF(170.9, 1.1, 17.2, 3.5),
+                            QStringLiteral("QuestionTypeFull"), small);
+    QRDBTextQuestionTypeFull->alignment = Qt::AlignRight;
+    detail
+        .addLabel(QStringLiteral("QRLabelAnswerFile"), QRectF(2.1, 19.1, 32.0, 3.5),
+                  QStringLiteral("Assigned Answer File: "), small)
+        .alignment = Qt::AlignRight;
+    QRDBTextAnswerFile =
+        &detail.addDataText(QStringLiteral("QRDBTextAnswerFile"), QRectF(36.0, 19.1, 152.1, 3.5),
+                            QStringLiteral("AnswerFile"), small);
+
+    report.beforePrint = [this](vl::Report&) { QuickRepQuestionsBeforePrint(); };
+}
+
+TformQRPQuestion::~TformQRPQuestion()
+{
+    if (formQRPQuestion == this)
+        formQRPQuestion = nullptr;
+}
+
+void TformQRPQuestion::PrintQuestions(int mode)
+{
+    QString title = QStringLiteral("Questions");
+    if (mode == 1)
+        title = currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
+    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+        return;
+    QRLabelReportTitle->text = title;
+    QuickRepQuestions->title = title;
+    m_table = mode == 0 ? dataMain->cdsTableQuestions : dataMain->cdsTableQuestionnaire;
+    vl::bindDataSet(*QuickRepQuestions, *m_table);
+    const vl::ReportDocument document = QuickRepQuestions->generate();
+    vl::dialogs().previewReport(document);
+}
+
+void TformQRPQuestion::QuickRepQuestionsBeforePrint()
+{
+    vl::ReportSettings settings;
+    settings.margins = {double(globalSettings.topMargin), double(globalSettings.leftMargin),
+                        double(globalSettings.bottomMargin), double(globalSettings.rightMargin)};
+    settings.dontPrintImages = globalSettings.dontPrintImages;
+    vl::applyReportSettings(*QuickRepQuestions, settings);
+    const vl::ReportFont font{globalSettings.fontName, double(globalSettings.fontSize)};
+    for (vl::ReportElement* text : {QRDBTextQuestionID, QRDBTextQuestion, QRDBTextQuestionDescription})
+        text->font = font;
+}

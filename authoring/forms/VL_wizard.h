@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QString>
+
+#include "authoring/forms/VL_wizardquestions.h"
+#include "frame/model/VL_class.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+// A memo of the wizard: Enter is left to the dialog (its default button), Ctrl+Enter starts a
+// new line.
+class TWizardMemo : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TWizardMemo(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The new-questionnaire wizard: seven pages (naming, context, goal, owner, host, folders,
+// questions) whose data the questionnaire model turns into a new questionnaire, which the
+// wizard then opens.
+class TformVLwizard : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int PageCount = 7;
+    static constexpr int QuestionsPage = 6;
+
+    explicit TformVLwizard(QWidget* owner);
+    ~TformVLwizard() override;
+
+    // Set just before a successful Finish closes the wizard; the close query then asks nothing.
+    bool wizardFinished = false;
+
+    QTabWidget* PageControlWizard = nullptr;
+    QWidget* TabSheetNaming = nullptr;
+    QWidget* TabSheetContext = nullptr;
+    QWidget* TabSheetGoal = nullptr;
+    QWidget* TabSheetOwner = nullptr;
+    QWidget* TabSheetHost = nullptr;
+    QWidget* TabSheetFolders = nullptr;
+    QWidget* TabSheetQuestions = nullptr;
+    QPushButton* RzBitBtnBack = nullptr;
+    QPushButton* RzBitBtnNext = nullptr;
+    QPushButton* RzBitBtnFinish = nullptr;
+    QPushButton* RzBitBtnCancel = nullptr;
+
+    QLineEdit* EditNamingQuestionnaireName = nullptr;
+    TWizardMemo* MemoContextContext = nullptr;
+    TWizardMemo* MemoGoalGoal = nullptr;
+
+    QLineEdit* EditOwnerFirstName = nullptr;
+    QLineEdit* EditOwnerMiddleInitial = nullptr;
+    QLineEdit* EditOwnerLastName = nullptr;
+    QComboBox* ComboBoxOwnerGender = nullptr;
+    QLineEdit* EditOwnerAddress = nullptr;
+    QLineEdit* EditOwnerZipCode = nullptr;
+    QLineEdit* EditOwnerTown = nullptr;
+    QLineEdit* EditOwnerCountry = nullptr;
+    QLineEdit* EditOwnerTelephone = nullptr;
+    QLineEdit* EditOwnerMobile = nullptr;
+    QLineEdit* EditOwnerFax = nullptr;
+    QLineEdit* EditOwnerEmailAddress1 = nullptr;
+    QLineEdit* EditOwnerEmailAddress2 = nullptr;
+    QLineEdit* EditOwnerWebSite = nullptr;
+
+    QLineEdit* EditHostBaseOrganization = nullptr;
+    QLineEdit* EditHostSettledIn = nullptr;
+    QLineEdit* EditHostTelephone = nullptr;
+    QLineEdit* EditHostMobile = nullptr;
+    QLineEdit* EditHostFax = nullptr;
+    QLineEdit* EditHostEmailAddress1 = nullptr;
+    QLineEdit* EditHostEmailAddress2 = nullptr;
+    QLineEdit* EditHostWebSite = nullptr;
+
+    QLineEdit* EditFoldersCoreFiles = nullptr;
+    QToolButton* RzToolbarButtonFoldersCoreFiles = nullptr;
+    QLineEdit* EditFoldersSessionsBase = nullptr;
+    QToolButton* RzToolbarButtonFoldersSessionsBase = nullptr;
+    QLineEdit* EditFoldersSystemFiles = nullptr;
+    QToolButton* RzToolbarButtonFoldersSystemFiles = nullptr;
+
+    // The question page's controls and its eight lists.
+    TQuestionChooser* questions = nullptr;
+    TWizardListBox* ListBoxQuestionsQuestions = nullptr;
+    const QStringList& chosenQuestions() const { return questions->chosenQuestions(); }
+    const QStringList& chosenDescriptions() const { return questions->chosenDescriptions(); }
+    const QStringList& chosenTypes() const { return questions->chosenTypes(); }
+    const QStringList& chosenAnswerFiles() const { return questions->chosenAnswerFiles(); }
+
+    // What the questionnaire model reads from the wizard.
+    TQuestionnaireWizardData wizardData() const;
+    int currentPage() const;
+
+    void FormCreate();
+    // Back (tag 1) and Next (tag 2).
+    void NavigateButtons(int tag);
+    void RzBitBtnFinishClick();
+    void RzBitBtnCancelClick();
+    // True when the wizard may close.
+    bool FormCloseQuery();
+    void EditNamingQuestionnaireNameChange();
+    void RzToolbarButtonFoldersCoreFilesClick();
+    void RzToolbarButtonFoldersSessionsBaseClick();
+    void RzToolbarButtonFoldersSystemFilesClick();
+    // Checks the current page; on failure the message is shown and the control at fault focused.
+    bool ValidatePage();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    QWidget* makePage(const char* name, int step, const QString& explanation, QWidget*& contents);
+    void showPage(int page);
+    bool validateFolder(QLineEdit* edit);
+    void chooseFolder(QLineEdit* edit, const QString& caption);
+    // A questionnaire already on disk (its ".VL" file or its question table) is never written over.
+    bool refuseExistingQuestionnaire();
+    bool refuseBadName();
+
+    bool m_centred = false;
+};

@@ -1,0 +1,341 @@
+#include "frame/forms/VL_main.h"
+
+#include <stdexcept>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+
+#include "frame/model/VL_class.h"
+#include "frame/model/VL_data.h"
+#include "frame/forms/VL_main_actiontable.h"
+#include "frame/model/VL_pool.h"
+#include "platform/gui/dbgrid.h"
+#include "platform/gui/qtdialogs.h"
+#include "platform/gui/veloraapplication.h"
+#include "platform/system/paths.h"
+#include "resources/pictures.h"
+
+TformMain* formMain = nullptr;
+
+namespace {
+const QColor kNavy(0, 0, 128);
+const QString kSessionsAscending = QStringLiteral("SessionIndicator_asc");
+const QString kSessionsDescending = QStringLiteral("SessionIndicator_desc");
+} // namespace
+
+TformMain::TformMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("formMain"));
+    setWindowTitle(QStringLiteral("Velora"));
+    setWindowIcon(veloraIcon(QStringLiteral("questions")));
+    resize(799, 572);
+
+    createActions();
+    createMenus();
+    createToolBars();
+    createTabs();
+    createStatusBar();
+    dropClashingMnemonics();
+
+    m_actions = std::make_unique<TMainActions>(currentQuestionnaire, globalSettings, this);
+    connectHandlers();
+
+    if (formMain == nullptr)
+        formMain = this;
+    FormCreate();
+    if (formMain == this) {
+        currentQuestionnaire.SetUI(this);
+        SetVeloraFrame(this);
+    }
+}
+
+TformMain::~TformMain()
+{
+    if (currentQuestionnaire.UI() == this)
+        currentQuestionnaire.SetUI(nullptr);
+    if (formMain == this) {
+        formMain = nullptr;
+        vl::VeloraApplication::setExceptionHandler(nullptr);
+        if (hasVeloraFrame() && &veloraFrame() == this)
+            SetVeloraFrame(nullptr);
+    }
+}
+
+void TformMain::setHandler(const QString& objectName, std::function<void()> handler)
+{
+    const bool known = m_handlers.contains(objectName);
+    m_handlers[objectName] = std::move(handler);
+    if (known)
+        return;
+    auto run = [this, objectName] { m_handlers.at(objectName)(); };
+    for (const MainActionDefinition& definition : mainActionDefinitions()) {
+        if (objectName != QLatin1String(definition.name))
+            continue;
+        if (definition.handler != nullptr)
+            throw std::logic_error("The action " + objectName.toStdString() + " has its handler in the table.");
+        connect(this->*definition.member, &QAction::triggered, this, run);
+        return;
+    }
+    if (auto* action = findChild<QAction*>(objectName)) {
+        connect(action, &QAction::triggered, this, run);
+        return;
+    }
+    if (auto* button = findChild<QAbstractButton*>(objectName)) {
+        connect(button, &QAbstractButton::clicked, this, run);
+        return;
+    }
+    m_handlers.erase(objectName);
+    throw std::logic_error("The main window has no action or button " + objectName.toStdString() + ".");
+}
+
+std::optional<QFont> TformMain::changedMemoFont(bool context) const
+{
+    if (context ? contextFontChanged : goalFontChanged)
+        return (context ? MemoContextContext : MemoGoalGoal)->font();
+    return std::nullopt;
+}
+
+void TformMain::RefreshQuestionnaireViews()
+{
+    for (vl::DbGrid* grid : {DBGridSessions, DBGridQuestions})
+        grid->viewport()->update();
+}
+
+void TformMain::dropClashingMnemonics()
+{
+    // Qt answers a key claimed twice with neither owner, so a button caption's Alt key that an
+    // action or a menu title already claims (Alt+X of Exit, Alt+D of the Data menu) stays the
+    // action's or menu's; the caption keeps its underline.
+    QSet<QKeySequence> claimed;
+    for (const QAction* action : actions())
+        for (const QKeySequence& shortcut : action->shortcuts())
+            claimed.insert(shortcut);
+    for (const QAction* menu : mainmenuApplication->actions())
+        claimed.insert(QKeySequence::mnemonic(menu->text()));
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+        if (!button->shortcut().isEmpty() && claimed.contains(button->shortcut()))
+            button->setShortcut(QKeySequence());
+}
+
+void TformMain::FormCreate()
+{
+    // Dates and times are shown as "dd/mm/yyyy" and "hh:mm:ss" by the platform's own formats.
+    crInformation = veloraCursor(kCursorInformation);
+    crDelete = veloraCursor(kCursorDelete);
+    LoadGlobalSettings(globalSettings);
+    if (formMain == this)
+        vl::VeloraApplication::setExceptionHandler(
+            [this](const QString& message) { applicationeventsApplicationException(message); });
+}
+
+void TformMain::SetActiveUI(bool active, const QString& questionnaireName)
+{
+    if (active) {
+        setQuestionnaireActive(true, QStringLiteral("Velora - '") + questionnaireName + QLatin1Char('\''));
+        return;
+    }
+    setQuestionnaireActive(false, QStringLiteral("Velora"));
+    SetSessionsSortOrder(true);
+    resetChangedMemoFonts();
+}
+
+void TformMain::setQuestionnaireActive(bool active, const QString& windowTitle)
+{
+    setActionsEnabled(ActionAvailability::Open, active);
+    PanelActiveQuestionnaire->setVisible(active);
+    setWindowTitle(windowTitle);
+    if (active) {
+        PageControlQuestionnaire->setCurrentWidget(TabSheetSessions);
+        DBGridSessions->setFocus();
+    }
+}
+
+void TformMain::resetChangedMemoFonts()
+{
+    if (contextFontChanged) {
+        contextFontChanged = false;
+        resetMemoFont(MemoContextContext);
+    }
+    if (goalFontChanged) {
+        goalFontChanged = false;
+        resetMemoFont(MemoGoalGoal);
+    }
+}
+
+void TformMain::resetMemoFont(QPlainTextEdit* memo)
+{
+    memo->setFont(QFont(QStringLiteral("Tahoma"), 10));
+    QPalette palette = memo->palette();
+    palette.setColor(QPalette::Text, kNavy);
+    memo->setPalette(palette);
+}
+
+void TformMain::SetSessionsSortOrder(bool ascending)
+{
+    if (dataMain != nullptr)
+        dataMain->cdsTableQuestionnaireSessions->setIndexName(ascending ? kSessionsAscending
+                                                                        : kSessionsDescending);
+    DBGridSessions->setColumnTitle(QStringLiteral("SessionIndicator"),
+                                   ascending ? QStringLiteral("Session ID")
+                                             : QStringLiteral("Session ID \\/"));
+}
+
+void TformMain::DBGridSessionsTitleClick()
+{
+    const bool ascending =
+        dataMain != nullptr && dataMain->cdsTableQuestionnaireSessions->indexName() == kSessionsAscending;
+    SetSessionsSortOrder(!ascending);
+}
+
+void TformMain::applicationeventsApplicationHint(const QString& hint)
+{
+    raizeStatusTextPane->setText(longHint(hint));
+}
+
+void TformMain::applicationeventsApplicationException(const QString& message)
+{
+    ShowError(vl::exceptionBoxText(message));
+}
+
+void TformMain::switchQuestions(int tag)
+{
+    if (dataMain == nullptr)
+        return;
+    vl::ClientDataSet* table = dataMain->cdsTableQuestionnaire;
+    if (switchQuestionRecords(*table, tag == 1))
+        table->saveToFile();
+}
+
+void TformMain::changeFont(int tag)
+{
+    const bool context = tag == 1;
+    QPlainTextEdit* memo = context ? MemoContextContext : MemoGoalGoal;
+    const vl::FontSpec initial = vl::specFromFont(memo->font(), memo->palette().color(QPalette::Text));
+    const std::optional<vl::FontSpec> chosen = vl::dialogs().chooseFont(initial, QStringLiteral("Font"));
+    if (!chosen)
+        return;
+    (context ? contextFontChanged : goalFontChanged) = true;
+    memo->setFont(vl::fontFromSpec(*chosen));
+    QPalette palette = memo->palette();
+    palette.setColor(QPalette::Text, vl::colorFromSpec(*chosen));
+    memo->setPalette(palette);
+}
+
+QString TformMain::helpPagePath(const QString& page)
+{
+    return QDir(vl::programFolder()).filePath(QStringLiteral("help/") + page);
+}
+
+void TformMain::openHelpPage(const QString& page)
+{
+    // A missing page or browser is not reported.
+    ShellOpen(helpPagePath(page), QString(), QStringLiteral("."), SW_SHOWNORMAL);
+}
+
+void TformMain::actionAppHelpIndexExecute()
+{
+    openHelpPage(QStringLiteral("index.html"));
+}
+
+void TformMain::LabelSessionsCommentClick()
+{
+    openHelpPage(QStringLiteral("sessions-tab.html"));
+}
+
+void TformMain::LabelQuestionsCommentClick()
+{
+    openHelpPage(QStringLiteral("questions-tab.html"));
+}
+
+void TformMain::LabelContextCommentClick()
+{
+    openHelpPage(QStringLiteral("context-tab.html"));
+}
+
+void TformMain::LabelGoalCommentClick()
+{
+    openHelpPage(QStringLiteral("goal-tab.html"));
+}
+
+void TformMain::LabelOwnerCommentClick()
+{
+    openHelpPage(QStringLiteral("owner-tab.html"));
+}
+
+void TformMain::LabelHostCommentClick()
+{
+    openHelpPage(QStringLiteral("host-tab.html"));
+}
+
+void TformMain::NextControl(QObject*)
+{
+    // Posted, so the edit finishes its own handling of the key first.
+    QMetaObject::invokeMethod(
+        this, [this] { focusNextChild(); }, Qt::QueuedConnection);
+}
+
+bool TformMain::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        applicationeventsApplicationHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TformMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QLineEdit*>(watched) != nullptr)
+            NextControl(watched);
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == LabelSessionsComment)
+            LabelSessionsCommentClick();
+        else if (watched == LabelQuestionsComment)
+            LabelQuestionsCommentClick();
+        else if (watched == LabelContextComment)
+            LabelContextCommentClick();
+        else if (watched == LabelGoalComment)
+            LabelGoalCommentClick();
+        else if (watched == LabelOwnerComment)
+            LabelOwnerCommentClick();
+        else if (watched == LabelHostComment)
+            LabelHostCommentClick();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TformMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Only the first showing; a restore from the task bar shows the window again.
+    if (!m_formShown) {
+        m_formShown = true;
+        FormShow();
+    }
+}
+
+void TformMain::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,718 @@
+#include "frame/model/VL_class.h"
+
+#include <filesystem>
+#include <system_error>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "frame/model/VL_data.h"
+#include "frame/model/VL_pool.h"
+#include "platform/ini/inifile.h"
+#include "platform/system/fileident.h"
+#include "platform/system/paths.h"
+#include "platform/system/textfile.h"
+
+TQuestionnaire currentQuestionnaire;
+
+namespace {
+
+const QString kSessionsIndexAsc = QStringLiteral("SessionIndicator_asc");
+const QString kQuestionTableFile = QStringLiteral("questionnaire.cds");
+const QString kSessionTableFile = QStringLiteral("sessions.cds");
+const QString kSessionAnswerFile = QStringLiteral("session.cds");
+const QString kContextFile = QStringLiteral("context.vls");
+const QString kGoalFile = QStringLiteral("goal.vls");
+// The profile functions hand back at most this many characters of a value.
+constexpr int kProfileValueLimit = 2047;
+
+const std::array<QuestionnaireFileKey, TQuestionnaireData::StoredFieldCount> kFileKeys = {{
+    {"naming", "questionnaireName"},
+    {"context", "contextFile"},
+    {"goal", "goalFile"},
+    {"owner", "firstName"},
+    {"owner", "middleInitial"},
+    {"owner", "lastName"},
+    {"owner", "gender"},
+    {"owner", "address"},
+    {"owner", "zipCode"},
+    {"owner", "town"},
+    {"owner", "country"},
+    {"owner", "telephone"},
+    {"owner", "mobile"},
+    {"owner", "fax"},
+    {"owner", "emailAddress1"},
+    {"owner", "emailAddress2"},
+    {"owner", "webSite"},
+    {"host", "baseOrganization"},
+    {"host", "settledIn"},
+    {"host", "telephone"},
+    {"host", "mobile"},
+    {"host", "fax"},
+    {"host", "emailAddress1"},
+    {"host", "emailAddress2"},
+    {"host", "webSite"},
+    {"folders", "folderCoreFiles"},
+    {"folders", "folderSystemFiles"},
+    {"folders", "folderSessionsBase"},
+}};
+
+std::filesystem::path fsPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+bool isSymLink(const QString& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(fsPath(path), ec));
+}
+
+bool pathExists(const QString& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(fsPath(path), ec));
+}
+
+// Removes one named file (a link itself, never its target). A file that is not there has
+// nothing left behind and counts as removed; a folder in its place is no file and fails.
+bool removeNamedFile(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    if (!pathExists(path))
+        return true;
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(fsPath(path), ec);
+    if (std::filesystem::is_directory(status))
+        return false;
+    return std::filesystem::remove(fsPath(path), ec) && !ec;
+}
+
+// Removes a folder only when it is empty and is no symbolic link.
+bool removeEmptyFolder(const QString& path)
+{
+    if (path.isEmpty() || isSymLink(path))
+        return false;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(fsPath(path), ec)))
+        return false;
+    return QDir().rmdir(path);
+}
+
+QStringList contactsOf(const TQuestionnaireData& data)
+{
+    QStringList contacts;
+    contacts.reserve(TQuestionnaireData::ContactFieldCount);
+    for (int i = 0; i < TQuestionnaireData::ContactFieldCount; ++i)
+        contacts << data.field(TQuestionnaireData::FirstContactField + i);
+    return contacts;
+}
+
+} // namespace
+
+QString QuestionnaireErrorMessage(int code)
+{
+    switch (code) {
+    case QE_SYSTEM_FILES_CREATE:
+        return QStringLiteral("The Questionnaire system files cannot be created!");
+    case QE_SYSTEM_FILES_SAVE:
+        return QStringLiteral("The Questionnaire system files cannot be saved!");
+    case QE_FILE_CREATE:
+        return QStringLiteral("The Questionnaire file cannot be created!");
+    case QE_TEXT_FILES_CREATE:
+        return QStringLiteral("The System files cannot be created!");
+    case QE_FILE_OPEN:
+        return QStringLiteral("The Questionnaire file cannot be opened!");
+    case QE_TABLES:
+        return QStringLiteral("The Questionnaire binary data files cannot be manipulated!");
+    case QE_FILE_SAVE:
+        return QStringLiteral("The Questionnaire file could not be saved!");
+    case QE_TEXT_FILES_LOAD:
+        return QStringLiteral("The System files cannot be loaded!");
+    case QE_TEXT_FILES_SAVE:
+        return QStringLiteral("The System files cannot be saved!");
+    case QE_EXPORT_INVALID:
+        return QStringLiteral("This is not a valid Questionnaire export file!");
+    case QE_EXPORT_READ:
+        return QStringLiteral("The export file cannot be read!");
+    case QE_EXPORT_FOLDERS:
+        return QStringLiteral("The Questionnaire or Sessions folders could not be created!\n"
+                              "Please note that these folders may already exist, belonging to another "
+                              "Questionnaire.");
+    case QE_EXPORT_TABLES:
+        return QStringLiteral("The databases files could not be created!");
+    case QE_EXPORT_TEXT_FILES:
+        return QStringLiteral("The system files could not be created!");
+    default:
+        return QString();
+    }
+}
+
+void ShowQuestionnaireError(int code)
+{
+    const QString message = QuestionnaireErrorMessage(code);
+    if (!message.isEmpty())
+        ShowError(message);
+}
+
+QuestionnaireError::QuestionnaireError(int code)
+    : m_code(code), m_message(QuestionnaireErrorMessage(code).toStdString())
+{
+    if (m_message.empty())
+        m_message = "Questionnaire error " + std::to_string(code);
+}
+
+bool RunQuestionnaireOperation(const std::function<void()>& operation, const std::function<void(bool)>& busy)
+{
+    int failure = 0;
+    bool failed = false;
+    if (busy)
+        busy(true);
+    try {
+        operation();
+    } catch (const QuestionnaireError& error) {
+        failure = error.code();
+        failed = true;
+    } catch (...) {
+        if (busy)
+            busy(false);
+        throw;
+    }
+    if (busy)
+        busy(false);
+    // The message comes after the hourglass is gone.
+    if (failed)
+        ShowQuestionnaireError(failure);
+    return !failed;
+}
+
+QString& TQuestionnaireData::field(int i)
+{
+    return const_cast<QString&>(static_cast<const TQuestionnaireData*>(this)->field(i));
+}
+
+const QString& TQuestionnaireData::field(int i) const
+{
+    switch (i) {
+    case 0:
+        return questionnaireName;
+    case 1:
+        return contextFile;
+    case 2:
+        return goalFile;
+    case 3:
+        return owner.firstName;
+    case 4:
+        return owner.middleInitial;
+    case 5:
+        return owner.lastName;
+    case 6:
+        return owner.gender;
+    case 7:
+        return owner.address;
+    case 8:
+        return owner.zipCode;
+    case 9:
+        return owner.town;
+    case 10:
+        return owner.country;
+    case 11:
+        return owner.telephone;
+    case 12:
+        return owner.mobile;
+    case 13:
+        return owner.fax;
+    case 14:
+        return owner.emailAddress1;
+    case 15:
+        return owner.emailAddress2;
+    case 16:
+        return owner.webSite;
+    case 17:
+        return host.baseOrganization;
+    case 18:
+        return host.settledIn;
+    case 19:
+        return host.telephone;
+    case 20:
+        return host.mobile;
+    case 21:
+        return host.fax;
+    case 22:
+        return host.emailAddress1;
+    case 23:
+        return host.emailAddress2;
+    case 24:
+        return host.webSite;
+    case 25:
+        return folderCoreFiles;
+    case 26:
+        return folderSystemFiles;
+    case 27:
+        return folderSessionsBase;
+    default:
+        return questionnaireFilePath;
+    }
+}
+
+const QuestionnaireFileKey& questionnaireFileKey(int field)
+{
+    Q_ASSERT(field >= 0 && field < TQuestionnaireData::StoredFieldCount);
+    return kFileKeys[static_cast<size_t>(field)];
+}
+
+const QStringList& genderItems()
+{
+    static const QStringList items = {QStringLiteral("Male"), QStringLiteral("Female")};
+    return items;
+}
+
+int genderItemIndex(const QString& value)
+{
+    const QStringList& items = genderItems();
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i).compare(value, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString QuestionnairePath(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return QString();
+    return QDir(folder).filePath(name);
+}
+
+bool WriteQuestionnaireText(const QString& path, const QString& memoText)
+{
+    return vl::writeTextFile(path, vl::crlfText(memoText));
+}
+
+bool ReadQuestionnaireText(const QString& path, QString& memoText)
+{
+    QString text;
+    if (!vl::readTextFile(path, text))
+        return false;
+    memoText = vl::editorText(text);
+    return true;
+}
+
+void ClearUI(QuestionnaireUI* ui)
+{
+    if (!ui)
+        return;
+    ui->setContextText(QString());
+    ui->setGoalText(QString());
+    QStringList empty;
+    for (int i = 0; i < TQuestionnaireData::ContactFieldCount; ++i)
+        empty << QString();
+    ui->setContactTexts(empty, -1);
+}
+
+TQuestionnaire::TQuestionnaire() = default;
+TQuestionnaire::~TQuestionnaire() = default;
+
+const TQuestionnaireData& TQuestionnaire::GetData() const
+{
+    static const TQuestionnaireData none;
+    return questionnaireData ? *questionnaireData : none;
+}
+
+QString TQuestionnaire::NewFilePath(const QString& questionnaireName)
+{
+    return QDir(globalSettings.folderQuestionnaires).filePath(questionnaireName + QStringLiteral(".VL"));
+}
+
+void TQuestionnaire::Open(const QString& path)
+{
+    if (opened)
+        Close();
+    ReadFile(path);
+    // A questionnaire that cannot be fully opened is let go again at once, without writing
+    // anything, so that no later close stores the window's texts of another questionnaire (or
+    // emptied ones) into this one's files.
+    try {
+        OpenTables();
+        ClearUI(m_ui);
+        LoadIntoUI();
+    } catch (const QuestionnaireError&) {
+        ReleaseHalfOpened();
+        throw;
+    }
+    SetActiveUI(true);
+}
+
+void TQuestionnaire::ReadFile(const QString& path)
+{
+    questionnaireData = std::make_unique<TQuestionnaireData>();
+    const vl::IniFile ini(path);
+    const QString id = ini.readString(QStringLiteral("VELORA"), QStringLiteral("ID"), QString());
+    if (QFileInfo(path).isDir() || id != vl::fileIdentification()) {
+        questionnaireData.reset();
+        opened = false;
+        throw QuestionnaireError(QE_FILE_OPEN);
+    }
+    for (int i = 0; i < TQuestionnaireData::StoredFieldCount; ++i) {
+        const QuestionnaireFileKey& key = kFileKeys[static_cast<size_t>(i)];
+        questionnaireData->field(i) =
+            ini.readString(QLatin1String(key.section), QLatin1String(key.key), QString())
+                .left(kProfileValueLimit);
+    }
+    questionnaireData->questionnaireFilePath = path;
+    opened = true;
+}
+
+void TQuestionnaire::OpenTables()
+{
+    if (!dataMain)
+        throw QuestionnaireError(QE_TABLES);
+    vl::ClientDataSet* sessions = dataMain->cdsTableQuestionnaireSessions;
+    vl::ClientDataSet* questions = dataMain->cdsTableQuestionnaire;
+    const QString core = questionnaireData->folderCoreFiles;
+    try {
+        if (core.isEmpty())
+            throw QuestionnaireError(QE_TABLES);
+        sessions->setIndexName(kSessionsIndexAsc);
+        sessions->setFileName(QuestionnairePath(core, kSessionTableFile));
+        if (QFileInfo::exists(sessions->fileName()))
+            sessions->open();
+        else
+            sessions->createDataSet();
+        sessions->setLogChanges(false);
+
+        questions->setIndexName(QString());
+        questions->setFileName(QuestionnairePath(core, kQuestionTableFile));
+        questions->open();
+        questions->setLogChanges(false);
+    } catch (const std::exception&) {
+        throw QuestionnaireError(QE_TABLES);
+    }
+}
+
+void TQuestionnaire::CloseTables()
+{
+    if (!dataMain)
+        throw QuestionnaireError(QE_TABLES);
+    vl::ClientDataSet* sessions = dataMain->cdsTableQuestionnaireSessions;
+    vl::ClientDataSet* questions = dataMain->cdsTableQuestionnaire;
+    try {
+        sessions->close();
+        sessions->setIndexName(kSessionsIndexAsc);
+        sessions->setFileName(QString());
+        questions->close();
+        questions->setIndexName(QString());
+        questions->setFileName(QString());
+    } catch (const std::exception&) {
+        throw QuestionnaireError(QE_TABLES);
+    }
+}
+
+void TQuestionnaire::ReleaseHalfOpened()
+{
+    if (dataMain) {
+        // Whatever was opened was only read: unbinding first makes sure nothing is written.
+        for (vl::ClientDataSet* table :
+             {dataMain->cdsTableQuestionnaireSessions, dataMain->cdsTableQuestionnaire}) {
+            try {
+                table->setFileName(QString());
+                table->close();
+            } catch (const std::exception&) {
+            }
+        }
+        try {
+            dataMain->cdsTableQuestionnaireSessions->setIndexName(kSessionsIndexAsc);
+            dataMain->cdsTableQuestionnaire->setIndexName(QString());
+        } catch (const std::exception&) {
+        }
+    }
+    ClearUI(m_ui);
+    questionnaireData.reset();
+    opened = false;
+}
+
+void TQuestionnaire::LoadIntoUI()
+{
+    QString context;
+    QString goal;
+    const QString system = questionnaireData->folderSystemFiles;
+    if (!ReadQuestionnaireText(QuestionnairePath(system, kContextFile), context) ||
+        !ReadQuestionnaireText(QuestionnairePath(system, kGoalFile), goal))
+        throw QuestionnaireError(QE_TEXT_FILES_LOAD);
+    if (!m_ui)
+        return;
+    m_ui->setContextText(context);
+    m_ui->setGoalText(goal);
+    m_ui->setContactTexts(contactsOf(*questionnaireData), genderItemIndex(questionnaireData->owner.gender));
+}
+
+void TQuestionnaire::StoreFromUI()
+{
+    if (!m_ui)
+        return;
+    const QString system = questionnaireData->folderSystemFiles;
+    if (!WriteQuestionnaireText(QuestionnairePath(system, kContextFile), m_ui->contextText()) ||
+        !WriteQuestionnaireText(QuestionnairePath(system, kGoalFile), m_ui->goalText()))
+        throw QuestionnaireError(QE_TEXT_FILES_SAVE);
+    const QStringList contacts = m_ui->contactTexts();
+    for (int i = 0; i < TQuestionnaireData::ContactFieldCount; ++i)
+        questionnaireData->field(TQuestionnaireData::FirstContactField + i) = contacts.value(i);
+}
+
+void TQuestionnaire::SetActiveUI(bool active)
+{
+    if (!m_ui)
+        return;
+    if (active) {
+        m_ui->setQuestionnaireActive(true, QStringLiteral("Velora - '") +
+                                               questionnaireData->questionnaireName + QStringLiteral("'"));
+    } else {
+        m_ui->setQuestionnaireActive(false, QStringLiteral("Velora"));
+        m_ui->setSessionsSortOrder(true);
+        m_ui->resetChangedMemoFonts();
+    }
+}
+
+void TQuestionnaire::WriteFile(bool keepOpen)
+{
+    bool written = false;
+    {
+        vl::IniFile ini(questionnaireData->questionnaireFilePath);
+        ini.writeString(QStringLiteral("VELORA"), QStringLiteral("ID"), vl::fileIdentification());
+        for (int i = 0; i < TQuestionnaireData::StoredFieldCount; ++i) {
+            const QuestionnaireFileKey& key = kFileKeys[static_cast<size_t>(i)];
+            ini.writeString(QLatin1String(key.section), QLatin1String(key.key), questionnaireData->field(i));
+        }
+        written = !questionnaireData->questionnaireFilePath.isEmpty() &&
+                  !QFileInfo(questionnaireData->questionnaireFilePath).isDir() && ini.save();
+    }
+    if (!keepOpen)
+        FreeData();
+    if (!written)
+        throw QuestionnaireError(QE_FILE_SAVE);
+}
+
+void TQuestionnaire::FreeData()
+{
+    if (questionnaireData)
+        globalSettings.LAST_VL_OPENED = questionnaireData->questionnaireFilePath;
+    questionnaireData.reset();
+    opened = false;
+}
+
+void TQuestionnaire::Close()
+{
+    if (!opened)
+        return;
+    // Everything that lives only in the window (texts, owner, host) is written before the
+    // window is shut down, so that a failure to write it leaves the questionnaire open and
+    // active for the user to retry, save or ignore.
+    StoreFromUI();
+    WriteFile(true);
+    SetActiveUI(false);
+    CloseTablesOrStayActive();
+    FreeData();
+}
+
+void TQuestionnaire::Save()
+{
+    if (!opened)
+        return;
+    StoreFromUI();
+    WriteFile(true);
+}
+
+void TQuestionnaire::Discard()
+{
+    if (!opened)
+        return;
+    SetActiveUI(false);
+    CloseTablesOrStayActive();
+    FreeData();
+}
+
+void TQuestionnaire::CloseTablesOrStayActive()
+{
+    // A questionnaire whose tables cannot be written stays open and active, so that the user
+    // can retry once the cause is removed instead of losing the changes.
+    try {
+        CloseTables();
+    } catch (const QuestionnaireError&) {
+        SetActiveUI(true);
+        throw;
+    }
+}
+
+void TQuestionnaire::Delete()
+{
+    if (!opened)
+        return;
+    SetActiveUI(false);
+    CloseTablesOrStayActive();
+
+    const TQuestionnaireData& data = *questionnaireData;
+    bool fileFailure = false;
+    bool folderFailure = false;
+    try {
+        auto removeFile = [&](const QString& path) {
+            if (!removeNamedFile(path))
+                fileFailure = true;
+        };
+        // Files are only removed from a folder that is itself no symbolic link.
+        auto removeIn = [&](const QString& folder, const QString& name) {
+            if (folder.isEmpty() || isSymLink(folder))
+                fileFailure = true;
+            else
+                removeFile(QuestionnairePath(folder, name));
+        };
+        auto removeFolder = [&](const QString& path) {
+            if (!removeEmptyFolder(path))
+                folderFailure = true;
+        };
+
+        removeFile(data.questionnaireFilePath);
+        removeIn(data.folderCoreFiles, kQuestionTableFile);
+        removeIn(data.folderCoreFiles, kSessionTableFile);
+        removeIn(data.folderSystemFiles, kContextFile);
+        removeIn(data.folderSystemFiles, kGoalFile);
+
+        const QString base = data.folderSessionsBase;
+        if (!base.isEmpty() && !isSymLink(base)) {
+            std::error_code ec;
+            std::filesystem::directory_iterator it(fsPath(base), ec);
+            for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+                const QString name = QString::fromStdU16String(it->path().filename().u16string());
+                if (name.contains(QLatin1Char('.')))
+                    continue;
+                const QString entry = QDir(base).filePath(name);
+                std::error_code statusError;
+                const auto status = it->symlink_status(statusError);
+                if (std::filesystem::is_directory(status)) {
+                    removeFile(QuestionnairePath(entry, kSessionAnswerFile));
+                    removeFolder(entry);
+                } else {
+                    // A file or a link where a session folder belongs stays where it is.
+                    fileFailure = true;
+                    folderFailure = true;
+                }
+            }
+        }
+        removeFolder(data.folderSessionsBase);
+        removeFolder(data.folderSystemFiles);
+        removeFolder(data.folderCoreFiles);
+
+        if (fileFailure)
+            ShowInformation(QStringLiteral("Not all Files belonging to the Questionnaire could be removed"));
+        if (folderFailure)
+            ShowError(QStringLiteral("An error occured during the removal of Folders!"));
+        if (!fileFailure && !folderFailure)
+            ShowInformation(QStringLiteral("The Questionnaire was succesfully removed"));
+    } catch (...) {
+        ShowError(QStringLiteral("An error occured during the deletion of the Questionnaire!"));
+    }
+    const QString deletedFile = data.questionnaireFilePath;
+    FreeData();
+    // A removed questionnaire is no last questionnaire to reopen at the next start.
+    if (!QFileInfo::exists(deletedFile) && globalSettings.LAST_VL_OPENED == deletedFile)
+        globalSettings.LAST_VL_OPENED.clear();
+}
+
+QString TQuestionnaire::CreateFromWizard(const TQuestionnaireWizardData& wizard)
+{
+    if (opened)
+        Close();
+    // A creation that fails part-way takes back exactly the files it made, so that the user can
+    // remove the cause and finish the wizard again (the wizard refuses existing questionnaires).
+    QStringList made;
+    for (const QString& target :
+         {QuestionnairePath(wizard.folderCoreFiles, kQuestionTableFile),
+          vl::isSinglePathComponent(wizard.questionnaireName) && !globalSettings.folderQuestionnaires.isEmpty()
+              ? NewFilePath(wizard.questionnaireName)
+              : QString(),
+          QuestionnairePath(wizard.folderSystemFiles, kContextFile),
+          QuestionnairePath(wizard.folderSystemFiles, kGoalFile)}) {
+        if (!target.isEmpty() && !QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
+            made << target;
+    }
+    try {
+        CreateQuestionsTable(wizard);
+        return WriteNewFile(wizard);
+    } catch (const QuestionnaireError&) {
+        for (const QString& file : std::as_const(made)) {
+            const QFileInfo info(file);
+            if (info.isFile() && !info.isSymLink())
+                QFile::remove(file);
+        }
+        throw;
+    }
+}
+
+void TQuestionnaire::CreateQuestionsTable(const TQuestionnaireWizardData& wizard)
+{
+    if (!dataMain)
+        throw QuestionnaireError(QE_SYSTEM_FILES_CREATE);
+    vl::ClientDataSet* table = dataMain->cdsTableQuestionnaire;
+    // A failed creation must not leave the table bound or open for the next questionnaire.
+    auto abandon = [table] {
+        try {
+            table->setFileName(QString());
+            table->close();
+        } catch (const std::exception&) {
+        }
+    };
+    try {
+        if (wizard.folderCoreFiles.isEmpty())
+            throw QuestionnaireError(QE_SYSTEM_FILES_CREATE);
+        table->setFileName(QuestionnairePath(wizard.folderCoreFiles, kQuestionTableFile));
+        table->createDataSet();
+        table->setLogChanges(false);
+        for (int i = 0; i < wizard.questionIndicators.size(); ++i) {
+            table->appendRecord({wizard.questionIndicators.at(i), wizard.chosenQuestions.value(i),
+                                 wizard.chosenDescriptions.value(i), wizard.chosenTypes.value(i),
+                                 wizard.chosenAnswerFiles.value(i)});
+        }
+    } catch (...) {
+        abandon();
+        throw QuestionnaireError(QE_SYSTEM_FILES_CREATE);
+    }
+    try {
+        table->close();
+    } catch (const std::exception&) {
+        abandon();
+        throw QuestionnaireError(QE_SYSTEM_FILES_SAVE);
+    }
+    table->setFileName(QString());
+}
+
+QString TQuestionnaire::WriteNewFile(const TQuestionnaireWizardData& wizard)
+{
+    // The name becomes the file name: it must stay one name inside the questionnaires folder.
+    if (!vl::isSinglePathComponent(wizard.questionnaireName) || globalSettings.folderQuestionnaires.isEmpty())
+        throw QuestionnaireError(QE_FILE_CREATE);
+    const QString path = NewFilePath(wizard.questionnaireName);
+
+    TQuestionnaireData data;
+    data.questionnaireName = wizard.questionnaireName;
+    data.contextFile = QuestionnairePath(wizard.folderSystemFiles, kContextFile);
+    data.goalFile = QuestionnairePath(wizard.folderSystemFiles, kGoalFile);
+    for (int i = 0; i < TQuestionnaireData::ContactFieldCount; ++i)
+        data.field(TQuestionnaireData::FirstContactField + i) = wizard.contacts.value(i);
+    data.folderCoreFiles = wizard.folderCoreFiles;
+    data.folderSystemFiles = wizard.folderSystemFiles;
+    data.folderSessionsBase = wizard.folderSessionsBase;
+
+    vl::IniFile ini(path);
+    ini.writeString(QStringLiteral("VELORA"), QStringLiteral("ID"), vl::fileIdentification());
+    for (int i = 0; i < TQuestionnaireData::StoredFieldCount; ++i) {
+        const QuestionnaireFileKey& key = kFileKeys[static_cast<size_t>(i)];
+        ini.writeString(QLatin1String(key.section), QLatin1String(key.key), data.field(i));
+    }
+    if (QFileInfo(path).isDir() || !ini.save())
+        throw QuestionnaireError(QE_FILE_CREATE);
+
+    if (!WriteQuestionnaireText(data.contextFile, wizard.contextText) ||
+        !WriteQuestionnaireText(data.goalFile, wizard.goalText))
+        throw QuestionnaireError(QE_TEXT_FILES_CREATE);
+    return path;
+}

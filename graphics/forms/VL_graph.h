@@ -1,0 +1,123 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+#include "graphics/model/VL_chart.h"
+#include "graphics/model/VL_grecord.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPrinter;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QToolBar;
+class QToolButton;
+class TChartWidget;
+
+// The chart window: draws its series records as a bar, pie, line or point chart and offers
+// the tool bar to retitle it, place and fill the legend, move the marks, switch 3D, print, save
+// a picture and copy it to the clipboard.
+class TformGraphic : public QDialog
+{
+    Q_OBJECT
+public:
+    TformGraphic(QWidget* owner, int chartType, bool joinTitles);
+    ~TformGraphic() override;
+
+    // A record from the lists; uses none of the window's state.
+    static TVLGraphicRecord makeGraphicRecord(const QString& name, const QString& legend,
+                                              const QStringList& labels, const QStringList& counts)
+    {
+        return ::makeGraphicRecord(name, legend, labels, counts);
+    }
+
+    // Chooses the printer before a print; true to print. Tests replace it; the program shows the
+    // print dialog.
+    using PrinterChooser = std::function<bool(QPrinter& printer, QWidget* parent)>;
+    static PrinterChooser setPrinterChooser(PrinterChooser chooser);
+
+    TVLChart& chart();
+
+    int chartType;
+    std::vector<TChartSeries*> barSeries;
+    std::vector<TChartSeries*> pieSeries;
+    std::vector<TChartSeries*> lineSeries;
+    std::vector<TChartSeries*> pointSeries;
+    QList<qint32> arrowLengths;
+    bool joinTitles;
+    std::vector<TVLGraphicRecord> records;
+    QStringList axisLabels;
+
+    QToolBar* ToolBarGraphic;
+    QToolButton* ToolButtonGraphTitle;
+    QToolButton* ToolButtonCopy;
+    QToolButton* ToolButtonSave;
+    QToolButton* ToolButtonLegendAlignment;
+    QToolButton* ToolButtonLegendStyle;
+    QSpinBox* RzSpinnerSeries;
+    QSpinBox* RzSpinnerArrowLength;
+    QToolButton* ToolButtonPortrait;
+    QToolButton* ToolButtonLandscape;
+    QToolButton* ToolButtonPrintGraphic;
+    QToolButton* ToolButtonPrintForm;
+    QCheckBox* CheckBox3D;
+    TChartWidget* ChartGraphic;
+    QSlider* TrackBarPrintResolution;
+    QPushButton* RzBitBtnClose;
+    QMenu* PopupMenuLegendAlignment;
+    QAction* legendLeft;
+    QAction* legendRight;
+    QAction* legendTop;
+    QAction* legendBottom;
+    QAction* legendNo;
+    QMenu* PopupMenuLegendStyle;
+    QAction* legendAuto;
+    QAction* legendQuestions;
+    QAction* legendAnswers;
+
+    // Handlers, in the order the window uses them.
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void buildSeries();
+    void freeSeries();
+    void setCustomAxisLabels(int valueIndex, QString& labelText) const;
+    void RzBitBtnCloseClick();
+    void ToolButtonGraphTitleClick();
+    void ToolButtonLegendAlignmentClick();
+    void changeLegend(QAction* item);
+    void ToolButtonLegendStyleClick();
+    void changeContents(QAction* item);
+    void RzSpinnerSeriesChange();
+    void RzSpinnerArrowLengthChange();
+    void ToolButtonPrintGraphicClick();
+    void ToolButtonPrintFormClick();
+    void CheckBox3DClick();
+    void ToolButtonSaveClick();
+    void ToolButtonCopyClick();
+
+    // Sets the chart's 3D view and the box together.
+    void setView3D(bool on);
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::vector<TChartSeries*>& seriesOfKind();
+    void showLegendRight();
+    QSize pictureSize() const;
+    QPrinter& printer();
+    void refreshChart();
+
+    std::unique_ptr<QPrinter> m_printer;
+};

@@ -1,0 +1,183 @@
+#include "graphics/model/VL_gfile.h"
+
+#include <exception>
+
+#include "graphics/model/VL_gblock.h"
+#include "platform/system/fileident.h"
+
+namespace {
+
+// The whole-number conversion of the header lines: optional blanks, an optional sign and
+// decimal digits, nothing after them.
+bool headerInteger(const QString& text, qint32& value)
+{
+    // Leading blanks pass, trailing characters of any kind do not.
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start) == QLatin1Char(' '))
+        ++start;
+    const QString number = text.mid(start);
+    if (number.isEmpty())
+        return false;
+    qsizetype i = 0;
+    if (number.at(0) == QLatin1Char('+') || number.at(0) == QLatin1Char('-'))
+        ++i;
+    if (i == number.size())
+        return false;
+    for (qsizetype k = i; k < number.size(); ++k) {
+        if (number.at(k) < QLatin1Char('0') || number.at(k) > QLatin1Char('9'))
+            return false;
+    }
+    bool ok = false;
+    const int parsed = number.toInt(&ok);
+    if (!ok)
+        return false;
+    value = parsed;
+    return true;
+}
+
+[[noreturn]] void fail(const char* message)
+{
+    throw TGraphicError(QString::fromLatin1(message));
+}
+
+} // namespace
+
+QString graphicBlockMarker()
+{
+    return QStringLiteral("ooo") + vl::fileIdentification() + QStringLiteral("ooo");
+}
+
+TGraphicFileHeader parseGraphicFileHeader(const QStringList& lines)
+{
+    const QString& id = vl::fileIdentification();
+    if (lines.size() < 8 || lines.at(0) != id || lines.at(5) != graphicBlockMarker() || lines.last() != id)
+        fail(GRAPHIC_FILE_INVALID);
+    TGraphicFileHeader header;
+    header.title = lines.at(1);
+    qint32 threeD = 0;
+    if (!headerInteger(lines.at(2), header.layout) || header.layout < 0 || header.layout > 1)
+        fail(GRAPHIC_FILE_INVALID);
+    if (!headerInteger(lines.at(3), header.chartType) || header.chartType < 0 || header.chartType > 3)
+        fail(GRAPHIC_FILE_INVALID);
+    if (!headerInteger(lines.at(4), threeD) || threeD < 0 || threeD > 1)
+        fail(GRAPHIC_FILE_INVALID);
+    header.threeD = threeD != 0;
+    header.blockPaths = lines.mid(6, lines.size() - 7);
+    return header;
+}
+
+bool writeGraphicFile(const QString& fileName, const TGraphicFileHeader& header)
+{
+    const QString& id = vl::fileIdentification();
+    QStringList lines;
+    lines << id << flattenLineBreaks(header.title) << QString::number(header.layout)
+          << QString::number(header.chartType) << QLatin1String(header.threeD ? "1" : "0")
+          << graphicBlockMarker();
+    for (const QString& path : header.blockPaths)
+        lines << flattenLineBreaks(path);
+    lines << id;
+    return writeGraphicLines(fileName, lines);
+}
+
+void TGraphicFile::load()
+{
+    readFile();
+    if (layout != 0)
+        buildPillars();
+}
+
+void TGraphicFile::readFile()
+{
+    try {
+        QStringList lines;
+        if (!readGraphicLines(fileName, lines))
+            fail(GRAPHIC_FILE_CANNOT_OPEN);
+        const TGraphicFileHeader header = parseGraphicFileHeader(lines);
+        title = header.title;
+        layout = header.layout;
+        chartType = header.chartType;
+        threeD = header.threeD;
+        for (const QString& path : header.blockPaths)
+            blocks.push_back(loadFromFile(path));
+    } catch (const TGraphicError&) {
+        throw;
+    } catch (const std::exception&) {
+        fail(GRAPHIC_FILE_CANNOT_MANIPULATE);
+    }
+}
+
+void TGraphicFile::buildPillars()
+{
+    const int m = maxAnswerCount();
+    pillars.reserve(pillars.size() + m);
+    for (int i = 0; i < m; ++i) {
+        TGraphicBlockPillar pillar{std::make_shared<QStringList>(), std::make_shared<QStringList>()};
+        pillar.answers->reserve(qsizetype(blocks.size()));
+        pillar.counts->reserve(qsizetype(blocks.size()));
+        for (const TGraphicBlock& block : blocks) {
+            if (block.answers->size() > i) {
+                pillar.answers->append(block.answers->at(i));
+                pillar.counts->append(block.counts->at(i));
+            } else {
+                pillar.answers->append(QString());
+                pillar.counts->append(QString());
+            }
+        }
+        pillars.push_back(std::move(pillar));
+    }
+}
+
+int TGraphicFile::maxAnswerCount() const
+{
+    qsizetype most = 0;
+    for (const TGraphicBlock& block : blocks)
+        most = std::max(most, block.answers->size());
+    return int(most);
+}
+
+TGraphicData TGraphicFile::getData() const
+{
+    return TGraphicData{title, layout, chartType, threeD, blocks, pillars};
+}
+
+void TGraphicFile::loadBlock(const QString& blockFileName)
+{
+    TGraphicBlock block = loadFromFile(blockFileName);
+    title = block.question;
+    blocks.push_back(std::move(block));
+    layout = 0;
+    chartType = 0;
+    threeD = true;
+}
+
+TGraphicBlock TGraphicFile::loadFromFile(const QString& blockFileName)
+{
+    try {
+        QStringList lines;
+        if (!readGraphicLines(blockFileName, lines))
+            fail(GRAPHIC_BLOCK_INVALID);
+        return blockFromLines(lines);
+    } catch (const TGraphicError&) {
+        throw;
+    } catch (const std::exception&) {
+        fail(GRAPHIC_BLOCK_INVALID);
+    }
+}
+
+TGraphicBlock TGraphicFile::blockFromLines(const QStringList& lines)
+{
+    if (lines.size() < 4 || lines.at(0) != vl::fileIdentification())
+        fail(GRAPHIC_BLOCK_INVALID);
+    TGraphicBlock block{lines.at(1), lines.at(2), std::make_shared<QStringList>(),
+                        std::make_shared<QStringList>()};
+    block.answers->reserve(lines.size() - 3);
+    block.counts->reserve(lines.size() - 3);
+    for (qsizetype i = 3; i < lines.size(); ++i) {
+        const TAnswerPair pair = parseAnswerPair(lines.at(i));
+        if (!pair.valid)
+            fail(GRAPHIC_BLOCK_INVALID);
+        block.answers->append(pair.answer);
+        block.counts->append(pair.count);
+    }
+    return block;
+}

@@ -1,0 +1,26 @@
+// Velresp: the Velora Response Server.
+#include <QStringList>
+
+#include "platform/gui/qtdialogs.h"
+#include "platform/gui/veloraapplication.h"
+#include "platform/system/dialogs.h"
+#include "server/forms/VX_main.h"
+
+int main(int argc, char** argv)
+{
+    vl::VeloraApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velresp"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.06"));
+    vl::QtDialogs qtDialogs;
+    vl::setDialogs(&qtDialogs);
+    vl::VeloraApplication::setExceptionHandler(&vx::showVelrespException);
+
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+    vx::TformMain formMain(arguments);
+    formMain.show();
+    const int result = app.exec();
+    vl::setDialogs(nullptr);
+    return result;
+}

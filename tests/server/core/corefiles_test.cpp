@@ -1,0 +1,280 @@
+// The server core without sockets: form decoding, built pages, response files and settings.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/ini/inifile.h"
+#include "server/core/formdecoder.h"
+#include "server/core/pages.h"
+#include "server/core/responsefile.h"
+#include "server/core/serversettings.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct DecodeCase
+{
+    const char* name;
+    std::string body;
+    std::string query;
+    Lines expected;
+};
+
+TEST(FormDecoder, DecodesPiecesAsWholes)
+{
+    const DecodeCase cases[] = {
+        {"plain", "a=1&b=2", "", {"a=1", "b=2"}},
+        {"plus is a blank, %2B a plus", "x=1+2%2B3", "", {"x=1 2+3"}},
+        {"encoded = and & stay in the value", "q=a%3Db%26c", "", {"q=a=b&c"}},
+        {"encoded = stays in the name", "n%3Dm=v", "", {"n=m=v"}},
+        {"non-ASCII UTF-8 bytes", "VL00001=%C3%A9t%C3%A9", "", {"VL00001=\xC3\xA9t\xC3\xA9"}},
+        {"lower-case hex", "a=%c3%a9", "", {"a=\xC3\xA9"}},
+        {"escape for byte 0 dropped", "a=x%00y", "", {"a=xy"}},
+        {"invalid hex dropped with two characters", "a=x%zzy", "", {"a=xy"}},
+        {"half-invalid hex dropped", "a=x%4gy", "", {"a=xy"}},
+        {"truncated escape at end dropped", "a=x%4", "", {"a=x"}},
+        {"lone percent at end dropped", "a=x%", "", {"a=x"}},
+        {"CR LF in a value becomes one blank", "a=1%0D%0A2", "", {"a=1 2"}},
+        {"lone CR and lone LF become blanks", "a=1%0D2%0A3", "", {"a=1 2 3"}},
+        {"LF CR gives two blanks", "a=1%0A%0D2", "", {"a=1  2"}},
+        {"empty pieces are no fields", "&a=1&&b=&", "", {"a=1", "b="}},
+        {"a piece without = is kept as sent", "flag&a=1", "", {"flag", "a=1"}},
+        {"query fields follow the body's", "a=1", "b=2&c=3", {"a=1", "b=2", "c=3"}},
+        {"empty body and query", "", "", {}},
+        {"a piece decoding to nothing is no field", "%00&a=1", "", {"a=1"}},
+    };
+    for (const DecodeCase& c : cases)
+        EXPECT_EQ(vx::decodeFormFields(c.body, c.query), c.expected) << c.name;
+}
+
+TEST(Pages, ErrorPageBytes)
+{
+    EXPECT_EQ(vx::errorPage(QStringLiteral("Oops!")),
+              "<HTML><HEAD><TITLE>Velora Response Server Error Page</TITLE></HEAD><BODY BGCOLOR=\"#FF0000\">"
+              "<P ALIGN=\"CENTER\"><FONT SIZE=\"+1\"><B><FONT COLOR=\"#FFFFFF\">Oops!</FONT></B></FONT></P>"
+              "</BODY></HTML>\r\n");
+    EXPECT_EQ(vx::postFailedPage(), vx::errorPage(QStringLiteral("The response could not be evaluated!")));
+}
+
+TEST(Pages, ReplyPageBytes)
+{
+    EXPECT_EQ(vx::replyPage(QStringLiteral("Thank you for your time.")),
+              "<HTML><HEAD><TITLE>Velora Response Server</TITLE></HEAD><BODY BGCOLOR=\"#FFFF00\"><DIV ALIGN=\"CENTER\">"
+              "<BR><FONT COLOR=\"#0000CC\"><B>Thank you for your time.</B></FONT><FORM><TABLE WIDTH=\"25%\">"
+              "<TR><TD ALIGN=\"CENTER\">&nbsp;</TD></TR><TR><TD ALIGN=\"CENTER\"><INPUT TYPE=\"BUTTON\" "
+              "NAME=\"backButton\" VALUE=\"Back\" ONCLICK=\"javascript:history.back();\"></TD></TR></TABLE>"
+              "</FORM></DIV></BODY></HTML>\r\n");
+}
+
+TEST(Pages, PageFilesGetCrLfLineEnds)
+{
+    const std::pair<QByteArray, std::string> cases[] = {
+        {"", ""},
+        {"a", "a\r\n"},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"a\nb", "a\r\nb\r\n"},
+        {"a\rb\r", "a\r\nb\r\n"},
+        {"a\r\n\r\nb", "a\r\n\r\nb\r\n"},
+        {"a\n\rb", "a\r\n\r\nb\r\n"},
+        {"\xC3\xA9\n", "\xC3\xA9\r\n"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(vx::pageTextFromBytes(in), out) << in.toStdString();
+}
+
+TEST(Pages, LoadingFallsBackOnlyWhenTheFileCannotBeOpened)
+{
+    vltest::TempDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    ASSERT_TRUE(vltest::writeFile(page, "<HTML>\n</HTML>"));
+    EXPECT_EQ(vx::loadInterfacePage(page), "<HTML>\r\n</HTML>\r\n");
+    EXPECT_EQ(vx::loadReplyPage(page), "<HTML>\r\n</HTML>\r\n");
+
+    const QString missing = dir.filePath(QStringLiteral("missing.html"));
+    EXPECT_EQ(vx::loadInterfacePage(QStringLiteral("  ") + missing + QStringLiteral(" ")),
+              vx::errorPage(QStringLiteral("The file '") + missing + QStringLiteral("' cannot be read!")));
+    EXPECT_EQ(vx::loadInterfacePage(dir.path()),
+              vx::errorPage(QStringLiteral("The file '") + dir.path() + QStringLiteral("' cannot be read!")));
+    EXPECT_EQ(vx::loadReplyPage(QStringLiteral("Thank you for your time.")),
+              vx::replyPage(QStringLiteral("Thank you for your time.")));
+    EXPECT_EQ(vx::loadReplyPage(QString()), vx::replyPage(QString()));
+
+    const QString empty = dir.filePath(QStringLiteral("empty.html"));
+    ASSERT_TRUE(vltest::writeFile(empty, ""));
+    EXPECT_EQ(vx::loadInterfacePage(empty), "");
+}
+
+TEST(ResponseFile, WritesLinesWithCrLfUnderTheTimeName)
+{
+    vltest::TempDir dir;
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
+    const auto path = vx::writeResponseFile(dir.path(), when, {"ID=ID", "VL00001=\xC3\xA9", "SUBMIT=Submit Questionnaire"});
+    ASSERT_TRUE(path);
+    EXPECT_EQ(QFileInfo(*path).fileName(), QStringLiteral("20260304-050607089.vlr"));
+    EXPECT_EQ(vltest::readFile(*path), QByteArray("ID=ID\r\nVL00001=\xC3\xA9\r\nSUBMIT=Submit Questionnaire\r\n"));
+    // Nothing but the finished file is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("20260304-050607089.vlr")});
+}
+
+TEST(ResponseFile, SameMillisecondNeverReplacesAnEarlierFile)
+{
+    vltest::TempDir dir;
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
+    const auto first = vx::writeResponseFile(dir.path(), when, {"a=1"});
+    const auto second = vx::writeResponseFile(dir.path() + QStringLiteral("/"), when, {"a=2"});
+    const auto third = vx::writeResponseFile(dir.path(), when, {"a=3"});
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(QFileInfo(*second).fileName(), QStringLiteral("20260304-050607089_1.vlr"));
+    EXPECT_EQ(QFileInfo(*third).fileName(), QStringLiteral("20260304-050607089_2.vlr"));
+    EXPECT_EQ(vltest::readFile(*first), QByteArray("a=1\r\n"));
+    EXPECT_EQ(vltest::readFile(*second), QByteArray("a=2\r\n"));
+}
+
+TEST(ResponseFile, FailsWithoutAnExistingFolder)
+{
+    vltest::TempDir dir;
+    const QDateTime when = QDateTime::currentDateTime();
+    EXPECT_FALSE(vx::writeResponseFile(QString(), when, {"a=1"})) << "an empty folder text is not the root folder";
+    EXPECT_FALSE(vx::writeResponseFile(dir.filePath(QStringLiteral("gone")), when, {"a=1"}));
+    const QString file = dir.filePath(QStringLiteral("file"));
+    ASSERT_TRUE(vltest::writeFile(file, "x"));
+    EXPECT_FALSE(vx::writeResponseFile(file, when, {"a=1"}));
+}
+
+TEST(ServerSettings, IntegersAreSignAndDigitsIn32Bits)
+{
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"80", 80}, {"0080", 80}, {"-1", -1}, {"+5", 5}, {"70000", 70000}, {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1}, {"2147483648", std::nullopt}, {"", std::nullopt}, {" 80", std::nullopt},
+        {"80 ", std::nullopt}, {"8a", std::nullopt}, {"-", std::nullopt}, {"0x50", std::nullopt},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(vx::isInteger(QString::fromLatin1(text)), value.has_value()) << text;
+        EXPECT_EQ(vx::strToIntDefault(QString::fromLatin1(text), 42), value.value_or(42)) << text;
+    }
+}
+
+TEST(ServerSettings, ValidationRunsTheChecksInOrder)
+{
+    vltest::TempDir dir;
+    const QString page = dir.filePath(QStringLiteral("form.html"));
+    ASSERT_TRUE(vltest::writeFile(page, "<HTML></HTML>"));
+    vx::ServerSettings good;
+    good.url = QStringLiteral("  ");
+    good.port = QStringLiteral("70000");
+    good.timeout = QStringLiteral("-1");
+    good.interfaceFile = page;
+    good.outputFolder = dir.path();
+    EXPECT_FALSE(vx::validateSettings(good)) << "blanks pass, and ports and time-outs have no range";
+
+    using F = vx::SettingsField;
+    struct Case
+    {
+        std::function<void(vx::ServerSettings&)> change;
+        F field;
+        QString message;
+        QString caption;
+        bool select;
+    };
+    const Case cases[] = {
+        {[](auto& s) { s.url.clear(); s.port.clear(); }, F::Url, "Please enter a value for the URL!", "Data missing", false},
+        {[](auto& s) { s.port.clear(); }, F::Port, "Please enter a value for the port number!", "Data missing", false},
+        {[](auto& s) { s.port = "8o"; s.timeout.clear(); }, F::Port, "Please enter a valid value for the port number!", "Invalid data", true},
+        {[](auto& s) { s.timeout.clear(); }, F::Timeout, "Please enter a value for the timeout!", "Data missing", false},
+        {[](auto& s) { s.timeout = "5s"; }, F::Timeout, "Please enter a valid value for the timeout!", "Invalid data", true},
+        {[](auto& s) { s.interfaceFile.clear(); }, F::InterfaceFile, "Please enter a value for the Interface File!", "Data missing", false},
+        {[&](auto& s) { s.interfaceFile = " " + dir.filePath("none.html") + " "; }, F::InterfaceFile,
+         "The file '" + dir.filePath("none.html") + "' cannot be found!", "File not found", false},
+        {[&](auto& s) { s.interfaceFile = dir.path(); }, F::InterfaceFile, "The file '" + dir.path() + "' cannot be found!",
+         "File not found", false},
+        {[](auto& s) { s.outputFolder.clear(); }, F::OutputFolder, "Please enter a value for the Output Folder!", "Data missing", false},
+        {[&](auto& s) { s.outputFolder = dir.filePath("gone") + " "; }, F::OutputFolder,
+         "The folder '" + dir.filePath("gone") + "' cannot be found!", "Folder not found", false},
+    };
+    for (const Case& c : cases) {
+        vx::ServerSettings s = good;
+        c.change(s);
+        const auto failure = vx::validateSettings(s);
+        ASSERT_TRUE(failure) << c.message.toStdString();
+        EXPECT_EQ(failure->field, c.field) << c.message.toStdString();
+        EXPECT_EQ(failure->message, c.message);
+        EXPECT_EQ(failure->caption, c.caption);
+        EXPECT_EQ(failure->selectText, c.select) << c.message.toStdString();
+    }
+}
+
+TEST(ServerSettings, FileKeysDefaultsAndRoundTrip)
+{
+    const vx::ServerSettings defaults = vx::readSettings(vl::IniFile());
+    EXPECT_EQ(defaults, vx::defaultSettings());
+    EXPECT_EQ(defaults.url, QStringLiteral("http://127.0.0.1"));
+    EXPECT_EQ(defaults.port, QStringLiteral("80"));
+    EXPECT_EQ(defaults.timeout, QStringLiteral("5000"));
+    EXPECT_EQ(defaults.outputFolder, QStringLiteral("."));
+    EXPECT_TRUE(defaults.replyChecked);
+    EXPECT_EQ(defaults.replyText, QStringLiteral("Thank you for your time."));
+
+    vx::ServerSettings s{QStringLiteral("http://survey.example"), QStringLiteral("0080"), QStringLiteral("100"),
+                         QStringLiteral("/srv/form.html"), QStringLiteral("/srv/out/"), false, QStringLiteral("Merci à vous")};
+    vl::IniFile ini;
+    vx::writeSettings(ini, s);
+    EXPECT_EQ(ini.toBytes(), QByteArray("[General]\r\nURL=http://survey.example\r\nPort=0080\r\nTimeout=100\r\n"
+                                        "Interface=/srv/form.html\r\nOutput=/srv/out/\r\n[Reply]\r\nChecked=0\r\n"
+                                        "Text=Merci \xC3\xA0 vous\r\n"));
+    EXPECT_EQ(vx::readSettings(vl::IniFile::fromBytes(ini.toBytes())), s);
+    EXPECT_TRUE(vx::readSettings(vl::IniFile::fromBytes("[reply]\r\nchecked=7\r\n")).replyChecked);
+    EXPECT_FALSE(vx::readSettings(vl::IniFile::fromBytes("[Reply]\r\nChecked=0\r\n")).replyChecked);
+}
+
+TEST(PassThrough, PortComesFromTheFormAction)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"<FORM NAME=\"veloraForm\" METHOD=\"POST\" ACTION=\"http://127.0.0.1:8080\">", 8080},
+        {"<FORM NAME=\"veloraForm\" METHOD=\"POST\" ACTION=\"http://127.0.0.1\">", 80},
+        {"<form action='http://host:9000/post?x=1'>", 9000},
+        {"<form method=post action=http://user:pw@host:7001/>", 7001},
+        {"<FORM ACTION=\"http://[::1]/\">", 80},
+        {"<FORM ACTION=\"http://[::1]:8181/\">", 8181},
+        {"<FORM ACTION=\"relative:99\">", 80},
+        {"<FORM ACTION=\"http://host:99999\">", 80},
+        {"<FORM METHOD=\"POST\">", 80},
+        {"<P>no form</P>", 80},
+        {"<FORM ACTION=\"http://a:81\"></FORM><FORM ACTION=\"http://b:82\">", 81},
+    };
+    for (const auto& [html, port] : cases)
+        EXPECT_EQ(vx::formActionPort(QByteArray(html)), port) << html;
+}
+
+TEST(PassThrough, FixedSettingsAndOnlyVeloraTempFilesAreDeleted)
+{
+    vltest::TempDir dir;
+    const QString temp = dir.filePath(QStringLiteral("velora"));
+    QDir().mkpath(temp);
+    const QString own = temp + QStringLiteral("/vl$12.html");
+    ASSERT_TRUE(vltest::writeFile(own, "<FORM ACTION=\"http://127.0.0.1:8123\">"));
+    const vx::ServerSettings s = vx::passThroughSettings(own, QStringLiteral("/opt/velora"));
+    EXPECT_EQ(s.url, own);
+    EXPECT_EQ(s.interfaceFile, own);
+    EXPECT_EQ(s.port, QStringLiteral("8123"));
+    EXPECT_EQ(s.timeout, QStringLiteral("5000"));
+    EXPECT_EQ(s.outputFolder, QStringLiteral("/opt/velora"));
+    EXPECT_TRUE(s.replyChecked);
+    EXPECT_EQ(s.replyText, QStringLiteral("Thank you for your time."));
+
+    EXPECT_TRUE(vx::isVeloraTempInterfaceFile(own, temp));
+    const QString userFile = dir.filePath(QStringLiteral("vl$3.html"));
+    ASSERT_TRUE(vltest::writeFile(userFile, "x"));
+    EXPECT_FALSE(vx::isVeloraTempInterfaceFile(userFile, temp)) << "outside the temporary folder";
+    const QString other = temp + QStringLiteral("/survey.html");
+    ASSERT_TRUE(vltest::writeFile(other, "x"));
+    EXPECT_FALSE(vx::isVeloraTempInterfaceFile(other, temp));
+    const QString link = temp + QStringLiteral("/vl$4.html");
+    ASSERT_TRUE(QFile::link(userFile, link));
+    EXPECT_FALSE(vx::isVeloraTempInterfaceFile(link, temp)) << "a link to a file elsewhere";
+    EXPECT_FALSE(vx::isVeloraTempInterfaceFile(own, QString()));
+}
+
+} // namespace

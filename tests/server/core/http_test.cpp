@@ -1,0 +1,295 @@
+// The response server over real sockets: answers, response files, limits and bad input.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include "platform/system/errors.h"
+#include "server/core/pages.h"
+#include "server/core/responseserver.h"
+#include "tests/server/support/httpclient.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vxtest::bodyOf;
+using vxtest::roundTrip;
+using vxtest::headOf;
+using vxtest::request;
+
+const std::string kInterface = "<HTML><BODY><FORM METHOD=\"POST\"></FORM></BODY></HTML>\r\n";
+
+std::string okHead(std::size_t length)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(length)
+        + "\r\nConnection: close\r\n\r\n";
+}
+
+const std::string kHeadOnly = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n\r\n";
+
+class ServerTest : public ::testing::Test
+{
+protected:
+    void startServer(vx::HttpLimits limits = {})
+    {
+        server = std::make_unique<vx::ResponseServer>(vx::ResponseHandler::ClockFunction{}, limits);
+        server->setOutputFolder(out.path());
+        server->setReply(true);
+        server->setPages(kInterface, vx::replyPage(QStringLiteral("Thank you for your time.")));
+        for (int attempt = 0; attempt < 5 && !server->isActive(); ++attempt) {
+            try {
+                server->start(vxtest::freePort());
+            } catch (const vl::Error&) {
+            }
+        }
+        ASSERT_TRUE(server->isActive());
+        port = server->port();
+    }
+    void TearDown() override
+    {
+        if (server)
+            server->stop(2000ms);
+    }
+    QStringList responseFiles() const
+    {
+        return QDir(out.path()).entryList({QStringLiteral("*.vlr")}, QDir::Files, QDir::Name);
+    }
+    QStringList allFiles() const { return QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    // The next GET is still served in full.
+    void expectServing()
+    {
+        const auto answer = roundTrip(port, request("GET", "/"));
+        EXPECT_EQ(answer.received, okHead(kInterface.size()) + kInterface);
+    }
+
+    vltest::TempDir out;
+    std::unique_ptr<vx::ResponseServer> server;
+    int port = 0;
+};
+
+TEST_F(ServerTest, GetAndHeadServeTheInterfacePageWithExactHeaders)
+{
+    startServer();
+    for (const char* target : {"/", "/any/path", "/?VL00001=x&ID00001=Q"}) {
+        const auto answer = roundTrip(port, request("GET", target));
+        EXPECT_TRUE(answer.closedByServer);
+        EXPECT_EQ(answer.received, okHead(kInterface.size()) + kInterface) << target;
+    }
+    EXPECT_TRUE(responseFiles().isEmpty()) << "a GET never writes a file, whatever its query";
+    EXPECT_EQ(roundTrip(port, request("HEAD", "/")).received, kHeadOnly);
+    EXPECT_EQ(roundTrip(port, "get / HTTP/1.0\r\n\r\n").received, okHead(kInterface.size()) + kInterface)
+        << "the method is taken upper-cased";
+}
+
+TEST_F(ServerTest, OtherMethodsGetNoAnswerAtAll)
+{
+    startServer();
+    for (const char* method : {"PUT", "OPTIONS", "DELETE", "BREW"}) {
+        const auto answer = roundTrip(port, request(method, "/", "a=1"));
+        EXPECT_TRUE(answer.closedByServer) << method;
+        EXPECT_EQ(answer.received, "") << method;
+    }
+    EXPECT_TRUE(responseFiles().isEmpty());
+    expectServing();
+}
+
+TEST_F(ServerTest, PostWritesOneResponseFileAndAnswersTheReply)
+{
+    startServer();
+    const std::string reply = vx::replyPage(QStringLiteral("Thank you for your time."));
+    const auto answer = roundTrip(port, request("POST", "/somewhere/else?extra=q%2By",
+                                               "ID=ID&ID00001=Q1&VL00001=a+b%26c%3Dd&VL00002=%C3%A9t%C3%A9&SUBMIT=Submit+Questionnaire"));
+    EXPECT_EQ(answer.received, okHead(reply.size()) + reply);
+    const QStringList files = responseFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\A\\d{8}-\\d{9}\\.vlr\\z")).match(files[0]).hasMatch()) << files[0].toStdString();
+    EXPECT_EQ(vltest::readFile(out.filePath(files[0])),
+              QByteArray("ID=ID\r\nID00001=Q1\r\nVL00001=a b&c=d\r\nVL00002=\xC3\xA9t\xC3\xA9\r\n"
+                         "SUBMIT=Submit Questionnaire\r\nextra=q+y\r\n"));
+    EXPECT_EQ(allFiles(), files) << "no temporary file is left behind";
+}
+
+TEST_F(ServerTest, ReplyOffAnswersTheInterfacePageAgain)
+{
+    startServer();
+    server->setReply(false);
+    const auto answer = roundTrip(port, request("POST", "/", "a=1"));
+    EXPECT_EQ(answer.received, okHead(kInterface.size()) + kInterface);
+    EXPECT_EQ(responseFiles().size(), 1);
+}
+
+TEST_F(ServerTest, EmptyPostWritesNoFileAndIsAnsweredAsUsual)
+{
+    startServer();
+    const std::string reply = vx::replyPage(QStringLiteral("Thank you for your time."));
+    for (const std::string& body : {std::string(), std::string("&&"), std::string("%00")})
+        EXPECT_EQ(roundTrip(port, request("POST", "/", body)).received, okHead(reply.size()) + reply);
+    EXPECT_TRUE(allFiles().isEmpty());
+}
+
+TEST_F(ServerTest, PostToAMissingFolderAnswersTheErrorPageWithStatus200)
+{
+    startServer();
+    const std::string failed = vx::postFailedPage();
+    server->setOutputFolder(out.filePath(QStringLiteral("removed")));
+    EXPECT_EQ(roundTrip(port, request("POST", "/", "a=1")).received, okHead(failed.size()) + failed);
+    server->setOutputFolder(QString());
+    EXPECT_EQ(roundTrip(port, request("POST", "/", "a=1")).received, okHead(failed.size()) + failed)
+        << "an empty folder text is not the root folder";
+    server->setOutputFolder(out.path());
+    EXPECT_EQ(bodyOf(roundTrip(port, request("POST", "/", "a=1")).received),
+              vx::replyPage(QStringLiteral("Thank you for your time.")))
+        << "the folder is read per POST as it now stands";
+}
+
+TEST_F(ServerTest, EmptyPagesAreSentWithoutBodyOrLength)
+{
+    startServer();
+    server->setPages(std::string(), std::string());
+    EXPECT_EQ(roundTrip(port, request("GET", "/")).received, kHeadOnly);
+    EXPECT_EQ(roundTrip(port, request("POST", "/", "a=1")).received, kHeadOnly);
+}
+
+TEST_F(ServerTest, ExpectContinueIsHonoured)
+{
+    startServer();
+    const auto answer = roundTrip(port, request("POST", "/", "a=1", "Expect: 100-continue\r\n"));
+    EXPECT_EQ(answer.received.rfind("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n", 0), 0u) << answer.received;
+    EXPECT_EQ(responseFiles().size(), 1);
+}
+
+TEST_F(ServerTest, HandlerFailureAnswers500WithItsMessage)
+{
+    struct Failing : vx::RequestHandler
+    {
+        vx::HttpResponse handle(const vx::HttpRequest&) override { throw vl::Error(QStringLiteral("broken")); }
+    };
+    vx::HttpServer http(std::make_shared<Failing>());
+    http.start(0);
+    const auto answer = roundTrip(http.port(), request("GET", "/"));
+    EXPECT_EQ(answer.received,
+              "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: 6\r\n"
+              "Connection: close\r\n\r\nbroken");
+    EXPECT_TRUE(http.stop(1000ms));
+}
+
+TEST_F(ServerTest, BadInputIsClosedWithoutAnswerAndServingGoesOn)
+{
+    vx::HttpLimits limits;
+    limits.readTime = 400ms;
+    startServer(limits);
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool halfClose;
+    };
+    const Case cases[] = {
+        {"garbage request line", "\x01\x02 garbage\r\n\r\n", false},
+        {"no version", "GET /\r\n\r\n", false},
+        {"header over 8 KiB", "GET / HTTP/1.1\r\nX-Big: " + std::string(9000, 'a') + "\r\n\r\n", false},
+        {"body over 1 MiB", request("POST", "/", std::string(1024 * 1024 + 1, 'a')), false},
+        {"content length over 1 MiB", "POST / HTTP/1.1\r\nContent-Length: 2000000\r\n\r\nabc", false},
+        {"bad content length", "POST / HTTP/1.1\r\nContent-Length: x\r\n\r\n", false},
+        {"truncated body", "POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\na=1", true},
+        {"nothing at all", "", false},
+        {"half a request line", "GET / HT", false},
+    };
+    for (const Case& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto answer = roundTrip(port, c.bytes, 5000ms, c.halfClose);
+        EXPECT_EQ(answer.received, "") << c.name;
+        EXPECT_TRUE(answer.closedByServer) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << c.name << ": closed within the read time";
+        expectServing();
+    }
+    EXPECT_TRUE(responseFiles().isEmpty());
+
+    // Malformed escapes in a well-formed request are decoded, not refused.
+    EXPECT_EQ(headOf(roundTrip(port, request("POST", "/", "a=%zz1%4&b=%")).received).rfind("HTTP/1.1 200 OK", 0), 0u);
+    ASSERT_EQ(responseFiles().size(), 1);
+    EXPECT_EQ(vltest::readFile(out.filePath(responseFiles()[0])), QByteArray("a=1\r\nb=\r\n"));
+}
+
+TEST_F(ServerTest, ConnectionsPastTheLimitAreClosedWithoutAnswer)
+{
+    vx::HttpLimits limits;
+    limits.connections = 3;
+    startServer(limits);
+    std::vector<std::thread> idle;
+    for (int i = 0; i < 3; ++i)
+        idle.emplace_back([this] { roundTrip(port, "GET / HTTP/1.1\r\n", 1500ms); });
+    const auto deadline = std::chrono::steady_clock::now() + 1s;
+    while (server->openConnections() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    const auto refused = roundTrip(port, request("GET", "/"), 1000ms);
+    EXPECT_TRUE(refused.closedByServer);
+    EXPECT_EQ(refused.received, "");
+    for (auto& t : idle)
+        t.join();
+    // The idle clients gave up; their connections end at the read time-out or their close.
+    std::this_thread::sleep_for(200ms);
+    expectServing();
+}
+
+TEST_F(ServerTest, StopClosesIdleConnectionsAndPortsOutsideRangeFail)
+{
+    startServer();
+    std::atomic<bool> closed{false};
+    std::thread idle([&] {
+        const auto answer = roundTrip(port, "GET / HTTP/1.1\r\n", 10000ms);
+        closed = answer.closedByServer && answer.received.empty();
+    });
+    std::this_thread::sleep_for(200ms);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(server->stop(3000ms));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    idle.join();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(roundTrip(port, request("GET", "/"), 500ms).connected);
+
+    vx::ResponseServer other;
+    for (int bad : {0, -1, 65536, 70000})
+        EXPECT_THROW(other.start(bad), vl::Error) << bad;
+    EXPECT_FALSE(other.isActive());
+    // A port already taken fails the same way.
+    server->start(port);
+    EXPECT_THROW(other.start(port), vl::Error);
+}
+
+TEST_F(ServerTest, PublishedPagesAreNeverSeenTorn)
+{
+    startServer();
+    const std::string a(200000, 'a');
+    const std::string b(300000, 'b');
+    server->setPages(a, a);
+    std::atomic<bool> running{true};
+    std::atomic<int> bad{0};
+    std::atomic<int> served{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 4; ++i) {
+        clients.emplace_back([&] {
+            while (running) {
+                const std::string body = bodyOf(roundTrip(port, request("GET", "/")).received);
+                if (body != a && body != b && !body.empty())
+                    ++bad;
+                ++served;
+            }
+        });
+    }
+    for (int i = 0; i < 200; ++i) {
+        server->setPages(i % 2 ? a : b, std::string());
+        std::this_thread::sleep_for(1ms);
+    }
+    running = false;
+    for (auto& t : clients)
+        t.join();
+    EXPECT_EQ(bad, 0);
+    EXPECT_GT(served, 0);
+}
+
+} // namespace
