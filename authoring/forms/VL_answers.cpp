@@ -222,10 +222,10 @@ void TformMaintainAnswerFiles::raizeToolButtonNewClick()
     request.filter = answerFileFilter();
     request.defaultSuffix = QStringLiteral("txt");
     request.overwritePrompt = true;
-    const std::optional<QStringList> chosen = vl::dialogs().chooseFiles(request);
-    if (!chosen || chosen->isEmpty())
+    const std::optional<QString> chosen = vl::chooseFile(request);
+    if (!chosen)
         return;
-    const QString path = chosen->first();
+    const QString path = *chosen;
     if (!acceptFileName(path))
         return;
     if (fileOpen && !SaveAnswerFile())
@@ -243,10 +243,10 @@ void TformMaintainAnswerFiles::raizeToolButtonOpenClick()
     request.folder = globalSettings.folderAnswerFiles;
     request.filter = answerFileFilter();
     request.defaultSuffix = QStringLiteral("txt");
-    const std::optional<QStringList> chosen = vl::dialogs().chooseFiles(request);
-    if (!chosen || chosen->isEmpty())
+    const std::optional<QString> chosen = vl::chooseFile(request);
+    if (!chosen)
         return;
-    const QString path = chosen->first();
+    const QString path = *chosen;
     if (!acceptFileName(path))
         return;
     if (fileOpen && !SaveAnswerFile())

@@ -388,10 +388,10 @@ void TformEditQuestions::speedbuttonOpenAnswerFileClick()
         request.folder = globalSettings.folderAnswerFiles;
         request.fileName = QFileInfo(current).fileName();
     }
-    const std::optional<QStringList> chosen = vl::dialogs().chooseFiles(request);
-    if (!chosen || chosen->isEmpty())
+    const std::optional<QString> chosen = vl::chooseFile(request);
+    if (!chosen)
         return;
-    storeAnswerFile(QFileInfo(chosen->first()).absoluteFilePath());
+    storeAnswerFile(QFileInfo(*chosen).absoluteFilePath());
 }
 
 void TformEditQuestions::speedbuttonNewAnswerFileClick()

@@ -328,12 +328,12 @@ void TformMaintainQuestions::raizeToolButtonNewClick()
     request.filter = questionFileFilter();
     request.defaultSuffix = QStringLiteral("cds");
     request.overwritePrompt = true;
-    const std::optional<QStringList> chosen = vl::dialogs().chooseFiles(request);
-    if (!chosen || chosen->isEmpty())
+    const std::optional<QString> chosen = vl::chooseFile(request);
+    if (!chosen)
         return;
     if (fileOpen && !CloseQuestionFile())
         return;
-    if (openFile(chosen->first(), true))
+    if (openFile(*chosen, true))
         ShowQuestionFileState(true);
 }
 
@@ -345,12 +345,12 @@ void TformMaintainQuestions::raizeToolButtonOpenClick()
     request.folder = globalSettings.folderQuestions;
     request.filter = questionFileFilter();
     request.defaultSuffix = QStringLiteral("cds");
-    const std::optional<QStringList> chosen = vl::dialogs().chooseFiles(request);
-    if (!chosen || chosen->isEmpty())
+    const std::optional<QString> chosen = vl::chooseFile(request);
+    if (!chosen)
         return;
     if (fileOpen && !CloseQuestionFile())
         return;
-    if (openFile(chosen->first(), false))
+    if (openFile(*chosen, false))
         ShowQuestionFileState(true);
 }
 

@@ -159,8 +159,8 @@ QString DuplicateQuestionMessage(const QStringList& indicators)
 
 TWizardFolders DefaultQuestionnaireFolders(const QString& name)
 {
-    const QString core = QDir(vl::dataFolder()).filePath(QStringLiteral("questionnaires/") + name);
-    return {core, core + QStringLiteral("/System"), core + QStringLiteral("/Sessions")};
+    const TQuestionnaireLayout layout = TQuestionnaireLayout::proposedFor(name);
+    return {layout.coreFolder(), layout.systemFolder(), layout.sessionsFolder()};
 }
 
 NameFault CheckQuestionnaireName(const QString& name)
@@ -215,7 +215,7 @@ QString OwnerFaultMessage(OwnerFault fault)
 
 bool FolderHoldsQuestionnaire(const QString& folder)
 {
-    return !folder.isEmpty() && FileAccessible(QDir(folder).filePath(QStringLiteral("questionnaire.cds")));
+    return !folder.isEmpty() && FileAccessible(TQuestionnaireLayout(folder, QString(), QString()).questionTable());
 }
 
 QString CoreFolderTakenMessage(const QString& folder)

@@ -18,11 +18,11 @@ TQuestionnaire currentQuestionnaire;
 namespace {
 
 const QString kSessionsIndexAsc = QStringLiteral("SessionIndicator_asc");
-const QString kQuestionTableFile = QStringLiteral("questionnaire.cds");
-const QString kSessionTableFile = QStringLiteral("sessions.cds");
-const QString kSessionAnswerFile = QStringLiteral("session.cds");
-const QString kContextFile = QStringLiteral("context.vls");
-const QString kGoalFile = QStringLiteral("goal.vls");
+const QString& kQuestionTableFile = TQuestionnaireLayout::QuestionTableName;
+const QString& kSessionTableFile = TQuestionnaireLayout::SessionsTableName;
+const QString& kSessionAnswerFile = TQuestionnaireLayout::SessionTableName;
+const QString& kContextFile = TQuestionnaireLayout::ContextFileName;
+const QString& kGoalFile = TQuestionnaireLayout::GoalFileName;
 // The profile functions hand back at most this many characters of a value.
 constexpr int kProfileValueLimit = 2047;
 
@@ -278,13 +278,6 @@ int genderItemIndex(const QString& value)
     return -1;
 }
 
-QString QuestionnairePath(const QString& folder, const QString& name)
-{
-    if (folder.isEmpty())
-        return QString();
-    return QDir(folder).filePath(name);
-}
-
 bool WriteQuestionnaireText(const QString& path, const QString& memoText)
 {
     return vl::writeTextFile(path, vl::crlfText(memoText));
@@ -322,7 +315,7 @@ const TQuestionnaireData& TQuestionnaire::GetData() const
 
 QString TQuestionnaire::NewFilePath(const QString& questionnaireName)
 {
-    return QDir(globalSettings.folderQuestionnaires).filePath(questionnaireName + QStringLiteral(".VL"));
+    return TQuestionnaireLayout::questionnaireFile(globalSettings.folderQuestionnaires, questionnaireName);
 }
 
 void TQuestionnaire::Open(const QString& path)
@@ -375,7 +368,7 @@ void TQuestionnaire::OpenTables()
         if (core.isEmpty())
             throw QuestionnaireError(QE_TABLES);
         sessions->setIndexName(kSessionsIndexAsc);
-        sessions->setFileName(QuestionnairePath(core, kSessionTableFile));
+        sessions->setFileName(questionnaireData->layout().sessionsTable());
         if (QFileInfo::exists(sessions->fileName()))
             sessions->open();
         else
@@ -383,7 +376,7 @@ void TQuestionnaire::OpenTables()
         sessions->setLogChanges(false);
 
         questions->setIndexName(QString());
-        questions->setFileName(QuestionnairePath(core, kQuestionTableFile));
+        questions->setFileName(questionnaireData->layout().questionTable());
         questions->open();
         questions->setLogChanges(false);
     } catch (const std::exception&) {
@@ -436,9 +429,8 @@ void TQuestionnaire::LoadIntoUI()
 {
     QString context;
     QString goal;
-    const QString system = questionnaireData->folderSystemFiles;
-    if (!ReadQuestionnaireText(QuestionnairePath(system, kContextFile), context) ||
-        !ReadQuestionnaireText(QuestionnairePath(system, kGoalFile), goal))
+    const TQuestionnaireLayout layout = questionnaireData->layout();
+    if (!ReadQuestionnaireText(layout.contextFile(), context) || !ReadQuestionnaireText(layout.goalFile(), goal))
         throw QuestionnaireError(QE_TEXT_FILES_LOAD);
     if (!m_ui)
         return;
@@ -451,9 +443,9 @@ void TQuestionnaire::StoreFromUI()
 {
     if (!m_ui)
         return;
-    const QString system = questionnaireData->folderSystemFiles;
-    if (!WriteQuestionnaireText(QuestionnairePath(system, kContextFile), m_ui->contextText()) ||
-        !WriteQuestionnaireText(QuestionnairePath(system, kGoalFile), m_ui->goalText()))
+    const TQuestionnaireLayout layout = questionnaireData->layout();
+    if (!WriteQuestionnaireText(layout.contextFile(), m_ui->contextText()) ||
+        !WriteQuestionnaireText(layout.goalFile(), m_ui->goalText()))
         throw QuestionnaireError(QE_TEXT_FILES_SAVE);
     const QStringList contacts = m_ui->contactTexts();
     for (int i = 0; i < TQuestionnaireData::ContactFieldCount; ++i)
@@ -624,14 +616,14 @@ QString TQuestionnaire::CreateFromWizard(const TQuestionnaireWizardData& wizard)
         Close();
     // A creation that fails part-way takes back exactly the files it made, so that the user can
     // remove the cause and finish the wizard again (the wizard refuses existing questionnaires).
+    const TQuestionnaireLayout layout(wizard.folderCoreFiles, wizard.folderSystemFiles, wizard.folderSessionsBase);
     QStringList made;
     for (const QString& target :
-         {QuestionnairePath(wizard.folderCoreFiles, kQuestionTableFile),
+         {layout.questionTable(),
           vl::isSinglePathComponent(wizard.questionnaireName) && !globalSettings.folderQuestionnaires.isEmpty()
               ? NewFilePath(wizard.questionnaireName)
               : QString(),
-          QuestionnairePath(wizard.folderSystemFiles, kContextFile),
-          QuestionnairePath(wizard.folderSystemFiles, kGoalFile)}) {
+          layout.contextFile(), layout.goalFile()}) {
         if (!target.isEmpty() && !QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
             made << target;
     }
@@ -664,7 +656,7 @@ void TQuestionnaire::CreateQuestionsTable(const TQuestionnaireWizardData& wizard
     try {
         if (wizard.folderCoreFiles.isEmpty())
             throw QuestionnaireError(QE_SYSTEM_FILES_CREATE);
-        table->setFileName(QuestionnairePath(wizard.folderCoreFiles, kQuestionTableFile));
+        table->setFileName(TQuestionnaireLayout(wizard.folderCoreFiles, QString(), QString()).questionTable());
         table->createDataSet();
         table->setLogChanges(false);
         for (int i = 0; i < wizard.questionIndicators.size(); ++i) {
@@ -694,8 +686,9 @@ QString TQuestionnaire::WriteNewFile(const TQuestionnaireWizardData& wizard)
 
     TQuestionnaireData data;
     data.questionnaireName = wizard.questionnaireName;
-    data.contextFile = QuestionnairePath(wizard.folderSystemFiles, kContextFile);
-    data.goalFile = QuestionnairePath(wizard.folderSystemFiles, kGoalFile);
+    const TQuestionnaireLayout layout(wizard.folderCoreFiles, wizard.folderSystemFiles, wizard.folderSessionsBase);
+    data.contextFile = layout.contextFile();
+    data.goalFile = layout.goalFile();
     for (int i = 0; i < TQuestionnaireData::ContactFieldCount; ++i)
         data.field(TQuestionnaireData::FirstContactField + i) = wizard.contacts.value(i);
     data.folderCoreFiles = wizard.folderCoreFiles;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "frame/model/VL_layout.h"
+
 // The questionnaire model: the one open questionnaire, its questionnaire file (".VL"), its
 // folders and text files, its two tables in the data module, and the typed error it throws with
 // a code when an operation fails.
@@ -107,6 +109,12 @@ struct TQuestionnaireData
     QString folderSystemFiles;
     QString folderSessionsBase;
     QString questionnaireFilePath;
+
+    // Every path of this questionnaire's files and folders.
+    TQuestionnaireLayout layout() const
+    {
+        return TQuestionnaireLayout(folderCoreFiles, folderSystemFiles, folderSessionsBase);
+    }
 
     // Field i (0..28) in record order.
     QString& field(int i);
@@ -240,7 +248,3 @@ extern TQuestionnaire currentQuestionnaire;
 // with CR LF; reading turns any CR LF, lone CR or lone LF back into "\n". Empty path: failure.
 bool WriteQuestionnaireText(const QString& path, const QString& memoText);
 bool ReadQuestionnaireText(const QString& path, QString& memoText);
-
-// A file or folder inside a folder read from a questionnaire file; empty when the folder is empty,
-// so that no path is ever composed against the root or the current folder.
-QString QuestionnairePath(const QString& folder, const QString& name);

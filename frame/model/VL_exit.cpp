@@ -151,10 +151,10 @@ void TMainActions::actionAppOpenQuestionnaireExecute()
     request.folder = m_settings.folderQuestionnaires;
     request.defaultSuffix = QStringLiteral("VL");
     request.filter = QStringLiteral("Questionnaires (*.VL *.vl);;All Files (*)");
-    const std::optional<QStringList> chosen = vl::dialogs().chooseFiles(request);
-    if (!chosen || chosen->isEmpty())
+    const std::optional<QString> chosen = vl::chooseFile(request);
+    if (!chosen)
         return;
-    const QString path = chosen->first();
+    const QString path = *chosen;
     if (runWithCode([&] { m_questionnaire.Open(path); }))
         AddToMRU(path);
 }

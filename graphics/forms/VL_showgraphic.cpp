@@ -46,10 +46,7 @@ QString chooseGraphicFile(const QString& caption, const QString& suffix, const Q
     request.fileName = QString();
     request.filter = filter;
     request.defaultSuffix = suffix;
-    const std::optional<QStringList> chosen = vl::dialogs().chooseFiles(request);
-    if (!chosen || chosen->isEmpty())
-        return QString();
-    return chosen->first();
+    return vl::chooseFile(request).value_or(QString());
 }
 
 } // namespace

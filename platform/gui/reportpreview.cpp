@@ -263,10 +263,10 @@ void ReportPreview::exportAsked(Format format)
         request.defaultSuffix = QStringLiteral("pdf");
         break;
     }
-    const std::optional<QStringList> chosen = dialogs().chooseFiles(request);
-    if (!chosen || chosen->isEmpty() || chosen->front().isEmpty())
+    const std::optional<QString> chosen = chooseFile(request);
+    if (!chosen)
         return;
-    exportTo(format, chosen->front());
+    exportTo(format, *chosen);
 }
 
 void ReportPreview::printAsked()

@@ -26,4 +26,12 @@ Dialogs* setDialogs(Dialogs* seam)
     return previous;
 }
 
+std::optional<QString> chooseFile(const FileDialogRequest& request)
+{
+    const std::optional<QStringList> chosen = dialogs().chooseFiles(request);
+    if (!chosen || chosen->isEmpty() || chosen->front().isEmpty())
+        return std::nullopt;
+    return chosen->front();
+}
+
 } // namespace vl

@@ -94,4 +94,8 @@ Dialogs& dialogs();
 // Installs a seam (not owned) and returns the previous one; nullptr restores the default.
 Dialogs* setDialogs(Dialogs* seam);
 
+// One file from a file dialog of the installed seam: the first chosen path, or nothing when the
+// user cancelled or chose no name.
+std::optional<QString> chooseFile(const FileDialogRequest& request);
+
 } // namespace vl

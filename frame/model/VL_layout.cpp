@@ -1,0 +1,67 @@
+#include "frame/model/VL_layout.h"
+
+#include <utility>
+#include <QDir>
+
+#include "platform/system/paths.h"
+
+const QString TQuestionnaireLayout::QuestionTableName = QStringLiteral("questionnaire.cds");
+const QString TQuestionnaireLayout::SessionsTableName = QStringLiteral("sessions.cds");
+const QString TQuestionnaireLayout::SessionTableName = QStringLiteral("session.cds");
+const QString TQuestionnaireLayout::ContextFileName = QStringLiteral("context.vls");
+const QString TQuestionnaireLayout::GoalFileName = QStringLiteral("goal.vls");
+
+QString QuestionnairePath(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return QString();
+    return QDir(folder).filePath(name);
+}
+
+TQuestionnaireLayout::TQuestionnaireLayout(QString coreFolder, QString systemFolder, QString sessionsFolder)
+    : m_core(std::move(coreFolder)), m_system(std::move(systemFolder)), m_sessions(std::move(sessionsFolder))
+{
+}
+
+TQuestionnaireLayout TQuestionnaireLayout::proposedFor(const QString& questionnaireName)
+{
+    const QString core = QDir(vl::dataFolder()).filePath(QStringLiteral("questionnaires/") + questionnaireName);
+    return TQuestionnaireLayout(core, core + QStringLiteral("/System"), core + QStringLiteral("/Sessions"));
+}
+
+QString TQuestionnaireLayout::questionnaireFile(const QString& questionnairesFolder, const QString& questionnaireName)
+{
+    return QDir(questionnairesFolder).filePath(questionnaireName + QStringLiteral(".VL"));
+}
+
+QString TQuestionnaireLayout::questionTable() const
+{
+    return QuestionnairePath(m_core, QuestionTableName);
+}
+
+QString TQuestionnaireLayout::sessionsTable() const
+{
+    return QuestionnairePath(m_core, SessionsTableName);
+}
+
+QString TQuestionnaireLayout::contextFile() const
+{
+    return QuestionnairePath(m_system, ContextFileName);
+}
+
+QString TQuestionnaireLayout::goalFile() const
+{
+    return QuestionnairePath(m_system, GoalFileName);
+}
+
+QString TQuestionnaireLayout::sessionFolder(const QString& sessionIndicator) const
+{
+    if (!vl::isSinglePathComponent(sessionIndicator))
+        return QString();
+    return QuestionnairePath(m_sessions, sessionIndicator);
+}
+
+QString TQuestionnaireLayout::sessionTable(const QString& sessionIndicator) const
+{
+    return QuestionnairePath(sessionFolder(sessionIndicator), SessionTableName);
+}
