@@ -40,5 +40,11 @@ function(velora_add_layer name)
   file(GLOB LAYER_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER LAYER_SOURCES EXCLUDE REGEX "/main\\.cpp$")
-  velora_add_library(${name} SOURCES ${LAYER_SOURCES} LIBS ${ARG_LIBS})
+  if(LAYER_SOURCES)
+    velora_add_library(${name} SOURCES ${LAYER_SOURCES} LIBS ${ARG_LIBS})
+  else()
+    # A layer whose first unit has not landed yet still links, so its users need no condition.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+  endif()
 endfunction()
