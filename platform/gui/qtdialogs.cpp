@@ -1,5 +1,7 @@
 #include "platform/gui/qtdialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -10,11 +12,14 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include "platform/gui/modal.h"
 
 namespace vl {
 
@@ -107,12 +112,23 @@ MessageButton QtDialogs::message(const MessageRequest& request)
 std::optional<QString> QtDialogs::inputText(const QString& caption, const QString& prompt,
                                             const QString& text)
 {
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(dialogParent(), caption, prompt, QLineEdit::Normal, text, &ok);
-    if (!ok)
+    QInputDialog dialog(dialogParent());
+    dialog.setObjectName(QStringLiteral("inputDialog"));
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(text);
+    // Wide enough for the title and the prompt, which the window system would otherwise cut.
+    const QFontMetrics metrics(dialog.font());
+    constexpr int kTitleBarButtons = 140;
+    constexpr int kMargins = 48;
+    const int width = std::max({300, metrics.horizontalAdvance(caption) + kTitleBarButtons,
+                                metrics.boundingRect(QRect(), 0, prompt).width() + kMargins});
+    // The dialog's layout fixes its size from its contents, so the edit carries the width.
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        edit->setMinimumWidth(width - kMargins);
+    if (showModal(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return answer;
+    return dialog.textValue();
 }
 
 std::optional<QStringList> QtDialogs::chooseFiles(const FileDialogRequest& request)

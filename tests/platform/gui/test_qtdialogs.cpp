@@ -2,8 +2,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QScreen>
 
+#include "platform/gui/modal.h"
 #include "platform/gui/qtdialogs.h"
+#include "platform/gui/reportpreview.h"
+#include "platform/report/reportdocument.h"
 #include "tests/support/testsupport.h"
 
 TEST(QtDialogsFont, SpecToFontAndBackKeepsEveryAttribute)
@@ -70,4 +77,48 @@ TEST(QtDialogsUrl, PathsBecomeLocalFilesAndUrlsStayUrls)
         }
     }
     EXPECT_EQ(vl::urlForPathOrUrl(odd).toLocalFile(), odd);
+}
+
+TEST(QtDialogsInput, InputPromptIsWideEnoughForItsTitleAndPrompt)
+{
+    vl::QtDialogs dialogs;
+    const QString caption = QStringLiteral("Please enter the name of the new Question File");
+    int width = 0;
+    int titleWidth = 0;
+    const vl::ScopedModalRunner runner([&](QDialog& dialog) {
+        dialog.show();
+        width = dialog.width();
+        titleWidth = QFontMetrics(dialog.font()).horizontalAdvance(dialog.windowTitle());
+        static_cast<QInputDialog&>(dialog).setTextValue(QStringLiteral("answered"));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(dialogs.inputText(caption, QStringLiteral("Name:"), QString()), QStringLiteral("answered"));
+    EXPECT_GT(width, titleWidth + 100);
+}
+
+TEST(FitToScreen, WindowIsShrunkAndMovedIntoTheAvailableArea)
+{
+    const QRect screen(0, 0, 1366, 728);
+    struct Case
+    {
+        QRect window;
+        QRect fitted;
+    };
+    for (const Case& c : {Case{{40, 40, 900, 720}, {40, 8, 900, 720}}, Case{{100, 100, 400, 300}, {100, 100, 400, 300}},
+                          Case{{-50, 700, 2000, 900}, {0, 0, 1366, 728}}, Case{{1200, 0, 300, 200}, {1066, 0, 300, 200}}})
+        EXPECT_EQ(vl::fittedRect(c.window, screen), c.fitted);
+}
+
+TEST(FitToScreen, PrintPreviewFitsTheScreen)
+{
+    vl::ReportDocument document;
+    QSize shown;
+    const vl::ScopedModalRunner runner([&](QDialog& dialog) {
+        shown = dialog.frameGeometry().size();
+        return int(QDialog::Rejected);
+    });
+    vl::showReportPreview(document);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(shown.width(), available.width());
+    EXPECT_LE(shown.height(), available.height());
 }
