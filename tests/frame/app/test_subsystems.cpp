@@ -36,8 +36,9 @@ TEST_F(SubsystemsTest, ActionsOpenTheirDialogs)
     form.actionAppMaintainAnswerFiles->trigger();
     form.actionAppMaintainQuestions->trigger();
     form.actionAppHelpAbout->trigger();
-    EXPECT_EQ(shownDialogs,
-              (QStringList{"formVLwizard", "formMaintainAnswerFiles", "formMaintainQuestions", "formAbout"}));
+    form.actionAppGlobalOptions->trigger();
+    EXPECT_EQ(shownDialogs, (QStringList{"formVLwizard", "formMaintainAnswerFiles", "formMaintainQuestions",
+                                         "formAbout", "formGlobalOptions"}));
 }
 
 TEST_F(SubsystemsTest, GraphicActionsAskForTheirFilesInTheGraphicsFolder)
