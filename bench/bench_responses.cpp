@@ -34,7 +34,8 @@ Session& session()
         vl::ClientDataSet& answers = *data.cdsTableQuestionnaireSession;
         OpenSessionAnswers(answers, s->layout, QStringLiteral("S1"));
         for (int i = 0; i < RecordCount; ++i)
-            answers.appendRecord({i / Questions, QStringLiteral("Q%1").arg(i % Questions, 3, 10, QLatin1Char('0')),
+            answers.appendRecord({i / Questions,
+                                  QStringLiteral("Q%1").arg(i % Questions, 3, 10, QLatin1Char('0')),
                                   QStringLiteral("Answer %1").arg(i % 97)});
         CloseSessionAnswers(answers);
         return s;

@@ -56,7 +56,8 @@ QToolButton* toggleButton(QWidget* parent, const char* name, const QString& capt
     return button;
 }
 
-QAction* menuItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut, int tag = -1)
+QAction* menuItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
+                  int tag = -1)
 {
     QAction* item = menu->addAction(caption);
     item->setObjectName(QString::fromLatin1(name));
@@ -107,12 +108,13 @@ void TformAddResponses::build()
     bottom->addWidget(DBNavigatorQuestions2);
     layout->addLayout(bottom);
 
-    raizeToolButtonNew = MakeResponseButton(this, QStringLiteral("raizeToolButtonNew"), QStringLiteral("&New"),
-                                            QStringLiteral("New Response|Add a new Response related to the selected Question"),
-                                            QStringLiteral("new"));
-    raizeToolButtonBrowse = MakeResponseButton(this, QStringLiteral("raizeToolButtonBrowse"), QStringLiteral("&Browse"),
-                                               QStringLiteral("Browse|Browse through all the responses for this Session"),
-                                               QStringLiteral("browse"));
+    raizeToolButtonNew =
+        MakeResponseButton(this, QStringLiteral("raizeToolButtonNew"), QStringLiteral("&New"),
+                           QStringLiteral("New Response|Add a new Response related to the selected Question"),
+                           QStringLiteral("new"));
+    raizeToolButtonBrowse = MakeResponseButton(
+        this, QStringLiteral("raizeToolButtonBrowse"), QStringLiteral("&Browse"),
+        QStringLiteral("Browse|Browse through all the responses for this Session"), QStringLiteral("browse"));
     raizeToolButtonValidate = MakeResponseButton(
         this, QStringLiteral("raizeToolButtonValidate"), QStringLiteral("&Validate"),
         QStringLiteral("Validate the Input|Validate the data when input is controlled by Answer files"),
@@ -178,10 +180,12 @@ void TformAddResponses::buildControls(QWidget* parent)
     }
     RzToolbarButtonOrderQuestion->setChecked(true);
 
-    SpeedButtonControlGrid = toggleButton(parent, "SpeedButtonControlGrid", QStringLiteral("ID, Question, Description"),
-                                          QStringLiteral("Show the Question ID, Question and Description Fields"), 0);
-    SpeedButtonGridQuestionIndicator = toggleButton(parent, "SpeedButtonGridQuestionIndicator", QStringLiteral("ID"),
-                                                    QStringLiteral("Show the Question ID Field"), 1);
+    SpeedButtonControlGrid =
+        toggleButton(parent, "SpeedButtonControlGrid", QStringLiteral("ID, Question, Description"),
+                     QStringLiteral("Show the Question ID, Question and Description Fields"), 0);
+    SpeedButtonGridQuestionIndicator =
+        toggleButton(parent, "SpeedButtonGridQuestionIndicator", QStringLiteral("ID"),
+                     QStringLiteral("Show the Question ID Field"), 1);
     SpeedButtonGridQuestion = toggleButton(parent, "SpeedButtonGridQuestion", QStringLiteral("Question"),
                                            QStringLiteral("Show the Question Field"), 2);
     auto* viewGroup = new QButtonGroup(this);
@@ -247,14 +251,16 @@ void TformAddResponses::buildViews(QWidget* parent)
     grid->addWidget(DBMemoQuestionDescription, 2, 1);
     DBCtrlGridQuestions->addFieldControl(DBEditQuestionIndicator, QStringLiteral("QuestionIndicator"), false);
     DBCtrlGridQuestions->addFieldControl(DBMemoQuestion, QStringLiteral("Question"), true);
-    DBCtrlGridQuestions->addFieldControl(DBMemoQuestionDescription, QStringLiteral("QuestionDescription"), true);
+    DBCtrlGridQuestions->addFieldControl(DBMemoQuestionDescription, QStringLiteral("QuestionDescription"),
+                                         true);
     DBCtrlGridQuestions->setRowCount(3);
     DBCtrlGridQuestions->setDataSource(source);
 
     DBGridQuestionIndicator = new vl::DbGrid(parent);
     DBGridQuestionIndicator->setObjectName(QStringLiteral("DBGridQuestionIndicator"));
     DBGridQuestionIndicator->setDataSource(source);
-    DBGridQuestionIndicator->setColumns({{QStringLiteral("QuestionIndicator"), QStringLiteral("Question ID"), 160}});
+    DBGridQuestionIndicator->setColumns(
+        {{QStringLiteral("QuestionIndicator"), QStringLiteral("Question ID"), 160}});
     DBGridQuestionIndicator->setReadOnly(true);
     DBGridQuestionIndicator->hide();
     DBGridQuestion = new vl::DbGrid(parent);
@@ -271,29 +277,35 @@ void TformAddResponses::buildMenu()
     PopupMenuResponses = new QMenu(this);
     PopupMenuResponses->setObjectName(QStringLiteral("PopupMenuResponses"));
     QMenu* menu = PopupMenuResponses;
-    MenuItemNoOrder = menuItem(menu, "MenuItemNoOrder", QStringLiteral("&No Order"), QKeySequence(Qt::CTRL | Qt::Key_N), 0);
-    MenuItemOrderQuestionID = menuItem(menu, "MenuItemOrderQuestionID", QStringLiteral("Order by Question &ID"),
-                                       QKeySequence(Qt::CTRL | Qt::Key_I), 1);
+    MenuItemNoOrder =
+        menuItem(menu, "MenuItemNoOrder", QStringLiteral("&No Order"), QKeySequence(Qt::CTRL | Qt::Key_N), 0);
+    MenuItemOrderQuestionID =
+        menuItem(menu, "MenuItemOrderQuestionID", QStringLiteral("Order by Question &ID"),
+                 QKeySequence(Qt::CTRL | Qt::Key_I), 1);
     MenuItemOrderQuestion = menuItem(menu, "MenuItemOrderQuestion", QStringLiteral("Order by &Question"),
                                      QKeySequence(Qt::CTRL | Qt::Key_Q), 2);
     menu->addSeparator();
-    MenuItemBrowseAll = menuItem(menu, "MenuItemBrowseAll", QStringLiteral("Browse All"), QKeySequence(Qt::CTRL | Qt::Key_1), 0);
-    MenuItemBrowseQuestionID = menuItem(menu, "MenuItemBrowseQuestionID", QStringLiteral("Browse Question ID"),
-                                        QKeySequence(Qt::CTRL | Qt::Key_2), 1);
+    MenuItemBrowseAll = menuItem(menu, "MenuItemBrowseAll", QStringLiteral("Browse All"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_1), 0);
+    MenuItemBrowseQuestionID =
+        menuItem(menu, "MenuItemBrowseQuestionID", QStringLiteral("Browse Question ID"),
+                 QKeySequence(Qt::CTRL | Qt::Key_2), 1);
     MenuItemBrowseQuestion = menuItem(menu, "MenuItemBrowseQuestion", QStringLiteral("Browse Question"),
                                       QKeySequence(Qt::CTRL | Qt::Key_3), 2);
     menu->addSeparator();
-    MenuItemNextQuestion = menuItem(menu, "MenuItemNextQuestion", QStringLiteral("Next Question"), QKeySequence(Qt::Key_PageDown));
-    MenuItemPreviousQuestion =
-        menuItem(menu, "MenuItemPreviousQuestion", QStringLiteral("Previous Question"), QKeySequence(Qt::Key_PageUp));
-    MenuItemFirstQuestion =
-        menuItem(menu, "MenuItemFirstQuestion", QStringLiteral("First Question"), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
-    MenuItemLastQuestion =
-        menuItem(menu, "MenuItemLastQuestion", QStringLiteral("Last Question"), QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    MenuItemNextQuestion = menuItem(menu, "MenuItemNextQuestion", QStringLiteral("Next Question"),
+                                    QKeySequence(Qt::Key_PageDown));
+    MenuItemPreviousQuestion = menuItem(menu, "MenuItemPreviousQuestion", QStringLiteral("Previous Question"),
+                                        QKeySequence(Qt::Key_PageUp));
+    MenuItemFirstQuestion = menuItem(menu, "MenuItemFirstQuestion", QStringLiteral("First Question"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    MenuItemLastQuestion = menuItem(menu, "MenuItemLastQuestion", QStringLiteral("Last Question"),
+                                    QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     menu->addSeparator();
     MenuItemEnterNewAnswer = menuItem(menu, "MenuItemEnterNewAnswer", QStringLiteral("&Enter a new Answer"),
                                       QKeySequence(Qt::CTRL | Qt::Key_Return));
-    MenuItemEnterNewAnswer->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    MenuItemEnterNewAnswer->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     MenuItemOrderQuestion->setChecked(true);
     MenuItemBrowseAll->setChecked(true);
     m_orderItems = {MenuItemNoOrder, MenuItemOrderQuestionID, MenuItemOrderQuestion};
@@ -306,9 +318,11 @@ void TformAddResponses::buildMenu()
             [this](const QPoint& at) { PopupMenuResponses->popup(mapToGlobal(at)); });
 
     for (QAction* item : std::as_const(m_orderItems))
-        connect(item, &QAction::triggered, this, [this, item] { changeOrder(item->property("tag").toInt(), true); });
+        connect(item, &QAction::triggered, this,
+                [this, item] { changeOrder(item->property("tag").toInt(), true); });
     for (QAction* item : std::as_const(m_viewItems))
-        connect(item, &QAction::triggered, this, [this, item] { changeBrowser(item->property("tag").toInt(), true); });
+        connect(item, &QAction::triggered, this,
+                [this, item] { changeBrowser(item->property("tag").toInt(), true); });
     connect(MenuItemNextQuestion, &QAction::triggered, this, [this] { MenuItemNextQuestionClick(); });
     connect(MenuItemPreviousQuestion, &QAction::triggered, this, [this] { MenuItemPreviousQuestionClick(); });
     connect(MenuItemFirstQuestion, &QAction::triggered, this, [this] { MenuItemFirstQuestionClick(); });
@@ -428,7 +442,8 @@ void TformAddResponses::newResponse()
     std::unique_ptr<TformNewResponse> dialog;
     {
         const vl::HourglassCursor hourglass;
-        dialog = std::make_unique<TformNewResponse>(this, groupingLevel, raizeToolButtonValidate->isChecked());
+        dialog =
+            std::make_unique<TformNewResponse>(this, groupingLevel, raizeToolButtonValidate->isChecked());
     }
     vl::showModal(*dialog);
     groupingLevel = dialog->groupingLevel;

@@ -38,7 +38,8 @@ vl::ClientDataSet& answers()
 QToolButton* directionButton(QWidget* parent, const char* name, const QString& caption, const QString& hint,
                              const char* icon, int tag)
 {
-    auto* button = MakeResponseButton(parent, QString::fromLatin1(name), caption, hint, QString::fromLatin1(icon));
+    auto* button =
+        MakeResponseButton(parent, QString::fromLatin1(name), caption, hint, QString::fromLatin1(icon));
     button->setIconSize(QSize(24, 24));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -66,8 +67,9 @@ void TformBrowseAnswers::build()
     auto* toolbar = new QHBoxLayout;
     RzToolbarButtonGrid = directionButton(this, "RzToolbarButtonGrid", QStringLiteral("Grid"),
                                           QStringLiteral("Field visibility from left to right"), "view", 0);
-    RzToolbarButtonControlGrid = directionButton(this, "RzToolbarButtonControlGrid", QStringLiteral("Panels"),
-                                                 QStringLiteral("Field visibility from top to bottom"), "tab-questions", 1);
+    RzToolbarButtonControlGrid =
+        directionButton(this, "RzToolbarButtonControlGrid", QStringLiteral("Panels"),
+                        QStringLiteral("Field visibility from top to bottom"), "tab-questions", 1);
     RzToolbarButtonPrint = directionButton(this, "RzToolbarButtonPrint", QStringLiteral("Print"),
                                            QStringLiteral("Print the bare Responses"), "print", -1);
     for (QToolButton* button : {RzToolbarButtonGrid, RzToolbarButtonControlGrid})
@@ -120,7 +122,8 @@ void TformBrowseAnswers::build()
         auto* label = new QLabel(QString::fromLatin1(entry.caption), panel);
         label->setBuddy(entry.control);
         grid->addWidget(label, row, 0, Qt::AlignTop);
-        grid->addWidget(entry.control, row, 1, entry.control == DBMemoAnswer ? Qt::Alignment() : Qt::AlignLeft);
+        grid->addWidget(entry.control, row, 1,
+                        entry.control == DBMemoAnswer ? Qt::Alignment() : Qt::AlignLeft);
         ++row;
     }
     grid->setColumnStretch(1, 1);
@@ -146,11 +149,10 @@ void TformBrowseAnswers::build()
     DBNavigatorAnswers->setObjectName(QStringLiteral("DBNavigatorAnswers"));
     DBNavigatorAnswers->setVisibleButtons(
         {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Edit, B::Post, B::Cancel});
-    DBNavigatorAnswers->setHints({QStringLiteral("First Answer"), QStringLiteral("Prior Answer"),
-                                  QStringLiteral("Next Answer"), QStringLiteral("Last Answer"),
-                                  QStringLiteral("Insert Answer"), QStringLiteral("Delete Answer"),
-                                  QStringLiteral("Edit Answer"), QStringLiteral("Post Answer"),
-                                  QStringLiteral("Cancel Answer")});
+    DBNavigatorAnswers->setHints(
+        {QStringLiteral("First Answer"), QStringLiteral("Prior Answer"), QStringLiteral("Next Answer"),
+         QStringLiteral("Last Answer"), QStringLiteral("Insert Answer"), QStringLiteral("Delete Answer"),
+         QStringLiteral("Edit Answer"), QStringLiteral("Post Answer"), QStringLiteral("Cancel Answer")});
     DBNavigatorAnswers->setDataSource(source);
     bottom->addWidget(DBNavigatorAnswers, 1);
     RzBitBtnClose = new QPushButton(QStringLiteral("&Close"), this);
@@ -202,9 +204,11 @@ void TformBrowseAnswers::done(int result)
 
 void TformBrowseAnswers::showOrder(bool byGrouping)
 {
-    StatusBarBrowseText->setText(byGrouping ? QStringLiteral(" Current order is Grouping; Click here to change to Question ID")
-                                            : QStringLiteral(" Current order is Question ID; Click here to change to Grouping"));
-    const QString hint = byGrouping ? QStringLiteral("Current index is Grouping") : QStringLiteral("Current index is Question ID");
+    StatusBarBrowseText->setText(
+        byGrouping ? QStringLiteral(" Current order is Grouping; Click here to change to Question ID")
+                   : QStringLiteral(" Current order is Question ID; Click here to change to Grouping"));
+    const QString hint = byGrouping ? QStringLiteral("Current index is Grouping")
+                                    : QStringLiteral("Current index is Question ID");
     StatusBarBrowse->setToolTip(hint);
     StatusBarBrowseText->setToolTip(hint);
 }
@@ -212,7 +216,8 @@ void TformBrowseAnswers::showOrder(bool byGrouping)
 void TformBrowseAnswers::StatusBarBrowseClick()
 {
     const bool toGrouping = answers().indexName() == kAnswersByQuestion;
-    if (vl::runDataSetStep([toGrouping] { answers().setIndexName(toGrouping ? kAnswersByGrouping : kAnswersByQuestion); }))
+    if (vl::runDataSetStep(
+            [toGrouping] { answers().setIndexName(toGrouping ? kAnswersByGrouping : kAnswersByQuestion); }))
         showOrder(toGrouping);
 }
 

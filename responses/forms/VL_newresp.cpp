@@ -87,9 +87,8 @@ void TformNewResponse::build()
     top->addWidget(group(this, QStringLiteral("Question ID"), DBEditQuestionIndicator), 1);
     auto* typeBox = new QGroupBox(QStringLiteral("Data Type"), this);
     auto* types = new QHBoxLayout(typeBox);
-    const std::pair<QLabel**, const char*> typeLabels[] = {{&StaticTextCharacter, "Character"},
-                                                           {&StaticTextNumeric, "Numeric"},
-                                                           {&StaticTextDate, "Date"}};
+    const std::pair<QLabel**, const char*> typeLabels[] = {
+        {&StaticTextCharacter, "Character"}, {&StaticTextNumeric, "Numeric"}, {&StaticTextDate, "Date"}};
     for (const auto& [label, caption] : typeLabels) {
         *label = new QLabel(QString::fromLatin1(caption), typeBox);
         (*label)->setObjectName(QStringLiteral("StaticText") + QString::fromLatin1(caption));
@@ -124,7 +123,7 @@ void TformNewResponse::build()
     RzNumericEditAnswer = new TNumericEdit(GroupBoxAnswer);
     RzNumericEditAnswer->setObjectName(QStringLiteral("RzNumericEditAnswer"));
     for (QWidget* editor : std::initializer_list<QWidget*>{ComboBoxAnswer, MemoAnswer, DateTimePickerAnswer,
-                                                             RzNumericEditAnswer}) {
+                                                           RzNumericEditAnswer}) {
         editor->hide();
         answerLayout->addWidget(editor);
     }
@@ -153,10 +152,12 @@ void TformNewResponse::build()
 
     PopupMenuNewResponses = new QMenu(this);
     PopupMenuNewResponses->setObjectName(QStringLiteral("PopupMenuNewResponses"));
-    MenuItemIncreasetheGroupingLevel = PopupMenuNewResponses->addAction(QStringLiteral("Increase the Grouping Level"));
+    MenuItemIncreasetheGroupingLevel =
+        PopupMenuNewResponses->addAction(QStringLiteral("Increase the Grouping Level"));
     MenuItemIncreasetheGroupingLevel->setObjectName(QStringLiteral("MenuItemIncreasetheGroupingLevel"));
     MenuItemIncreasetheGroupingLevel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
-    MenuItemDecreasetheGroupingLevel = PopupMenuNewResponses->addAction(QStringLiteral("Decrease the Grouping Level"));
+    MenuItemDecreasetheGroupingLevel =
+        PopupMenuNewResponses->addAction(QStringLiteral("Decrease the Grouping Level"));
     MenuItemDecreasetheGroupingLevel->setObjectName(QStringLiteral("MenuItemDecreasetheGroupingLevel"));
     MenuItemDecreasetheGroupingLevel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     // The shortcuts work from every control of the dialog, the menu being only their list.
@@ -244,7 +245,8 @@ std::optional<QString> TformNewResponse::takeAnswer()
         if (validateAnswer) {
             const AnswerFault fault = CheckListedAnswer(questionType, answer);
             if (fault != AnswerFault::None) {
-                ShowError(AnswerFaultMessage(fault, dataMain->cdsTableQuestionnaireRESPAnswerFile->asString()));
+                ShowError(
+                    AnswerFaultMessage(fault, dataMain->cdsTableQuestionnaireRESPAnswerFile->asString()));
                 return std::nullopt;
             }
         }

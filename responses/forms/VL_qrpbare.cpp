@@ -57,7 +57,8 @@ TformQRPVLbareResponses::TformQRPVLbareResponses()
     QRLabelQuestionID = &header.addLabel(QStringLiteral("QRLabelQuestionID"),
                                          QRectF(kQuestionIdLeft, kColumnTitleTop, kQuestionIdWidth, 4.5),
                                          QStringLiteral("Question ID"), heading);
-    QRLabelAnswer = &header.addLabel(QStringLiteral("QRLabelAnswer"), QRectF(kAnswerLeft, kColumnTitleTop, kRightGap, 4.5),
+    QRLabelAnswer = &header.addLabel(QStringLiteral("QRLabelAnswer"),
+                                     QRectF(kAnswerLeft, kColumnTitleTop, kRightGap, 4.5),
                                      QStringLiteral("Answer"), heading);
     QRLabelAnswer->anchor = vl::HorizontalAnchor::Stretch;
 
@@ -70,8 +71,9 @@ TformQRPVLbareResponses::TformQRPVLbareResponses()
     QRDBTextQuestionID = &detail.addDataText(QStringLiteral("QRDBTextQuestionID"),
                                              QRectF(kQuestionIdLeft, 0.5, kQuestionIdWidth, 4.0),
                                              QStringLiteral("QuestionIndicator"), detailFont);
-    QRDBTextAnswer = &detail.addDataText(QStringLiteral("QRDBTextAnswer"), QRectF(kAnswerLeft, 0.5, kRightGap, 4.0),
-                                         QStringLiteral("Answer"), detailFont);
+    QRDBTextAnswer =
+        &detail.addDataText(QStringLiteral("QRDBTextAnswer"), QRectF(kAnswerLeft, 0.5, kRightGap, 4.0),
+                            QStringLiteral("Answer"), detailFont);
     QRDBTextAnswer->anchor = vl::HorizontalAnchor::Stretch;
     QRDBTextAnswer->wordWrap = true;
     // A long answer wraps and its band grows, so nothing of it is cut off in print.

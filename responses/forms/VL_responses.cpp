@@ -33,7 +33,8 @@ vl::ClientDataSet& sessions()
 
 bool editing(const vl::ClientDataSet& table)
 {
-    return table.state() == vl::ClientDataSet::State::Insert || table.state() == vl::ClientDataSet::State::Edit;
+    return table.state() == vl::ClientDataSet::State::Insert ||
+           table.state() == vl::ClientDataSet::State::Edit;
 }
 
 QString questionnaireName()
@@ -69,9 +70,11 @@ void closeAnswers(vl::ClientDataSet& answers)
             return;
         } catch (const vl::DatabaseError& error) {
             const bool again = AskYesNo(
-                QStringLiteral("The Session file cannot be saved due to the following error:\n\"") + error.message() +
-                    QStringLiteral("\"\nWould you like to try again? Otherwise the changes made to the Answers of "
-                                   "this Session are lost."),
+                QStringLiteral("The Session file cannot be saved due to the following error:\n\"") +
+                    error.message() +
+                    QStringLiteral(
+                        "\"\nWould you like to try again? Otherwise the changes made to the Answers of "
+                        "this Session are lost."),
                 QStringLiteral("Saving Session"), true);
             if (again)
                 continue;
@@ -156,7 +159,8 @@ void ConnectResponses(TVeloraFrame& frame, TdataMain& data)
     frame.setHandler(QStringLiteral("menuitemDeleteSession"), [] { menuitemDeleteSessionClick(); });
     frame.setHandler(QStringLiteral("actionVLaddAnswers"),
                      [window] { actionVLaddAnswersExecute(window->frameWindow()); });
-    frame.setHandler(QStringLiteral("actionVLbrowse"), [window] { actionVLbrowseExecute(window->frameWindow()); });
+    frame.setHandler(QStringLiteral("actionVLbrowse"),
+                     [window] { actionVLbrowseExecute(window->frameWindow()); });
 }
 
 void menuitemAddSessionClick()
@@ -232,7 +236,8 @@ void actionVLaddAnswersExecute(QWidget* owner)
     try {
         std::unique_ptr<TformAddResponses> dialog = std::make_unique<TformAddResponses>(owner);
         dialog->setWindowTitle(QStringLiteral("Add Responses to Session '") + session +
-                               QStringLiteral("' of Questionnaire '") + questionnaireName() + QLatin1Char('\''));
+                               QStringLiteral("' of Questionnaire '") + questionnaireName() +
+                               QLatin1Char('\''));
         // The dialog runs with the normal cursor; the hourglass covered the opening only.
         hourglass.release();
         vl::showModal(*dialog);
@@ -257,7 +262,8 @@ void actionVLbrowseExecute(QWidget* owner)
     });
 
     try {
-        const AnswerTableOpen opened = OpenSessionAnswers(answers, currentQuestionnaire.GetData().layout(), session);
+        const AnswerTableOpen opened =
+            OpenSessionAnswers(answers, currentQuestionnaire.GetData().layout(), session);
         if (opened == AnswerTableOpen::FolderFailed) {
             hourglass.release();
             ShowError(QStringLiteral("The Session file cannot be created!"));
@@ -274,7 +280,8 @@ void actionVLbrowseExecute(QWidget* owner)
     try {
         TformBrowseAnswers dialog(owner);
         dialog.setWindowTitle(QStringLiteral("Browse through Responses of Session '") + session +
-                              QStringLiteral("' of Questionnaire '") + questionnaireName() + QLatin1Char('\''));
+                              QStringLiteral("' of Questionnaire '") + questionnaireName() +
+                              QLatin1Char('\''));
         hourglass.release();
         vl::showModal(dialog);
     } catch (const vl::Abort&) {

@@ -75,8 +75,8 @@ void TformMaintainSession::build()
     QFont bold = RzLabelSessionID->font();
     bold.setBold(true);
     RzLabelSessionID->setFont(bold);
-    RzLabelSessionID->setToolTip(
-        QStringLiteral("You cannot change the value of the Session ID, as this field represents a file name."));
+    RzLabelSessionID->setToolTip(QStringLiteral(
+        "You cannot change the value of the Session ID, as this field represents a file name."));
     DBEditSessionID = boundEdit(clientArea, "DBEditSessionID", QStringLiteral("SessionIndicator"));
     DBEditSessionID->setEnabled(false);
     RzLabelSessionID->setBuddy(DBEditSessionID);
@@ -110,35 +110,38 @@ void TformMaintainSession::build()
     // Built in tab order: People, Objective, Motivation, then Status, Dates, Description and
     // Additional Remarks.
     buildPeopleAndObjective(left);
-    DBMemoMotivation = memoGroup(left, GroupBoxMotivation, "GroupBoxMotivation", QStringLiteral("&Motivation"),
-                                 "DBMemoMotivation", QStringLiteral("Motivation"));
+    DBMemoMotivation =
+        memoGroup(left, GroupBoxMotivation, "GroupBoxMotivation", QStringLiteral("&Motivation"),
+                  "DBMemoMotivation", QStringLiteral("Motivation"));
     leftLayout->addWidget(GroupBoxPeople);
     leftLayout->addWidget(GroupBoxObjective);
     leftLayout->addWidget(GroupBoxMotivation, 1);
 
     buildStatusAndDates(right);
-    DBMemoDescription = memoGroup(right, GroupBoxDescription, "GroupBoxDescription", QStringLiteral("Descriptio&n"),
-                                  "DBMemoDescription", QStringLiteral("Description"));
-    DBMemoAdditionalRemarks =
-        memoGroup(right, GroupBoxAdditionalRemarks, "GroupBoxAdditionalRemarks",
-                  QStringLiteral("Additional Remar&ks"), "DBMemoAdditionalRemarks", QStringLiteral("AdditionalRemarks"));
+    DBMemoDescription =
+        memoGroup(right, GroupBoxDescription, "GroupBoxDescription", QStringLiteral("Descriptio&n"),
+                  "DBMemoDescription", QStringLiteral("Description"));
+    DBMemoAdditionalRemarks = memoGroup(right, GroupBoxAdditionalRemarks, "GroupBoxAdditionalRemarks",
+                                        QStringLiteral("Additional Remar&ks"), "DBMemoAdditionalRemarks",
+                                        QStringLiteral("AdditionalRemarks"));
     rightLayout->addWidget(DBRadioGroupStatus);
     rightLayout->addWidget(GroupBoxDates);
     rightLayout->addWidget(GroupBoxDescription, 1);
     rightLayout->addWidget(GroupBoxAdditionalRemarks, 1);
 
-    RzToolbarButtonAccept =
-        MakeResponseButton(this, QStringLiteral("RzToolbarButtonAccept"), QStringLiteral("A&ccept"),
-                           QStringLiteral("Accept|Accept the changes and exit the input form"), QStringLiteral("save"));
-    RzToolbarButtonDeny =
-        MakeResponseButton(this, QStringLiteral("RzToolbarButtonDeny"), QStringLiteral("&Deny"),
-                           QStringLiteral("Deny|Deny the changes and exit the input form"), QStringLiteral("ignore"));
-    RzToolbarButtonPrintQA = MakeResponseButton(
-        this, QStringLiteral("RzToolbarButtonPrintQA"), QStringLiteral("&Print Q&&A"),
-        QStringLiteral("Print Q&A|Print one or more Questionnaire Input Forms"), QStringLiteral("print-questionnaire"));
-    RzToolbarButtonPrintSession =
-        MakeResponseButton(this, QStringLiteral("RzToolbarButtonPrintSession"), QStringLiteral("Sessi&on"),
-                           QStringLiteral("Print Session|Print the current Session"), QStringLiteral("print"));
+    RzToolbarButtonAccept = MakeResponseButton(
+        this, QStringLiteral("RzToolbarButtonAccept"), QStringLiteral("A&ccept"),
+        QStringLiteral("Accept|Accept the changes and exit the input form"), QStringLiteral("save"));
+    RzToolbarButtonDeny = MakeResponseButton(
+        this, QStringLiteral("RzToolbarButtonDeny"), QStringLiteral("&Deny"),
+        QStringLiteral("Deny|Deny the changes and exit the input form"), QStringLiteral("ignore"));
+    RzToolbarButtonPrintQA =
+        MakeResponseButton(this, QStringLiteral("RzToolbarButtonPrintQA"), QStringLiteral("&Print Q&&A"),
+                           QStringLiteral("Print Q&A|Print one or more Questionnaire Input Forms"),
+                           QStringLiteral("print-questionnaire"));
+    RzToolbarButtonPrintSession = MakeResponseButton(
+        this, QStringLiteral("RzToolbarButtonPrintSession"), QStringLiteral("Sessi&on"),
+        QStringLiteral("Print Session|Print the current Session"), QStringLiteral("print"));
     for (QToolButton* button :
          {RzToolbarButtonAccept, RzToolbarButtonDeny, RzToolbarButtonPrintQA, RzToolbarButtonPrintSession})
         addButton(button);
@@ -153,10 +156,9 @@ void TformMaintainSession::build()
         setTabOrder(previous, next);
         previous = next;
     }
-    for (QWidget* enterMoves :
-         std::initializer_list<QWidget*>{DBEditQuestioner, DBEditQuestionnee, DBEditLocation, DBEditTarget,
-                                         DBEditDateStarted, DBEditDateStatus, DBEditDateFinished,
-                                         DBMemoMotivation, DBMemoDescription})
+    for (QWidget* enterMoves : std::initializer_list<QWidget*>{
+             DBEditQuestioner, DBEditQuestionnee, DBEditLocation, DBEditTarget, DBEditDateStarted,
+             DBEditDateStatus, DBEditDateFinished, DBMemoMotivation, DBMemoDescription})
         enterMoves->installEventFilter(this);
 
     connect(RzToolbarButtonAccept, &QToolButton::clicked, this, [this] { RzToolbarButtonAcceptClick(); });
@@ -186,7 +188,8 @@ void TformMaintainSession::buildPeopleAndObjective(QWidget* parent)
     DBEditTarget = boundEdit(GroupBoxObjective, "DBEditTarget", QStringLiteral("Target"));
     objective->addWidget(buddyLabel(GroupBoxObjective, QStringLiteral("&Location:"), DBEditLocation), 0, 0);
     objective->addWidget(DBEditLocation, 0, 1);
-    objective->addWidget(buddyLabel(GroupBoxObjective, QStringLiteral("&Target Audience:"), DBEditTarget), 1, 0);
+    objective->addWidget(buddyLabel(GroupBoxObjective, QStringLiteral("&Target Audience:"), DBEditTarget), 1,
+                         0);
     objective->addWidget(DBEditTarget, 1, 1);
 }
 
@@ -258,7 +261,8 @@ void TformMaintainSession::FormCreate()
         setWindowTitle(QStringLiteral("Add new Session"));
     else
         setWindowTitle(QStringLiteral("Edit Session \"") +
-                       dataMain->cdsTableQuestionnaireSessionsSessionIndicator->asString() + QLatin1Char('"'));
+                       dataMain->cdsTableQuestionnaireSessionsSessionIndicator->asString() +
+                       QLatin1Char('"'));
     RzLabelSessionID->setCursor(veloraCursor(kCursorInformation));
     showStatus();
 }
@@ -271,7 +275,8 @@ void TformMaintainSession::showStatus()
         QRadioButton* item = DBRadioGroupStatusItems[value];
         const QSignalBlocker blocker(item);
         item->setAutoExclusive(false);
-        item->setChecked(active && !dataMain->cdsTableQuestionnaireSessionsStatus->isNull() && status == value);
+        item->setChecked(active && !dataMain->cdsTableQuestionnaireSessionsStatus->isNull() &&
+                         status == value);
         item->setAutoExclusive(true);
         item->setEnabled(active);
     }
@@ -303,11 +308,11 @@ bool TformMaintainSession::ValidateDates()
 
 bool TformMaintainSession::ValidateSession()
 {
-    const SessionField empty = FirstEmptyRequiredField(
-        dataMain->cdsTableQuestionnaireSessionsQuestioner->asString(),
-        dataMain->cdsTableQuestionnaireSessionsQuestionnee->asString(),
-        dataMain->cdsTableQuestionnaireSessionsLocation->asString(),
-        dataMain->cdsTableQuestionnaireSessionsTarget->asString());
+    const SessionField empty =
+        FirstEmptyRequiredField(dataMain->cdsTableQuestionnaireSessionsQuestioner->asString(),
+                                dataMain->cdsTableQuestionnaireSessionsQuestionnee->asString(),
+                                dataMain->cdsTableQuestionnaireSessionsLocation->asString(),
+                                dataMain->cdsTableQuestionnaireSessionsTarget->asString());
     QLineEdit* edit = nullptr;
     switch (empty) {
     case SessionField::None:

@@ -68,8 +68,8 @@ private:
     void build();
     void buildPeopleAndObjective(QWidget* parent);
     void buildStatusAndDates(QWidget* parent);
-    QPlainTextEdit* memoGroup(QWidget* parent, QGroupBox*& group, const char* groupName, const QString& caption,
-                              const char* memoName, const QString& fieldName);
+    QPlainTextEdit* memoGroup(QWidget* parent, QGroupBox*& group, const char* groupName,
+                              const QString& caption, const char* memoName, const QString& fieldName);
     void showStatus();
     void chooseStatus(int status);
     // Accept refuses a date text that reads as no date, focusing its edit.

@@ -89,14 +89,14 @@ protected:
         const QString single = answerFile("single.txt", "only");
         TQuestionnaireWizardData wizard = vltest::sampleWizardData("Survey", tmp.filePath("Survey"));
         wizard.questionIndicators = {"Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7", "Q8", "Q9"};
-        wizard.chosenQuestions = {"How old are you?",  "Where do you live?", "When were you born?",
-                                  "Favourite colour?", "When did you move?", "How many children?",
-                                  "When did you marry?", "How many pets?",  "Anything else?"};
-        wizard.chosenDescriptions = {"Age", "Town", "Birthday", "Colour", "Moved", "Children", "Married",
-                                     "Pets", "Other"};
+        wizard.chosenQuestions = {"How old are you?",    "Where do you live?", "When were you born?",
+                                  "Favourite colour?",   "When did you move?", "How many children?",
+                                  "When did you marry?", "How many pets?",     "Anything else?"};
+        wizard.chosenDescriptions = {"Age",      "Town",    "Birthday", "Colour", "Moved",
+                                     "Children", "Married", "Pets",     "Other"};
         wizard.chosenTypes = {"N", "C", "D", "C", "D", "N", "D", "N", "C"};
-        wizard.chosenAnswerFiles = {"", "", "", colours, dates, numbers, tmp.filePath("answers/missing.txt"),
-                                    empty, single};
+        wizard.chosenAnswerFiles = {
+            "", "", "", colours, dates, numbers, tmp.filePath("answers/missing.txt"), empty, single};
         questionnaireFile = currentQuestionnaire.CreateFromWizard(wizard);
         currentQuestionnaire.Open(questionnaireFile);
     }
@@ -126,7 +126,10 @@ protected:
     vl::ClientDataSet& answers() { return *data.cdsTableQuestionnaireSession; }
     vl::ClientDataSet& questionCopy() { return *data.cdsTableQuestionnaireRESP; }
     QString sessionsFolder() const { return tmp.filePath("Survey/Sessions"); }
-    QString sessionTable(const QString& session) const { return sessionsFolder() + "/" + session + "/session.cds"; }
+    QString sessionTable(const QString& session) const
+    {
+        return sessionsFolder() + "/" + session + "/session.cds";
+    }
 
     // A posted session record made without the prompt and the dialog.
     void addSession(const QString& identifier)
@@ -163,8 +166,9 @@ protected:
         table.open();
         QStringList rows;
         for (table.first(); !table.eof(); table.next())
-            rows << table.fieldByName("Grouping")->asString() + "|" + table.fieldByName("QuestionIndicator")->asString() +
-                        "|" + table.fieldByName("Answer")->asString();
+            rows << table.fieldByName("Grouping")->asString() + "|" +
+                        table.fieldByName("QuestionIndicator")->asString() + "|" +
+                        table.fieldByName("Answer")->asString();
         table.close();
         return rows;
     }

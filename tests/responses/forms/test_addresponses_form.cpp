@@ -53,14 +53,18 @@ protected:
 
     QString current() const { return data.cdsTableQuestionnaireRESPQuestionIndicator->asString(); }
 
-    static bool highlighted(QLabel* label) { return label->palette().color(QPalette::Window) == QColor(Qt::red); }
+    static bool highlighted(QLabel* label)
+    {
+        return label->palette().color(QPalette::Window) == QColor(Qt::red);
+    }
 };
 
 TEST_F(AddResponses, WithoutASessionNothingOpens)
 {
     frame.trigger("actionVLaddAnswers");
     frame.trigger("actionVLbrowse");
-    EXPECT_EQ(messageTexts(), (QStringList{"There should be at least one Session!", "There should be at least one Session!"}));
+    EXPECT_EQ(messageTexts(), (QStringList{"There should be at least one Session!",
+                                           "There should be at least one Session!"}));
     EXPECT_TRUE(modalNames.isEmpty());
 }
 
@@ -179,8 +183,8 @@ TEST_F(AddResponses, EachTypeGetsItsEditorAndItsAnswerIsStoredAsItsTypeWants)
             d.RzBitBtnOK->click();
         });
     });
-    EXPECT_EQ(answersOnDisk("S1"), (QStringList{"0|Q2|Lyon\tx", "0|Q3|02/03/2004", "0|Q1|1234567", "0|Q1|-1250",
-                                                "0|Q4|blue", "0|Q9|only"}));
+    EXPECT_EQ(answersOnDisk("S1"), (QStringList{"0|Q2|Lyon\tx", "0|Q3|02/03/2004", "0|Q1|1234567",
+                                                "0|Q1|-1250", "0|Q4|blue", "0|Q9|only"}));
 }
 
 TEST_F(AddResponses, AnUnrestrictedListTakesTypedAnswers)
@@ -219,8 +223,8 @@ TEST_F(AddResponses, ValidationRefusesListedAnswersThatDoNotFitTheType)
         EXPECT_EQ(current(), "Q5");
         goTo("Q6");
         enter(f, [&](TformNewResponse& d) { d.RzBitBtnOK->click(); });
-        EXPECT_EQ(messageTexts().last(),
-                  "This is not a valid number!\nPlease adjust " + numbers + ".\nThis entry will not be saved!");
+        EXPECT_EQ(messageTexts().last(), "This is not a valid number!\nPlease adjust " + numbers +
+                                             ".\nThis entry will not be saved!");
         goTo("Q6");
         enter(f, [&](TformNewResponse& d) {
             d.ComboBoxAnswer->setCurrentIndex(1);
@@ -404,7 +408,8 @@ TEST_F(AddResponses, ATableThatCannotBeWrittenIsSaidAndCanBeWrittenOnRetry)
         ASSERT_TRUE(QDir(sessionsFolder() + "/S1").removeRecursively());
     });
     ASSERT_EQ(boxes.messages().size(), 1u);
-    EXPECT_TRUE(boxes.messages()[0].text.startsWith("The Session file cannot be saved due to the following error:\n"));
+    EXPECT_TRUE(boxes.messages()[0].text.startsWith(
+        "The Session file cannot be saved due to the following error:\n"));
     EXPECT_EQ(answersOnDisk("S1"), QStringList{"0|Q9|only"});
     EXPECT_FALSE(answers().isActive());
 }

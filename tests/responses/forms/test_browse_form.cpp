@@ -31,8 +31,8 @@ protected:
 
     static void clickStatusBar(TformBrowseAnswers& f)
     {
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(f.StatusBarBrowseText, &release);
     }
 
@@ -54,7 +54,8 @@ TEST_F(BrowseResponses, TheOrderSwitchesBetweenQuestionIdentifierAndGrouping)
     run([&](TformBrowseAnswers& f) {
         EXPECT_EQ(f.windowTitle(), "Browse through Responses of Session 'S1' of Questionnaire 'Survey'");
         EXPECT_EQ(f.size(), QSize(593, 460));
-        EXPECT_EQ(f.StatusBarBrowseText->text(), " Current order is Question ID; Click here to change to Grouping");
+        EXPECT_EQ(f.StatusBarBrowseText->text(),
+                  " Current order is Question ID; Click here to change to Grouping");
         EXPECT_EQ(f.StatusBarBrowse->toolTip(), "Current index is Question ID");
         EXPECT_EQ(answers().indexName(), "QuestionIndicator_asc");
         EXPECT_EQ(f.DBEditQuestionIndicator->text(), "Q2");
@@ -63,7 +64,8 @@ TEST_F(BrowseResponses, TheOrderSwitchesBetweenQuestionIdentifierAndGrouping)
 
         clickStatusBar(f);
         EXPECT_EQ(answers().indexName(), "Grouping_asc");
-        EXPECT_EQ(f.StatusBarBrowseText->text(), " Current order is Grouping; Click here to change to Question ID");
+        EXPECT_EQ(f.StatusBarBrowseText->text(),
+                  " Current order is Grouping; Click here to change to Question ID");
         EXPECT_EQ(f.StatusBarBrowse->toolTip(), "Current index is Grouping");
         clickStatusBar(f);
         EXPECT_EQ(answers().indexName(), "QuestionIndicator_asc");
@@ -117,7 +119,8 @@ TEST_F(BrowseResponses, TheBareResponsesPrintFollowsTheShownOrder)
     ASSERT_EQ(byQuestion.pageCount(), 1);
     const vl::ReportPage& page = byQuestion.pages[0];
     EXPECT_EQ(page.firstItem("QRLabelReportTitle")->text(), "Bare Questionnaire Responses");
-    EXPECT_EQ(page.firstItem("QRLabelReportQuestionnaireName")->text(), "Session 'S1' of Questionnaire 'Survey'");
+    EXPECT_EQ(page.firstItem("QRLabelReportQuestionnaireName")->text(),
+              "Session 'S1' of Questionnaire 'Survey'");
     for (const char* title : {"QRLabelGrouping", "QRLabelQuestionID", "QRLabelAnswer"}) {
         ASSERT_NE(page.firstItem(title), nullptr) << title;
         EXPECT_TRUE(page.firstItem(title)->font().bold);
@@ -189,7 +192,8 @@ TEST_F(BrowseResponses, AddResponsesBrowsesTheSameAnswers)
     writeAnswers("S1", {{0, "Q1", "12"}});
     modalSteps.push_back([&](QDialog& dialog) {
         modalSteps.push_front([&](QDialog& browse) {
-            EXPECT_EQ(browse.windowTitle(), "Browse through Responses of session 'S1' of Questionnaire 'Survey'");
+            EXPECT_EQ(browse.windowTitle(),
+                      "Browse through Responses of session 'S1' of Questionnaire 'Survey'");
             EXPECT_EQ(form(browse).DBEditQuestionIndicator->text(), "Q1");
         });
         static_cast<TformAddResponses&>(dialog).raizeToolButtonBrowse->click();

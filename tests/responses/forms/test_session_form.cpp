@@ -45,11 +45,12 @@ TEST_F(SessionDialog, PromptRefusesBadIdentifiersAndOffersTheRejectedTextAgain)
     EXPECT_EQ(boxes.inputDefaults, (QStringList{"", "", tooLong, "a_b"}));
     EXPECT_EQ(boxes.shown()[0].caption, "Create a new Session");
     EXPECT_EQ(boxes.shown()[0].text, "Please enter a Session ID:");
-    EXPECT_EQ(messageTexts(),
-              (QStringList{"Please supply a valid ID for this Session!",
-                           "Please restrict to a maximum of 20 characters for this field!",
-                           "Please do not include '.', '/', '\\', '_', '>', or '<' characters,\nas this field "
-                           "will yield a file name!"}));
+    EXPECT_EQ(
+        messageTexts(),
+        (QStringList{"Please supply a valid ID for this Session!",
+                     "Please restrict to a maximum of 20 characters for this field!",
+                     "Please do not include '.', '/', '\\', '_', '>', or '<' characters,\nas this field "
+                     "will yield a file name!"}));
     EXPECT_EQ(caption, "Add new Session");
     EXPECT_EQ(modalNames, QStringList{"formMaintainSession"});
     ASSERT_EQ(sessions().recordCount(), 1);
@@ -95,7 +96,8 @@ TEST_F(SessionDialog, NewSessionDefaultsAndTheDialogsControls)
         } buttons[] = {
             {f.RzToolbarButtonAccept, "A&ccept", "Accept", "Accept the changes and exit the input form"},
             {f.RzToolbarButtonDeny, "&Deny", "Deny", "Deny the changes and exit the input form"},
-            {f.RzToolbarButtonPrintQA, "&Print Q&&A", "Print Q&A", "Print one or more Questionnaire Input Forms"},
+            {f.RzToolbarButtonPrintQA, "&Print Q&&A", "Print Q&A",
+             "Print one or more Questionnaire Input Forms"},
             {f.RzToolbarButtonPrintSession, "Sessi&on", "Print Session", "Print the current Session"},
         };
         for (const auto& b : buttons) {

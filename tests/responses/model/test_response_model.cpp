@@ -52,7 +52,8 @@ TEST_F(AnswerTable, AFirstOpenMakesTheFolderAndAnEmptyTableThatIsWrittenOnClose)
 TEST_F(AnswerTable, NoUsableFolderIsSaidAndNothingIsMadeOutside)
 {
     for (const char* unsafe : {"", "..", "a/b"})
-        EXPECT_EQ(OpenSessionAnswers(answers(), layout(), QString::fromLatin1(unsafe)), AnswerTableOpen::FolderFailed);
+        EXPECT_EQ(OpenSessionAnswers(answers(), layout(), QString::fromLatin1(unsafe)),
+                  AnswerTableOpen::FolderFailed);
     // One level only: a missing sessions folder is not made on the way.
     const TQuestionnaireLayout gone(tmp.path(), tmp.path(), tmp.filePath("missing"));
     EXPECT_EQ(OpenSessionAnswers(answers(), gone, "S1"), AnswerTableOpen::FolderFailed);
@@ -122,7 +123,8 @@ TEST(NextQuestion, PastTheLastQuestionWrapsToTheFirstAndRaisesTheGrouping)
     vl::ClientDataSet& questions = *data.cdsTableQuestionnaire;
     questions.createDataSet();
     for (const char* id : {"Q1", "Q2", "Q3"})
-        questions.appendRecord({QString::fromLatin1(id), QStringLiteral("Question"), QString(), "C", QString()});
+        questions.appendRecord(
+            {QString::fromLatin1(id), QStringLiteral("Question"), QString(), "C", QString()});
     questions.first();
     int level = 4;
     AdvanceToNextQuestion(questions, level);
@@ -173,10 +175,9 @@ TEST(NumericEdit, ShownFormattedStoredAsPlainDigits)
         const char* text;
         std::optional<qint64> value;
     } cases[] = {
-        {"", 0},           {"0", 0},         {"1,234", 1234},   {"(1,234)", -1234}, {"-17", -17},
-        {" 12 ", 12},      {"1.5", 2},       {"1.49", 1},       {"(0.5)", -1},      {".7", 1},
-        {"abc", {}},       {"(", {}},        {"1-2", {}},       {".", {}},
-        {"99999999999999999999", {}},
+        {"", 0},      {"0", 0},   {"1,234", 1234}, {"(1,234)", -1234}, {"-17", -17},
+        {" 12 ", 12}, {"1.5", 2}, {"1.49", 1},     {"(0.5)", -1},      {".7", 1},
+        {"abc", {}},  {"(", {}},  {"1-2", {}},     {".", {}},          {"99999999999999999999", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NumericEditValue(QString::fromLatin1(c.text)), c.value) << c.text;

@@ -42,7 +42,8 @@ TEST(SessionIdentifier, ChecksRunInOrderOnTheTextAsTyped)
     EXPECT_EQ(SessionIdFaultMessage(SessionIdFault::TooLong),
               "Please restrict to a maximum of 20 characters for this field!");
     EXPECT_EQ(SessionIdFaultMessage(SessionIdFault::ForbiddenCharacter),
-              "Please do not include '.', '/', '\\', '_', '>', or '<' characters,\nas this field will yield a file name!");
+              "Please do not include '.', '/', '\\', '_', '>', or '<' characters,\nas this field will yield "
+              "a file name!");
 }
 
 TEST(SessionRequiredFields, TheFirstEmptyOneInOrderAndBlanksPass)
@@ -52,8 +53,10 @@ TEST(SessionRequiredFields, TheFirstEmptyOneInOrderAndBlanksPass)
     EXPECT_EQ(FirstEmptyRequiredField("A", "B", "", ""), SessionField::Location);
     EXPECT_EQ(FirstEmptyRequiredField("A", "B", "C", ""), SessionField::Target);
     EXPECT_EQ(FirstEmptyRequiredField(" ", " ", " ", " "), SessionField::None);
-    EXPECT_EQ(RequiredFieldMessage(SessionField::Questioner), "Please supply a value for the \"Questioner\" field");
-    EXPECT_EQ(RequiredFieldMessage(SessionField::Target), "Please supply a value for the \"Target Audience\" field");
+    EXPECT_EQ(RequiredFieldMessage(SessionField::Questioner),
+              "Please supply a value for the \"Questioner\" field");
+    EXPECT_EQ(RequiredFieldMessage(SessionField::Target),
+              "Please supply a value for the \"Target Audience\" field");
 }
 
 TEST(SessionDefaults, QuestionerJoinsTheOwnersNamesWithOneBlankAlways)
@@ -100,8 +103,8 @@ TEST(SessionDates, DayAndMonthOfOneOrTwoDigitsAndNoImpossibleDate)
     EXPECT_EQ(ParseDateText("1/2/2010"), QDate(2010, 2, 1));
     EXPECT_EQ(ParseDateText(" 1/ 2/2010"), QDate(2010, 2, 1));
     EXPECT_EQ(ParseDateText("29/02/2012"), QDate(2012, 2, 29));
-    for (const char* bad : {"31/02/2010", "29/02/2011", "01/13/2010", "00/01/2010", "1/2/10", "", "  /  /    ",
-                            "1/2/2010x"})
+    for (const char* bad :
+         {"31/02/2010", "29/02/2011", "01/13/2010", "00/01/2010", "1/2/10", "", "  /  /    ", "1/2/2010x"})
         EXPECT_FALSE(ParseDateText(QString::fromLatin1(bad))) << bad;
     EXPECT_TRUE(IsBlankDateText("  /  /    "));
     EXPECT_FALSE(IsBlankDateText("3 /  /    "));
