@@ -111,6 +111,10 @@ DbCtrlGrid::DbCtrlGrid(QWidget* parent) : QWidget(parent), m_link(new DataLink(t
     m_panel->setObjectName(QStringLiteral("DbCtrlGridActivePanel"));
     m_panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_panel->setAutoFillBackground(true);
+    // The current record's panel stands out from the painted ones, as a selected row does.
+    QPalette selected = m_panel->palette();
+    selected.setColor(QPalette::Window, selected.color(QPalette::Highlight).lighter(190));
+    m_panel->setPalette(selected);
     watch(m_panel);
     setFocusPolicy(Qt::StrongFocus);
 

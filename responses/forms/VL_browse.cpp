@@ -69,7 +69,7 @@ void TformBrowseAnswers::build()
                                           QStringLiteral("Field visibility from left to right"), "view", 0);
     RzToolbarButtonControlGrid =
         directionButton(this, "RzToolbarButtonControlGrid", QStringLiteral("Panels"),
-                        QStringLiteral("Field visibility from top to bottom"), "tab-questions", 1);
+                        QStringLiteral("Field visibility from top to bottom"), "browse", 1);
     RzToolbarButtonPrint = directionButton(this, "RzToolbarButtonPrint", QStringLiteral("Print"),
                                            QStringLiteral("Print the bare Responses"), "print", -1);
     for (QToolButton* button : {RzToolbarButtonGrid, RzToolbarButtonControlGrid})

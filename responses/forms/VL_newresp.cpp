@@ -66,6 +66,7 @@ void TformNewResponse::build()
     vl::DataSource* questions = dataMain->datasourceQuestionnaireRESP;
 
     auto* outer = new QVBoxLayout(this);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
     DBEditQuestionIndicator = new QLineEdit(this);
     DBEditQuestionIndicator->setObjectName(QStringLiteral("DBEditQuestionIndicator"));
     QPalette cream = DBEditQuestionIndicator->palette();

@@ -414,6 +414,24 @@ TEST_F(AddResponses, ATableThatCannotBeWrittenIsSaidAndCanBeWrittenOnRetry)
     EXPECT_FALSE(answers().isActive());
 }
 
+TEST_F(AddResponses, GivingUpOnAnUnwritableTableLeavesNoTableOpen)
+{
+    addSession("S1");
+    boxes.answerMessage(vl::No);
+    run([&](TformAddResponses& f) {
+        goTo("Q9");
+        enter(f, [&](TformNewResponse& d) { d.RzBitBtnOK->click(); });
+        ASSERT_TRUE(QDir(sessionsFolder() + "/S1").removeRecursively());
+    });
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages()[0].caption, "Saving Session");
+    EXPECT_FALSE(answers().isActive());
+    EXPECT_TRUE(answers().fileName().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(sessionsFolder() + "/S1"));
+    // The next visit starts afresh.
+    run([&](TformAddResponses& f) { EXPECT_EQ(f.groupingLevel, 0); });
+}
+
 TEST_F(AddResponses, ASessionFolderThatCannotBeMadeIsSaid)
 {
     addSession("S1");
