@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "authoring/forms/VL_printq.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_pool.h"
 #include "platform/dataset/clientdataset.h"
@@ -163,6 +164,7 @@ void TformMaintainSession::build()
 
     connect(RzToolbarButtonAccept, &QToolButton::clicked, this, [this] { RzToolbarButtonAcceptClick(); });
     connect(RzToolbarButtonDeny, &QToolButton::clicked, this, [this] { RzToolbarButtonDenyClick(); });
+    connect(RzToolbarButtonPrintQA, &QToolButton::clicked, this, [this] { RzToolbarButtonPrintQAClick(); });
     connect(&sessions(), &vl::ClientDataSet::recordChanged, this, [this] { showStatus(); });
     connect(&sessions(), &vl::ClientDataSet::stateChanged, this, [this] { showStatus(); });
 
@@ -388,4 +390,9 @@ bool TformMaintainSession::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TformTemplateDialog::eventFilter(watched, event);
+}
+
+void TformMaintainSession::RzToolbarButtonPrintQAClick()
+{
+    actionVLprintQuestionnaireExecute(this);
 }

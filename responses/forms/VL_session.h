@@ -54,6 +54,8 @@ public:
     // shown, at the first of Questioner, Questionnee, Location and Target that is empty.
     bool ValidateSession();
     void RzToolbarButtonDenyClick();
+    // Prints blank input forms of the questionnaire with this dialog as owner.
+    void RzToolbarButtonPrintQAClick();
     // Cancels a pending insert or edit of the sessions table; the dialog always closes.
     bool FormCloseQuery();
     // Enter in an edit or memo moves the focus to the next control.

@@ -196,6 +196,21 @@ TEST_F(SessionDialog, EditingShowsTheIdentifierInTheCaptionAndDenyKeepsTheRecord
     EXPECT_EQ(data.cdsTableQuestionnaireSessionsLocation->asString(), "x");
 }
 
+TEST_F(SessionDialog, PrintQAOpensTheBlankInputFormsOverTheSessionDialog)
+{
+    addSession("S1");
+    QWidget* owner = nullptr;
+    modalSteps.push_back([&](QDialog& dialog) {
+        TformMaintainSession& f = form(dialog);
+        modalSteps.push_back([&](QDialog& print) { owner = print.parentWidget(); });
+        f.RzToolbarButtonPrintQA->click();
+        EXPECT_EQ(owner, &dialog);
+        f.RzToolbarButtonDeny->click();
+    });
+    ASSERT_TRUE(frame.trigger("menuitemEditSession"));
+    EXPECT_EQ(modalNames, (QStringList{"formMaintainSession", "formPrintQuestionnaire"}));
+}
+
 TEST_F(SessionDialog, ChoosingAStatusDatesItTodayAndAnImpossibleDateIsRefusedOnAccept)
 {
     addSession("S1");
