@@ -12,6 +12,7 @@
 #include "frame/app/VL_subsystems.h"
 #include "platform/gui/dbgrid.h"
 #include "platform/system/scripteddialogs.h"
+#include "tests/graphics/graphicfixtures.h"
 
 namespace {
 
@@ -53,6 +54,22 @@ TEST_F(SubsystemsTest, GraphicActionsAskForTheirFilesInTheGraphicsFolder)
     EXPECT_TRUE(boxes.shown()[1].filter.contains("*.vlb"));
     for (const auto& shown : boxes.shown())
         EXPECT_EQ(shown.text, globalSettings.folderGraphicFiles);
+}
+
+TEST_F(SubsystemsTest, GraphicEditingActionsOpenTheWizardAndTheEditors)
+{
+    vltest::TempDir dir;
+    const QString block = dir.filePath("b.vlb");
+    const QString graphic = dir.filePath("g.vlg");
+    ASSERT_TRUE(vltest::writeBlock(block, "S1 - Q1", "First?", {"Yes,3"}));
+    ASSERT_TRUE(vltest::writeGraphic(graphic, "Title", "0", "0", "1", {block}));
+    boxes.answerFiles(QStringList{graphic});
+    boxes.answerFiles(QStringList{block});
+    form.actionAppAssembleGraphic->trigger();
+    form.actionAppGraphicEdit->trigger();
+    form.actionAppGraphicBlockEdit->trigger();
+    EXPECT_EQ(shownDialogs, (QStringList{"formGraphicWizard", "formGraphicEdit", "formGraphicBlockEdit"}));
+    EXPECT_TRUE(boxes.messages().empty());
 }
 
 TEST_F(SubsystemsTest, ContextAndGoalPrintButtonsPreviewTheMemoLines)
