@@ -251,7 +251,7 @@ void TformGraphicWizard::build()
     connect(menuitemChangeGraphicBlockDirectory, &QAction::triggered, this,
             [this] { menuitemChangeGraphicBlockDirectoryClick(); });
 
-    resize(640, 420);
+    resize(561, 401);
 }
 
 void TformGraphicWizard::FormCreate()
@@ -338,7 +338,8 @@ bool TformGraphicWizard::checkFilePage()
         EditGraphicFileGraphicFile->setFocus();
         return false;
     }
-    if (QFileInfo::exists(check.fileName) &&
+    const QFileInfo target(check.fileName);
+    if (target.exists() && !target.isDir() &&
         !AskYesNo(check.fileName + QStringLiteral(" already exists. Overwrite?"),
                   QStringLiteral("Graphic file exists"), false)) {
         EditGraphicFileGraphicFile->setFocus();
