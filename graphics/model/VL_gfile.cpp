@@ -1,6 +1,8 @@
 #include "graphics/model/VL_gfile.h"
 
 #include <exception>
+#include <QDir>
+#include <QFileInfo>
 
 #include "graphics/model/VL_gblock.h"
 #include "platform/system/fileident.h"
@@ -41,6 +43,13 @@ bool headerInteger(const QString& text, qint32& value)
 }
 
 } // namespace
+
+QString graphicBlockPath(const QDir& graphicFolder, const QString& blockPath)
+{
+    if (blockPath.isEmpty() || QDir::isAbsolutePath(blockPath))
+        return blockPath;
+    return graphicFolder.filePath(blockPath);
+}
 
 QString graphicBlockMarker()
 {
@@ -90,15 +99,17 @@ void TGraphicFile::readFile()
 {
     try {
         QStringList lines;
-        if (!readGraphicLines(fileName, lines))
-            fail(GRAPHIC_FILE_CANNOT_OPEN);
+        vl::TextReadError error = vl::TextReadError::None;
+        if (!readGraphicLines(fileName, lines, &error))
+            fail(error == vl::TextReadError::TooLarge ? GRAPHIC_FILE_INVALID : GRAPHIC_FILE_CANNOT_OPEN);
         const TGraphicFileHeader header = parseGraphicFileHeader(lines);
         title = header.title;
         layout = header.layout;
         chartType = header.chartType;
         threeD = header.threeD;
+        const QDir folder = QFileInfo(fileName).absoluteDir();
         for (const QString& path : header.blockPaths)
-            blocks.push_back(loadFromFile(path));
+            blocks.push_back(loadFromFile(graphicBlockPath(folder, path)));
     } catch (const TGraphicError&) {
         throw;
     } catch (const std::exception&) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <vector>
+#include <QDir>
 #include <QString>
 #include <QStringList>
 
@@ -61,6 +62,10 @@ struct TGraphicFileHeader
 
 // The block marker line of a graphic file: "ooo", the identification string, "ooo".
 QString graphicBlockMarker();
+
+// Where a block path of a graphic file leads: a relative path is taken from the graphic file's
+// folder, so a graphic file moved with its blocks still finds them, wherever the program runs.
+QString graphicBlockPath(const QDir& graphicFolder, const QString& blockPath);
 
 // Checks the header rules of a graphic file on its lines; throws TGraphicError with
 // GRAPHIC_FILE_INVALID when they fail.

@@ -1,5 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+
 #include "graphics/model/VL_gblock.h"
 #include "graphics/model/VL_gfile.h"
 #include "tests/graphics/graphicfixtures.h"
@@ -178,6 +188,114 @@ TEST_F(GraphicFileTest, WriterRoundTripsThroughTheReader)
     EXPECT_EQ(model.chartType, 3);
     EXPECT_EQ(model.pillars.size(), 3u);
     EXPECT_FALSE(writeGraphicFile(dir.filePath("missing/w.vlg"), header));
+}
+
+// Puts `bytes` in place of line `line` of the text, bytes of zero for its line: valid text that
+// makes the file larger than any graphic file, without taking the disk space.
+bool writeWithZeroLine(const QString& path, const QByteArray& text, int line, qint64 zeros)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    QByteArray head;
+    for (int i = 0; i < line; ++i)
+        head += lines.at(i) + '\n';
+    QByteArray tail;
+    for (int i = line + 1; i < lines.size(); ++i)
+        tail += (i > line + 1 ? "\n" : "") + lines.at(i);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(head) != head.size())
+        return false;
+    if (!file.seek(head.size() + zeros) || file.write("\r\n" + tail) != tail.size() + 2)
+        return false;
+    return true;
+}
+
+TEST_F(GraphicFileTest, FileLargerThanAGraphicFileCanHoldIsReadWhole)
+{
+    const QString graphicPath = dir.filePath("g.vlg");
+    ASSERT_TRUE(vltest::writeGraphic(graphicPath, "T", "0", "0", "1", {a}));
+    const QString hugeGraphic = dir.filePath("huge.vlg");
+    ASSERT_TRUE(writeWithZeroLine(hugeGraphic, vltest::readFile(graphicPath), 1, vl::MaxTextFileBytes));
+    const QString hugeBlock = dir.filePath("huge.vlb");
+    ASSERT_TRUE(writeWithZeroLine(hugeBlock, vltest::readFile(a), 1, vl::MaxTextFileBytes));
+    const QString listsHugeBlock = dir.filePath("lists.vlg");
+    ASSERT_TRUE(vltest::writeGraphic(listsHugeBlock, "T", "0", "0", "1", {a, hugeBlock}));
+
+    // The title, and the block's legend, are lines of zero bytes: text a reader takes as it is.
+    EXPECT_EQ(loadMessage(hugeGraphic), QString::fromLatin1(GRAPHIC_FILE_INVALID));
+    EXPECT_EQ(loadMessage(listsHugeBlock), QString::fromLatin1(GRAPHIC_BLOCK_INVALID));
+    EXPECT_FALSE(isValidGraphicBlock(hugeBlock));
+    EXPECT_EQ(loadMessage(graphicPath), QString());
+}
+
+// A block path that names a pipe waited for a writer, and one that names a device was read
+// until memory ran out; neither is a block file. The load runs beside the test, which unblocks
+// it should it wait after all.
+TEST_F(GraphicFileTest, BlockPathNamingAPipeFreezesTheLoad)
+{
+    const QString pipe = dir.filePath("pipe.vlb");
+    const QByteArray encoded = QFile::encodeName(pipe);
+    ASSERT_EQ(::mkfifo(encoded.constData(), 0600), 0);
+    const QString listsPipe = dir.filePath("pipe.vlg");
+    ASSERT_TRUE(vltest::writeGraphic(listsPipe, "T", "0", "0", "1", {a, pipe}));
+    const QString listsDevice = dir.filePath("device.vlg");
+    ASSERT_TRUE(vltest::writeGraphic(listsDevice, "T", "0", "0", "1", {a, "/dev/null"}));
+
+    const std::vector<std::pair<std::function<QString()>, QString>> cases{
+        {[&] { return loadMessage(listsPipe); }, QString::fromLatin1(GRAPHIC_BLOCK_INVALID)},
+        {[&] { return loadMessage(pipe); }, QString::fromLatin1(GRAPHIC_FILE_CANNOT_OPEN)},
+        {[&] { return QString::number(isValidGraphicBlock(pipe)); }, "0"},
+        {[&] { return loadMessage(listsDevice); }, QString::fromLatin1(GRAPHIC_BLOCK_INVALID)},
+    };
+    for (const auto& [load, message] : cases) {
+        auto result = std::async(std::launch::async, load);
+        if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            const int writer = ::open(encoded.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            result.wait();
+            ADD_FAILURE() << "the load waited on the pipe; expected " << message.toStdString();
+            continue;
+        }
+        EXPECT_EQ(result.get(), message);
+    }
+}
+
+// Sets the working folder for one scope.
+class ScopedCurrentFolder
+{
+public:
+    explicit ScopedCurrentFolder(const QString& folder) : m_previous(QDir::currentPath())
+    {
+        QDir::setCurrent(folder);
+    }
+    ~ScopedCurrentFolder() { QDir::setCurrent(m_previous); }
+
+private:
+    QString m_previous;
+};
+
+TEST_F(GraphicFileTest, RelativeBlockPathIsTakenFromTheWorkingFolder)
+{
+    ASSERT_TRUE(vltest::writeBlock(dir.filePath("blocks/d.vlb"), "S2 - Q4", "Fourth?", {"On,9"}));
+    const QString path = dir.filePath("g.vlg");
+    ASSERT_TRUE(vltest::writeGraphic(path, "T", "0", "0", "1", {"a.vlb", "blocks/d.vlb", c}));
+    vltest::TempDir elsewhere;
+    ASSERT_TRUE(vltest::writeBlock(elsewhere.filePath("a.vlb"), "Wrong", "Wrong?", {"No,1"}));
+    ScopedCurrentFolder current(elsewhere.path());
+
+    TGraphicFile model(path);
+    model.load();
+    ASSERT_EQ(model.blocks.size(), 3u);
+    EXPECT_EQ(model.blocks[0].legend, "S1 - Q1");
+    EXPECT_EQ(model.blocks[1].legend, "S2 - Q4");
+    EXPECT_EQ(model.blocks[2].legend, "S1 - Q3");
+    EXPECT_EQ(graphicBlockPath(QDir("/x"), "/y/b.vlb"), "/y/b.vlb");
+
+    // Taken from the folder of a graphic file named by a relative path too.
+    ScopedCurrentFolder parent(dir.path());
+    TGraphicFile relative("g.vlg");
+    relative.load();
+    EXPECT_EQ(relative.blocks[1].legend, "S2 - Q4");
 }
 
 TEST(GraphicFileHeader, ParsesTheHeaderForTheEditor)
