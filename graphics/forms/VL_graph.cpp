@@ -370,10 +370,7 @@ void TformGraphic::buildSeries()
         series->title = (kind == TSeriesKind::Bar && joinTitles)
                             ? record.Name + QStringLiteral(" - ") + record.Legend
                             : record.Legend;
-        const qsizetype points = record.Labels.size();
-        series->points.reserve(points);
-        for (qsizetype k = 0; k < points; ++k)
-            series->addPoint(k < record.Values.size() ? record.Values.at(k) : 0, record.Labels.at(k));
+        addRecordPoints(*series, record);
         array[std::size_t(i)] = chart().addSeries(std::move(series));
     }
     RzSpinnerSeries->setMaximum(n);

@@ -44,6 +44,7 @@ struct Seen
     QStringList axisTexts;
     QWidget* parent = nullptr;
     int seriesAfterClose = -1;
+    qsizetype points = 0; // the points the series hold, gaps not counted
 };
 
 // Runs ShowGraphicFile / ShowGraphicBlock with a window runner that shows the window, records
@@ -70,12 +71,14 @@ protected:
                 const TChartSeries* series = form.chart().seriesAt(i);
                 seen.kinds.push_back(series->kind);
                 seen.seriesTitles << series->title;
+                // Category by category, as the chart reads the series: a gap is 0 and empty.
                 QList<qint32> values;
                 QStringList labels;
-                for (const TChartPoint& point : series->points) {
-                    values << point.value;
-                    labels << point.label;
+                for (qint32 k = 0; k < series->positionCount; ++k) {
+                    values << series->valueAt(k);
+                    labels << series->labelAt(k);
                 }
+                seen.points += series->points.size();
                 seen.values.push_back(values);
                 seen.labels.push_back(labels);
             }
@@ -146,6 +149,33 @@ TEST_F(ShowGraphicTest, PillarLayoutGivesUntitledSeriesLabelledWithTheBlockLegen
     EXPECT_TRUE(seen.box3D);
     // Index 3 is beyond the block count: the chart's own label stays.
     EXPECT_EQ(seen.axisTexts, (QStringList{"S1 - Q1", "S1 - Q2", "S1 - Q3", ""}));
+}
+
+// A long block beside many short ones: every pillar series had a point for every block, so the
+// window held the number of blocks times the longest block in records and series.
+TEST_F(ShowGraphicTest, PillarSeriesHoldEveryBlockTimesTheLongestBlock)
+{
+    QStringList longPairs;
+    for (int i = 0; i < 300; ++i)
+        longPairs << QStringLiteral("A%1,%2").arg(i).arg(i + 1);
+    const QString longBlock = dir.filePath("long.vlb");
+    ASSERT_TRUE(vltest::writeBlock(longBlock, "Long", "Long?", longPairs));
+    QStringList paths{longBlock};
+    for (int k = 0; k < 99; ++k)
+        paths << c;
+    ShowGraphicFile(graphic("1", "0", "1", paths));
+    ASSERT_EQ(seen.shown, 1);
+    ASSERT_EQ(seen.values.size(), 300u);
+    EXPECT_EQ(seen.points, 300 + 99 * 2);
+    // Read category by category, the series are what they were: 0 and empty where a block has
+    // no answer at the series' position.
+    EXPECT_EQ(seen.values[1].size(), 100);
+    EXPECT_EQ(seen.values[1].first(), 2);
+    EXPECT_EQ(seen.values[1].last(), 7);
+    EXPECT_EQ(seen.labels[1].last(), "Down");
+    EXPECT_EQ(seen.values[299].first(), 300);
+    EXPECT_EQ(seen.values[299].count(0), 99);
+    EXPECT_EQ(seen.labels[299].count(QString()), 99);
 }
 
 TEST_F(ShowGraphicTest, ChartTypeChoosesTheSeriesKind)

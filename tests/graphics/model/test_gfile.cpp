@@ -128,6 +128,24 @@ TEST_F(GraphicFileTest, SeriesLayoutReadsHeaderAndBlocksWithoutPillars)
     EXPECT_EQ(model.maxAnswerCount(), 3);
 }
 
+// Entry k of a pillar as the chart reads it: the answer or count of block k, empty where block k
+// has none at the pillar's position.
+QStringList answersOf(const TGraphicBlockPillar& pillar, int blocks)
+{
+    QStringList entries;
+    for (int k = 0; k < blocks; ++k)
+        entries << pillar.answerOf(k);
+    return entries;
+}
+
+QStringList countsOf(const TGraphicBlockPillar& pillar, int blocks)
+{
+    QStringList entries;
+    for (int k = 0; k < blocks; ++k)
+        entries << pillar.countOf(k);
+    return entries;
+}
+
 TEST_F(GraphicFileTest, PillarLayoutTransposesBlocksWithEmptyEntries)
 {
     const QString path = dir.filePath("g.vlg");
@@ -136,12 +154,12 @@ TEST_F(GraphicFileTest, PillarLayoutTransposesBlocksWithEmptyEntries)
     model.load();
     EXPECT_TRUE(model.threeD);
     ASSERT_EQ(model.pillars.size(), 3u);
-    EXPECT_EQ(*model.pillars[0].answers, (QStringList{"Yes", "Red", "Up"}));
-    EXPECT_EQ(*model.pillars[0].counts, (QStringList{"3", "4", "5"}));
-    EXPECT_EQ(*model.pillars[1].answers, (QStringList{"No", "", "Down"}));
-    EXPECT_EQ(*model.pillars[1].counts, (QStringList{"2", "", "7 times"}));
-    EXPECT_EQ(*model.pillars[2].answers, (QStringList{"Maybe", "", ""}));
-    EXPECT_EQ(*model.pillars[2].counts, (QStringList{"1", "", ""}));
+    EXPECT_EQ(answersOf(model.pillars[0], 3), (QStringList{"Yes", "Red", "Up"}));
+    EXPECT_EQ(countsOf(model.pillars[0], 3), (QStringList{"3", "4", "5"}));
+    EXPECT_EQ(answersOf(model.pillars[1], 3), (QStringList{"No", "", "Down"}));
+    EXPECT_EQ(countsOf(model.pillars[1], 3), (QStringList{"2", "", "7 times"}));
+    EXPECT_EQ(answersOf(model.pillars[2], 3), (QStringList{"Maybe", "", ""}));
+    EXPECT_EQ(countsOf(model.pillars[2], 3), (QStringList{"1", "", ""}));
 
     // The copy shares the lists of the model it came from.
     const TGraphicData data = model.getData();
@@ -149,6 +167,44 @@ TEST_F(GraphicFileTest, PillarLayoutTransposesBlocksWithEmptyEntries)
     EXPECT_EQ(data.layout, 1);
     EXPECT_EQ(data.pillars[1].answers.get(), model.pillars[1].answers.get());
     EXPECT_EQ(data.blocks[2].counts.get(), model.blocks[2].counts.get());
+}
+
+// One long block beside many short ones: a pillar held an entry for every block, so the model
+// held the number of blocks times the longest block, empty entries nearly all of it.
+TEST_F(GraphicFileTest, PillarsHoldEveryBlockTimesTheLongestBlock)
+{
+    QStringList longPairs;
+    for (int i = 0; i < 2000; ++i)
+        longPairs << QStringLiteral("A%1,%2").arg(i).arg(i + 1);
+    const QString longBlock = dir.filePath("long.vlb");
+    ASSERT_TRUE(vltest::writeBlock(longBlock, "Long", "Long?", longPairs));
+    QStringList paths{longBlock};
+    for (int k = 0; k < 999; ++k)
+        paths << (k % 2 == 0 ? a : c);
+    const QString path = dir.filePath("lopsided.vlg");
+    ASSERT_TRUE(vltest::writeGraphic(path, "T", "1", "0", "1", paths));
+    TGraphicFile model(path);
+    model.load();
+    ASSERT_EQ(model.pillars.size(), 2000u);
+
+    qsizetype held = 0;
+    for (const TGraphicBlockPillar& pillar : model.pillars) {
+        EXPECT_EQ(pillar.counts->size(), pillar.answers->size());
+        EXPECT_EQ(pillar.blockIndexes->size(), pillar.answers->size());
+        held += pillar.answers->size();
+    }
+    // The answers of the file: 2,000 in the long block, 3 and 2 in the short ones by turns.
+    EXPECT_EQ(held, 2000 + 500 * 3 + 499 * 2);
+    // Third answers: the long block's and those of the blocks of three (odd indexes).
+    QList<qint32> third{0};
+    for (int k = 1; k <= 999; k += 2)
+        third << k;
+    EXPECT_EQ(*model.pillars[2].blockIndexes, third);
+    EXPECT_EQ(model.pillars[1999].answerOf(0), "A1999");
+    EXPECT_EQ(model.pillars[1999].countOf(0), "2000");
+    EXPECT_EQ(model.pillars[1999].answerOf(1), QString());
+    EXPECT_EQ(model.pillars[1].answerOf(998), "Down");
+    EXPECT_EQ(model.pillars[1].countOf(1000), QString()); // past the blocks
 }
 
 TEST_F(GraphicFileTest, LoadBlockMakesA3DBarChartTitledWithTheQuestion)
