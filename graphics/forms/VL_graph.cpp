@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolBar>
@@ -498,7 +499,13 @@ void TformGraphic::RzSpinnerSeriesChange()
     const int index = RzSpinnerSeries->value() - 1;
     if (index < 0 || index >= arrowLengths.size())
         return;
-    RzSpinnerArrowLength->setValue(arrowLengths.at(index));
+    // A spinner set to the value it holds reports no change, and the chosen series would keep
+    // marks hidden on another series' 0: the stored length is applied here, once.
+    {
+        const QSignalBlocker quiet(RzSpinnerArrowLength);
+        RzSpinnerArrowLength->setValue(arrowLengths.at(index));
+    }
+    RzSpinnerArrowLengthChange();
 }
 
 void TformGraphic::RzSpinnerArrowLengthChange()

@@ -323,6 +323,33 @@ TEST_F(ChartWindowTest, ArrowSpinnerHidesAndMovesTheChosenSeriesMarks)
     EXPECT_EQ(form->RzSpinnerArrowLength->value(), 45);
 }
 
+// Series 1 set to 0, series 2 chosen (the spinner goes back to 20), series 1 chosen again: the
+// spinner already held 20, reported no change, and series 1's marks stayed hidden.
+TEST_F(ChartWindowTest, ArrowSpinnerLeavesMarksHiddenOnComingBack)
+{
+    open(0, false, 3);
+    form->RzSpinnerArrowLength->setValue(0);
+    ASSERT_FALSE(series(0)->marksVisible);
+    form->RzSpinnerSeries->setValue(2);
+    EXPECT_EQ(form->RzSpinnerArrowLength->value(), 20);
+    EXPECT_TRUE(series(1)->marksVisible);
+    form->RzSpinnerSeries->setValue(1);
+    EXPECT_EQ(form->RzSpinnerArrowLength->value(), 20);
+    EXPECT_TRUE(series(0)->marksVisible);
+    EXPECT_EQ(series(0)->arrowLength, 20);
+
+    // A stored length other than the default comes back the same way.
+    form->RzSpinnerArrowLength->setValue(35);
+    form->RzSpinnerSeries->setValue(3);
+    form->RzSpinnerArrowLength->setValue(35);
+    form->RzSpinnerArrowLength->setValue(0);
+    form->RzSpinnerSeries->setValue(1);
+    form->RzSpinnerSeries->setValue(3);
+    EXPECT_TRUE(series(2)->marksVisible);
+    EXPECT_EQ(series(2)->arrowLength, 35);
+    EXPECT_EQ(form->arrowLengths, (QList<qint32>{35, 20, 35}));
+}
+
 TEST_F(ChartWindowTest, LegendMenusPlaceHideAndFillTheLegend)
 {
     open(0, false, 2);
