@@ -595,18 +595,28 @@ QSize TformGraphic::pictureSize() const
 
 void TformGraphic::ToolButtonSaveClick()
 {
+    const QString bitmapType = QStringLiteral("Bitmaps (*.bmp)");
+    const QString vectorType = QStringLiteral("SVG Pictures (*.svg)");
+    QString chosenType;
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Save;
     request.caption = QStringLiteral("Save the current Graphic to File");
     request.folder = globalSettings.folderOutputFiles;
     request.fileName = QString();
-    request.filter = QStringLiteral("Bitmaps (*.bmp);;SVG Pictures (*.svg)");
+    request.filter = bitmapType + QStringLiteral(";;") + vectorType;
     request.defaultSuffix = QStringLiteral("bmp");
+    request.selectedFilter = &chosenType;
     const std::optional<QStringList> chosen = vl::dialogs().chooseFiles(request);
     if (!chosen || chosen->isEmpty() || chosen->first().isEmpty())
         return;
-    const QString fileName = chosen->first();
-    const bool vector = QFileInfo(fileName).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0;
+    QString fileName = chosen->first();
+    // The chosen picture type decides the format; only a seam that cannot tell the type leaves
+    // it to the name's extension.
+    const QString suffix = QFileInfo(fileName).suffix();
+    const bool vector = chosenType == vectorType ||
+                        (chosenType != bitmapType && suffix.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0);
+    if (suffix.isEmpty())
+        fileName += vector ? QStringLiteral(".svg") : QStringLiteral(".bmp");
     const bool saved = vector ? chart().saveSvg(fileName, pictureSize(), windowTitle())
                               : chart().saveBitmap(fileName, pictureSize());
     if (!saved)

@@ -442,6 +442,45 @@ TEST_F(ChartWindowTest, SavesBitmapAndSvgOfTheChartSize)
     EXPECT_THROW(form->ToolButtonSaveClick(), vl::Error);
 }
 
+// Choosing SVG and typing a name without an extension wrote a bitmap named ".bmp": the format
+// and the extension came from the name alone, and the dialog added the first type's extension.
+TEST_F(ChartWindowTest, SaveIgnoresTheChosenPictureType)
+{
+    globalSettings.folderOutputFiles = dir.path();
+    open(0, false, 2);
+    const QString svgType = "SVG Pictures (*.svg)";
+    const QString bmpType = "Bitmaps (*.bmp)";
+    struct Case
+    {
+        QString typed;
+        QString type;
+        QString written;
+        bool svg;
+    };
+    const std::vector<Case> cases{
+        {"chart", svgType, "chart.svg", true},
+        {"plain", bmpType, "plain.bmp", false},
+        {"named.bmp", svgType, "named.bmp", true}, // the type decides the format, as chosen
+        {"other.svg", bmpType, "other.svg", false},
+        {"untyped", QString(), "untyped.bmp", false}, // a seam that cannot tell: the first type
+    };
+    for (const Case& c : cases) {
+        dialogs.answerFiles(QStringList{dir.filePath(c.typed)}, c.type);
+        form->ToolButtonSave->click();
+        const QByteArray bytes = vltest::readFile(dir.filePath(c.written));
+        ASSERT_FALSE(bytes.isEmpty()) << c.written.toStdString();
+        if (c.svg) {
+            EXPECT_TRUE(QSvgRenderer(bytes).isValid()) << c.written.toStdString();
+        } else {
+            EXPECT_TRUE(bytes.startsWith("BM")) << c.written.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("chart.bmp")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("chart")));
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown()[0].filter, bmpType + ";;" + svgType);
+}
+
 TEST_F(ChartWindowTest, CopiesThePictureToTheClipboard)
 {
     open(1, false, 1);
