@@ -215,14 +215,13 @@ QString ExportText(const TExportContent& content)
 
 bool ReadBlock(const QStringList& lines, QStringList& block, const QString& marker, qsizetype& position)
 {
-    block.clear();
-    while (position < lines.size()) {
-        if (lines.at(position) == marker)
-            return true;
-        block.append(lines.at(position));
-        ++position;
-    }
-    return false;
+    const qsizetype start = position;
+    qsizetype end = start;
+    while (end < lines.size() && lines.at(end) != marker)
+        ++end;
+    block = lines.mid(start, end - start);
+    position = end;
+    return end < lines.size();
 }
 
 TExportContent ParseExport(const QStringList& lines)
