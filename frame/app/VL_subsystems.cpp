@@ -2,13 +2,17 @@
 
 #include "authoring/forms/VL_authoring.h"
 #include "frame/base/VL_frame.h"
+#include "frame/base/VL_importexport.h"
 #include "frame/model/VL_data.h"
 #include "graphics/forms/VL_showgraphic.h"
 #include "responses/forms/VL_responses.h"
+#include "responses/forms/VL_redist.h"
 
 void ConnectSubsystems(TVeloraFrame& frame, TdataMain& data)
 {
     ConnectAuthoring(frame, data);
     ConnectGraphics(frame);
     ConnectResponses(frame, data);
+    ConnectExportImport(frame, data);
+    ConnectRedistribution(frame, data);
 }

@@ -98,4 +98,20 @@ TEST_F(SubsystemsTest, QuestionTableNewRecordOpensTheQuestionEditor)
     EXPECT_EQ(data.cdsTableQuestionsQuestionType->asString(), "C");
 }
 
+TEST_F(SubsystemsTest, ImportActionAsksForTheExportFile)
+{
+    boxes.answerFiles(std::nullopt);
+    form.actionVLimport->trigger();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, "Import a Questionnaire and open it");
+    EXPECT_TRUE(boxes.shown()[0].filter.contains("*.vle"));
+}
+
+TEST_F(SubsystemsTest, RedistributionActionOpensItsDialog)
+{
+    form.actionAppRedistVelresp->setEnabled(true);
+    form.actionAppRedistVelresp->trigger();
+    EXPECT_EQ(shownDialogs, QStringList{"formRedist"});
+}
+
 } // namespace
