@@ -31,7 +31,7 @@ QStringList allDistinct()
     QStringList out;
     out.reserve(AnswerCount);
     for (int i = 0; i < AnswerCount; ++i)
-        out << QStringLiteral("Free text answer number %1").arg(i * 7919 % AnswerCount);
+        out << QStringLiteral("Free text answer number %1").arg(qint64(i) * 7919 % AnswerCount);
     return out;
 }
 

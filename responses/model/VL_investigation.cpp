@@ -35,13 +35,13 @@ QList<TAnswerFrequency> AnswerFrequencies(const QStringList& answers)
 {
     // Counted by the exact text, wherever the equal answers stand: an order that ignores case
     // may put "yes" between two "Yes", and those are still one "Yes" entered twice.
-    QList<TAnswerFrequency> counted;
-    QHash<QString, qsizetype> slots;
+    std::vector<TAnswerFrequency> counted;
+    QHash<QString, std::size_t> positions;
     for (const QString& answer : answers) {
-        const auto found = slots.constFind(answer);
-        if (found == slots.constEnd()) {
-            slots.insert(answer, counted.size());
-            counted.append({answer, 1});
+        const auto found = positions.constFind(answer);
+        if (found == positions.constEnd()) {
+            positions.insert(answer, counted.size());
+            counted.push_back({answer, 1});
         } else {
             ++counted[*found].count;
         }
@@ -51,27 +51,27 @@ QList<TAnswerFrequency> AnswerFrequencies(const QStringList& answers)
     // is not collated again for every comparison.
     QCollator collator;
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(std::size_t(counted.size()));
-    for (const TAnswerFrequency& row : std::as_const(counted))
+    keys.reserve(counted.size());
+    for (const TAnswerFrequency& row : counted)
         keys.push_back(collator.sortKey(row.answer.toCaseFolded()));
-    std::vector<qsizetype> order(std::size_t(counted.size()));
+    std::vector<std::size_t> order(counted.size());
     for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = qsizetype(i);
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&counted, &keys](std::size_t a, std::size_t b) {
         const TAnswerFrequency& left = counted[a];
         const TAnswerFrequency& right = counted[b];
         if (left.count != right.count)
             return left.count > right.count;
-        const int collated = keys[std::size_t(a)].compare(keys[std::size_t(b)]);
+        const int collated = keys[a].compare(keys[b]);
         if (collated != 0)
             return collated > 0;
         return left.answer > right.answer;
     });
 
     QList<TAnswerFrequency> rows;
-    rows.reserve(counted.size());
-    for (qsizetype i : order)
-        rows.append(counted[i]);
+    rows.reserve(qsizetype(counted.size()));
+    for (std::size_t i : order)
+        rows.append(std::move(counted[i]));
     return rows;
 }
 
