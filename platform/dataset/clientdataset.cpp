@@ -200,6 +200,7 @@ public:
     bool logChanges = true;
     QString fileName;
     bool changed = false;
+    bool unwritten = false; // made by createDataSet and not yet written to its file
     bool modified = false;
     int curSlot = -1;
     int curRow = -1;
@@ -845,6 +846,15 @@ public:
                 return true;
             }
         }
+        return false;
+    }
+
+    bool hasDuplicateKeys(IndexState& ix)
+    {
+        ensureBuilt(ix);
+        for (std::size_t r = 1; r < ix.order.size(); ++r)
+            if (compareKeys(ix, ix.order[r - 1], ix.order[r]) == 0)
+                return true;
         return false;
     }
 
@@ -1514,10 +1524,28 @@ void ClientDataSet::Private::load(const char* data, std::size_t size)
         }
     }
 
+    // Records that a unique index holds twice could never be posted again: such a file is
+    // refused as a whole, as any other damage is.
+    for (IndexState& ix : indexes) {
+        if (ix.unique && hasDuplicateKeys(ix)) {
+            clearRecords();
+            columns.clear();
+            indexes.clear();
+            if (!ownFields)
+                dropFileFields();
+            if (fileIndexes) {
+                indexDefs.clear();
+                indexesFromFile = false;
+            }
+            fail(QStringLiteral("Table file \"%1\" is damaged").arg(name));
+        }
+    }
+
     activeIndex = newActive;
     active = true;
     state = State::Browse;
     changed = false;
+    unwritten = false;
     modified = false;
     rangeValid = false;
     calcFor = NoCalc;
@@ -1558,6 +1586,7 @@ void ClientDataSet::createDataSet()
     d->active = true;
     d->state = State::Browse;
     d->changed = false;
+    d->unwritten = true;
     d->modified = false;
     if (d->rangeOn)
         d->rangeColumn = d->columnOfName(d->masterField);
@@ -1571,7 +1600,8 @@ void ClientDataSet::close()
         return;
     if (d->editing())
         cancel();
-    if (!d->readOnly && !d->fileName.isEmpty() && d->changed)
+    // A new table reaches its file even when empty: "New" over an existing file replaces it.
+    if (!d->readOnly && !d->fileName.isEmpty() && (d->changed || d->unwritten))
         saveToFile(d->fileName);
     d->active = false;
     d->state = State::Inactive;
@@ -1580,6 +1610,7 @@ void ClientDataSet::close()
     d->indexes.clear();
     d->activeIndex = -1;
     d->changed = false;
+    d->unwritten = false;
     d->modified = false;
     d->buffer.clear();
     if (d->fieldsFromFile)
@@ -1650,8 +1681,10 @@ void ClientDataSet::saveToFile(const QString& fileName)
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         fail(QStringLiteral("Cannot write file \"%1\"").arg(nativeName(target)));
-    if (own)
+    if (own) {
         d->changed = false;
+        d->unwritten = false;
+    }
 }
 
 void ClientDataSet::emptyDataSet()
@@ -1683,7 +1716,8 @@ void ClientDataSet::last()
     d->checkActive();
     d->checkBrowseMode();
     const int count = int(d->rows().size());
-    d->moveTo(count - 1, count == 0, true);
+    // The cursor stands on the last record: only a move past it reaches the end.
+    d->moveTo(count - 1, count == 0, count == 0);
     d->afterScroll();
 }
 
@@ -1825,6 +1859,18 @@ void ClientDataSet::post()
             if (inserting) {
                 for (std::size_t c = 0; c < d->columns.size(); ++c)
                     if (d->columns[c].type == FieldType::AutoInc) {
+                        // Past its range the value could be written but never read back.
+                        const qint64 high = std::numeric_limits<qint32>::max();
+                        if (d->nextAutoInc[c] > high)
+                            fail(QStringLiteral("%1 is not a valid value for field '%2'. The allowed "
+                                                "range is %3 to %4")
+                                     .arg(d->nextAutoInc[c])
+                                     .arg(d->columnDef(int(c)).name)
+                                     .arg(1)
+                                     .arg(high));
+                    }
+                for (std::size_t c = 0; c < d->columns.size(); ++c)
+                    if (d->columns[c].type == FieldType::AutoInc) {
                         d->buffer[c].null = false;
                         d->buffer[c].i = d->nextAutoInc[c];
                         autoValues.emplace_back(c, d->nextAutoInc[c]);
@@ -1942,7 +1988,9 @@ void ClientDataSet::deleteRecord()
     const int newRow = std::min(row, int(v.size()) - 1);
     d->curSlot = newRow >= 0 ? v[std::size_t(newRow)] : -1;
     d->curRow = newRow;
-    d->eof = v.empty() || row >= int(v.size());
+    // The cursor stands on the next record, or on the new last one: a handler that reads the
+    // end flags afterwards must still see a record unless none is left.
+    d->eof = v.empty();
     d->bof = v.empty();
     d->notifyRows();
     d->notifyCurrent();

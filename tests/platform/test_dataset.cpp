@@ -835,7 +835,7 @@ TEST(DataSetSignalOrder, CurrentChangedSawStaleBofEofAndRecNo)
     ClientDataSet::Bookmark fourth;
 
     witness.check("last", [&] { t.last(); });
-    EXPECT_TRUE(t.eof());
+    EXPECT_FALSE(t.eof());
     fourth = t.bookmark();
     witness.check("prior", [&] { t.prior(); });
     EXPECT_FALSE(t.eof());
@@ -860,7 +860,7 @@ TEST(DataSetSignalOrder, CurrentChangedSawStaleBofEofAndRecNo)
     EXPECT_EQ(t.recNo(), 5);
     witness.check("delete of the last record", [&] { t.deleteRecord(); });
     EXPECT_EQ(t.recNo(), 4);
-    EXPECT_TRUE(t.eof());
+    EXPECT_FALSE(t.eof());
 
     // A detail's range follows its master's cursor.
     ClientDataSet questions;
@@ -879,6 +879,54 @@ TEST(DataSetSignalOrder, CurrentChangedSawStaleBofEofAndRecNo)
     witness.check("master moved", [&] { questions.next(); });
     EXPECT_EQ(t.fieldByName("QuestionIndicator")->asString(), "Q3");
     EXPECT_TRUE(t.bof());
+}
+
+TEST(DataSetCursor, EofLeftSetAfterLastAndAfterDeletingTheLastRecord)
+{
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    t.createDataSet();
+    t.last();
+    EXPECT_TRUE(t.eof());
+    EXPECT_TRUE(t.bof());
+    fillAnswers(t); // file order: b c a d
+
+    // last() stands on the last record; only next() from there reaches the end.
+    t.last();
+    EXPECT_FALSE(t.eof());
+    EXPECT_FALSE(t.bof());
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "d");
+    t.next();
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "d");
+    QStringList backwards;
+    for (t.last(); !t.bof(); t.prior())
+        backwards << t.fieldByName("Answer")->asString();
+    EXPECT_EQ(backwards, QStringList({"d", "a", "c", "b"}));
+
+    // After a delete a handler sees the record the cursor stands on.
+    QStringList seen;
+    t.afterScroll = [&](ClientDataSet& ds) {
+        seen << (ds.eof() ? QStringLiteral("eof") : ds.fieldByName("Answer")->asString());
+    };
+    t.setRecNo(2);
+    seen.clear();
+    t.deleteRecord(); // a middle record: on to the next
+    EXPECT_EQ(seen, QStringList({"a"}));
+    EXPECT_FALSE(t.eof());
+    t.last();
+    seen.clear();
+    t.deleteRecord(); // the last record: back to the new last
+    EXPECT_EQ(seen, QStringList({"a"}));
+    EXPECT_FALSE(t.eof());
+    EXPECT_FALSE(t.bof());
+    EXPECT_EQ(t.recNo(), 2);
+    t.deleteRecord();
+    t.deleteRecord();
+    EXPECT_EQ(seen.last(), "eof");
+    EXPECT_TRUE(t.eof());
+    EXPECT_TRUE(t.bof());
+    EXPECT_TRUE(t.isEmpty());
 }
 
 TEST(DataLink, FollowsTheSourcesTableAndLetsGoWhenEitherGoes)
