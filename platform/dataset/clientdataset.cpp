@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSaveFile>
 
 #include "platform/dataset/datalink.h"
@@ -114,6 +113,50 @@ int compareInts(bool nullA, qint64 a, bool nullB, qint64 b)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+// Sorts by a 64-bit number, stably: least significant digit first, skipping the digits that
+// are the same in every number (a grouping number and a rank of fifty texts leave few).
+template <typename T, typename KeyOf> void radixSort(std::vector<T>& v, KeyOf keyOf)
+{
+    const std::size_t m = v.size();
+    quint64 any = 0;
+    quint64 all = ~quint64(0);
+    for (const T& e : v) {
+        any |= keyOf(e);
+        all &= keyOf(e);
+    }
+    const quint64 varying = any ^ all;
+    const int digit = m < 65536 ? 8 : 16;
+    const quint64 digitMask = (quint64(1) << digit) - 1;
+    std::vector<T> other;
+    std::vector<std::uint32_t> start(std::size_t(1) << digit);
+    for (int shift = 0; shift < 64; shift += digit) {
+        if (((varying >> shift) & digitMask) == 0)
+            continue;
+        if (other.empty())
+            other.resize(m);
+        std::fill(start.begin(), start.end(), 0);
+        for (const T& e : v)
+            ++start[(keyOf(e) >> shift) & digitMask];
+        std::uint32_t sum = 0;
+        for (std::uint32_t& c : start) {
+            const std::uint32_t count = c;
+            c = sum;
+            sum += count;
+        }
+        for (const T& e : v)
+            other[start[(keyOf(e) >> shift) & digitMask]++] = e;
+        v.swap(other);
+    }
+}
+
+int bitsFor(quint64 value)
+{
+    int bits = 0;
+    while (bits < 64 && (value >> bits) != 0)
+        ++bits;
+    return bits;
+}
+
 } // namespace
 
 // Search position on the active index: the first visible row whose leading key is not before
@@ -143,6 +186,10 @@ struct IndexState
     bool unique = false;
     Qt::CaseSensitivity cs = Qt::CaseSensitive;
     std::vector<int> order;
+    // Per position of `order`, its record's leading key fields packed into one number whose
+    // order is the index order wherever two of them differ (see packSlot): a search compares
+    // numbers in one array and reads records only where the numbers cannot decide.
+    std::vector<quint64> keys;
     std::vector<int> pending;
     bool built = false;
     bool verified = true; // an order taken from a file is checked on its first use
@@ -431,7 +478,7 @@ public:
             if (!column)
                 return true;
             if (type == FieldType::Text)
-                return column->texts[std::size_t(slot)].isEmpty();
+                return column->textNull(std::size_t(slot));
             return column->nulls[std::size_t(slot)] != 0;
         }
         qint64 integer() const { return cell ? cell->i : (column ? column->ints[std::size_t(slot)] : 0); }
@@ -439,7 +486,7 @@ public:
         {
             if (cell)
                 return cell->s;
-            return column ? column->texts[std::size_t(slot)] : QString();
+            return column ? column->text(std::size_t(slot)) : QString();
         }
     };
 
@@ -551,8 +598,11 @@ public:
     int compareColumn(const IndexState& ix, int col, int a, int b) const
     {
         const Column& c = columns[std::size_t(col)];
-        if (c.type == FieldType::Text)
-            return compareText(c.texts[std::size_t(a)], c.texts[std::size_t(b)], ix.cs);
+        if (c.type == FieldType::Text) {
+            const std::uint32_t ia = c.ids[std::size_t(a)];
+            const std::uint32_t ib = c.ids[std::size_t(b)];
+            return ia == ib ? 0 : compareText(c.values[ia], c.values[ib], ix.cs);
+        }
         return compareInts(c.nulls[std::size_t(a)], c.ints[std::size_t(a)], c.nulls[std::size_t(b)],
                            c.ints[std::size_t(b)]);
     }
@@ -582,7 +632,7 @@ public:
             const Column& c = columns[std::size_t(ix.cols[k])];
             int r;
             if (c.type == FieldType::Text)
-                r = compareText(c.texts[std::size_t(slot)], key[k].s, ix.cs);
+                r = compareText(c.text(std::size_t(slot)), key[k].s, ix.cs);
             else
                 r = compareInts(c.nulls[std::size_t(slot)], c.ints[std::size_t(slot)], key[k].null, key[k].i);
             if (r)
@@ -611,7 +661,7 @@ public:
         for (int col : ix.cols) {
             const Column& c = columns[std::size_t(col)];
             if (c.type == FieldType::Text)
-                h = mixHash(h, hashText(ix, c.texts[std::size_t(slot)]));
+                h = mixHash(h, hashText(ix, c.text(std::size_t(slot))));
             else
                 h = mixHash(h, c.nulls[std::size_t(slot)] ? 0x6E756C6Cull
                                                           : quint64(c.ints[std::size_t(slot)]) * 3 + 1);
@@ -661,33 +711,28 @@ public:
             const Column& c = columns[std::size_t(ix.cols[k])];
             if (c.type != FieldType::Text)
                 continue;
-            QHash<QString, quint32> ids;
-            std::vector<QString> distinct;
+            // Each distinct value is ranked once; the records take the rank of their value.
+            std::vector<quint32> rankOfId(c.values.size(), 0);
+            std::vector<quint32> used;
+            for (int slot : slots) {
+                const quint32 id = c.ids[std::size_t(slot)];
+                if (!rankOfId[id]) {
+                    rankOfId[id] = 1;
+                    used.push_back(id);
+                }
+            }
+            std::sort(used.begin(), used.end(),
+                      [&](quint32 a, quint32 b) { return compareText(c.values[a], c.values[b], ix.cs) < 0; });
+            quint32 r = 0;
+            for (std::size_t j = 0; j < used.size(); ++j) {
+                if (j > 0 && compareText(c.values[used[j - 1]], c.values[used[j]], ix.cs) != 0)
+                    ++r;
+                rankOfId[used[j]] = r;
+            }
             std::vector<quint32>& rank = ranks[k];
             rank.resize(m);
-            for (std::size_t i = 0; i < m; ++i) {
-                const QString& text = c.texts[std::size_t(slots[i])];
-                auto it = ids.constFind(text);
-                if (it == ids.constEnd()) {
-                    it = ids.insert(text, quint32(distinct.size()));
-                    distinct.push_back(text);
-                }
-                rank[i] = it.value();
-            }
-            std::vector<quint32> byText(distinct.size());
-            for (std::size_t j = 0; j < byText.size(); ++j)
-                byText[j] = quint32(j);
-            std::sort(byText.begin(), byText.end(),
-                      [&](quint32 a, quint32 b) { return compareText(distinct[a], distinct[b], ix.cs) < 0; });
-            std::vector<quint32> rankOfId(distinct.size());
-            quint32 r = 0;
-            for (std::size_t j = 0; j < byText.size(); ++j) {
-                if (j > 0 && compareText(distinct[byText[j - 1]], distinct[byText[j]], ix.cs) != 0)
-                    ++r;
-                rankOfId[byText[j]] = r;
-            }
-            for (quint32& v : rank)
-                v = rankOfId[v];
+            for (std::size_t i = 0; i < m; ++i)
+                rank[i] = rankOfId[c.ids[std::size_t(slots[i])]];
         }
         // Up to two key fields that fit in 32 bits each make one 64-bit key: an integer sort.
         bool packable = ix.cols.size() <= 2;
@@ -705,10 +750,13 @@ public:
             }
         }
         if (packable) {
-            std::vector<std::pair<quint64, quint32>> keys(m);
+            const std::size_t parts = ix.cols.size();
+            std::vector<quint64> keys(m);
+            quint32 low[2] = {~0u, ~0u};
+            quint32 high[2] = {0, 0};
             for (std::size_t i = 0; i < m; ++i) {
                 quint64 key = 0;
-                for (std::size_t k = 0; k < ix.cols.size(); ++k) {
+                for (std::size_t k = 0; k < parts; ++k) {
                     quint32 part;
                     if (!ranks[k].empty()) {
                         part = ranks[k][i];
@@ -722,14 +770,43 @@ public:
                     }
                     if (ix.descending)
                         part = ~part;
+                    low[k] = std::min(low[k], part);
+                    high[k] = std::max(high[k], part);
                     key = (key << 32) | part;
                 }
-                keys[i] = {key, quint32(i)};
+                keys[i] = key;
             }
-            std::sort(keys.begin(), keys.end());
+            // Usually the parts span few values: then they and the position (which keeps equal
+            // keys in file order) fit one number, and the sort moves eight bytes a record.
+            const int positionBits = bitsFor(m - 1);
+            int widths[2] = {0, 0};
+            int total = positionBits;
+            for (std::size_t k = 0; k < parts; ++k)
+                total += widths[k] = bitsFor(high[k] - low[k]);
             std::vector<int> sorted(m);
-            for (std::size_t i = 0; i < m; ++i)
-                sorted[i] = slots[keys[i].second];
+            if (total <= 64) {
+                for (std::size_t i = 0; i < m; ++i) {
+                    const quint64 key = keys[i];
+                    quint64 packed = 0;
+                    for (std::size_t k = 0; k < parts; ++k) {
+                        const quint32 part = quint32(parts == 2 && k == 0 ? key >> 32 : key);
+                        packed = (packed << widths[k]) | (part - low[k]);
+                    }
+                    keys[i] = (positionBits ? packed << positionBits : packed) | i;
+                }
+                radixSort(keys, [](quint64 k) { return k; });
+                const quint64 positionMask = positionBits ? (quint64(1) << positionBits) - 1 : 0;
+                for (std::size_t i = 0; i < m; ++i)
+                    sorted[i] = slots[std::size_t(keys[i] & positionMask)];
+            } else {
+                std::vector<std::pair<quint64, quint32>> pairs(m);
+                for (std::size_t i = 0; i < m; ++i)
+                    pairs[i] = {keys[i], quint32(i)};
+                keys = std::vector<quint64>();
+                radixSort(pairs, [](const std::pair<quint64, quint32>& p) { return p.first; });
+                for (std::size_t i = 0; i < m; ++i)
+                    sorted[i] = slots[pairs[i].second];
+            }
             slots.swap(sorted);
             return;
         }
@@ -759,18 +836,183 @@ public:
         slots.swap(sorted);
     }
 
+    // ---- packed keys ---------------------------------------------------------------------------
+    //
+    // The first key field takes the high bits of a 64-bit number and the second (if any) the
+    // bits below it; the two lowest bits are flags. Texts pack their leading characters folded
+    // to lower case, seven bits each, the way the text order compares them first; numbers pack
+    // as offset values with null below all of them. Where two packed numbers differ in the bits
+    // they both decide, they are in the index order; where those bits are equal, the records
+    // are compared in full. A value that does not fit (a number outside its part's range, a
+    // text with a letter outside ASCII among its leading characters) sets Unpacked: only a full
+    // comparison decides. A first-field text that the packed bits do not hold exactly (longer
+    // than its part, or with capitals in a case-sensitive index, where the case decides last)
+    // sets FirstOnly: equal first parts then say nothing about the second field.
+
+    static constexpr quint64 Unpacked = 1;
+    static constexpr quint64 FirstOnly = 2;
+
+    static int partBits(const IndexState& ix, std::size_t k)
+    {
+        return ix.cols.size() == 1 ? 62 : (k == 0 ? 32 : 30);
+    }
+
+    static int partShift(std::size_t k) { return k == 0 ? 64 : 32; }
+
+    static quint64 partMask(const IndexState& ix, std::size_t k)
+    {
+        const int bits = partBits(ix, k);
+        return ((quint64(1) << bits) - 1) << (partShift(k) - bits);
+    }
+
+    static quint64 packPart(const IndexState& ix, std::size_t k, bool isText, bool null, qint64 number,
+                            const QString& text, quint64& flags)
+    {
+        const int bits = partBits(ix, k);
+        quint64 part = 0;
+        if (isText) {
+            const int chars = bits / 7;
+            const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+            const qsizetype n = text.size();
+            bool exact = n <= chars;
+            for (int c = 0; c < chars; ++c) {
+                char16_t ch = c < n ? p[c] : char16_t(0);
+                if (ch >= 0x80) {
+                    flags |= Unpacked;
+                    return 0;
+                }
+                if (ch == 0 && c < n)
+                    exact = false; // a character that packs like the end of the text
+                if (ch >= u'A' && ch <= u'Z') {
+                    ch = char16_t(ch + 32);
+                    exact = exact && ix.cs == Qt::CaseInsensitive;
+                }
+                part = (part << 7) | ch;
+            }
+            part <<= bits - chars * 7;
+            if (!exact && k == 0)
+                flags |= FirstOnly;
+        } else if (!null) {
+            const qint64 half = qint64(1) << (bits - 1);
+            if (number <= -half || number >= half) {
+                flags |= Unpacked;
+                return 0;
+            }
+            part = quint64(number + half);
+        }
+        if (ix.descending)
+            part = ((quint64(1) << bits) - 1) - part;
+        return part << (partShift(k) - bits);
+    }
+
+    quint64 packSlot(const IndexState& ix, int slot) const
+    {
+        quint64 flags = 0;
+        quint64 key = 0;
+        const std::size_t s = std::size_t(slot);
+        for (std::size_t k = 0; k < ix.cols.size() && k < 2; ++k) {
+            const Column& c = columns[std::size_t(ix.cols[k])];
+            if (c.type == FieldType::Text)
+                key |= packPart(ix, k, true, false, 0, c.text(s), flags);
+            else
+                key |= packPart(ix, k, false, c.nulls[s], c.ints[s], QString(), flags);
+        }
+        return (flags & Unpacked) ? Unpacked : key | flags;
+    }
+
+    // The packed search values and the bits they decide.
+    std::pair<quint64, quint64> packCells(const IndexState& ix, const std::vector<Cell>& key) const
+    {
+        quint64 flags = 0;
+        quint64 packed = 0;
+        quint64 mask = 0;
+        for (std::size_t k = 0; k < key.size() && k < ix.cols.size() && k < 2; ++k) {
+            const Column& c = columns[std::size_t(ix.cols[k])];
+            packed |= packPart(ix, k, c.type == FieldType::Text, key[k].null, key[k].i, key[k].s, flags);
+            mask |= partMask(ix, k);
+        }
+        return {(flags & Unpacked) ? Unpacked : packed | flags, mask};
+    }
+
+    // -1 or 1 when the packed keys decide the order of their records, 0 when they cannot.
+    static int packedOrder(const IndexState& ix, quint64 a, quint64 b, quint64 mask)
+    {
+        if ((a | b) & Unpacked)
+            return 0;
+        if ((a | b) & FirstOnly)
+            mask &= partMask(ix, 0);
+        a &= mask;
+        b &= mask;
+        return a == b ? 0 : (a < b ? -1 : 1);
+    }
+
+    static quint64 allParts(const IndexState& ix)
+    {
+        return ix.cols.size() == 1 ? partMask(ix, 0) : partMask(ix, 0) | partMask(ix, 1);
+    }
+
+    void computeKeys(IndexState& ix) const
+    {
+        ix.keys.resize(ix.order.size());
+        for (std::size_t i = 0; i < ix.order.size(); ++i)
+            ix.keys[i] = packSlot(ix, ix.order[i]);
+    }
+
+    // The record at position i of the order comes before the given record (packed key sk).
+    bool lessAt(const IndexState& ix, std::size_t i, int slot, quint64 sk) const
+    {
+        const int r = packedOrder(ix, ix.keys[i], sk, allParts(ix));
+        return r ? r < 0 : less(ix, ix.order[i], slot);
+    }
+
+    // Position of the first record not before the given one.
+    std::size_t lowerBoundSlot(const IndexState& ix, int slot) const
+    {
+        const quint64 sk = packSlot(ix, slot);
+        std::size_t lo = 0;
+        std::size_t hi = ix.order.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (lessAt(ix, mid, slot, sk))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+
+    // Position of the first record whose leading key fields are not before the values.
+    std::size_t lowerBoundKey(const IndexState& ix, const std::vector<Cell>& key) const
+    {
+        const auto [sk, mask] = packCells(ix, key);
+        std::size_t lo = 0;
+        std::size_t hi = ix.order.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            const int r = packedOrder(ix, ix.keys[mid], sk, mask);
+            if (r ? r < 0 : compareWithKey(ix, ix.order[mid], key) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+
     void ensureBuilt(IndexState& ix)
     {
-        auto lessFn = [this, &ix](int a, int b) { return less(ix, a, b); };
         if (ix.built && !ix.verified) {
             ix.verified = true;
-            for (std::size_t r = 1; r < ix.order.size() && ix.built; ++r)
-                ix.built = less(ix, ix.order[r - 1], ix.order[r]);
+            computeKeys(ix);
+            for (std::size_t r = 1; r < ix.order.size() && ix.built; ++r) {
+                const int c = packedOrder(ix, ix.keys[r - 1], ix.keys[r], allParts(ix));
+                ix.built = c ? c < 0 : less(ix, ix.order[r - 1], ix.order[r]);
+            }
         }
         if (!ix.built) {
             ix.order = fileOrder;
             sortSlots(ix, ix.order);
             ix.pending.clear();
+            computeKeys(ix);
             ix.built = true;
             return;
         }
@@ -779,15 +1021,49 @@ public:
         sortSlots(ix, ix.pending);
         if (ix.order.empty()) {
             ix.order.swap(ix.pending);
+            computeKeys(ix);
         } else if (ix.pending.size() <= 8) {
             // A few records (one post between two reads, as under a grid): a shift each is
             // cheaper than a merge over the whole order.
-            for (int slot : ix.pending)
-                ix.order.insert(std::lower_bound(ix.order.begin(), ix.order.end(), slot, lessFn), slot);
+            for (int slot : ix.pending) {
+                const std::size_t at = lowerBoundSlot(ix, slot);
+                ix.order.insert(ix.order.begin() + std::ptrdiff_t(at), slot);
+                ix.keys.insert(ix.keys.begin() + std::ptrdiff_t(at), packSlot(ix, slot));
+            }
         } else {
-            const auto mid = std::ptrdiff_t(ix.order.size());
-            ix.order.insert(ix.order.end(), ix.pending.begin(), ix.pending.end());
-            std::inplace_merge(ix.order.begin(), ix.order.begin() + mid, ix.order.end(), lessFn);
+            const std::size_t n = ix.order.size();
+            const std::size_t m = ix.pending.size();
+            std::vector<quint64> pendingKeys(m);
+            for (std::size_t j = 0; j < m; ++j)
+                pendingKeys[j] = packSlot(ix, ix.pending[j]);
+            std::vector<int> order(n + m);
+            std::vector<quint64> keys(n + m);
+            std::size_t i = 0, j = 0, out = 0;
+            while (i < n && j < m) {
+                const quint64 a = pendingKeys[j];
+                const quint64 b = ix.keys[i];
+                const int c = packedOrder(ix, a, b, allParts(ix));
+                const bool pendingFirst = c ? c < 0 : less(ix, ix.pending[j], ix.order[i]);
+                if (pendingFirst) {
+                    order[out] = ix.pending[j];
+                    keys[out++] = a;
+                    ++j;
+                } else {
+                    order[out] = ix.order[i];
+                    keys[out++] = b;
+                    ++i;
+                }
+            }
+            for (; i < n; ++i, ++out) {
+                order[out] = ix.order[i];
+                keys[out] = ix.keys[i];
+            }
+            for (; j < m; ++j, ++out) {
+                order[out] = ix.pending[j];
+                keys[out] = pendingKeys[j];
+            }
+            ix.order.swap(order);
+            ix.keys.swap(keys);
         }
         ix.pending.clear();
     }
@@ -798,10 +1074,23 @@ public:
             ++ix.hashes[hashSlot(ix, slot)];
         if (!ix.built)
             return;
-        if (ix.pending.empty() && (ix.order.empty() || less(ix, ix.order.back(), slot)))
-            ix.order.push_back(slot);
-        else
-            ix.pending.push_back(slot);
+        if (ix.verified && ix.pending.empty()) {
+            const quint64 sk = packSlot(ix, slot);
+            if (ix.order.empty() || lessAt(ix, ix.order.size() - 1, slot, sk)) {
+                ix.order.push_back(slot);
+                ix.keys.push_back(sk);
+                return;
+            }
+        }
+        ix.pending.push_back(slot);
+        // Many records out of order and nobody reading (a bulk append): one sort of the whole
+        // table on the next read costs less than keeping the order meanwhile.
+        if (ix.pending.size() > 4096 && ix.pending.size() > ix.order.size() / 4) {
+            ix.built = false;
+            ix.order.clear();
+            ix.keys.clear();
+            ix.pending.clear();
+        }
     }
 
     void indexRemove(IndexState& ix, int slot)
@@ -814,12 +1103,13 @@ public:
         if (!ix.built)
             return;
         ensureBuilt(ix);
-        auto it = std::lower_bound(ix.order.begin(), ix.order.end(), slot,
-                                   [this, &ix](int a, int b) { return less(ix, a, b); });
-        if (it != ix.order.end() && *it == slot)
-            ix.order.erase(it);
-        else
+        const std::size_t at = lowerBoundSlot(ix, slot);
+        if (at < ix.order.size() && ix.order[at] == slot) {
+            ix.order.erase(ix.order.begin() + std::ptrdiff_t(at));
+            ix.keys.erase(ix.keys.begin() + std::ptrdiff_t(at));
+        } else {
             ix.built = false; // cannot happen while the order is sorted; rebuild to stay correct
+        }
     }
 
     void indexReinsert(IndexState& ix, int slot)
@@ -828,9 +1118,10 @@ public:
             ++ix.hashes[hashSlot(ix, slot)];
         if (!ix.built)
             return;
-        auto it = std::lower_bound(ix.order.begin(), ix.order.end(), slot,
-                                   [this, &ix](int a, int b) { return less(ix, a, b); });
-        ix.order.insert(it, slot);
+        ensureBuilt(ix);
+        const std::size_t at = lowerBoundSlot(ix, slot);
+        ix.order.insert(ix.order.begin() + std::ptrdiff_t(at), slot);
+        ix.keys.insert(ix.keys.begin() + std::ptrdiff_t(at), packSlot(ix, slot));
     }
 
     bool keyChanged(const IndexState& ix, int slot) const
@@ -839,7 +1130,7 @@ public:
             const Column& c = columns[std::size_t(col)];
             const Cell& b = buffer[std::size_t(col)];
             if (c.type == FieldType::Text) {
-                if (c.texts[std::size_t(slot)] != b.s)
+                if (c.text(std::size_t(slot)) != b.s)
                     return true;
             } else if (bool(c.nulls[std::size_t(slot)]) != b.null ||
                        (!b.null && c.ints[std::size_t(slot)] != b.i)) {
@@ -852,9 +1143,11 @@ public:
     bool hasDuplicateKeys(IndexState& ix)
     {
         ensureBuilt(ix);
-        for (std::size_t r = 1; r < ix.order.size(); ++r)
-            if (compareKeys(ix, ix.order[r - 1], ix.order[r]) == 0)
+        for (std::size_t r = 1; r < ix.order.size(); ++r) {
+            if (packedOrder(ix, ix.keys[r - 1], ix.keys[r], allParts(ix)) == 0 &&
+                compareKeys(ix, ix.order[r - 1], ix.order[r]) == 0)
                 return true;
+        }
         return false;
     }
 
@@ -869,11 +1162,9 @@ public:
             if (h == ix.hashes.end() || h->second <= 0)
                 continue;
             ensureBuilt(ix);
-            auto it = std::lower_bound(ix.order.begin(), ix.order.end(), 0, [this, &ix, &key](int slot, int) {
-                return compareWithKey(ix, slot, key) < 0;
-            });
-            for (; it != ix.order.end() && compareWithKey(ix, *it, key) == 0; ++it)
-                if (!(state == State::Edit && *it == editSlot))
+            for (std::size_t at = lowerBoundKey(ix, key);
+                 at < ix.order.size() && compareWithKey(ix, ix.order[at], key) == 0; ++at)
+                if (!(state == State::Edit && ix.order[at] == editSlot))
                     fail(QStringLiteral("Key violation."));
         }
     }
@@ -901,7 +1192,7 @@ public:
                 if (!ix.cols.empty() && ix.cols.front() == rangeColumn)
                     cs = ix.cs;
             }
-            return QString::compare(c.texts[std::size_t(slot)], rangeValue.s, cs) == 0;
+            return QString::compare(c.text(std::size_t(slot)), rangeValue.s, cs) == 0;
         }
         return compareInts(c.nulls[std::size_t(slot)], c.ints[std::size_t(slot)], rangeValue.null,
                            rangeValue.i) == 0;
@@ -942,6 +1233,10 @@ public:
     {
         if (activeIndex >= 0) {
             const IndexState& ix = indexes[std::size_t(activeIndex)];
+            if (&v == &ix.order && ix.keys.size() == v.size()) {
+                const std::size_t at = lowerBoundSlot(ix, slot);
+                return at < v.size() && v[at] == slot ? int(at) : -1;
+            }
             auto it = std::lower_bound(v.begin(), v.end(), slot,
                                        [this, &ix](int a, int b) { return less(ix, a, b); });
             if (it != v.end() && *it == slot)
@@ -997,6 +1292,11 @@ public:
     // stops whatever was about to move this table's cursor, with the error, before it moves.
     void checkDetails()
     {
+        const auto waiting = [this](const Private* p) {
+            return p != this && p->active && p->editing() && p->masterLink->dataSet() == q;
+        };
+        if (std::none_of(detailTables().begin(), detailTables().end(), waiting))
+            return;
         const std::vector<Private*> all = detailTables();
         for (Private* p : all) {
             const std::vector<Private*>& now = detailTables();
@@ -1025,7 +1325,7 @@ public:
     {
         const int slot = int(serials.size());
         for (Column& c : columns)
-            c.resize(serials.size() + 1);
+            c.appendSlot();
         serials.push_back(++serialCounter);
         fileKeys.push_back(0);
         return slot;
@@ -1039,7 +1339,7 @@ public:
             Column& col = columns[c];
             const Cell& cell = buffer[c];
             if (col.type == FieldType::Text) {
-                col.texts[s] = cell.null ? QString() : cell.s;
+                col.setText(s, cell.null ? QString() : cell.s);
             } else {
                 col.nulls[s] = cell.null;
                 col.ints[s] = cell.null ? 0 : cell.i;
@@ -1080,8 +1380,10 @@ public:
         fileOrder.clear();
         for (IndexState& ix : indexes) {
             ix.order.clear();
+            ix.keys.clear();
             ix.pending.clear();
             ix.built = true;
+            ix.verified = true;
             ix.hashes.clear();
             ix.hashBuilt = false;
         }
@@ -1131,12 +1433,18 @@ public:
         for (qsizetype k = 0; k < keyValues.size() && std::size_t(k) < ix.cols.size(); ++k)
             key.push_back(toCell(columnDef(ix.cols[std::size_t(k)]), keyValues[k]));
         const std::vector<int>& v = rows();
-        auto it = std::lower_bound(v.begin(), v.end(), 0, [this, &ix, &key](int slot, int) {
-            return compareWithKey(ix, slot, key) < 0;
-        });
+        std::size_t at;
+        if (&v == &ix.order && ix.keys.size() == v.size()) {
+            at = lowerBoundKey(ix, key);
+        } else {
+            at = std::size_t(std::lower_bound(v.begin(), v.end(), 0, [this, &ix, &key](int slot, int) {
+                                 return compareWithKey(ix, slot, key) < 0;
+                             }) -
+                             v.begin());
+        }
         KeySearch result;
-        result.row = int(it - v.begin());
-        result.exact = it != v.end() && compareWithKey(ix, *it, key) == 0;
+        result.row = int(at);
+        result.exact = at < v.size() && compareWithKey(ix, v[at], key) == 0;
         return result;
     }
 
@@ -1473,7 +1781,7 @@ void ClientDataSet::Private::load(const char* data, std::size_t size)
         Column col = std::move(file.columns[from]);
         if (def.type == FieldType::Text && def.size > 0 &&
             (file.fields[from].size == 0 || file.fields[from].size > def.size))
-            for (QString& s : col.texts)
+            for (QString& s : col.values)
                 if (s.size() > def.size)
                     s = datasetfile::cutToWidth(s, def.size);
         if (def.type == FieldType::AutoInc) {
@@ -1827,7 +2135,7 @@ void ClientDataSet::edit()
         Cell& cell = d->buffer[c];
         const std::size_t s = std::size_t(d->curSlot);
         if (col.type == FieldType::Text) {
-            cell.s = col.texts[s];
+            cell.s = col.text(s);
             cell.null = cell.s.isEmpty();
             cell.i = 0;
         } else {
@@ -1980,7 +2288,7 @@ void ClientDataSet::deleteRecord()
     d->serials[std::size_t(slot)] = 0;
     for (Column& c : d->columns)
         if (c.type == FieldType::Text)
-            c.texts[std::size_t(slot)] = QString();
+            c.ids[std::size_t(slot)] = 0;
     d->changed = true;
     d->rangeValid = false;
     d->calcFor = NoCalc;
@@ -2270,7 +2578,7 @@ QVariant ClientDataSet::valueAt(int row, int fieldIndex) const
         const Column& c = d->columns[std::size_t(d->storedOf[std::size_t(fieldIndex)])];
         const std::size_t s = std::size_t(slot);
         if (c.type == FieldType::Text)
-            return c.texts[s].isEmpty() ? QVariant() : QVariant(c.texts[s]);
+            return c.textNull(s) ? QVariant() : QVariant(c.text(s));
         return Private::cellValue(c.type, c.nulls[s], c.ints[s], QString());
     }
     QVariant result;

@@ -12,24 +12,55 @@
 // table engine (and its fuzzer); the program uses ClientDataSet only.
 namespace vl::datasetfile {
 
-// One stored field's values, one entry per record slot. Text keeps its strings (empty = null);
-// the other kinds keep 64-bit numbers (dates as Julian day numbers) and a null flag.
+// One stored field's values, one entry per record slot. Text keeps, per record, the number of
+// its value in a list of distinct values (0: the empty text, which is null), so that a value
+// repeated over many records (question identifiers, yes/no answers) is held once, is written
+// once and compares as a number; the other kinds keep 64-bit numbers (dates as Julian day
+// numbers) and a null flag.
 struct Column
 {
     FieldType type = FieldType::Text;
-    std::vector<QString> texts;
+    std::vector<std::uint32_t> ids;
+    std::vector<QString> values{QString()};
     std::vector<qint64> ints;
     std::vector<std::uint8_t> nulls;
+
+    const QString& text(std::size_t slot) const { return values[ids[slot]]; }
+    bool textNull(std::size_t slot) const { return values[ids[slot]].isEmpty(); }
+    void setText(std::size_t slot, const QString& value) { ids[slot] = intern(value); }
+    // The number of a value, added to the list when it is new.
+    std::uint32_t intern(const QString& value);
+    // Appends a value to the list without looking for an equal one (a file's list).
+    void addValue(QString value)
+    {
+        values.push_back(std::move(value));
+        m_lookup.clear();
+    }
 
     void resize(std::size_t n)
     {
         if (type == FieldType::Text) {
-            texts.resize(n);
+            ids.resize(n, 0);
         } else {
             ints.resize(n, 0);
             nulls.resize(n, 1);
         }
     }
+    void appendSlot()
+    {
+        if (type == FieldType::Text) {
+            ids.push_back(0);
+        } else {
+            ints.push_back(0);
+            nulls.push_back(1);
+        }
+    }
+
+private:
+    void rebuildLookup(std::size_t size);
+    // Open addressing over value numbers (0: free), built on the first intern.
+    std::vector<std::uint32_t> m_lookup;
+    std::size_t m_lookupUsed = 0;
 };
 
 // A whole table as it is read from a file: records in file order, index orders as positions.
@@ -63,7 +94,9 @@ enum class ParseResult
     UnknownVersion
 };
 
-constexpr std::uint32_t FormatVersion = 1;
+// Version 2 keeps each text column as its list of distinct values and a number per record;
+// version 1 (a length and the bytes per record) is still read.
+constexpr std::uint32_t FormatVersion = 2;
 
 QByteArray serialize(const TableView& table);
 // Checks every count and length against the bytes that remain before allocating.

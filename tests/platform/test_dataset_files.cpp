@@ -455,7 +455,7 @@ TEST(DataSetFiles, DamagedFilesAreDatabaseErrors)
         EXPECT_EQ(e.message(), QStringLiteral("Cannot open file \"%1\"").arg(dir.filePath("missing.cds")));
     }
 
-    const QByteArray newer = FileBuilder().magic().u32(2).u32(0).u32(0).u64(0).sealed();
+    const QByteArray newer = FileBuilder().magic().u32(3).u32(0).u32(0).u64(0).sealed();
     ASSERT_TRUE(vltest::writeFile(dir.filePath("newer.cds"), newer));
     t.setFileName(dir.filePath("newer.cds"));
     EXPECT_THROW(t.open(), DatabaseError);
