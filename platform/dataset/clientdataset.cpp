@@ -172,7 +172,7 @@ class ClientDataSet::BookmarkData
 public:
     const void* owner = nullptr;
     int slot = -1;
-    quint64 serial = 0;
+    quint64 generation = 0;
 };
 
 // An index kept as a sorted list of record slots. Records appended out of order wait in
@@ -228,13 +228,17 @@ public:
     bool fieldsFromFile = false;
     bool indexesFromFile = false;
 
-    // Records: columns indexed by slot; a deleted slot has serial 0.
+    // Records: columns indexed by slot.
     std::vector<Column> columns;
-    std::vector<quint64> serials;
-    std::vector<qint64> fileKeys; // orders records with equal index keys by file order
+    // A slot is never given to another record until the records are loaded or emptied again
+    // (a new generation), so that a bookmark (generation and slot) stays checkable.
+    std::vector<std::uint8_t> deleted;
+    quint64 generation = 0;
+    // Orders records with equal index keys by file order; empty while the file order is the
+    // order of the slots (nothing inserted before another record), which it usually is.
+    std::vector<qint64> fileKeys;
     std::vector<int> fileOrder;
     std::vector<qint64> nextAutoInc;
-    quint64 serialCounter = 0;
 
     std::vector<IndexState> indexes;
     int activeIndex = -1;
@@ -295,9 +299,10 @@ public:
             fail(QStringLiteral("Cannot modify a read-only dataset"));
     }
     bool editing() const { return state == State::Edit || state == State::Insert; }
+    qint64 fileKey(int slot) const { return fileKeys.empty() ? slot : fileKeys[std::size_t(slot)]; }
     bool live(int slot) const
     {
-        return slot >= 0 && std::size_t(slot) < serials.size() && serials[std::size_t(slot)] != 0;
+        return slot >= 0 && std::size_t(slot) < deleted.size() && !deleted[std::size_t(slot)];
     }
 
     void notifyLayout()
@@ -622,7 +627,7 @@ public:
         const int r = compareKeys(ix, a, b);
         if (r)
             return r < 0;
-        return fileKeys[std::size_t(a)] < fileKeys[std::size_t(b)];
+        return fileKey(a) < fileKey(b);
     }
 
     // Compares a record's leading key fields with search values.
@@ -702,7 +707,7 @@ public:
             return;
         }
         // In file order first, so that a position breaks ties the way the file key does.
-        auto byFileKey = [this](int a, int b) { return fileKeys[std::size_t(a)] < fileKeys[std::size_t(b)]; };
+        auto byFileKey = [this](int a, int b) { return fileKey(a) < fileKey(b); };
         if (!std::is_sorted(slots.begin(), slots.end(), byFileKey))
             std::sort(slots.begin(), slots.end(), byFileKey);
         const std::size_t m = slots.size();
@@ -1323,11 +1328,12 @@ public:
 
     int newSlot()
     {
-        const int slot = int(serials.size());
+        const int slot = int(deleted.size());
         for (Column& c : columns)
             c.appendSlot();
-        serials.push_back(++serialCounter);
-        fileKeys.push_back(0);
+        deleted.push_back(0);
+        if (!fileKeys.empty())
+            fileKeys.push_back(0);
         return slot;
     }
 
@@ -1350,10 +1356,17 @@ public:
     void placeInFileOrder(int slot, int before)
     {
         if (before < 0 || !live(before)) {
-            fileKeys[std::size_t(slot)] =
-                fileOrder.empty() ? FileKeyGap : fileKeys[std::size_t(fileOrder.back())] + FileKeyGap;
+            if (!fileKeys.empty())
+                fileKeys[std::size_t(slot)] =
+                    fileOrder.empty() ? FileKeyGap : fileKeys[std::size_t(fileOrder.back())] + FileKeyGap;
             fileOrder.push_back(slot);
             return;
+        }
+        if (fileKeys.empty()) {
+            fileKeys.resize(deleted.size());
+            qint64 k = 0;
+            for (int s : fileOrder)
+                fileKeys[std::size_t(s)] = (k += FileKeyGap);
         }
         auto it = std::find(fileOrder.begin(), fileOrder.end(), before);
         const qint64 next = fileKeys[std::size_t(before)];
@@ -1375,7 +1388,8 @@ public:
         columns.assign(columns.size(), Column());
         for (std::size_t c = 0; c < columns.size(); ++c)
             columns[c].type = columnDef(int(c)).type;
-        serials.clear();
+        deleted.clear();
+        ++generation;
         fileKeys.clear();
         fileOrder.clear();
         for (IndexState& ix : indexes) {
@@ -1793,14 +1807,12 @@ void ClientDataSet::Private::load(const char* data, std::size_t size)
         }
         columns.push_back(std::move(col));
     }
-    serials.resize(n);
-    fileKeys.resize(n);
+    deleted.assign(n, 0);
+    ++generation;
+    fileKeys.clear();
     fileOrder.resize(n);
-    for (std::size_t r = 0; r < n; ++r) {
-        serials[r] = ++serialCounter;
-        fileKeys[r] = qint64(r + 1) * FileKeyGap;
+    for (std::size_t r = 0; r < n; ++r)
         fileOrder[r] = int(r);
-    }
     indexes = std::move(newIndexes);
 
     // Reuse an order saved with the file when it was made by the same definition; otherwise
@@ -1971,7 +1983,7 @@ void ClientDataSet::saveToFile(const QString& fileName)
     view.fields = &stored;
     view.nextAutoInc = &d->nextAutoInc;
     view.fileOrder = &d->fileOrder;
-    view.slotCount = d->serials.size();
+    view.slotCount = d->deleted.size();
     for (const Column& c : d->columns)
         view.columns.push_back(&c);
     for (IndexState& ix : d->indexes) {
@@ -2285,7 +2297,7 @@ void ClientDataSet::deleteRecord()
     auto it = std::find(d->fileOrder.begin(), d->fileOrder.end(), slot);
     if (it != d->fileOrder.end())
         d->fileOrder.erase(it);
-    d->serials[std::size_t(slot)] = 0;
+    d->deleted[std::size_t(slot)] = 1;
     for (Column& c : d->columns)
         if (c.type == FieldType::Text)
             c.ids[std::size_t(slot)] = 0;
@@ -2396,14 +2408,14 @@ ClientDataSet::Bookmark ClientDataSet::bookmark() const
     auto data = std::make_shared<BookmarkData>();
     data->owner = d.get();
     data->slot = d->curSlot;
-    data->serial = d->serials[std::size_t(d->curSlot)];
+    data->generation = d->generation;
     return data;
 }
 
 bool ClientDataSet::bookmarkValid(const Bookmark& bookmark) const
 {
     return bookmark && d->active && bookmark->owner == d.get() && d->live(bookmark->slot) &&
-           d->serials[std::size_t(bookmark->slot)] == bookmark->serial;
+           d->generation == bookmark->generation;
 }
 
 void ClientDataSet::gotoBookmark(const Bookmark& bookmark)

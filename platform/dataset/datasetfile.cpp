@@ -134,6 +134,11 @@ private:
     std::size_t m_left;
 };
 
+std::size_t idWidth(std::uint32_t count)
+{
+    return count < 0x100 ? 1 : (count < 0x10000 ? 2 : 4);
+}
+
 bool validType(std::uint8_t t)
 {
     return t <= std::uint8_t(FieldType::Date);
@@ -297,16 +302,39 @@ QByteArray serialize(const TableView& t)
                 qToLittleEndian(std::uint32_t(len), lengths + k * 4);
             }
             w.truncate(std::size_t(d - w.at(0)));
-            char* ids = w.grow(n * 4);
-            for (std::size_t r = 0; r < n; ++r)
-                qToLittleEndian(renumber[c->ids[std::size_t(order[r])]], ids + r * 4);
+            // Each record's number in as few bytes as the list needs.
+            const std::size_t width = idWidth(std::uint32_t(used.size()));
+            char* ids = w.grow(n * width);
+            for (std::size_t r = 0; r < n; ++r) {
+                const std::uint32_t id = renumber[c->ids[std::size_t(order[r])]];
+                if (width == 1)
+                    ids[r] = char(id);
+                else if (width == 2)
+                    qToLittleEndian(std::uint16_t(id), ids + r * 2);
+                else
+                    qToLittleEndian(id, ids + r * 4);
+            }
         } else {
-            char* nulls = w.grow(n);
-            for (std::size_t r = 0; r < n; ++r)
-                nulls[r] = char(c->nulls[std::size_t(order[r])]);
-            char* values = w.grow(n * 8);
-            for (std::size_t r = 0; r < n; ++r)
-                qToLittleEndian(std::int64_t(c->ints[std::size_t(order[r])]), values + r * 8);
+            // The null flags only when a record has none; then the values, 32 bits each
+            // (64 for dates).
+            bool hasNulls = false;
+            for (std::size_t r = 0; r < n && !hasNulls; ++r)
+                hasNulls = c->nulls[std::size_t(order[r])] != 0;
+            w.put<std::uint8_t>(hasNulls ? 1 : 0);
+            if (hasNulls) {
+                char* nulls = w.grow(n);
+                for (std::size_t r = 0; r < n; ++r)
+                    nulls[r] = char(c->nulls[std::size_t(order[r])]);
+            }
+            if (c->type == FieldType::Date) {
+                char* values = w.grow(n * 8);
+                for (std::size_t r = 0; r < n; ++r)
+                    qToLittleEndian(std::int64_t(c->ints[std::size_t(order[r])]), values + r * 8);
+            } else {
+                char* values = w.grow(n * 4);
+                for (std::size_t r = 0; r < n; ++r)
+                    qToLittleEndian(std::int32_t(c->ints[std::size_t(order[r])]), values + r * 4);
+            }
         }
     }
 
@@ -409,7 +437,8 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
     std::uint64_t records = 0;
     if (!r.get(records))
         return ParseResult::Damaged;
-    if (fieldCount == 0 ? records != 0 : records > r.left() / 4)
+    // Every stored field takes at least one byte a record.
+    if (fieldCount == 0 ? records != 0 : records > r.left())
         return ParseResult::Damaged;
     if (records > std::uint64_t(std::numeric_limits<int>::max() / 2))
         return ParseResult::Damaged;
@@ -483,28 +512,37 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
                 c.values.push_back(len ? textOf(bytes, len) : QString());
                 bytes += len;
             }
-            const char* ids = r.take(n * 4);
+            const std::size_t idBytes = idWidth(count);
+            const char* ids = r.take(n * idBytes);
             if (!ids)
                 return ParseResult::Damaged;
             for (std::size_t k = 0; k < n; ++k) {
-                const std::uint32_t id = qFromLittleEndian<std::uint32_t>(ids + k * 4);
+                const std::uint32_t id = idBytes == 1   ? std::uint8_t(ids[k])
+                                         : idBytes == 2 ? qFromLittleEndian<std::uint16_t>(ids + k * 2)
+                                                      : qFromLittleEndian<std::uint32_t>(ids + k * 4);
                 if (id > count)
                     return ParseResult::Damaged;
                 c.ids[k] = id;
             }
         } else {
-            const char* nulls = r.take(n);
-            const char* values = nulls ? r.take(n * 8) : nullptr;
+            std::uint8_t hasNulls = 1;
+            if (version >= 2 && (!r.get(hasNulls) || hasNulls > 1))
+                return ParseResult::Damaged;
+            const char* nulls = hasNulls ? r.take(n) : "";
+            const std::size_t width = version == 1 || c.type == FieldType::Date ? 8 : 4;
+            const char* values = nulls ? r.take(n * width) : nullptr;
             if (!values)
                 return ParseResult::Damaged;
             c.nulls.resize(n);
             c.ints.resize(n);
             for (std::size_t k = 0; k < n; ++k) {
-                const std::uint8_t isNull = std::uint8_t(nulls[k]);
+                const std::uint8_t isNull = hasNulls ? std::uint8_t(nulls[k]) : 0;
                 if (isNull > 1)
                     return ParseResult::Damaged;
                 c.nulls[k] = isNull;
-                c.ints[k] = isNull ? 0 : qFromLittleEndian<std::int64_t>(values + k * 8);
+                c.ints[k] = isNull ? 0
+                            : width == 8 ? qFromLittleEndian<std::int64_t>(values + k * 8)
+                                         : qint64(qFromLittleEndian<std::int32_t>(values + k * 4));
             }
             if (c.type == FieldType::Date) {
                 // A day outside what QDate keeps would come back as a null date: refuse it.

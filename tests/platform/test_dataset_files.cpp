@@ -630,3 +630,40 @@ TEST(DataSetFiles, DuplicateKeysOfAUniqueIndexLoadedAndEveryPostFailed)
         EXPECT_EQ(t.indexDefs().size(), ownDefinitions ? 2u : 0u);
     }
 }
+
+TEST(DataSetFiles, FilesOfTheFirstFormatStillLoad)
+{
+    // Format 1: a length and the bytes per text value, 64-bit numbers with a null flag each.
+    FileBuilder b;
+    b.magic().u32(1).u32(2);
+    b.str("Name").u8(quint8(vl::FieldType::Text)).u32(3);
+    b.str("N").u8(quint8(vl::FieldType::Integer)).u32(0);
+    b.u32(1).str("Name_asc").u32(0).u32(1).str("Name");
+    b.u64(4).u64(0).u64(0);
+    b.u32(3).u32(0).u32(5).u32(3).raw("yes").raw("").raw("Köln").raw("yes");
+    b.u8(0).u8(1).u8(0).u8(0).u64(7).u64(0).u64(quint64(-3)).u64(7);
+    b.u8(1).u32(1).u32(2).u32(0).u32(3);
+    vltest::TempDir dir;
+    const QString path = dir.filePath("old.cds");
+    ASSERT_TRUE(vltest::writeFile(path, b.sealed()));
+
+    ClientDataSet t;
+    t.setFileName(path);
+    t.setIndexName("Name_asc");
+    t.open();
+    EXPECT_EQ(column(t, "Name"), QStringList({"", QString::fromUtf8("Köl"), "yes", "yes"}));
+    EXPECT_EQ(column(t, "N"), QStringList({"", "-3", "7", "7"}));
+    const auto mark = t.bookmark();
+    EXPECT_TRUE(t.bookmarkValid(mark));
+
+    // A change writes the current format, which reads back the same.
+    t.edit();
+    t.fieldByName("N")->setAsInteger(8);
+    t.post();
+    t.close();
+    EXPECT_EQ(qFromLittleEndian<quint32>(vltest::readFile(path).constData() + 8), vl::datasetfile::FormatVersion);
+    t.open();
+    EXPECT_FALSE(t.bookmarkValid(mark)); // another load, other records
+    EXPECT_EQ(column(t, "Name"), QStringList({"", QString::fromUtf8("Köl"), "yes", "yes"}));
+    EXPECT_EQ(column(t, "N"), QStringList({"8", "-3", "7", "7"}));
+}
