@@ -13,11 +13,12 @@
 //   full scan   first()..eof() on Grouping_asc reading all fields    |  a WITHOUT ROWID table keyed
 //               on (Grouping, QuestionIndicator), read in key order
 //   findKey     100,000 findKey on Grouping_asc, one in ten absent   |  prepared SELECTs on the
-//               file database, all inside one read transaction
-// The forms an earlier version of this benchmark used stay as extra rows ("as before"), so the
-// two can be compared. Every figure is the minimum and the median of --runs runs; besides the
-// total it gives the time per record (per look-up for findKey), so that a curve worse than
-// n log n shows across the sizes. Memory held for the table closes the output.
+//               saved database, all inside one read transaction
+// The forms an earlier version of this benchmark used stay as extra rows ("as before") at its
+// size of 1,000,000 answers, so that the two can be compared. Every figure is the minimum and
+// the median of --runs runs, in wall time and in the thread's processor time; besides the total
+// it gives the time per record (per look-up for findKey), so that a curve worse than n log n
+// shows across the sizes. Memory held for the table closes the output.
 //
 //   velora_bench_tables [--sizes=100000,1000000,5000000] [--runs=3]
 #include <benchmark/benchmark.h>
@@ -170,11 +171,42 @@ void insertAll(sqlite3* db, const std::vector<Answer>& data)
 
 // ---- measuring --------------------------------------------------------------------------------
 
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point start)
+// Wall time, and the processor time of this thread: on a machine that other work keeps busy
+// the wall time also counts the waits for a processor, the thread time does not (it leaves out
+// waits for the disk too, on both sides alike).
+struct Times
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    double wall = 0;
+    double cpu = 0;
+};
+
+Times operator+(Times a, Times b)
+{
+    return {a.wall + b.wall, a.cpu + b.cpu};
+}
+
+double threadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+struct Stamp
+{
+    std::chrono::steady_clock::time_point wall;
+    double cpu;
+};
+
+struct Clock
+{
+    static Stamp now() { return {std::chrono::steady_clock::now(), threadSeconds()}; }
+};
+
+Times since(Stamp start)
+{
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start.wall).count(),
+            threadSeconds() - start.cpu};
 }
 
 // Heap in use, small blocks and mapped ones alike; both engines allocate through malloc.
@@ -190,8 +222,8 @@ struct Row
     std::string form; // the SQLite side
     int n = 0;
     double units = 0; // records, or look-ups
-    std::vector<double> velora;
-    std::vector<double> sqlite;
+    std::vector<Times> velora;
+    std::vector<Times> sqlite;
 };
 
 std::vector<Row>& rows()
@@ -209,7 +241,15 @@ Row& row(const std::string& work, const std::string& form, int n, double units)
     return rows().back();
 }
 
-double minOf(std::vector<double> v)
+std::vector<double> part(const std::vector<Times>& all, bool cpu)
+{
+    std::vector<double> v;
+    for (const Times& t : all)
+        v.push_back(cpu ? t.cpu : t.wall);
+    return v;
+}
+
+double minOf(const std::vector<double>& v)
 {
     return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
 }
@@ -242,7 +282,7 @@ void noteMemory(const std::string& what, int n, std::size_t before, std::size_t 
 
 // ---- one size ---------------------------------------------------------------------------------
 
-double veloraAppend(vl::ClientDataSet& t, const std::vector<Answer>& data)
+Times veloraAppend(vl::ClientDataSet& t, const std::vector<Answer>& data)
 {
     const auto start = Clock::now();
     defineAnswers(t);
@@ -334,6 +374,8 @@ void measureSize(int n, int runs)
     const QString backupFile = path("backup.db");     // the in-memory database saved
     const QString durableFile = path("durable.db");   // inserts, then indexes
     const QString vacuumFile = path("vacuum.db");
+    // The forms of the earlier benchmark only at its own size.
+    const bool earlier = n == 1000000;
 
     for (int run = 0; run < runs; ++run) {
         std::fprintf(stderr, "   run %d\n", run + 1);
@@ -342,12 +384,12 @@ void measureSize(int n, int runs)
             QFile::remove(velFile);
             const std::size_t before = heapInUse();
             auto* t = new vl::ClientDataSet;
-            const double append = veloraAppend(*t, data);
+            const Times append = veloraAppend(*t, data);
             if (run == 0)
                 noteMemory("Velora, built by appends", n, before, heapInUse());
             auto start = Clock::now();
             t->saveToFile(velFile);
-            const double save = since(start);
+            const Times save = since(start);
 
             const std::size_t beforeSql = heapInUse();
             start = Clock::now();
@@ -358,7 +400,7 @@ void measureSize(int n, int runs)
             exec(mem, "BEGIN");
             insertAll(mem, data);
             exec(mem, "COMMIT");
-            const double sqlAppend = since(start);
+            const Times sqlAppend = since(start);
             if (run == 0)
                 noteMemory("SQLite in memory, both indexes", n, beforeSql, heapInUse());
 
@@ -372,7 +414,7 @@ void measureSize(int n, int runs)
             check(sqlite3_backup_step(backup, -1), file, "backup step");
             check(sqlite3_backup_finish(backup), file, "backup finish");
             sqlite3_close(file);
-            const double sqlSave = since(start);
+            const Times sqlSave = since(start);
             sqlite3_close(mem);
 
             QFile::remove(durableFile);
@@ -384,7 +426,7 @@ void measureSize(int n, int runs)
             exec(durable, CreateIndexes);
             exec(durable, "COMMIT");
             sqlite3_close(durable);
-            const double sqlDurable = since(start);
+            const Times sqlDurable = since(start);
 
             row("append", "in memory, both indexes", n, records).velora.push_back(append);
             row("append", "in memory, both indexes", n, records).sqlite.push_back(sqlAppend);
@@ -394,35 +436,37 @@ void measureSize(int n, int runs)
             row("save", "backup API to a file", n, records).sqlite.push_back(sqlSave);
 
             // As before: inserts into a file database that keeps both indexes, and VACUUM INTO.
-            QFile::remove(sqlFile);
-            start = Clock::now();
-            sqlite3* old = openSql(sqlFile);
-            exec(old, CreateTable);
-            exec(old, CreateIndexes);
-            exec(old, "BEGIN");
-            insertAll(old, data);
-            exec(old, "COMMIT");
-            sqlite3_close(old);
-            const double oldAppend = since(start);
-            row("append", "as before: file, indexes kept", n, records).velora.push_back(append);
-            row("append", "as before: file, indexes kept", n, records).sqlite.push_back(oldAppend);
-            QFile::remove(vacuumFile);
-            start = Clock::now();
-            old = openSql(sqlFile);
-            const std::string sql = "VACUUM INTO '" + vacuumFile.toStdString() + "'";
-            exec(old, sql.c_str());
-            sqlite3_close(old);
-            row("save", "as before: VACUUM INTO", n, records).velora.push_back(save);
-            row("save", "as before: VACUUM INTO", n, records).sqlite.push_back(since(start));
+            if (earlier) {
+                QFile::remove(sqlFile);
+                start = Clock::now();
+                sqlite3* old = openSql(sqlFile);
+                exec(old, CreateTable);
+                exec(old, CreateIndexes);
+                exec(old, "BEGIN");
+                insertAll(old, data);
+                exec(old, "COMMIT");
+                sqlite3_close(old);
+                const Times oldAppend = since(start);
+                row("append", "as before: file, indexes kept", n, records).velora.push_back(append);
+                row("append", "as before: file, indexes kept", n, records).sqlite.push_back(oldAppend);
+                QFile::remove(vacuumFile);
+                start = Clock::now();
+                old = openSql(sqlFile);
+                const std::string sql = "VACUUM INTO '" + vacuumFile.toStdString() + "'";
+                exec(old, sql.c_str());
+                sqlite3_close(old);
+                row("save", "as before: VACUUM INTO", n, records).velora.push_back(save);
+                row("save", "as before: VACUUM INTO", n, records).sqlite.push_back(since(start));
+            }
 
             // full scan and findKey on the appended table
             qint64 sum = 0;
             start = Clock::now();
             sum += veloraScan(*t);
-            const double scan = since(start);
+            const Times scan = since(start);
             start = Clock::now();
             const int found = veloraFind(*t, keys);
-            const double findTime = since(start);
+            const Times findTime = since(start);
             benchmark::DoNotOptimize(sum);
             delete t;
 
@@ -443,45 +487,53 @@ void measureSize(int n, int runs)
             sqliteScan(all);
             start = Clock::now();
             benchmark::DoNotOptimize(sqliteScan(all));
-            const double sqlScan = since(start);
+            const Times sqlScan = since(start);
             sqlite3_finalize(all);
             sqlite3_close(wr);
             row("full scan", "WITHOUT ROWID table on the key", n, records).velora.push_back(scan);
             row("full scan", "WITHOUT ROWID table on the key", n, records).sqlite.push_back(sqlScan);
 
-            // As before: the scan through the secondary index of the rowid table.
-            old = openSql(sqlFile);
-            all = prepare(old, "SELECT Grouping, QuestionIndicator, Answer FROM answers ORDER BY Grouping, "
-                               "QuestionIndicator");
-            sqliteScan(all);
-            start = Clock::now();
-            benchmark::DoNotOptimize(sqliteScan(all));
-            row("full scan", "as before: rowid table, index", n, records).velora.push_back(scan);
-            row("full scan", "as before: rowid table, index", n, records).sqlite.push_back(since(start));
-            sqlite3_finalize(all);
-
-            // findKey: one read transaction (fair), one transaction per look-up (as before)
-            sqlite3_stmt* find = prepare(
-                old, "SELECT rowid FROM answers WHERE Grouping = ? AND QuestionIndicator = ? LIMIT 1");
-            exec(old, "BEGIN");
+            // findKey on the saved database (both indexes), all look-ups in one read transaction
+            sqlite3* saved = openSql(backupFile);
+            const char* findSql = "SELECT rowid FROM answers WHERE Grouping = ? AND QuestionIndicator = ? LIMIT 1";
+            sqlite3_stmt* find = prepare(saved, findSql);
+            exec(saved, "BEGIN");
             sqliteFind(find, keys, keysUtf8); // warms the page cache
             start = Clock::now();
             const int found2 = sqliteFind(find, keys, keysUtf8);
-            const double sqlFind = since(start);
-            exec(old, "COMMIT");
-            start = Clock::now();
-            benchmark::DoNotOptimize(sqliteFind(find, keys, keysUtf8));
-            const double oldFind = since(start);
+            const Times sqlFind = since(start);
+            exec(saved, "COMMIT");
             sqlite3_finalize(find);
-            sqlite3_close(old);
+            sqlite3_close(saved);
             if (found != found2) {
                 std::fprintf(stderr, "the engines found different records: %d, %d\n", found, found2);
                 std::exit(1);
             }
             row("findKey x100,000", "one read transaction", n, Lookups).velora.push_back(findTime);
             row("findKey x100,000", "one read transaction", n, Lookups).sqlite.push_back(sqlFind);
-            row("findKey x100,000", "as before: a transaction each", n, Lookups).velora.push_back(findTime);
-            row("findKey x100,000", "as before: a transaction each", n, Lookups).sqlite.push_back(oldFind);
+
+            if (earlier) {
+                // As before: the scan through the secondary index of the rowid table, and each
+                // look-up in a transaction of its own.
+                sqlite3* old = openSql(sqlFile);
+                all = prepare(old, "SELECT Grouping, QuestionIndicator, Answer FROM answers ORDER BY Grouping, "
+                                   "QuestionIndicator");
+                sqliteScan(all);
+                start = Clock::now();
+                benchmark::DoNotOptimize(sqliteScan(all));
+                row("full scan", "as before: rowid table, index", n, records).velora.push_back(scan);
+                row("full scan", "as before: rowid table, index", n, records).sqlite.push_back(since(start));
+                sqlite3_finalize(all);
+                find = prepare(old, findSql);
+                sqliteFind(find, keys, keysUtf8);
+                start = Clock::now();
+                benchmark::DoNotOptimize(sqliteFind(find, keys, keysUtf8));
+                row("findKey x100,000", "as before: a transaction each", n, Lookups).velora.push_back(findTime);
+                row("findKey x100,000", "as before: a transaction each", n, Lookups)
+                    .sqlite.push_back(since(start));
+                sqlite3_finalize(find);
+                sqlite3_close(old);
+            }
         }
 
         // load: both files read once first, so that neither pays for a cold disk
@@ -490,7 +542,7 @@ void measureSize(int n, int runs)
             if (warm.open(QIODevice::ReadOnly))
                 benchmark::DoNotOptimize(warm.readAll().size());
         }
-        double load = 0;
+        Times load;
         {
             const std::size_t before = heapInUse();
             const auto start = Clock::now();
@@ -519,6 +571,8 @@ void measureSize(int n, int runs)
         row("load", "read every row, no QString", n, records).velora.push_back(load);
         row("load", "read every row, no QString", n, records).sqlite.push_back(since(start));
 
+        if (!earlier)
+            continue;
         start = Clock::now();
         db = openSql(backupFile);
         all = prepare(db, "SELECT Grouping, QuestionIndicator, Answer FROM answers");
@@ -571,27 +625,32 @@ int main(int argc, char** argv)
         if (n >= Questions)
             measureSize(n, runs);
 
-    std::printf("%d run(s) each; times in ms, min / median; per record (per look-up for findKey) in ns, "
-                "from the medians; ratio Velora / SQLite of the medians\n\n",
-                runs);
-    std::printf("| answers | work | SQLite set up as | Velora ms | SQLite ms | Velora ns/rec | SQLite ns/rec "
-                "| ratio |\n|---|---|---|---|---|---|---|---|\n");
-    auto printRows = [](bool fair) {
+    const auto printRows = [](bool fair, bool cpu) {
+        std::printf("| answers | work | SQLite set up as | Velora ms | SQLite ms | Velora ns/rec | SQLite ns/rec "
+                    "| ratio |\n|---|---|---|---|---|---|---|---|\n");
         for (const Row& r : rows()) {
             if ((r.form.rfind("as before", 0) == 0) == fair)
                 continue;
-            const double v = medianOf(r.velora);
-            const double s = medianOf(r.sqlite);
+            const std::vector<double> vel = part(r.velora, cpu);
+            const std::vector<double> sql = part(r.sqlite, cpu);
+            const double v = medianOf(vel);
+            const double s = medianOf(sql);
             std::printf("| %d | %s | %s | %.1f / %.1f | %.1f / %.1f | %.1f | %.1f | %.2f |\n", r.n, r.work.c_str(),
-                        r.form.c_str(), minOf(r.velora) * 1e3, v * 1e3, minOf(r.sqlite) * 1e3, s * 1e3,
-                        v * 1e9 / r.units, s * 1e9 / r.units, s > 0 ? v / s : 0.0);
+                        r.form.c_str(), minOf(vel) * 1e3, v * 1e3, minOf(sql) * 1e3, s * 1e3, v * 1e9 / r.units,
+                        s * 1e9 / r.units, s > 0 ? v / s : 0.0);
         }
     };
-    printRows(true);
-    std::printf("\nThe forms of the earlier benchmark:\n\n");
-    std::printf("| answers | work | SQLite set up as | Velora ms | SQLite ms | Velora ns/rec | SQLite ns/rec "
-                "| ratio |\n|---|---|---|---|---|---|---|---|\n");
-    printRows(false);
+    std::printf("%d run(s) each; times in ms, min / median; per record (per look-up for findKey) in ns and the "
+                "ratio Velora / SQLite, both from the medians\n",
+                runs);
+    std::printf("\nWall time, SQLite set up as its users set it up:\n\n");
+    printRows(true, false);
+    std::printf("\nThread processor time, the same runs:\n\n");
+    printRows(true, true);
+    std::printf("\nThe forms of the earlier benchmark (wall time):\n\n");
+    printRows(false, false);
+    std::printf("\nThe forms of the earlier benchmark (thread processor time):\n\n");
+    printRows(false, true);
     std::printf("\nMemory held (heap in use after minus before):\n\n| answers | table | MiB |\n|---|---|---|\n");
     for (const Memory& m : memory())
         std::printf("| %d | %s | %.1f |\n", m.n, m.what.c_str(), m.mib);
