@@ -15,6 +15,8 @@
 namespace vl {
 
 using datasetfile::Column;
+using datasetfile::RecordVector;
+using datasetfile::Slots;
 
 namespace {
 
@@ -115,8 +117,9 @@ int compareInts(bool nullA, qint64 a, bool nullB, qint64 b)
 
 // Sorts by a 64-bit number, stably: least significant digit first, skipping the digits that
 // are the same in every number (a grouping number and a rank of fifty texts leave few).
-template <typename T, typename KeyOf> void radixSort(std::vector<T>& v, KeyOf keyOf)
+template <typename Vector, typename KeyOf> void radixSort(Vector& v, KeyOf keyOf)
 {
+    using T = typename Vector::value_type;
     const std::size_t m = v.size();
     quint64 any = 0;
     quint64 all = ~quint64(0);
@@ -127,7 +130,7 @@ template <typename T, typename KeyOf> void radixSort(std::vector<T>& v, KeyOf ke
     const quint64 varying = any ^ all;
     const int digit = m < 65536 ? 8 : 16;
     const quint64 digitMask = (quint64(1) << digit) - 1;
-    std::vector<T> other;
+    Vector other;
     std::vector<std::uint32_t> start(std::size_t(1) << digit);
     for (int shift = 0; shift < 64; shift += digit) {
         if (((varying >> shift) & digitMask) == 0)
@@ -185,12 +188,12 @@ struct IndexState
     bool descending = false;
     bool unique = false;
     Qt::CaseSensitivity cs = Qt::CaseSensitive;
-    std::vector<int> order;
+    Slots order;
     // Per position of `order`, its record's leading key fields packed into one number whose
     // order is the index order wherever two of them differ (see packSlot): a search compares
     // numbers in one array and reads records only where the numbers cannot decide.
-    std::vector<quint64> keys;
-    std::vector<int> pending;
+    RecordVector<quint64> keys;
+    Slots pending;
     bool built = false;
     bool verified = true; // an order taken from a file is checked on its first use
     bool hashBuilt = false;
@@ -232,12 +235,12 @@ public:
     std::vector<Column> columns;
     // A slot is never given to another record until the records are loaded or emptied again
     // (a new generation), so that a bookmark (generation and slot) stays checkable.
-    std::vector<std::uint8_t> deleted;
+    RecordVector<std::uint8_t> deleted;
     quint64 generation = 0;
     // Orders records with equal index keys by file order; empty while the file order is the
     // order of the slots (nothing inserted before another record), which it usually is.
-    std::vector<qint64> fileKeys;
-    std::vector<int> fileOrder;
+    RecordVector<qint64> fileKeys;
+    Slots fileOrder;
     std::vector<qint64> nextAutoInc;
 
     std::vector<IndexState> indexes;
@@ -276,7 +279,7 @@ public:
     bool rangeHasValue = false;
     Cell rangeValue;
     int rangeColumn = -1;
-    std::vector<int> rangeRows;
+    Slots rangeRows;
     bool rangeValid = false;
     bool rangeDeferred = false; // the master moved while a record here could not be posted
 
@@ -700,7 +703,7 @@ public:
 
     // Sorts slots in index order. Comparing texts record by record would chase a pointer per
     // comparison; instead each distinct text gets its rank once and the sort compares numbers.
-    void sortSlots(const IndexState& ix, std::vector<int>& slots) const
+    void sortSlots(const IndexState& ix, Slots& slots) const
     {
         if (slots.size() < 256) {
             std::sort(slots.begin(), slots.end(), [this, &ix](int a, int b) { return less(ix, a, b); });
@@ -711,14 +714,14 @@ public:
         if (!std::is_sorted(slots.begin(), slots.end(), byFileKey))
             std::sort(slots.begin(), slots.end(), byFileKey);
         const std::size_t m = slots.size();
-        std::vector<std::vector<quint32>> ranks(ix.cols.size());
+        std::vector<RecordVector<quint32>> ranks(ix.cols.size());
         for (std::size_t k = 0; k < ix.cols.size(); ++k) {
             const Column& c = columns[std::size_t(ix.cols[k])];
             if (c.type != FieldType::Text)
                 continue;
             // Each distinct value is ranked once; the records take the rank of their value.
-            std::vector<quint32> rankOfId(c.values.size(), 0);
-            std::vector<quint32> used;
+            RecordVector<quint32> rankOfId(c.values.size(), 0);
+            RecordVector<quint32> used;
             for (int slot : slots) {
                 const quint32 id = c.ids[std::size_t(slot)];
                 if (!rankOfId[id]) {
@@ -734,7 +737,7 @@ public:
                     ++r;
                 rankOfId[used[j]] = r;
             }
-            std::vector<quint32>& rank = ranks[k];
+            RecordVector<quint32>& rank = ranks[k];
             rank.resize(m);
             for (std::size_t i = 0; i < m; ++i)
                 rank[i] = rankOfId[c.ids[std::size_t(slots[i])]];
@@ -756,7 +759,7 @@ public:
         }
         if (packable) {
             const std::size_t parts = ix.cols.size();
-            std::vector<quint64> keys(m);
+            RecordVector<quint64> keys(m);
             quint32 low[2] = {~0u, ~0u};
             quint32 high[2] = {0, 0};
             for (std::size_t i = 0; i < m; ++i) {
@@ -788,7 +791,7 @@ public:
             int total = positionBits;
             for (std::size_t k = 0; k < parts; ++k)
                 total += widths[k] = bitsFor(high[k] - low[k]);
-            std::vector<int> sorted(m);
+            Slots sorted(m);
             if (total <= 64) {
                 for (std::size_t i = 0; i < m; ++i) {
                     const quint64 key = keys[i];
@@ -804,10 +807,10 @@ public:
                 for (std::size_t i = 0; i < m; ++i)
                     sorted[i] = slots[std::size_t(keys[i] & positionMask)];
             } else {
-                std::vector<std::pair<quint64, quint32>> pairs(m);
+                RecordVector<std::pair<quint64, quint32>> pairs(m);
                 for (std::size_t i = 0; i < m; ++i)
                     pairs[i] = {keys[i], quint32(i)};
-                keys = std::vector<quint64>();
+                keys = RecordVector<quint64>();
                 radixSort(pairs, [](const std::pair<quint64, quint32>& p) { return p.first; });
                 for (std::size_t i = 0; i < m; ++i)
                     sorted[i] = slots[pairs[i].second];
@@ -815,7 +818,7 @@ public:
             slots.swap(sorted);
             return;
         }
-        std::vector<quint32> pos(m);
+        RecordVector<quint32> pos(m);
         for (std::size_t i = 0; i < m; ++i)
             pos[i] = quint32(i);
         std::sort(pos.begin(), pos.end(), [&](quint32 a, quint32 b) {
@@ -835,7 +838,7 @@ public:
             }
             return a < b;
         });
-        std::vector<int> sorted(m);
+        Slots sorted(m);
         for (std::size_t i = 0; i < m; ++i)
             sorted[i] = slots[pos[i]];
         slots.swap(sorted);
@@ -1038,11 +1041,11 @@ public:
         } else {
             const std::size_t n = ix.order.size();
             const std::size_t m = ix.pending.size();
-            std::vector<quint64> pendingKeys(m);
+            RecordVector<quint64> pendingKeys(m);
             for (std::size_t j = 0; j < m; ++j)
                 pendingKeys[j] = packSlot(ix, ix.pending[j]);
-            std::vector<int> order(n + m);
-            std::vector<quint64> keys(n + m);
+            Slots order(n + m);
+            RecordVector<quint64> keys(n + m);
             std::size_t i = 0, j = 0, out = 0;
             while (i < n && j < m) {
                 const quint64 a = pendingKeys[j];
@@ -1176,7 +1179,7 @@ public:
 
     // ---- the visible rows ------------------------------------------------------------------
 
-    const std::vector<int>& baseOrder()
+    const Slots& baseOrder()
     {
         if (activeIndex < 0)
             return fileOrder;
@@ -1203,9 +1206,9 @@ public:
                            rangeValue.i) == 0;
     }
 
-    const std::vector<int>& rows()
+    const Slots& rows()
     {
-        const std::vector<int>& base = baseOrder();
+        const Slots& base = baseOrder();
         if (!rangeOn)
             return base;
         if (!rangeValid) {
@@ -1234,7 +1237,7 @@ public:
         return rangeRows;
     }
 
-    int locate(const std::vector<int>& v, int slot)
+    int locate(const Slots& v, int slot)
     {
         if (activeIndex >= 0) {
             const IndexState& ix = indexes[std::size_t(activeIndex)];
@@ -1256,7 +1259,7 @@ public:
     // record is no longer visible.
     int row()
     {
-        const std::vector<int>& v = rows();
+        const Slots& v = rows();
         if (curSlot >= 0 && curRow >= 0 && std::size_t(curRow) < v.size() &&
             v[std::size_t(curRow)] == curSlot)
             return curRow;
@@ -1279,7 +1282,7 @@ public:
     // announced, so that a listener asking for bof/eof/recNo hears the new cursor in full.
     void moveTo(int newRow, bool atBof, bool atEof)
     {
-        const std::vector<int>& v = rows();
+        const Slots& v = rows();
         const int old = curSlot;
         if (newRow < 0 || std::size_t(newRow) >= v.size()) {
             curSlot = curRow = -1;
@@ -1446,7 +1449,7 @@ public:
         std::vector<Cell> key;
         for (qsizetype k = 0; k < keyValues.size() && std::size_t(k) < ix.cols.size(); ++k)
             key.push_back(toCell(columnDef(ix.cols[std::size_t(k)]), keyValues[k]));
-        const std::vector<int>& v = rows();
+        const Slots& v = rows();
         std::size_t at;
         if (&v == &ix.order && ix.keys.size() == v.size()) {
             at = lowerBoundKey(ix, key);
@@ -1705,11 +1708,23 @@ void ClientDataSet::open()
     QFile file(name);
     if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("Cannot open file \"%1\"").arg(nativeName(name)));
-    // Read, not mapped: a file cut short by another program while we read it must not crash us.
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail(QStringLiteral("Cannot open file \"%1\"").arg(nativeName(name)));
-    d->load(bytes.constData(), std::size_t(bytes.size()));
+    // Read, not mapped: a file cut short by another program while we read it must not crash us
+    // (it fails its check sum instead).
+    RecordVector<char> bytes;
+    bytes.reserve(std::size_t(std::max<qint64>(file.size(), 0)) + 1);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.capacity())
+            bytes.reserve(bytes.capacity() * 2);
+        bytes.resize(bytes.capacity());
+        const qint64 n = file.read(bytes.data() + got, qint64(bytes.size() - got));
+        if (n < 0)
+            fail(QStringLiteral("Cannot open file \"%1\"").arg(nativeName(name)));
+        if (n == 0)
+            break;
+        got += std::size_t(n);
+    }
+    d->load(bytes.data(), got);
 }
 
 void ClientDataSet::loadFromBytes(const QByteArray& bytes)
@@ -1872,7 +1887,7 @@ void ClientDataSet::Private::load(const char* data, std::size_t size)
     curSlot = curRow = -1;
     if (rangeOn)
         rangeColumn = columnOfName(masterField);
-    const std::vector<int>& v = rows();
+    const Slots& v = rows();
     if (!v.empty()) {
         curRow = 0;
         curSlot = v.front();
@@ -2304,7 +2319,7 @@ void ClientDataSet::deleteRecord()
     d->changed = true;
     d->rangeValid = false;
     d->calcFor = NoCalc;
-    const std::vector<int>& v = d->rows();
+    const Slots& v = d->rows();
     const int newRow = std::min(row, int(v.size()) - 1);
     d->curSlot = newRow >= 0 ? v[std::size_t(newRow)] : -1;
     d->curRow = newRow;
@@ -2568,7 +2583,7 @@ int ClientDataSet::Private::slotToRead(int row, int fieldIndex)
 {
     if (!active || fieldIndex < 0 || std::size_t(fieldIndex) >= fields.size())
         return -1;
-    const std::vector<int>& v = rows();
+    const Slots& v = rows();
     if (row < 0 || std::size_t(row) >= v.size())
         return -1;
     return v[std::size_t(row)];

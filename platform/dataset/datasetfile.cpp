@@ -1,10 +1,14 @@
 #include "platform/dataset/datasetfile.h"
 
 #include <cstring>
+#include <new>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
 #include <QtEndian>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace vl::datasetfile {
 
@@ -22,7 +26,11 @@ constexpr int KnownOptions = IndexPrimary | IndexUnique | IndexDescending | Inde
 class Writer
 {
 public:
-    explicit Writer(std::size_t reserve) { m_out.reserve(qsizetype(reserve)); }
+    explicit Writer(std::size_t reserve)
+    {
+        m_out.reserve(qsizetype(reserve));
+        preferHugePages(m_out.data(), std::size_t(m_out.capacity()));
+    }
 
     template <typename T> void put(T value)
     {
@@ -146,6 +154,30 @@ bool validType(std::uint8_t t)
 
 } // namespace
 
+void preferHugePages(void* data, std::size_t bytes)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t Huge = std::uintptr_t(2) << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + Huge - 1) & ~(Huge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(Huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+void* allocateLarge(std::size_t bytes)
+{
+    void* p = std::malloc(bytes ? bytes : 1);
+    if (!p)
+        throw std::bad_alloc();
+    if (bytes >= (std::size_t(4) << 20))
+        preferHugePages(p, bytes);
+    return p;
+}
+
 std::uint64_t checksum(const char* data, std::size_t size)
 {
     // Four independent lanes keep the multiply latency off the critical path.
@@ -202,7 +234,7 @@ std::uint32_t Column::intern(const QString& value)
         return 0;
     if ((m_lookupUsed + 1) * 2 > m_lookup.size()) {
         std::size_t size = 16;
-        while (size < values.size() * 4)
+        while (size < values.size() * 3)
             size *= 2;
         rebuildLookup(size);
     }
@@ -243,7 +275,7 @@ QString cutToWidth(const QString& text, int width)
 QByteArray serialize(const TableView& t)
 {
     const std::vector<FieldDef>& fields = *t.fields;
-    const std::vector<int>& order = *t.fileOrder;
+    const Slots& order = *t.fileOrder;
     const std::size_t n = order.size();
 
     std::size_t estimate = 256;
@@ -343,7 +375,7 @@ QByteArray serialize(const TableView& t)
     for (std::size_t r = 0; r < n && identity; ++r)
         identity = std::size_t(order[r]) == r;
     std::vector<std::uint32_t> position;
-    for (const std::vector<int>* o : t.orders) {
+    for (const Slots* o : t.orders) {
         if (!o || o->size() != n) {
             w.put<std::uint8_t>(0);
             continue;
@@ -564,7 +596,7 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
     }
 
     out.orders.resize(indexCount);
-    std::vector<std::uint8_t> seen;
+    RecordVector<std::uint8_t> seen;
     for (std::uint32_t i = 0; i < indexCount; ++i) {
         std::uint8_t has = 0;
         if (!r.get(has) || has > 1)
@@ -575,7 +607,7 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
         if (!p)
             return ParseResult::Damaged;
         seen.assign(n, 0);
-        std::vector<int>& o = out.orders[i];
+        Slots& o = out.orders[i];
         o.resize(n);
         for (std::size_t k = 0; k < n; ++k) {
             const std::uint32_t pos = qFromLittleEndian<std::uint32_t>(p + k * 4);

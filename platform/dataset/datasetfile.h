@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 #include <QByteArray>
 #include <QString>
@@ -12,6 +13,25 @@
 // table engine (and its fuzzer); the program uses ClientDataSet only.
 namespace vl::datasetfile {
 
+// Asks the system to back a large block with huge pages where it can: a table of millions of
+// records otherwise spends much of its load, save and sort time taking its memory page by page.
+void preferHugePages(void* data, std::size_t bytes);
+void* allocateLarge(std::size_t bytes);
+
+// The allocator of the engine's per-record arrays.
+template <typename T> struct LargeAllocator
+{
+    using value_type = T;
+    LargeAllocator() = default;
+    template <typename U> LargeAllocator(const LargeAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    template <typename U> bool operator==(const LargeAllocator<U>&) const { return true; }
+};
+
+template <typename T> using RecordVector = std::vector<T, LargeAllocator<T>>;
+using Slots = RecordVector<int>;
+
 // One stored field's values, one entry per record slot. Text keeps, per record, the number of
 // its value in a list of distinct values (0: the empty text, which is null), so that a value
 // repeated over many records (question identifiers, yes/no answers) is held once, is written
@@ -20,10 +40,10 @@ namespace vl::datasetfile {
 struct Column
 {
     FieldType type = FieldType::Text;
-    std::vector<std::uint32_t> ids;
+    RecordVector<std::uint32_t> ids;
     std::vector<QString> values{QString()};
-    std::vector<qint64> ints;
-    std::vector<std::uint8_t> nulls;
+    RecordVector<qint64> ints;
+    RecordVector<std::uint8_t> nulls;
 
     const QString& text(std::size_t slot) const { return values[ids[slot]]; }
     bool textNull(std::size_t slot) const { return values[ids[slot]].isEmpty(); }
@@ -70,7 +90,7 @@ struct TableData
     std::vector<IndexDef> indexes;
     std::vector<qint64> nextAutoInc;      // per field; meaningful for AutoInc fields
     std::vector<Column> columns;          // per field, recordCount entries each
-    std::vector<std::vector<int>> orders; // per index: positions in index order, or empty
+    std::vector<Slots> orders;            // per index: positions in index order, or empty
     std::size_t recordCount = 0;
 };
 
@@ -82,8 +102,8 @@ struct TableView
     const std::vector<IndexDef>* indexes = nullptr;
     const std::vector<qint64>* nextAutoInc = nullptr;
     std::vector<const Column*> columns;
-    const std::vector<int>* fileOrder = nullptr;
-    std::vector<const std::vector<int>*> orders;
+    const Slots* fileOrder = nullptr;
+    std::vector<const Slots*> orders;
     std::size_t slotCount = 0;
 };
 
