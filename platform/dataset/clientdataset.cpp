@@ -193,6 +193,17 @@ struct IndexState
     // order is the index order wherever two of them differ (see packSlot): a search compares
     // numbers in one array and reads records only where the numbers cannot decide.
     RecordVector<quint64> keys;
+    // Every TopStride-th packed key: a search looks there first and then within one stretch of
+    // `keys`, so that it reads a few cache lines instead of one per halving. Made after a run
+    // of searches with no change in between, dropped at every change.
+    static constexpr std::size_t TopStride = 32;
+    RecordVector<quint64> top;
+    int searchesSinceChange = 0;
+    void changed()
+    {
+        top.clear();
+        searchesSinceChange = 0;
+    }
     Slots pending;
     bool built = false;
     bool verified = true; // an order taken from a file is checked on its first use
@@ -961,6 +972,7 @@ public:
 
     void computeKeys(IndexState& ix) const
     {
+        ix.changed();
         ix.keys.resize(ix.order.size());
         for (std::size_t i = 0; i < ix.order.size(); ++i)
             ix.keys[i] = packSlot(ix, ix.order[i]);
@@ -990,15 +1002,39 @@ public:
     }
 
     // Position of the first record whose leading key fields are not before the values.
-    std::size_t lowerBoundKey(const IndexState& ix, const std::vector<Cell>& key) const
+    std::size_t lowerBoundKey(IndexState& ix, const std::vector<Cell>& key) const
     {
         const auto [sk, mask] = packCells(ix, key);
+        const auto before = [&](std::size_t at, quint64 packed) {
+            const int r = packedOrder(ix, packed, sk, mask);
+            return r ? r < 0 : compareWithKey(ix, ix.order[at], key) < 0;
+        };
+        const std::size_t n = ix.order.size();
+        constexpr std::size_t Stride = IndexState::TopStride;
+        if (ix.top.empty() && n >= 4 * Stride && ++ix.searchesSinceChange >= 16) {
+            ix.top.resize((n + Stride - 1) / Stride);
+            for (std::size_t j = 0; j < ix.top.size(); ++j)
+                ix.top[j] = ix.keys[j * Stride];
+        }
         std::size_t lo = 0;
-        std::size_t hi = ix.order.size();
+        std::size_t hi = n;
+        if (!ix.top.empty()) {
+            // The first sampled position not before the values bounds the stretch to search.
+            std::size_t tlo = 0;
+            std::size_t thi = ix.top.size();
+            while (tlo < thi) {
+                const std::size_t mid = tlo + (thi - tlo) / 2;
+                if (before(mid * Stride, ix.top[mid]))
+                    tlo = mid + 1;
+                else
+                    thi = mid;
+            }
+            lo = tlo == 0 ? 0 : (tlo - 1) * Stride + 1;
+            hi = std::min(tlo * Stride, n);
+        }
         while (lo < hi) {
             const std::size_t mid = lo + (hi - lo) / 2;
-            const int r = packedOrder(ix, ix.keys[mid], sk, mask);
-            if (r ? r < 0 : compareWithKey(ix, ix.order[mid], key) < 0)
+            if (before(mid, ix.keys[mid]))
                 lo = mid + 1;
             else
                 hi = mid;
@@ -1038,6 +1074,7 @@ public:
                 ix.order.insert(ix.order.begin() + std::ptrdiff_t(at), slot);
                 ix.keys.insert(ix.keys.begin() + std::ptrdiff_t(at), packSlot(ix, slot));
             }
+            ix.changed();
         } else {
             const std::size_t n = ix.order.size();
             const std::size_t m = ix.pending.size();
@@ -1072,6 +1109,7 @@ public:
             }
             ix.order.swap(order);
             ix.keys.swap(keys);
+            ix.changed();
         }
         ix.pending.clear();
     }
@@ -1087,6 +1125,7 @@ public:
             if (ix.order.empty() || lessAt(ix, ix.order.size() - 1, slot, sk)) {
                 ix.order.push_back(slot);
                 ix.keys.push_back(sk);
+                ix.changed();
                 return;
             }
         }
@@ -1098,6 +1137,7 @@ public:
             ix.order.clear();
             ix.keys.clear();
             ix.pending.clear();
+            ix.changed();
         }
     }
 
@@ -1115,6 +1155,7 @@ public:
         if (at < ix.order.size() && ix.order[at] == slot) {
             ix.order.erase(ix.order.begin() + std::ptrdiff_t(at));
             ix.keys.erase(ix.keys.begin() + std::ptrdiff_t(at));
+            ix.changed();
         } else {
             ix.built = false; // cannot happen while the order is sorted; rebuild to stay correct
         }
@@ -1130,6 +1171,7 @@ public:
         const std::size_t at = lowerBoundSlot(ix, slot);
         ix.order.insert(ix.order.begin() + std::ptrdiff_t(at), slot);
         ix.keys.insert(ix.keys.begin() + std::ptrdiff_t(at), packSlot(ix, slot));
+        ix.changed();
     }
 
     bool keyChanged(const IndexState& ix, int slot) const
@@ -1398,6 +1440,7 @@ public:
         for (IndexState& ix : indexes) {
             ix.order.clear();
             ix.keys.clear();
+            ix.changed();
             ix.pending.clear();
             ix.built = true;
             ix.verified = true;
@@ -1445,7 +1488,7 @@ public:
     {
         if (activeIndex < 0)
             fail(QStringLiteral("No index currently active"));
-        const IndexState& ix = indexes[std::size_t(activeIndex)];
+        IndexState& ix = indexes[std::size_t(activeIndex)];
         std::vector<Cell> key;
         for (qsizetype k = 0; k < keyValues.size() && std::size_t(k) < ix.cols.size(); ++k)
             key.push_back(toCell(columnDef(ix.cols[std::size_t(k)]), keyValues[k]));
