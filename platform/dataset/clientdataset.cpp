@@ -1044,6 +1044,13 @@ public:
 
     void ensureBuilt(IndexState& ix)
     {
+        if (ix.built && ix.verified && ix.pending.empty())
+            return;
+        completeIndex(ix);
+    }
+
+    void completeIndex(IndexState& ix)
+    {
         if (ix.built && !ix.verified) {
             ix.verified = true;
             computeKeys(ix);
@@ -1567,11 +1574,22 @@ QVariant Field::value() const
 
 QString Field::asString() const
 {
+    // A stored text of the record under the cursor, the common read in a scan, directly.
+    const ClientDataSet::Private& p = *m_dataSet->d;
+    if (m_def.type == FieldType::Text && !m_def.calculated && p.state == ClientDataSet::State::Browse &&
+        p.readSlot < 0 && p.curSlot >= 0)
+        return p.columns[std::size_t(p.storedOf[std::size_t(m_index)])].text(std::size_t(p.curSlot));
     return m_dataSet->d->fieldText(m_index);
 }
 
 qint64 Field::asInteger() const
 {
+    const ClientDataSet::Private& p = *m_dataSet->d;
+    if ((m_def.type == FieldType::Integer || m_def.type == FieldType::SmallInt || m_def.type == FieldType::AutoInc) &&
+        !m_def.calculated && p.state == ClientDataSet::State::Browse && p.readSlot < 0 && p.curSlot >= 0) {
+        const Column& c = p.columns[std::size_t(p.storedOf[std::size_t(m_index)])];
+        return c.nulls[std::size_t(p.curSlot)] ? 0 : c.ints[std::size_t(p.curSlot)];
+    }
     const auto s = m_dataSet->d->source(m_index);
     if (s.isNull(m_def.type))
         return 0;
@@ -2113,6 +2131,17 @@ int ClientDataSet::moveBy(int distance)
 {
     d->checkActive();
     d->checkBrowseMode();
+    const Slots& v = d->rows();
+    if (distance == 1 && d->curRow >= 0 && std::size_t(d->curRow) + 1 < v.size() &&
+        v[std::size_t(d->curRow)] == d->curSlot) {
+        // The next record of a scan: no search for the cursor's row.
+        ++d->curRow;
+        d->curSlot = v[std::size_t(d->curRow)];
+        d->bof = d->eof = false;
+        d->notifyCurrent();
+        d->afterScroll();
+        return 1;
+    }
     const int row = d->row();
     const int count = int(d->rows().size());
     if (row < 0 || distance == 0)
