@@ -1004,7 +1004,9 @@ public:
     // Position of the first record whose leading key fields are not before the values.
     std::size_t lowerBoundKey(IndexState& ix, const std::vector<Cell>& key) const
     {
-        const auto [sk, mask] = packCells(ix, key);
+        const std::pair<quint64, quint64> search = packCells(ix, key);
+        const quint64 sk = search.first;
+        const quint64 mask = search.second;
         const auto before = [&](std::size_t at, quint64 packed) {
             const int r = packedOrder(ix, packed, sk, mask);
             return r ? r < 0 : compareWithKey(ix, ix.order[at], key) < 0;

@@ -114,8 +114,10 @@ enum class ParseResult
     UnknownVersion
 };
 
-// Version 2 keeps each text column as its list of distinct values and a number per record;
-// version 1 (a length and the bytes per record) is still read.
+// Version 2 keeps each text column as its list of distinct values and, per record, the number
+// of its value in one, two or four bytes; numbers other than dates in 32 bits, null flags only
+// where a record has one. Version 1 (a length and the bytes per text, 64-bit numbers and a
+// null flag each) is still read.
 constexpr std::uint32_t FormatVersion = 2;
 
 QByteArray serialize(const TableView& table);
