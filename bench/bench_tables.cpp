@@ -370,9 +370,9 @@ void measureSize(int n, int runs)
         keysUtf8.push_back(k.second.toStdString());
     const double records = n;
     const QString velFile = path("session.cds");
-    const QString sqlFile = path("session.db");       // as before: indexes kept while inserting
-    const QString backupFile = path("backup.db");     // the in-memory database saved
-    const QString durableFile = path("durable.db");   // inserts, then indexes
+    const QString sqlFile = path("session.db");     // as before: indexes kept while inserting
+    const QString backupFile = path("backup.db");   // the in-memory database saved
+    const QString durableFile = path("durable.db"); // inserts, then indexes
     const QString vacuumFile = path("vacuum.db");
     // The forms of the earlier benchmark only at its own size.
     const bool earlier = n == 1000000;
@@ -495,7 +495,8 @@ void measureSize(int n, int runs)
 
             // findKey on the saved database (both indexes), all look-ups in one read transaction
             sqlite3* saved = openSql(backupFile);
-            const char* findSql = "SELECT rowid FROM answers WHERE Grouping = ? AND QuestionIndicator = ? LIMIT 1";
+            const char* findSql =
+                "SELECT rowid FROM answers WHERE Grouping = ? AND QuestionIndicator = ? LIMIT 1";
             sqlite3_stmt* find = prepare(saved, findSql);
             exec(saved, "BEGIN");
             sqliteFind(find, keys, keysUtf8); // warms the page cache
@@ -516,8 +517,9 @@ void measureSize(int n, int runs)
                 // As before: the scan through the secondary index of the rowid table, and each
                 // look-up in a transaction of its own.
                 sqlite3* old = openSql(sqlFile);
-                all = prepare(old, "SELECT Grouping, QuestionIndicator, Answer FROM answers ORDER BY Grouping, "
-                                   "QuestionIndicator");
+                all =
+                    prepare(old, "SELECT Grouping, QuestionIndicator, Answer FROM answers ORDER BY Grouping, "
+                                 "QuestionIndicator");
                 sqliteScan(all);
                 start = Clock::now();
                 benchmark::DoNotOptimize(sqliteScan(all));
@@ -528,7 +530,8 @@ void measureSize(int n, int runs)
                 sqliteFind(find, keys, keysUtf8);
                 start = Clock::now();
                 benchmark::DoNotOptimize(sqliteFind(find, keys, keysUtf8));
-                row("findKey x100,000", "as before: a transaction each", n, Lookups).velora.push_back(findTime);
+                row("findKey x100,000", "as before: a transaction each", n, Lookups)
+                    .velora.push_back(findTime);
                 row("findKey x100,000", "as before: a transaction each", n, Lookups)
                     .sqlite.push_back(since(start));
                 sqlite3_finalize(find);
@@ -626,8 +629,9 @@ int main(int argc, char** argv)
             measureSize(n, runs);
 
     const auto printRows = [](bool fair, bool cpu) {
-        std::printf("| answers | work | SQLite set up as | Velora ms | SQLite ms | Velora ns/rec | SQLite ns/rec "
-                    "| ratio |\n|---|---|---|---|---|---|---|---|\n");
+        std::printf(
+            "| answers | work | SQLite set up as | Velora ms | SQLite ms | Velora ns/rec | SQLite ns/rec "
+            "| ratio |\n|---|---|---|---|---|---|---|---|\n");
         for (const Row& r : rows()) {
             if ((r.form.rfind("as before", 0) == 0) == fair)
                 continue;
@@ -635,14 +639,15 @@ int main(int argc, char** argv)
             const std::vector<double> sql = part(r.sqlite, cpu);
             const double v = medianOf(vel);
             const double s = medianOf(sql);
-            std::printf("| %d | %s | %s | %.1f / %.1f | %.1f / %.1f | %.1f | %.1f | %.2f |\n", r.n, r.work.c_str(),
-                        r.form.c_str(), minOf(vel) * 1e3, v * 1e3, minOf(sql) * 1e3, s * 1e3, v * 1e9 / r.units,
-                        s * 1e9 / r.units, s > 0 ? v / s : 0.0);
+            std::printf("| %d | %s | %s | %.1f / %.1f | %.1f / %.1f | %.1f | %.1f | %.2f |\n", r.n,
+                        r.work.c_str(), r.form.c_str(), minOf(vel) * 1e3, v * 1e3, minOf(sql) * 1e3, s * 1e3,
+                        v * 1e9 / r.units, s * 1e9 / r.units, s > 0 ? v / s : 0.0);
         }
     };
-    std::printf("%d run(s) each; times in ms, min / median; per record (per look-up for findKey) in ns and the "
-                "ratio Velora / SQLite, both from the medians\n",
-                runs);
+    std::printf(
+        "%d run(s) each; times in ms, min / median; per record (per look-up for findKey) in ns and the "
+        "ratio Velora / SQLite, both from the medians\n",
+        runs);
     std::printf("\nWall time, SQLite set up as its users set it up:\n\n");
     printRows(true, false);
     std::printf("\nThread processor time, the same runs:\n\n");
@@ -651,7 +656,8 @@ int main(int argc, char** argv)
     printRows(false, false);
     std::printf("\nThe forms of the earlier benchmark (thread processor time):\n\n");
     printRows(false, true);
-    std::printf("\nMemory held (heap in use after minus before):\n\n| answers | table | MiB |\n|---|---|---|\n");
+    std::printf(
+        "\nMemory held (heap in use after minus before):\n\n| answers | table | MiB |\n|---|---|---|\n");
     for (const Memory& m : memory())
         std::printf("| %d | %s | %.1f |\n", m.n, m.what.c_str(), m.mib);
     return 0;

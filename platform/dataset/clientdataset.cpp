@@ -1506,9 +1506,10 @@ public:
         if (&v == &ix.order && ix.keys.size() == v.size()) {
             at = lowerBoundKey(ix, key);
         } else {
-            at = std::size_t(std::lower_bound(v.begin(), v.end(), 0, [this, &ix, &key](int slot, int) {
-                                 return compareWithKey(ix, slot, key) < 0;
-                             }) -
+            at = std::size_t(std::lower_bound(v.begin(), v.end(), 0,
+                                              [this, &ix, &key](int slot, int) {
+                                                  return compareWithKey(ix, slot, key) < 0;
+                                              }) -
                              v.begin());
         }
         KeySearch result;
@@ -1587,7 +1588,8 @@ QString Field::asString() const
 qint64 Field::asInteger() const
 {
     const ClientDataSet::Private& p = *m_dataSet->d;
-    if ((m_def.type == FieldType::Integer || m_def.type == FieldType::SmallInt || m_def.type == FieldType::AutoInc) &&
+    if ((m_def.type == FieldType::Integer || m_def.type == FieldType::SmallInt ||
+         m_def.type == FieldType::AutoInc) &&
         !m_def.calculated && p.state == ClientDataSet::State::Browse && p.readSlot < 0 && p.curSlot >= 0) {
         const Column& c = p.columns[std::size_t(p.storedOf[std::size_t(m_index)])];
         return c.nulls[std::size_t(p.curSlot)] ? 0 : c.ints[std::size_t(p.curSlot)];

@@ -551,7 +551,7 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
             for (std::size_t k = 0; k < n; ++k) {
                 const std::uint32_t id = idBytes == 1   ? std::uint8_t(ids[k])
                                          : idBytes == 2 ? qFromLittleEndian<std::uint16_t>(ids + k * 2)
-                                                      : qFromLittleEndian<std::uint32_t>(ids + k * 4);
+                                                        : qFromLittleEndian<std::uint32_t>(ids + k * 4);
                 if (id > count)
                     return ParseResult::Damaged;
                 c.ids[k] = id;
@@ -572,7 +572,7 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
                 if (isNull > 1)
                     return ParseResult::Damaged;
                 c.nulls[k] = isNull;
-                c.ints[k] = isNull ? 0
+                c.ints[k] = isNull       ? 0
                             : width == 8 ? qFromLittleEndian<std::int64_t>(values + k * 8)
                                          : qint64(qFromLittleEndian<std::int32_t>(values + k * 4));
             }

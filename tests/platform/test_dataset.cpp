@@ -362,7 +362,8 @@ int referenceCompare(const QVariantList& a, const QVariantList& b, int fields, b
         int r = 0;
         const QVariant& x = a[k];
         const QVariant& y = b[k];
-        if (x.typeId() == QMetaType::QString || y.typeId() == QMetaType::QString || (!x.isValid() && !y.isValid())) {
+        if (x.typeId() == QMetaType::QString || y.typeId() == QMetaType::QString ||
+            (!x.isValid() && !y.isValid())) {
             const QString sx = x.toString(), sy = y.toString();
             r = QString::compare(sx, sy, Qt::CaseInsensitive);
             if (r == 0 && !caseInsensitive)
@@ -387,14 +388,46 @@ TEST(DataSetSearch, OrderAndSearchesAgreeWithAFullComparisonOverAwkwardKeys)
     // Keys that a packed comparison could get wrong: texts longer than what is packed, texts
     // that differ only in case or only after a common start, characters outside ASCII, a NUL,
     // numbers at the ends of their range, nulls.
-    const QStringList names = {"", "a", "A", "ab", "aB", "abcd", "ABCD", "abcdX", "abcdY", "ABCDx",
-                               "abcdefghij", "abcdefghiJ", "abcdefghijk", QString("a") + QChar(0),
-                               QString("a") + QChar(0) + "b", QString::fromUtf8("äb"), QString::fromUtf8("Äb"),
-                               "b", "_", "[", "Z", "z", QString(QChar(0x212A)), "k", QString::fromUtf8("ß"), "ss",
-                               QString::fromUtf8("\xF0\x9F\x98\x80"), "Q012_3", "Q012_4", "Q01"};
-    const QVariantList numbers = {QVariant(), qint64(std::numeric_limits<qint32>::min()),
-                                  qint64(std::numeric_limits<qint32>::min()) + 1, -(qint64(1) << 29) - 1,
-                                  -(qint64(1) << 29), -1, 0, 1, qint64(1) << 29, qint64(1) << 30,
+    const QStringList names = {"",
+                               "a",
+                               "A",
+                               "ab",
+                               "aB",
+                               "abcd",
+                               "ABCD",
+                               "abcdX",
+                               "abcdY",
+                               "ABCDx",
+                               "abcdefghij",
+                               "abcdefghiJ",
+                               "abcdefghijk",
+                               QString("a") + QChar(0),
+                               QString("a") + QChar(0) + "b",
+                               QString::fromUtf8("äb"),
+                               QString::fromUtf8("Äb"),
+                               "b",
+                               "_",
+                               "[",
+                               "Z",
+                               "z",
+                               QString(QChar(0x212A)),
+                               "k",
+                               QString::fromUtf8("ß"),
+                               "ss",
+                               QString::fromUtf8("\xF0\x9F\x98\x80"),
+                               "Q012_3",
+                               "Q012_4",
+                               "Q01"};
+    const QVariantList numbers = {QVariant(),
+                                  qint64(std::numeric_limits<qint32>::min()),
+                                  qint64(std::numeric_limits<qint32>::min()) + 1,
+                                  -(qint64(1) << 29) - 1,
+                                  -(qint64(1) << 29),
+                                  -1,
+                                  0,
+                                  1,
+                                  qint64(1) << 29,
+                                  qint64(1) << 30,
                                   qint64(std::numeric_limits<qint32>::max())};
     const QVariantList dates = {QVariant(), QDate(1, 1, 1), QDate(2020, 2, 29), QDate(9999, 12, 31),
                                 QDate::fromJulianDay(qint64(1) << 40)};
@@ -431,7 +464,8 @@ TEST(DataSetSearch, OrderAndSearchesAgreeWithAFullComparisonOverAwkwardKeys)
     };
     auto addSome = [&](int count) {
         for (int i = 0; i < count; ++i)
-            t.appendRecord({names[next(names.size())], numbers[next(numbers.size())], dates[next(dates.size())]});
+            t.appendRecord(
+                {names[next(names.size())], numbers[next(numbers.size())], dates[next(dates.size())]});
     };
     auto row = [&](int r, int fields, const QStringList& order) {
         QVariantList v;
@@ -451,7 +485,8 @@ TEST(DataSetSearch, OrderAndSearchesAgreeWithAFullComparisonOverAwkwardKeys)
             for (int r = 0; r < count; ++r)
                 rows.push_back(row(r, fields, ix.fields));
             for (int r = 1; r < count; ++r)
-                ASSERT_LE(referenceCompare(rows[std::size_t(r - 1)], rows[std::size_t(r)], fields, ci, desc), 0)
+                ASSERT_LE(referenceCompare(rows[std::size_t(r - 1)], rows[std::size_t(r)], fields, ci, desc),
+                          0)
                     << r;
             // Every key present, in full and by its first field, is found at its first record;
             // a key between two present ones is not found and findNearest stops after it.
@@ -465,7 +500,8 @@ TEST(DataSetSearch, OrderAndSearchesAgreeWithAFullComparisonOverAwkwardKeys)
                     ASSERT_EQ(t.recNo(), first + 1) << r << " " << given;
                 }
             }
-            for (const QString& probe : {QString("abcdZ"), QString("Q012_35"), QString("aa"), QString("\x7f")}) {
+            for (const QString& probe :
+                 {QString("abcdZ"), QString("Q012_35"), QString("aa"), QString("\x7f")}) {
                 const QString& lead = ix.fields.first();
                 const QVariantList key = lead == "Name" ? QVariantList{probe}
                                          : lead == "N"  ? QVariantList{5}

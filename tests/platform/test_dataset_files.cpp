@@ -661,7 +661,8 @@ TEST(DataSetFiles, FilesOfTheFirstFormatStillLoad)
     t.fieldByName("N")->setAsInteger(8);
     t.post();
     t.close();
-    EXPECT_EQ(qFromLittleEndian<quint32>(vltest::readFile(path).constData() + 8), vl::datasetfile::FormatVersion);
+    EXPECT_EQ(qFromLittleEndian<quint32>(vltest::readFile(path).constData() + 8),
+              vl::datasetfile::FormatVersion);
     t.open();
     EXPECT_FALSE(t.bookmarkValid(mark)); // another load, other records
     EXPECT_EQ(column(t, "Name"), QStringList({"", QString::fromUtf8("Köl"), "yes", "yes"}));
