@@ -11,6 +11,7 @@
 #include "frame/model/VL_pool.h"
 #include "frame/app/VL_subsystems.h"
 #include "platform/system/scripteddialogs.h"
+#include "tests/analysis/analysisfixture.h"
 
 namespace {
 
@@ -70,6 +71,24 @@ TEST_F(SubsystemsTest, QuestionTableNewRecordOpensTheQuestionEditor)
     data.cdsTableQuestions->append();
     EXPECT_EQ(shownDialogs, QStringList{"formEditQuestions"});
     EXPECT_EQ(data.cdsTableQuestionsQuestionType->asString(), "C");
+}
+
+TEST_F(SubsystemsTest, AnalyseActionOpensTheAnalysisDialog)
+{
+    vltest::AnalysisData disk(data);
+    disk.question("Q1", "C");
+    disk.session("S1", {});
+    disk.write();
+    // The question and session tables as an open questionnaire holds them.
+    data.cdsTableQuestionnaire->setFileName(disk.layout.questionTable());
+    data.cdsTableQuestionnaire->open();
+    data.cdsTableQuestionnaireSessions->setFileName(disk.layout.sessionsTable());
+    data.cdsTableQuestionnaireSessions->open();
+    form.actionAppAnalyseQuestionnaire->setEnabled(true);
+    form.actionAppAnalyseQuestionnaire->trigger();
+    EXPECT_EQ(shownDialogs, QStringList{"formVLanalyse"});
+    data.cdsTableQuestionnaire->close();
+    data.cdsTableQuestionnaireSessions->close();
 }
 
 } // namespace

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// The records of one analysis run: the session and question each answer belongs to, the raw
+// record of one admitted answer and the grouped record of the result.
+
+// A session date as three numbers; all three are 0 for an empty date.
+struct TDateTriple
+{
+    qint32 year = 0;
+    quint8 day = 0;
+    quint8 month = 0;
+
+    static TDateTriple fromDate(const QDate& date);
+    bool operator==(const TDateTriple&) const = default;
+};
+
+// The texts of one session record, kept once per run and shared by all of its answers.
+struct TVLSessionFields
+{
+    QString SessionIndicator;
+    QString Questioner;
+    QString Questionnee;
+    QString Location;
+    QString Target;
+    QString Motivation;
+    quint8 Status = 0;
+    TDateTriple DateStarted;
+    TDateTriple DateStatus;
+    TDateTriple DateFinished;
+    QString Description;
+    QString AdditionalRemarks;
+};
+
+// The texts of one question record, kept once per run and shared by all of its answers.
+struct TVLQuestionFields
+{
+    QString QuestionIndicator;
+    QString Question;
+    QString QuestionDescription;
+    char16_t QuestionType = 0; // first letter of the record's type, 0 when it has none
+};
+
+// One admitted answer joined with its session and question. The session and question are owned
+// by the engine that gathered the record and live as long as it does.
+struct TVLRawIntegralRecord
+{
+    const TVLSessionFields* session = nullptr;
+    const TVLQuestionFields* question = nullptr;
+    qint32 Grouping = 0;
+    QString Answer; // as stored, or "[BLANK]"
+    // The decimal integer at the start of Answer (0 when there is none), read once for sums and
+    // for the numeric answer order.
+    qint64 Value = 0;
+
+    const QString& SessionIndicator() const { return session->SessionIndicator; }
+    const QString& Questioner() const { return session->Questioner; }
+    const QString& Questionnee() const { return session->Questionnee; }
+    const QString& Location() const { return session->Location; }
+    const QString& Target() const { return session->Target; }
+    const QString& Motivation() const { return session->Motivation; }
+    quint8 Status() const { return session->Status; }
+    const TDateTriple& DateStarted() const { return session->DateStarted; }
+    const TDateTriple& DateStatus() const { return session->DateStatus; }
+    const TDateTriple& DateFinished() const { return session->DateFinished; }
+    const QString& Description() const { return session->Description; }
+    const QString& AdditionalRemarks() const { return session->AdditionalRemarks; }
+    const QString& QuestionIndicator() const { return question->QuestionIndicator; }
+    const QString& Question() const { return question->Question; }
+    const QString& QuestionDescription() const { return question->QuestionDescription; }
+    char16_t QuestionType() const { return question->QuestionType; }
+};
+
+// One record of the result: the raw fields followed by the counts and values of its group and run.
+struct TVLGroupedIntegralRecord : TVLRawIntegralRecord
+{
+    qint32 Count = 0;      // answers in this group
+    qint32 TotalCount = 0; // answers in the run the group belongs to
+    qint64 Sum = 0;        // sum of the run's answers as integers (numeric questions), else 0
+    qint64 Average = 0;    // Sum / TotalCount, truncated toward zero, else 0
+    QString HighestValue;  // last answer of the run in the method's order
+    QString LowestValue;   // first answer of the run in the method's order
+};
+
+// The answer text recorded for an answer that holds only blanks.
+extern const QString BlankAnswerText;
+
+// True when the text holds nothing but blanks and control characters.
+bool IsBlankText(QStringView text);
+// The decimal integer at the start of the text: leading blanks skipped, an optional sign, then
+// digits up to the first other character; 0 without digits. Held to the 64-bit range.
+qint64 LeadingInteger(QStringView text);
