@@ -405,6 +405,15 @@ void openCopy(vl::ClientDataSet& copy, const QString& path)
     copy.setLogChanges(false);
 }
 
+// Where the time of the last Velora run went: opening the copies and gathering, grouping, ordering.
+struct Phases
+{
+    double gather = 0;
+    double group = 0;
+    double order = 0;
+};
+Phases lastPhases;
+
 // One Velora run on the first `sessions` sessions: open the copies, gather, group, order.
 double veloraRun(const Run& run, int sessions, int* records)
 {
@@ -429,8 +438,13 @@ double veloraRun(const Run& run, int sessions, int* records)
     {
         TVLAnalyse analysis(request, data);
         analysis.GatherRawRecords();
+        lastPhases.gather = since(start);
+        auto step = Clock::now();
         analysis.GroupRecords();
+        lastPhases.group = since(step);
+        step = Clock::now();
         analysis.OrderGroupedRecords();
+        lastPhases.order = since(step);
         *records = analysis.GroupedRecordCount();
     }
     data.cdsTableQuestionnaireANALYSE->close();
@@ -572,6 +586,9 @@ void BM_Analysis(benchmark::State& state)
         resetPeakMemory();
         f.velora = veloraRun(run, Sessions, &f.veloraRecords);
         f.peakMb = peakMemoryMb();
+        state.counters["gather_ms"] = lastPhases.gather * 1000;
+        state.counters["group_ms"] = lastPhases.group * 1000;
+        state.counters["order_ms"] = lastPhases.order * 1000;
         f.sqlite = sqliteRun(run, &f.sqliteRows);
         state.SetIterationTime(f.velora);
         state.counters["velora_ms"] = f.velora * 1000;

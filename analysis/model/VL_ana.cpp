@@ -383,9 +383,9 @@ void TVLAnalyse::gatherAnswer(const TVLSessionFields& session, const TVLQuestion
     record.question = &question;
     record.Grouping = grouping;
     if (IsBlankText(answer)) {
-        record.Answer = BlankAnswerText;
+        record.answer = &BlankAnswerText;
     } else {
-        record.Answer = answer;
+        record.answer = &m_texts.emplace_back(answer);
         record.Value = LeadingInteger(answer);
     }
 }
@@ -454,13 +454,23 @@ void TVLAnalyse::GroupSummarised(int method)
         acrossSessions ? sortedRawRecords(LessByQuestionAnswer{m_request.considerDataTypes})
                        : sortedRawRecords(LessBySessionQuestionAnswer{m_request.considerDataTypes});
     const std::size_t n = sorted.size();
-    groupedRecords.reserve(method == 2 ? n : n / 4);
+    const auto sameRun = [acrossSessions](const TVLRawIntegralRecord& a, const TVLRawIntegralRecord& b) {
+        return SameText(a.QuestionIndicator(), b.QuestionIndicator()) &&
+               (acrossSessions || SameText(a.SessionIndicator(), b.SessionIndicator()));
+    };
+    const auto sameGroup = [method, &sameRun](const TVLRawIntegralRecord& a, const TVLRawIntegralRecord& b) {
+        return method != 2 && sameRun(a, b) && SameText(a.Answer(), b.Answer());
+    };
+    std::size_t groups = n == 0 ? 0 : 1;
+    for (std::size_t i = 1; i < n; ++i)
+        groups += !sameGroup(*sorted[i - 1], *sorted[i]);
+    groupedRecords.reserve(groups);
+
     std::size_t head = 0;
     while (head < n) {
         const TVLRawIntegralRecord& first = *sorted[head];
         std::size_t end = head + 1;
-        while (end < n && SameText(sorted[end]->QuestionIndicator(), first.QuestionIndicator()) &&
-               (acrossSessions || SameText(sorted[end]->SessionIndicator(), first.SessionIndicator())))
+        while (end < n && sameRun(first, *sorted[end]))
             ++end;
 
         qint64 sum = 0;
@@ -471,29 +481,26 @@ void TVLAnalyse::GroupSummarised(int method)
                 sum = saturatingAdd(sum, sorted[i]->Value);
             average = sum / total;
         }
-        const QString& lowest = sorted[head]->Answer;
-        const QString& highest = sorted[end - 1]->Answer;
         const TVLSessionFields* session = acrossSessions ? &m_crossSession : first.session;
 
         std::size_t group = head;
         while (group < end) {
             std::size_t next = group + 1;
-            if (method != 2)
-                while (next < end && SameText(sorted[next]->Answer, sorted[group]->Answer))
-                    ++next;
+            while (next < end && sameGroup(*sorted[group], *sorted[next]))
+                ++next;
             const TVLRawIntegralRecord& answer = *sorted[group];
             TVLGroupedIntegralRecord& record = groupedRecords.emplace_back();
             record.session = session;
             record.question = first.question;
             record.Grouping = method == 2 ? answer.Grouping : 0;
-            record.Answer = answer.Answer;
+            record.answer = answer.answer;
             record.Value = answer.Value;
             record.Count = qint32(next - group);
             record.TotalCount = total;
             record.Sum = sum;
             record.Average = average;
-            record.HighestValue = highest;
-            record.LowestValue = lowest;
+            record.highest = sorted[end - 1]->answer;
+            record.lowest = sorted[head]->answer;
             group = next;
         }
         head = end;
@@ -516,12 +523,12 @@ void TVLAnalyse::GroupQuestionCount()
         record.session = &m_crossSession;
         record.question = first.question;
         record.Grouping = 0;
-        record.Answer = QString::number(count);
+        record.answer = &m_texts.emplace_back(QString::number(count));
         record.Value = count;
         record.Count = count;
         record.TotalCount = count;
-        record.HighestValue = record.Answer;
-        record.LowestValue = record.Answer;
+        record.highest = record.answer;
+        record.lowest = record.answer;
         head = end;
     }
 }
@@ -539,8 +546,8 @@ void TVLAnalyse::GroupEachAnswer(int method)
         static_cast<TVLRawIntegralRecord&>(record) = *raw;
         record.Count = 1;
         record.TotalCount = 1;
-        record.HighestValue = raw->Answer;
-        record.LowestValue = raw->Answer;
+        record.highest = raw->answer;
+        record.lowest = raw->answer;
     }
 }
 
@@ -548,17 +555,22 @@ void TVLAnalyse::GroupEachAnswer(int method)
 
 template <typename Less> void TVLAnalyse::orderBy(Less less)
 {
-    std::vector<TVLGroupedIntegralRecord*> sorted;
+    std::vector<const TVLGroupedIntegralRecord*> sorted;
     sorted.reserve(groupedRecords.size());
-    for (TVLGroupedIntegralRecord& record : groupedRecords)
+    for (const TVLGroupedIntegralRecord& record : groupedRecords)
         sorted.push_back(&record);
     StableMergeSort(sorted, [&less](const TVLGroupedIntegralRecord* a, const TVLGroupedIntegralRecord* b) {
         return less(*a, *b);
     });
+    bool unchanged = true;
+    for (std::size_t i = 0; i < sorted.size() && unchanged; ++i)
+        unchanged = sorted[i] == &groupedRecords[i];
+    if (unchanged)
+        return;
     std::vector<TVLGroupedIntegralRecord> ordered;
     ordered.reserve(sorted.size());
-    for (TVLGroupedIntegralRecord* record : sorted)
-        ordered.push_back(std::move(*record));
+    for (const TVLGroupedIntegralRecord* record : sorted)
+        ordered.push_back(*record);
     groupedRecords.swap(ordered);
 }
 

@@ -166,6 +166,8 @@ private:
     std::deque<TVLQuestionFields> m_questions;
     // The session of the records that span sessions: empty texts, dates of the grouping day.
     TVLSessionFields m_crossSession;
+    // The answer texts the records point to.
+    std::deque<QString> m_texts;
 
     std::unordered_set<qint32> exclusionList;
     std::vector<TVLRawIntegralRecord> rawRecords;

@@ -43,17 +43,18 @@ struct TVLQuestionFields
     char16_t QuestionType = 0; // first letter of the record's type, 0 when it has none
 };
 
-// One admitted answer joined with its session and question. The session and question are owned
-// by the engine that gathered the record and live as long as it does.
+// One admitted answer joined with its session and question. The session, the question and the
+// answer's text are owned by the engine that gathered the record and live as long as it does, so
+// a record is a few pointers and numbers, copied without touching any text.
 struct TVLRawIntegralRecord
 {
     const TVLSessionFields* session = nullptr;
     const TVLQuestionFields* question = nullptr;
-    qint32 Grouping = 0;
-    QString Answer; // as stored, or "[BLANK]"
-    // The decimal integer at the start of Answer (0 when there is none), read once for sums and
-    // for the numeric answer order.
+    const QString* answer = nullptr; // as stored, or "[BLANK]"
+    // The decimal integer at the start of the answer (0 when there is none), read once for sums
+    // and for the numeric answer order.
     qint64 Value = 0;
+    qint32 Grouping = 0;
 
     const QString& SessionIndicator() const { return session->SessionIndicator; }
     const QString& Questioner() const { return session->Questioner; }
@@ -71,6 +72,7 @@ struct TVLRawIntegralRecord
     const QString& Question() const { return question->Question; }
     const QString& QuestionDescription() const { return question->QuestionDescription; }
     char16_t QuestionType() const { return question->QuestionType; }
+    const QString& Answer() const { return *answer; }
 };
 
 // One record of the result: the raw fields followed by the counts and values of its group and run.
@@ -80,8 +82,12 @@ struct TVLGroupedIntegralRecord : TVLRawIntegralRecord
     qint32 TotalCount = 0; // answers in the run the group belongs to
     qint64 Sum = 0;        // sum of the run's answers as integers (numeric questions), else 0
     qint64 Average = 0;    // Sum / TotalCount, truncated toward zero, else 0
-    QString HighestValue;  // last answer of the run in the method's order
-    QString LowestValue;   // first answer of the run in the method's order
+    const QString* highest = nullptr;
+    const QString* lowest = nullptr;
+
+    // The last and the first answer of the run in the method's order.
+    const QString& HighestValue() const { return *highest; }
+    const QString& LowestValue() const { return *lowest; }
 };
 
 // The answer text recorded for an answer that holds only blanks.

@@ -72,7 +72,7 @@ std::array<TDateSortKey, 2> DateSortKeys(QStringView a, QStringView b)
 int CompareAnswers(const TVLRawIntegralRecord& r, const TVLRawIntegralRecord& s, bool considerDataTypes)
 {
     if (!considerDataTypes)
-        return CompareTextBytes(r.Answer, s.Answer);
+        return CompareTextBytes(r.Answer(), s.Answer());
     const char16_t type = r.QuestionType();
     if (type != s.QuestionType())
         return compareNumbers(type, s.QuestionType());
@@ -80,11 +80,11 @@ int CompareAnswers(const TVLRawIntegralRecord& r, const TVLRawIntegralRecord& s,
     case u'N':
         return compareNumbers(r.Value, s.Value);
     case u'D': {
-        const auto keys = DateSortKeys(r.Answer, s.Answer);
+        const auto keys = DateSortKeys(r.Answer(), s.Answer());
         return CompareTextBytes(keys[0].view(), keys[1].view());
     }
     default:
-        return CompareTextBytes(r.Answer, s.Answer);
+        return CompareTextBytes(r.Answer(), s.Answer());
     }
 }
 

@@ -216,7 +216,7 @@ inline QStringList rawKeys(const TVLAnalyse& analysis)
     QStringList keys;
     for (const TVLRawIntegralRecord& r : analysis.RawRecords())
         keys << r.SessionIndicator() + QLatin1Char('|') + r.QuestionIndicator() + QLatin1Char('|') +
-                    QString::number(r.Grouping) + QLatin1Char('|') + r.Answer;
+                    QString::number(r.Grouping) + QLatin1Char('|') + r.Answer();
     return keys;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -94,10 +95,11 @@ TEST(AnswerComparison, FollowsTheQuestionType)
     TVLQuestionFields numeric{"N1", "", "", u'N'};
     TVLQuestionFields date{"D1", "", "", u'D'};
     TVLQuestionFields character{"C1", "", "", u'C'};
-    const auto record = [](const TVLQuestionFields& q, const QString& answer) {
+    std::deque<QString> texts;
+    const auto record = [&texts](const TVLQuestionFields& q, const QString& answer) {
         TVLRawIntegralRecord r;
         r.question = &q;
-        r.Answer = answer;
+        r.answer = &texts.emplace_back(answer);
         r.Value = LeadingInteger(answer);
         return r;
     };

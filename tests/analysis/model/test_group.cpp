@@ -12,7 +12,7 @@ QStringList groupedKeys(const TVLAnalyse& analysis)
     QStringList keys;
     for (const TVLGroupedIntegralRecord& r : analysis.GetGroupedRecords())
         keys << QStringList{r.SessionIndicator(), r.QuestionIndicator(), QString::number(r.Grouping),
-                            r.Answer, QString::number(r.Count)}
+                            r.Answer(), QString::number(r.Count)}
                     .join(QLatin1Char('|'));
     return keys;
 }
@@ -57,8 +57,8 @@ TEST_F(GroupTest, SessionQuestionSummarisedCountsTotalsAndRunValues)
         EXPECT_EQ(r.TotalCount, 4);
         EXPECT_EQ(r.Sum, 18);
         EXPECT_EQ(r.Average, 4);
-        EXPECT_EQ(r.HighestValue, "10");
-        EXPECT_EQ(r.LowestValue, "2");
+        EXPECT_EQ(r.HighestValue(), "10");
+        EXPECT_EQ(r.LowestValue(), "2");
         EXPECT_EQ(r.Questioner(), QString());
         EXPECT_EQ(r.Location(), "Loc A");
     }
@@ -71,8 +71,8 @@ TEST_F(GroupTest, WithoutDataTypesAnswersOrderByBytes)
     disk.write();
     const auto analysis = run(1, 0, false);
     EXPECT_EQ(groupedKeys(*analysis), (QStringList{"A|Q|0|10|1", "A|Q|0|2|1", "A|Q|0|3|2"}));
-    EXPECT_EQ(analysis->GetGroupedRecords().front().HighestValue, "3");
-    EXPECT_EQ(analysis->GetGroupedRecords().front().LowestValue, "10");
+    EXPECT_EQ(analysis->GetGroupedRecords().front().HighestValue(), "3");
+    EXPECT_EQ(analysis->GetGroupedRecords().front().LowestValue(), "10");
     EXPECT_EQ(analysis->GetGroupedRecords().front().Sum, 18);
 }
 
@@ -123,7 +123,7 @@ TEST_F(GroupTest, SumsDoNotOverflowThirtyTwoBitsAndAveragesTruncate)
     // "2 apples" counts 2, "no number" counts 0.
     EXPECT_EQ(find("Small").Sum, 3);
     EXPECT_EQ(find("Small").Average, 1);
-    EXPECT_EQ(find("Small").LowestValue, "no number");
+    EXPECT_EQ(find("Small").LowestValue(), "no number");
 }
 
 TEST_F(GroupTest, SessionQuestionKeepsEveryAnswer)
@@ -176,8 +176,8 @@ TEST_F(GroupTest, CountAnswersGivesOneRecordPerQuestion)
     EXPECT_EQ(first.TotalCount, 12);
     EXPECT_EQ(first.Sum, 0);
     EXPECT_EQ(first.Average, 0);
-    EXPECT_EQ(first.HighestValue, "12");
-    EXPECT_EQ(first.LowestValue, "12");
+    EXPECT_EQ(first.HighestValue(), "12");
+    EXPECT_EQ(first.LowestValue(), "12");
     EXPECT_TRUE(isToday(first.DateFinished(), before));
 }
 
@@ -192,8 +192,8 @@ TEST_F(GroupTest, GroupingLevelMethodsKeepEachAnswer)
               (QStringList{"A|Q1|1|a11|1", "A|Q1|2|a21|1", "A|Q2|2|a22|1", "B|Q2|1|b12|1", "B|Q1|2|b21|1"}));
     for (const TVLGroupedIntegralRecord& r : analysis->GetGroupedRecords()) {
         EXPECT_EQ(r.TotalCount, 1);
-        EXPECT_EQ(r.HighestValue, r.Answer);
-        EXPECT_EQ(r.LowestValue, r.Answer);
+        EXPECT_EQ(r.HighestValue(), r.Answer());
+        EXPECT_EQ(r.LowestValue(), r.Answer());
         EXPECT_EQ(r.Location(), "Loc " + r.SessionIndicator());
     }
     analysis = run(6);
@@ -208,8 +208,8 @@ TEST_F(GroupTest, DatesOrderChronologically)
     disk.write();
     const auto analysis = run(1);
     EXPECT_EQ(groupedKeys(*analysis), (QStringList{"A|D|0|15/12/2002|1", "A|D|0|02/01/2003|1"}));
-    EXPECT_EQ(analysis->GetGroupedRecords().front().LowestValue, "15/12/2002");
-    EXPECT_EQ(analysis->GetGroupedRecords().front().HighestValue, "02/01/2003");
+    EXPECT_EQ(analysis->GetGroupedRecords().front().LowestValue(), "15/12/2002");
+    EXPECT_EQ(analysis->GetGroupedRecords().front().HighestValue(), "02/01/2003");
 }
 
 TEST_F(GroupTest, NothingGatheredIsTheNoDataOutcome)
