@@ -1,6 +1,8 @@
 #include "analysis/model/VL_ana.h"
 
+#include <algorithm>
 #include <limits>
+#include <stdexcept>
 #include <new>
 #include <QLocale>
 #include <QScopeGuard>
@@ -392,17 +394,124 @@ void TVLAnalyse::gatherAnswer(const TVLSessionFields& session, const TVLQuestion
 
 // ---- grouping -------------------------------------------------------------------------------
 
-template <typename Less>
-std::vector<const TVLRawIntegralRecord*> TVLAnalyse::sortedRawRecords(Less less) const
+namespace {
+
+// What a sort compares first: two numbers and whether they decide equality on their own. Each
+// sort's keys follow its predicate, which decides wherever the keys are equal but not exact, so
+// the result is the predicate's stable order, reached mostly without touching a record.
+struct TSortKeys
 {
-    std::vector<const TVLRawIntegralRecord*> sorted;
-    sorted.reserve(rawRecords.size());
-    for (const TVLRawIntegralRecord& record : rawRecords)
-        sorted.push_back(&record);
-    StableMergeSort(sorted, [&less](const TVLRawIntegralRecord* a, const TVLRawIntegralRecord* b) {
-        return less(*a, *b);
+    quint64 major = 0;
+    quint64 minor = 0;
+    bool exact = true;
+};
+
+struct TSortEntry
+{
+    quint64 major;
+    quint64 minor;
+    quint32 index;
+    quint32 exact;
+};
+
+quint64 pair(quint32 high, quint32 low)
+{
+    return (quint64(high) << 32) | low;
+}
+
+quint32 signedOrder(qint32 value)
+{
+    return quint32(value) ^ 0x80000000u;
+}
+
+quint32 largerFirst(qint32 count)
+{
+    return quint32(std::numeric_limits<qint32>::max() - count) ^ 0x80000000u;
+}
+
+TSortKeys withAnswer(quint64 major, const TVLRawIntegralRecord& r, bool considerDataTypes)
+{
+    const TTextKey answer = AnswerKey(r, considerDataTypes);
+    return {major, answer.key, answer.exact};
+}
+
+// The records in the predicate's stable order.
+template <typename Record, typename Allocator, typename Less, typename Keys>
+std::vector<const Record*> keyedSort(const std::vector<Record, Allocator>& records, Less less, Keys keys)
+{
+    std::vector<TSortEntry, TBulkAllocator<TSortEntry>> entries(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TSortKeys k = keys(records[i]);
+        entries[i] = {k.major, k.minor, quint32(i), k.exact ? 1u : 0u};
+    }
+    StableMergeSort(entries, [&records, &less](const TSortEntry& a, const TSortEntry& b) {
+        if (a.major != b.major)
+            return a.major < b.major;
+        if (a.minor != b.minor)
+            return a.minor < b.minor;
+        if (a.exact && b.exact)
+            return false;
+        return less(records[a.index], records[b.index]);
     });
+    std::vector<const Record*> sorted;
+    sorted.reserve(entries.size());
+    for (const TSortEntry& entry : entries)
+        sorted.push_back(&records[entry.index]);
     return sorted;
+}
+
+} // namespace
+
+template <typename Less, typename Keys>
+std::vector<const TVLRawIntegralRecord*> TVLAnalyse::sortedRawRecords(Less less, Keys keys) const
+{
+    if (rawRecords.size() > std::numeric_limits<quint32>::max())
+        throw std::length_error("Too many answers for one analysis");
+    return keyedSort(rawRecords, less, keys);
+}
+
+void TVLAnalyse::rankSessionsAndQuestions()
+{
+    std::vector<TVLSessionFields*> sessions;
+    for (TVLSessionFields& s : m_sessions)
+        sessions.push_back(&s);
+    sessions.push_back(&m_crossSession);
+    std::stable_sort(sessions.begin(), sessions.end(), [](const TVLSessionFields* a, const TVLSessionFields* b) {
+        return CompareTextBytes(a->SessionIndicator, b->SessionIndicator) < 0;
+    });
+    quint32 rank = 0;
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        if (i > 0 && CompareTextBytes(sessions[i - 1]->SessionIndicator, sessions[i]->SessionIndicator) != 0)
+            ++rank;
+        sessions[i]->rank = rank;
+    }
+
+    std::vector<TVLQuestionFields*> questions;
+    for (TVLQuestionFields& q : m_questions)
+        questions.push_back(&q);
+    const auto rankBy = [&questions](auto compare, quint32 TVLQuestionFields::*field) {
+        std::stable_sort(questions.begin(), questions.end(),
+                         [&compare](const TVLQuestionFields* a, const TVLQuestionFields* b) {
+                             return compare(*a, *b) < 0;
+                         });
+        quint32 r = 0;
+        for (std::size_t i = 0; i < questions.size(); ++i) {
+            if (i > 0 && compare(*questions[i - 1], *questions[i]) != 0)
+                ++r;
+            questions[i]->*field = r;
+        }
+    };
+    rankBy([](const TVLQuestionFields& a, const TVLQuestionFields& b) {
+        return CompareTextBytes(a.QuestionIndicator, b.QuestionIndicator);
+    }, &TVLQuestionFields::idRank);
+    rankBy([](const TVLQuestionFields& a, const TVLQuestionFields& b) {
+        return CompareTextBytes(a.Question, b.Question);
+    }, &TVLQuestionFields::textRank);
+    rankBy([](const TVLQuestionFields& a, const TVLQuestionFields& b) {
+        if (const int c = CompareTextBytes(a.Question, b.Question))
+            return c;
+        return a.QuestionType < b.QuestionType ? -1 : (b.QuestionType < a.QuestionType ? 1 : 0);
+    }, &TVLQuestionFields::textTypeRank);
 }
 
 void TVLAnalyse::GroupRecords()
@@ -415,6 +524,7 @@ void TVLAnalyse::GroupRecords()
     m_crossSession.DateStarted = today;
     m_crossSession.DateStatus = today;
     m_crossSession.DateFinished = today;
+    rankSessionsAndQuestions();
     switch (m_request.groupingMethod) {
     case 1:
     case 2:
@@ -450,9 +560,16 @@ qint64 saturatingAdd(qint64 a, qint64 b)
 void TVLAnalyse::GroupSummarised(int method)
 {
     const bool acrossSessions = method == 3;
+    const bool types = m_request.considerDataTypes;
     const std::vector<const TVLRawIntegralRecord*> sorted =
-        acrossSessions ? sortedRawRecords(LessByQuestionAnswer{m_request.considerDataTypes})
-                       : sortedRawRecords(LessBySessionQuestionAnswer{m_request.considerDataTypes});
+        acrossSessions
+            ? sortedRawRecords(LessByQuestionAnswer{types},
+                               [types](const TVLRawIntegralRecord& r) {
+                                   return withAnswer(r.question->idRank, r, types);
+                               })
+            : sortedRawRecords(LessBySessionQuestionAnswer{types}, [types](const TVLRawIntegralRecord& r) {
+                  return withAnswer(pair(r.session->rank, r.question->idRank), r, types);
+              });
     const std::size_t n = sorted.size();
     const auto sameRun = [acrossSessions](const TVLRawIntegralRecord& a, const TVLRawIntegralRecord& b) {
         return SameText(a.QuestionIndicator(), b.QuestionIndicator()) &&
@@ -510,7 +627,8 @@ void TVLAnalyse::GroupSummarised(int method)
 // Method 4: the number of answers of each question across sessions.
 void TVLAnalyse::GroupQuestionCount()
 {
-    const std::vector<const TVLRawIntegralRecord*> sorted = sortedRawRecords(LessByQuestion{});
+    const std::vector<const TVLRawIntegralRecord*> sorted = sortedRawRecords(
+        LessByQuestion{}, [](const TVLRawIntegralRecord& r) { return TSortKeys{r.question->idRank, 0, true}; });
     const std::size_t n = sorted.size();
     std::size_t head = 0;
     while (head < n) {
@@ -538,8 +656,14 @@ void TVLAnalyse::GroupQuestionCount()
 void TVLAnalyse::GroupEachAnswer(int method)
 {
     const std::vector<const TVLRawIntegralRecord*> sorted =
-        method == 5 ? sortedRawRecords(LessBySessionGroupingQuestion{})
-                    : sortedRawRecords(LessByGroupingQuestion{});
+        method == 5 ? sortedRawRecords(LessBySessionGroupingQuestion{},
+                                       [](const TVLRawIntegralRecord& r) {
+                                           return TSortKeys{pair(r.session->rank, signedOrder(r.Grouping)),
+                                                            r.question->idRank, true};
+                                       })
+                    : sortedRawRecords(LessByGroupingQuestion{}, [](const TVLRawIntegralRecord& r) {
+                          return TSortKeys{signedOrder(r.Grouping), r.question->idRank, true};
+                      });
     groupedRecords.reserve(sorted.size());
     for (const TVLRawIntegralRecord* raw : sorted) {
         TVLGroupedIntegralRecord& record = groupedRecords.emplace_back();
@@ -553,21 +677,15 @@ void TVLAnalyse::GroupEachAnswer(int method)
 
 // ---- ordering -------------------------------------------------------------------------------
 
-template <typename Less> void TVLAnalyse::orderBy(Less less)
+template <typename Less, typename Keys> void TVLAnalyse::orderBy(Less less, Keys keys)
 {
-    std::vector<const TVLGroupedIntegralRecord*> sorted;
-    sorted.reserve(groupedRecords.size());
-    for (const TVLGroupedIntegralRecord& record : groupedRecords)
-        sorted.push_back(&record);
-    StableMergeSort(sorted, [&less](const TVLGroupedIntegralRecord* a, const TVLGroupedIntegralRecord* b) {
-        return less(*a, *b);
-    });
+    const std::vector<const TVLGroupedIntegralRecord*> sorted = keyedSort(groupedRecords, less, keys);
     bool unchanged = true;
     for (std::size_t i = 0; i < sorted.size() && unchanged; ++i)
         unchanged = sorted[i] == &groupedRecords[i];
     if (unchanged)
         return;
-    std::vector<TVLGroupedIntegralRecord> ordered;
+    TVLGroupedRecords ordered;
     ordered.reserve(sorted.size());
     for (const TVLGroupedIntegralRecord* record : sorted)
         ordered.push_back(*record);
@@ -576,31 +694,46 @@ template <typename Less> void TVLAnalyse::orderBy(Less less)
 
 void TVLAnalyse::OrderGroupedRecords()
 {
+    using G = TVLGroupedIntegralRecord;
     const bool types = m_request.considerDataTypes;
+    const auto sessionQuestion = [](const G& r) { return pair(r.session->rank, r.question->idRank); };
+    const auto sessionText = [](const G& r) { return pair(r.session->rank, r.question->textRank); };
     switch (m_request.sortOrder) {
     case 1:
-        orderBy(LessOrderSessionQuestionIdAnswer{types});
+        orderBy(LessOrderSessionQuestionIdAnswer{types},
+                [&](const G& r) { return withAnswer(sessionQuestion(r), r, types); });
         break;
     case 2:
-        orderBy(LessOrderSessionQuestionIdCountDesc{});
+        orderBy(LessOrderSessionQuestionIdCountDesc{},
+                [&](const G& r) { return TSortKeys{sessionQuestion(r), largerFirst(r.Count), true}; });
         break;
     case 3:
-        orderBy(LessOrderSessionQuestionAnswer{types});
+        // With data types the answers of questions of one text but two types part by type first.
+        orderBy(LessOrderSessionQuestionAnswer{types}, [&](const G& r) {
+            return withAnswer(types ? pair(r.session->rank, r.question->textTypeRank) : sessionText(r), r, types);
+        });
         break;
     case 4:
-        orderBy(LessOrderSessionQuestionCountDesc{});
+        orderBy(LessOrderSessionQuestionCountDesc{},
+                [&](const G& r) { return TSortKeys{sessionText(r), largerFirst(r.Count), true}; });
         break;
     case 5:
-        orderBy(LessOrderSessionGroupingQuestionId{});
+        orderBy(LessOrderSessionGroupingQuestionId{}, [](const G& r) {
+            return TSortKeys{pair(r.session->rank, signedOrder(r.Grouping)), r.question->idRank, true};
+        });
         break;
     case 6:
-        orderBy(LessOrderSessionGroupingQuestion{});
+        orderBy(LessOrderSessionGroupingQuestion{}, [](const G& r) {
+            return TSortKeys{pair(r.session->rank, signedOrder(r.Grouping)), r.question->textRank, true};
+        });
         break;
     case 7:
-        orderBy(LessOrderGroupingQuestionId{});
+        orderBy(LessOrderGroupingQuestionId{},
+                [](const G& r) { return TSortKeys{signedOrder(r.Grouping), r.question->idRank, true}; });
         break;
     case 8:
-        orderBy(LessOrderGroupingQuestion{});
+        orderBy(LessOrderGroupingQuestion{},
+                [](const G& r) { return TSortKeys{signedOrder(r.Grouping), r.question->textRank, true}; });
         break;
     default:
         break;

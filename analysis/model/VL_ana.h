@@ -108,9 +108,9 @@ public:
     // Sorts the grouped records stably by the request's order (0 keeps the grouping order).
     void OrderGroupedRecords();
 
-    const std::vector<TVLRawIntegralRecord>& RawRecords() const { return rawRecords; }
+    const TVLRawRecords& RawRecords() const { return rawRecords; }
     // The result, in output order; valid as long as the engine lives.
-    const std::vector<TVLGroupedIntegralRecord>& GetGroupedRecords() const { return groupedRecords; }
+    const TVLGroupedRecords& GetGroupedRecords() const { return groupedRecords; }
     int GroupedRecordCount() const { return int(groupedRecords.size()); }
     // Identifiers of the checked sessions whose answers could not be read, in gathering order.
     const QStringList& SkippedSessions() const { return skippedSessions; }
@@ -153,8 +153,10 @@ private:
     void GroupSummarised(int method);
     void GroupQuestionCount();
     void GroupEachAnswer(int method);
-    template <typename Less> std::vector<const TVLRawIntegralRecord*> sortedRawRecords(Less less) const;
-    template <typename Less> void orderBy(Less less);
+    void rankSessionsAndQuestions();
+    template <typename Less, typename Keys>
+    std::vector<const TVLRawIntegralRecord*> sortedRawRecords(Less less, Keys keys) const;
+    template <typename Less, typename Keys> void orderBy(Less less, Keys keys);
 
     TVLAnalyseRequest m_request;
     TdataMain& m_data;
@@ -170,8 +172,8 @@ private:
     std::deque<QString> m_texts;
 
     std::unordered_set<qint32> exclusionList;
-    std::vector<TVLRawIntegralRecord> rawRecords;
-    std::vector<TVLGroupedIntegralRecord> groupedRecords;
+    TVLRawRecords rawRecords;
+    TVLGroupedRecords groupedRecords;
     QStringList skippedSessions;
     int breakMode = 0;
 };

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <vector>
 #include <QDate>
 #include <QString>
+
+#include "analysis/model/VL_bulk.h"
 
 // The records of one analysis run: the session and question each answer belongs to, the raw
 // record of one admitted answer and the grouped record of the result.
@@ -32,6 +35,9 @@ struct TVLSessionFields
     TDateTriple DateFinished;
     QString Description;
     QString AdditionalRemarks;
+    // Place of SessionIndicator in byte order among the sessions of the run, set by the grouping
+    // so that its sorts compare numbers instead of texts.
+    quint32 rank = 0;
 };
 
 // The texts of one question record, kept once per run and shared by all of its answers.
@@ -41,6 +47,11 @@ struct TVLQuestionFields
     QString Question;
     QString QuestionDescription;
     char16_t QuestionType = 0; // first letter of the record's type, 0 when it has none
+    // Places in byte order among the questions of the run, set by the grouping: of the
+    // identifier, of the text, and of the text followed by the type.
+    quint32 idRank = 0;
+    quint32 textRank = 0;
+    quint32 textTypeRank = 0;
 };
 
 // One admitted answer joined with its session and question. The session, the question and the
@@ -89,6 +100,10 @@ struct TVLGroupedIntegralRecord : TVLRawIntegralRecord
     const QString& HighestValue() const { return *highest; }
     const QString& LowestValue() const { return *lowest; }
 };
+
+// The record arrays of a run.
+using TVLRawRecords = std::vector<TVLRawIntegralRecord, TBulkAllocator<TVLRawIntegralRecord>>;
+using TVLGroupedRecords = std::vector<TVLGroupedIntegralRecord, TBulkAllocator<TVLGroupedIntegralRecord>>;
 
 // The answer text recorded for an answer that holds only blanks.
 extern const QString BlankAnswerText;

@@ -88,6 +88,44 @@ int CompareAnswers(const TVLRawIntegralRecord& r, const TVLRawIntegralRecord& s,
     }
 }
 
+TTextKey TextKey(QStringView text)
+{
+    TTextKey result;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < 8; ++i) {
+        if (i == n)
+            return result;
+        const char16_t c = text.utf16()[i];
+        if (c == 0) {
+            // A NUL packs like the end of the text, so the key cannot tell them apart.
+            result.exact = false;
+        } else if (c >= 0x80) {
+            // Every ASCII text with this prefix sorts before, every other needs its texts compared.
+            result.key |= quint64(0xFF) << (56 - 8 * i);
+            result.exact = false;
+            return result;
+        }
+        result.key |= quint64(c) << (56 - 8 * i);
+    }
+    if (n > 8)
+        result.exact = false;
+    return result;
+}
+
+TTextKey AnswerKey(const TVLRawIntegralRecord& r, bool considerDataTypes)
+{
+    if (!considerDataTypes)
+        return TextKey(r.Answer());
+    switch (r.QuestionType()) {
+    case u'N':
+        return {quint64(r.Value) ^ (quint64(1) << 63), true};
+    case u'D':
+        return TextKey(DateSortKey(r.Answer()).view());
+    default:
+        return TextKey(r.Answer());
+    }
+}
+
 bool LessBySessionQuestionAnswer::operator()(const TVLRawIntegralRecord& a,
                                              const TVLRawIntegralRecord& b) const
 {

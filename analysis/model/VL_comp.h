@@ -37,6 +37,18 @@ std::array<TDateSortKey, 2> DateSortKeys(QStringView a, QStringView b);
 // stays a strict weak order.
 int CompareAnswers(const TVLRawIntegralRecord& r, const TVLRawIntegralRecord& s, bool considerDataTypes);
 
+// A 64-bit summary of a text that keeps its byte order: texts whose keys differ compare as their
+// keys do; equal keys mean equal texts only when both keys are exact (texts of at most eight
+// ASCII characters). The sorts compare keys first and the texts only where keys cannot decide.
+struct TTextKey
+{
+    quint64 key = 0;
+    bool exact = true;
+};
+TTextKey TextKey(QStringView text);
+// The key of a record's answer under CompareAnswers, for records of one question type.
+TTextKey AnswerKey(const TVLRawIntegralRecord& r, bool considerDataTypes);
+
 // Predicates of the grouping methods over raw records (each a strict less-than).
 struct LessBySessionQuestionAnswer // methods 1 and 2
 {
@@ -100,7 +112,7 @@ struct LessOrderGroupingQuestion // 8
 // A stable merge sort: items the predicate finds equal keep their order. Every read stays inside
 // the sequence whatever the predicate answers, so even a predicate that is not a strict weak
 // order cannot make it run past an end. Runs that are already in order are merged in one pass.
-template <typename T, typename Less> void StableMergeSort(std::vector<T>& items, Less less)
+template <typename T, typename A, typename Less> void StableMergeSort(std::vector<T, A>& items, Less less)
 {
     const std::size_t n = items.size();
     if (n < 2)
@@ -122,15 +134,15 @@ template <typename T, typename Less> void StableMergeSort(std::vector<T>& items,
     }
     if (n <= Block)
         return;
-    std::vector<T> buffer(n);
-    std::vector<T>* from = &items;
-    std::vector<T>* to = &buffer;
+    std::vector<T, A> buffer(n);
+    std::vector<T, A>* from = &items;
+    std::vector<T, A>* to = &buffer;
     for (std::size_t width = Block; width < n; width *= 2) {
         for (std::size_t left = 0; left < n; left += 2 * width) {
             const std::size_t mid = std::min(n, left + width);
             const std::size_t right = std::min(n, left + 2 * width);
-            std::vector<T>& src = *from;
-            std::vector<T>& dst = *to;
+            std::vector<T, A>& src = *from;
+            std::vector<T, A>& dst = *to;
             if (mid >= right || !less(src[mid], src[mid - 1])) {
                 // Already in order (or nothing to merge with): one copy.
                 std::move(src.begin() + std::ptrdiff_t(left), src.begin() + std::ptrdiff_t(right),

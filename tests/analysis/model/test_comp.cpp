@@ -114,3 +114,42 @@ TEST(AnswerComparison, FollowsTheQuestionType)
 }
 
 } // namespace
+
+namespace {
+
+QString randomText(std::mt19937& rng)
+{
+    static const char16_t alphabet[] = {u'a', u'b', u'A', u'0', u'9', u' ', u'\u00e9', u'\uE000', u'\uFFFD', 0xD83D};
+    QString text;
+    const int length = int(rng() % 12);
+    for (int i = 0; i < length; ++i) {
+        const char16_t c = alphabet[rng() % std::size(alphabet)];
+        text += QChar(c);
+        if (c == 0xD83D)
+            text += QChar(char16_t(0xDE00));
+    }
+    return text;
+}
+
+TEST(TextKeys, KeepByteOrderAndDecideOnlyWhenExact)
+{
+    std::mt19937 rng(99);
+    for (int i = 0; i < 20000; ++i) {
+        const QString a = randomText(rng);
+        const QString b = rng() % 4 == 0 ? a : randomText(rng);
+        const TTextKey ka = TextKey(a);
+        const TTextKey kb = TextKey(b);
+        const int order = CompareTextBytes(a, b);
+        if (ka.key != kb.key) {
+            ASSERT_EQ(ka.key < kb.key, order < 0) << a.toStdString() << " / " << b.toStdString();
+        } else if (ka.exact && kb.exact) {
+            ASSERT_EQ(order, 0) << a.toStdString() << " / " << b.toStdString();
+        }
+    }
+    EXPECT_TRUE(TextKey(u"Yes").exact);
+    EXPECT_FALSE(TextKey(u"Very satisfied").exact);
+    EXPECT_FALSE(TextKey(u"K\u00f6ln").exact);
+    EXPECT_LT(TextKey(u"Kz").key, TextKey(u"K\u00f6ln").key);
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/model/VL_ana.h"
+#include "analysis/model/VL_comp.h"
 #include "tests/analysis/analysisfixture.h"
 
 namespace {
@@ -340,6 +341,93 @@ TEST_F(GroupTest, BreakWalkResetKeepsTheFirstRecordFreeOfSeparators)
     // A report generated again starts from the first record's value, not from the last one's.
     walk.Reset();
     EXPECT_EQ(generate(), expected);
+}
+
+} // namespace
+
+namespace {
+
+// Answers whose keys cannot decide (long texts with one prefix, non-ASCII letters, dates in
+// several spellings) must still come out in the predicates' own stable order.
+class PredicateOrderTest : public GroupTest
+{
+protected:
+    void SetUp() override
+    {
+        disk.question("C", "C", "Same text?").question("N", "N", "Numbers?").question("D", "D", "Same text?");
+        const QStringList texts{"Very satisfied", "Very satisfied indeed", "K\u00f6ln", "Koln", "K\u00f6ln ",
+                                "Yes", "yes", "\u00e9t\u00e9", "Very satisfied"};
+        const QStringList numbers{"10", "9", "09", "-3", "abc", "7", "10"};
+        const QStringList dates{"02/01/2003", "2/1/2003", "15/12/2002", "31/12/2002", "1/1/03", "02/01/2003"};
+        for (const char* session : {"B", "A", "\u00c4"}) {
+            std::vector<vltest::AnswerRow> rows;
+            int grouping = 0;
+            for (const QString& t : texts)
+                rows.push_back({grouping++ % 3, "C", t});
+            for (const QString& n : numbers)
+                rows.push_back({grouping++ % 4, "N", n});
+            for (const QString& d : dates)
+                rows.push_back({grouping++ % 2, "D", d});
+            disk.session(QString::fromUtf8(session), rows);
+        }
+        disk.write();
+    }
+
+    // The records as the library's stable sort leaves them under one predicate.
+    template <typename Records, typename Less> static QStringList reference(const Records& records, Less less)
+    {
+        std::vector<typename Records::value_type> sorted(records.begin(), records.end());
+        std::stable_sort(sorted.begin(), sorted.end(), less);
+        QStringList keys;
+        for (const auto& r : sorted)
+            keys << r.SessionIndicator() + "|" + r.QuestionIndicator() + "|" + QString::number(r.Grouping) + "|" +
+                        r.Answer();
+        return keys;
+    }
+
+    static QStringList keysOf(const TVLGroupedRecords& records)
+    {
+        return reference(records, [](const auto&, const auto&) { return false; });
+    }
+};
+
+TEST_F(PredicateOrderTest, MethodsSortAsTheirPredicates)
+{
+    for (const bool types : {true, false}) {
+        // Methods 2, 5 and 6 keep one record per answer in the method's sort order of the
+        // gathered answers.
+        const auto two = run(2, 0, types);
+        const TVLRawRecords& gathered = two->RawRecords();
+        EXPECT_EQ(keysOf(two->GetGroupedRecords()), reference(gathered, LessBySessionQuestionAnswer{types}));
+        EXPECT_EQ(keysOf(run(5, 0, types)->GetGroupedRecords()), reference(gathered, LessBySessionGroupingQuestion{}));
+        EXPECT_EQ(keysOf(run(6, 0, types)->GetGroupedRecords()), reference(gathered, LessByGroupingQuestion{}));
+    }
+}
+
+TEST_F(PredicateOrderTest, OrdersSortAsTheirPredicates)
+{
+    for (const bool types : {true, false}) {
+        for (const int method : {1, 2, 3}) {
+            const auto grouped = run(method, 0, types);
+            const TVLGroupedRecords& base = grouped->GetGroupedRecords();
+            EXPECT_EQ(keysOf(run(method, 1, types)->GetGroupedRecords()),
+                      reference(base, LessOrderSessionQuestionIdAnswer{types}));
+            EXPECT_EQ(keysOf(run(method, 2, types)->GetGroupedRecords()),
+                      reference(base, LessOrderSessionQuestionIdCountDesc{}));
+            EXPECT_EQ(keysOf(run(method, 3, types)->GetGroupedRecords()),
+                      reference(base, LessOrderSessionQuestionAnswer{types}));
+            EXPECT_EQ(keysOf(run(method, 4, types)->GetGroupedRecords()),
+                      reference(base, LessOrderSessionQuestionCountDesc{}));
+            EXPECT_EQ(keysOf(run(method, 5, types)->GetGroupedRecords()),
+                      reference(base, LessOrderSessionGroupingQuestionId{}));
+            EXPECT_EQ(keysOf(run(method, 6, types)->GetGroupedRecords()),
+                      reference(base, LessOrderSessionGroupingQuestion{}));
+            EXPECT_EQ(keysOf(run(method, 7, types)->GetGroupedRecords()),
+                      reference(base, LessOrderGroupingQuestionId{}));
+            EXPECT_EQ(keysOf(run(method, 8, types)->GetGroupedRecords()),
+                      reference(base, LessOrderGroupingQuestion{}));
+        }
+    }
 }
 
 } // namespace
