@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <random>
 #include <string>
@@ -414,11 +415,14 @@ struct Phases
 };
 Phases lastPhases;
 
-// One Velora run on the first `sessions` sessions: open the copies, gather, group, order.
+// One Velora run on the first `sessions` sessions: open the copies, gather, group, order. Every
+// run starts with the free memory of the runs before it given back to the system, so that small
+// runs do not profit from pages that earlier runs already touched.
 double veloraRun(const Run& run, int sessions, int* records)
 {
     TdataMain& data = dataModule();
     const TQuestionnaireLayout l = layout();
+    malloc_trim(0);
     const auto start = Clock::now();
     openCopy(*data.cdsTableQuestionnaireANALYSE, l.questionTable());
     openCopy(*data.cdsTableQuestionnaireSessionsANALYSE, l.sessionsTable());
@@ -529,6 +533,7 @@ std::string columnText(sqlite3_stmt* statement, int column)
 double sqliteRun(const Run& run, int* rows)
 {
     const std::string sql = sqlFor(run);
+    malloc_trim(0);
     const auto start = Clock::now();
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(QFile::encodeName(sqlFile()).constData(), &db, SQLITE_OPEN_READONLY, nullptr), db,

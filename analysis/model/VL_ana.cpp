@@ -15,6 +15,11 @@
 
 const QString BlankAnswerText = QStringLiteral("[BLANK]");
 
+qint64 TVLRawIntegralRecord::Value() const
+{
+    return LeadingInteger(*answer);
+}
+
 TDateTriple TDateTriple::fromDate(const QDate& date)
 {
     if (!date.isValid())
@@ -323,7 +328,8 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session,
     TdataMain& d = m_data;
     vl::ClientDataSet& answers = *d.cdsTableQuestionnaireSessionANALYSE;
     answers.disableControls();
-    const auto closeAnswers = qScopeGuard([&answers] {
+    const auto closeAnswers = qScopeGuard([this, &answers] {
+        m_sharedTexts.clear();
         try {
             answers.close();
         } catch (...) {
@@ -384,12 +390,18 @@ void TVLAnalyse::gatherAnswer(const TVLSessionFields& session, const TVLQuestion
     record.session = &session;
     record.question = &question;
     record.Grouping = grouping;
-    if (IsBlankText(answer)) {
-        record.answer = &BlankAnswerText;
-    } else {
-        record.answer = &m_texts.emplace_back(answer);
-        record.Value = LeadingInteger(answer);
-    }
+    record.answer = IsBlankText(answer) ? &BlankAnswerText : keepText(answer);
+}
+
+const QString* TVLAnalyse::keepText(const QString& text)
+{
+    // A table shares one text among its records that hold the same answer; so do the records.
+    const auto found = m_sharedTexts.find(text.constData());
+    if (found != m_sharedTexts.end() && found->second->size() == text.size())
+        return found->second;
+    const QString* kept = &m_texts.emplace_back(text);
+    m_sharedTexts[text.constData()] = kept;
+    return kept;
 }
 
 // ---- grouping -------------------------------------------------------------------------------
@@ -519,6 +531,7 @@ void TVLAnalyse::GroupRecords()
     if (rawRecords.empty())
         throw TVLNoDataError();
     groupedRecords.clear();
+    m_runs.clear();
     const TDateTriple today = TDateTriple::fromDate(QDate::currentDate());
     m_crossSession = TVLSessionFields();
     m_crossSession.DateStarted = today;
@@ -590,14 +603,15 @@ void TVLAnalyse::GroupSummarised(int method)
         while (end < n && sameRun(first, *sorted[end]))
             ++end;
 
-        qint64 sum = 0;
-        qint64 average = 0;
-        const qint32 total = qint32(end - head);
+        TVLRunValues& run = m_runs.emplace_back();
+        run.TotalCount = qint32(end - head);
         if (first.QuestionType() == u'N') {
             for (std::size_t i = head; i < end; ++i)
-                sum = saturatingAdd(sum, sorted[i]->Value);
-            average = sum / total;
+                run.Sum = saturatingAdd(run.Sum, sorted[i]->Value());
+            run.Average = run.Sum / run.TotalCount;
         }
+        run.highest = sorted[end - 1]->answer;
+        run.lowest = sorted[head]->answer;
         const TVLSessionFields* session = acrossSessions ? &m_crossSession : first.session;
 
         std::size_t group = head;
@@ -611,13 +625,8 @@ void TVLAnalyse::GroupSummarised(int method)
             record.question = first.question;
             record.Grouping = method == 2 ? answer.Grouping : 0;
             record.answer = answer.answer;
-            record.Value = answer.Value;
             record.Count = qint32(next - group);
-            record.TotalCount = total;
-            record.Sum = sum;
-            record.Average = average;
-            record.highest = sorted[end - 1]->answer;
-            record.lowest = sorted[head]->answer;
+            record.run = &run;
             group = next;
         }
         head = end;
@@ -642,11 +651,12 @@ void TVLAnalyse::GroupQuestionCount()
         record.question = first.question;
         record.Grouping = 0;
         record.answer = &m_texts.emplace_back(QString::number(count));
-        record.Value = count;
         record.Count = count;
-        record.TotalCount = count;
-        record.highest = record.answer;
-        record.lowest = record.answer;
+        TVLRunValues& run = m_runs.emplace_back();
+        run.TotalCount = count;
+        run.highest = record.answer;
+        run.lowest = record.answer;
+        record.run = &run;
         head = end;
     }
 }
@@ -669,9 +679,6 @@ void TVLAnalyse::GroupEachAnswer(int method)
         TVLGroupedIntegralRecord& record = groupedRecords.emplace_back();
         static_cast<TVLRawIntegralRecord&>(record) = *raw;
         record.Count = 1;
-        record.TotalCount = 1;
-        record.highest = raw->answer;
-        record.lowest = raw->answer;
     }
 }
 

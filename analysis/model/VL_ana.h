@@ -3,6 +3,7 @@
 #include <deque>
 #include <exception>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 #include <QDate>
@@ -149,6 +150,7 @@ private:
     void gatherAnswer(const TVLSessionFields& session, const TVLQuestionFields& question, qint32 grouping,
                       const QString& answer);
     std::vector<const TVLQuestionFields*> checkedQuestions();
+    const QString* keepText(const QString& text);
 
     void GroupSummarised(int method);
     void GroupQuestionCount();
@@ -168,8 +170,11 @@ private:
     std::deque<TVLQuestionFields> m_questions;
     // The session of the records that span sessions: empty texts, dates of the grouping day.
     TVLSessionFields m_crossSession;
-    // The answer texts the records point to.
+    // The answer texts and run values the records point to.
     std::deque<QString> m_texts;
+    std::deque<TVLRunValues> m_runs;
+    // The texts kept from the answer table being read, by the storage they share there.
+    std::unordered_map<const QChar*, const QString*> m_sharedTexts;
 
     std::unordered_set<qint32> exclusionList;
     TVLRawRecords rawRecords;

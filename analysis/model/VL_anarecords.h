@@ -56,15 +56,12 @@ struct TVLQuestionFields
 
 // One admitted answer joined with its session and question. The session, the question and the
 // answer's text are owned by the engine that gathered the record and live as long as it does, so
-// a record is a few pointers and numbers, copied without touching any text.
+// a record is a few pointers, copied without touching any text.
 struct TVLRawIntegralRecord
 {
     const TVLSessionFields* session = nullptr;
     const TVLQuestionFields* question = nullptr;
     const QString* answer = nullptr; // as stored, or "[BLANK]"
-    // The decimal integer at the start of the answer (0 when there is none), read once for sums
-    // and for the numeric answer order.
-    qint64 Value = 0;
     qint32 Grouping = 0;
 
     const QString& SessionIndicator() const { return session->SessionIndicator; }
@@ -84,21 +81,33 @@ struct TVLRawIntegralRecord
     const QString& QuestionDescription() const { return question->QuestionDescription; }
     char16_t QuestionType() const { return question->QuestionType; }
     const QString& Answer() const { return *answer; }
+    // The decimal integer at the start of the answer (0 when there is none).
+    qint64 Value() const;
+};
+
+// What the grouped records of one run share: its number of answers, the sum and average of their
+// integer values (numeric questions) and its last and first answer in the method's order.
+struct TVLRunValues
+{
+    qint32 TotalCount = 1;
+    qint64 Sum = 0;
+    qint64 Average = 0;
+    const QString* highest = nullptr;
+    const QString* lowest = nullptr;
 };
 
 // One record of the result: the raw fields followed by the counts and values of its group and run.
+// A record that is a run of its own (one answer, no sum) needs no run values.
 struct TVLGroupedIntegralRecord : TVLRawIntegralRecord
 {
-    qint32 Count = 0;      // answers in this group
-    qint32 TotalCount = 0; // answers in the run the group belongs to
-    qint64 Sum = 0;        // sum of the run's answers as integers (numeric questions), else 0
-    qint64 Average = 0;    // Sum / TotalCount, truncated toward zero, else 0
-    const QString* highest = nullptr;
-    const QString* lowest = nullptr;
+    qint32 Count = 0; // answers in this group
+    const TVLRunValues* run = nullptr;
 
-    // The last and the first answer of the run in the method's order.
-    const QString& HighestValue() const { return *highest; }
-    const QString& LowestValue() const { return *lowest; }
+    qint32 TotalCount() const { return run ? run->TotalCount : 1; }
+    qint64 Sum() const { return run ? run->Sum : 0; }
+    qint64 Average() const { return run ? run->Average : 0; }
+    const QString& HighestValue() const { return run ? *run->highest : *answer; }
+    const QString& LowestValue() const { return run ? *run->lowest : *answer; }
 };
 
 // The record arrays of a run.

@@ -78,7 +78,7 @@ int CompareAnswers(const TVLRawIntegralRecord& r, const TVLRawIntegralRecord& s,
         return compareNumbers(type, s.QuestionType());
     switch (type) {
     case u'N':
-        return compareNumbers(r.Value, s.Value);
+        return compareNumbers(r.Value(), s.Value());
     case u'D': {
         const auto keys = DateSortKeys(r.Answer(), s.Answer());
         return CompareTextBytes(keys[0].view(), keys[1].view());
@@ -118,7 +118,7 @@ TTextKey AnswerKey(const TVLRawIntegralRecord& r, bool considerDataTypes)
         return TextKey(r.Answer());
     switch (r.QuestionType()) {
     case u'N':
-        return {quint64(r.Value) ^ (quint64(1) << 63), true};
+        return {quint64(r.Value()) ^ (quint64(1) << 63), true};
     case u'D':
         return TextKey(DateSortKey(r.Answer()).view());
     default:

@@ -100,7 +100,6 @@ TEST(AnswerComparison, FollowsTheQuestionType)
         TVLRawIntegralRecord r;
         r.question = &q;
         r.answer = &texts.emplace_back(answer);
-        r.Value = LeadingInteger(answer);
         return r;
     };
     EXPECT_LT(CompareAnswers(record(numeric, "9"), record(numeric, "10"), true), 0);

@@ -219,7 +219,7 @@ TEST_F(GatherTest, RecordsJoinTheirSessionAndQuestion)
     EXPECT_EQ(r.QuestionType(), u'N');
     EXPECT_EQ(r.Grouping, 7);
     EXPECT_EQ(r.Answer(), " 12 ");
-    EXPECT_EQ(r.Value, 12);
+    EXPECT_EQ(r.Value(), 12);
 }
 
 } // namespace

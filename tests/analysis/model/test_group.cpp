@@ -55,9 +55,9 @@ TEST_F(GroupTest, SessionQuestionSummarisedCountsTotalsAndRunValues)
     const auto analysis = run(1);
     EXPECT_EQ(groupedKeys(*analysis), (QStringList{"A|Q|0|2|1", "A|Q|0|3|2", "A|Q|0|10|1"}));
     for (const TVLGroupedIntegralRecord& r : analysis->GetGroupedRecords()) {
-        EXPECT_EQ(r.TotalCount, 4);
-        EXPECT_EQ(r.Sum, 18);
-        EXPECT_EQ(r.Average, 4);
+        EXPECT_EQ(r.TotalCount(), 4);
+        EXPECT_EQ(r.Sum(), 18);
+        EXPECT_EQ(r.Average(), 4);
         EXPECT_EQ(r.HighestValue(), "10");
         EXPECT_EQ(r.LowestValue(), "2");
         EXPECT_EQ(r.Questioner(), QString());
@@ -74,7 +74,7 @@ TEST_F(GroupTest, WithoutDataTypesAnswersOrderByBytes)
     EXPECT_EQ(groupedKeys(*analysis), (QStringList{"A|Q|0|10|1", "A|Q|0|2|1", "A|Q|0|3|2"}));
     EXPECT_EQ(analysis->GetGroupedRecords().front().HighestValue(), "3");
     EXPECT_EQ(analysis->GetGroupedRecords().front().LowestValue(), "10");
-    EXPECT_EQ(analysis->GetGroupedRecords().front().Sum, 18);
+    EXPECT_EQ(analysis->GetGroupedRecords().front().Sum(), 18);
 }
 
 TEST_F(GroupTest, EqualNumbersSpelledDifferentlyFormSeparateGroups)
@@ -90,9 +90,11 @@ TEST_F(GroupTest, CharacterQuestionsHaveNoSum)
     disk.question("Q", "C");
     disk.session("A", {{1, "Q", "12"}, {2, "Q", "30"}});
     disk.write();
-    for (const TVLGroupedIntegralRecord& r : run(1)->GetGroupedRecords()) {
-        EXPECT_EQ(r.Sum, 0);
-        EXPECT_EQ(r.Average, 0);
+    const auto analysis = run(1);
+    ASSERT_EQ(analysis->GroupedRecordCount(), 2);
+    for (const TVLGroupedIntegralRecord& r : analysis->GetGroupedRecords()) {
+        EXPECT_EQ(r.Sum(), 0);
+        EXPECT_EQ(r.Average(), 0);
     }
 }
 
@@ -117,13 +119,13 @@ TEST_F(GroupTest, SumsDoNotOverflowThirtyTwoBitsAndAveragesTruncate)
         ADD_FAILURE() << "no record of " << question.toStdString();
         return TVLGroupedIntegralRecord();
     };
-    EXPECT_EQ(find("Big").Sum, 6000000001LL);
-    EXPECT_EQ(find("Big").Average, 2000000000LL);
-    EXPECT_EQ(find("Neg").Sum, -3);
-    EXPECT_EQ(find("Neg").Average, -1);
+    EXPECT_EQ(find("Big").Sum(), 6000000001LL);
+    EXPECT_EQ(find("Big").Average(), 2000000000LL);
+    EXPECT_EQ(find("Neg").Sum(), -3);
+    EXPECT_EQ(find("Neg").Average(), -1);
     // "2 apples" counts 2, "no number" counts 0.
-    EXPECT_EQ(find("Small").Sum, 3);
-    EXPECT_EQ(find("Small").Average, 1);
+    EXPECT_EQ(find("Small").Sum(), 3);
+    EXPECT_EQ(find("Small").Average(), 1);
     EXPECT_EQ(find("Small").LowestValue(), "no number");
 }
 
@@ -135,8 +137,8 @@ TEST_F(GroupTest, SessionQuestionKeepsEveryAnswer)
     const auto analysis = run(2);
     EXPECT_EQ(groupedKeys(*analysis), (QStringList{"A|Q|4|2|1", "A|Q|1|3|1", "A|Q|3|3|1", "A|Q|2|10|1"}));
     for (const TVLGroupedIntegralRecord& r : analysis->GetGroupedRecords()) {
-        EXPECT_EQ(r.TotalCount, 4);
-        EXPECT_EQ(r.Sum, 18);
+        EXPECT_EQ(r.TotalCount(), 4);
+        EXPECT_EQ(r.Sum(), 18);
     }
 }
 
@@ -150,7 +152,7 @@ TEST_F(GroupTest, QuestionSummarisedSpansSessionsWithoutSessionTexts)
     const auto analysis = run(3);
     EXPECT_EQ(groupedKeys(*analysis), (QStringList{"|Q|0|no|1", "|Q|0|yes|2"}));
     for (const TVLGroupedIntegralRecord& r : analysis->GetGroupedRecords()) {
-        EXPECT_EQ(r.TotalCount, 3);
+        EXPECT_EQ(r.TotalCount(), 3);
         EXPECT_TRUE(r.Location().isEmpty());
         EXPECT_TRUE(r.Description().isEmpty());
         EXPECT_EQ(r.Status(), 0);
@@ -174,9 +176,9 @@ TEST_F(GroupTest, CountAnswersGivesOneRecordPerQuestion)
     const auto analysis = run(4);
     EXPECT_EQ(groupedKeys(*analysis), (QStringList{"|Q1|0|12|12", "|Q2|0|1|1"}));
     const TVLGroupedIntegralRecord& first = analysis->GetGroupedRecords().front();
-    EXPECT_EQ(first.TotalCount, 12);
-    EXPECT_EQ(first.Sum, 0);
-    EXPECT_EQ(first.Average, 0);
+    EXPECT_EQ(first.TotalCount(), 12);
+    EXPECT_EQ(first.Sum(), 0);
+    EXPECT_EQ(first.Average(), 0);
     EXPECT_EQ(first.HighestValue(), "12");
     EXPECT_EQ(first.LowestValue(), "12");
     EXPECT_TRUE(isToday(first.DateFinished(), before));
@@ -192,7 +194,7 @@ TEST_F(GroupTest, GroupingLevelMethodsKeepEachAnswer)
     EXPECT_EQ(groupedKeys(*analysis),
               (QStringList{"A|Q1|1|a11|1", "A|Q1|2|a21|1", "A|Q2|2|a22|1", "B|Q2|1|b12|1", "B|Q1|2|b21|1"}));
     for (const TVLGroupedIntegralRecord& r : analysis->GetGroupedRecords()) {
-        EXPECT_EQ(r.TotalCount, 1);
+        EXPECT_EQ(r.TotalCount(), 1);
         EXPECT_EQ(r.HighestValue(), r.Answer());
         EXPECT_EQ(r.LowestValue(), r.Answer());
         EXPECT_EQ(r.Location(), "Loc " + r.SessionIndicator());
