@@ -2,8 +2,9 @@
 // gather, group and order (method 1 with order 1; method 3; method 6; method 1 with two rules and
 // tie conditions), and the equivalent GROUP BY queries with ORDER BY on one indexed database file.
 // Velora also runs on 100,000 and 500,000 answers (the first 20 and 100 sessions) to show how its
-// time grows, and the peak memory of each 1,000,000-answer run is measured. A summary table
-// follows the benchmark output.
+// time grows, and the peak memory of each 1,000,000-answer run is measured. Every figure is the
+// fastest of a few runs (three per smaller size, three for Velora and two for SQLite on the whole
+// data). A summary table follows the benchmark output.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -579,6 +580,15 @@ double sqliteRun(const Run& run, int* rows)
     return since(start);
 }
 
+// The fastest of a few runs: the machine's other work only ever adds time.
+template <typename Work> double fastest(int runs, Work work)
+{
+    double best = work();
+    for (int i = 1; i < runs; ++i)
+        best = std::min(best, work());
+    return best;
+}
+
 void BM_Analysis(benchmark::State& state)
 {
     const Run& run = kRuns[state.range(0)];
@@ -586,15 +596,16 @@ void BM_Analysis(benchmark::State& state)
     warmFiles();
     for (auto _ : state) {
         Figures f;
-        f.veloraSmall = veloraRun(run, Sessions / 10, &f.veloraRecords);
-        f.veloraMiddle = veloraRun(run, Sessions / 2, &f.veloraRecords);
+        f.veloraSmall = fastest(3, [&] { return veloraRun(run, Sessions / 10, &f.veloraRecords); });
+        f.veloraMiddle = fastest(3, [&] { return veloraRun(run, Sessions / 2, &f.veloraRecords); });
         resetPeakMemory();
         f.velora = veloraRun(run, Sessions, &f.veloraRecords);
         f.peakMb = peakMemoryMb();
         state.counters["gather_ms"] = lastPhases.gather * 1000;
         state.counters["group_ms"] = lastPhases.group * 1000;
         state.counters["order_ms"] = lastPhases.order * 1000;
-        f.sqlite = sqliteRun(run, &f.sqliteRows);
+        f.velora = std::min(f.velora, fastest(2, [&] { return veloraRun(run, Sessions, &f.veloraRecords); }));
+        f.sqlite = fastest(2, [&] { return sqliteRun(run, &f.sqliteRows); });
         state.SetIterationTime(f.velora);
         state.counters["velora_ms"] = f.velora * 1000;
         state.counters["sqlite_ms"] = f.sqlite * 1000;

@@ -169,6 +169,29 @@ bool TVLAnalyse::MatchRestrictedRules(const QString& questionId, const QString& 
     return false;
 }
 
+bool TVLAnalyse::matchQuestionRules(const TVLQuestionFields& question, const QString& answer) const
+{
+    // The rules of other questions let every answer of this one pass, so only its own are tested.
+    if (m_rules.empty())
+        return true;
+    const QuestionRules& own = m_questionRules.at(&question);
+    if (m_request.andDown) {
+        for (int i : own.rules)
+            if (!MatchRule(i, question.QuestionIndicator, answer))
+                return false;
+        return true;
+    }
+    if (m_request.orDown) {
+        if (own.othersExist)
+            return true;
+        for (int i : own.rules)
+            if (MatchRule(i, question.QuestionIndicator, answer))
+                return true;
+        return false;
+    }
+    return false;
+}
+
 bool TVLAnalyse::MatchRule(int i, const QString& questionId, const QString& answer) const
 {
     const PreparedRule& rule = m_rules.at(std::size_t(i));
@@ -285,6 +308,13 @@ std::vector<const TVLQuestionFields*> TVLAnalyse::checkedQuestions()
         q.QuestionDescription = d.cdsTableQuestionnaireANALYSEQuestionDescription->asString();
         const QString type = d.cdsTableQuestionnaireANALYSEQuestionType->asString();
         q.QuestionType = type.isEmpty() ? char16_t(0) : type.front().unicode();
+        QuestionRules& own = m_questionRules[&q];
+        for (int i = 0; i < int(m_rules.size()); ++i) {
+            if (SameText(m_rules[std::size_t(i)].questionId, id))
+                own.rules.push_back(i);
+            else
+                own.othersExist = true;
+        }
         result.push_back(&q);
     }
     return result;
@@ -378,7 +408,7 @@ void TVLAnalyse::gatherAnswer(const TVLSessionFields& session, const TVLQuestion
 {
     if (!AcceptBlank(answer))
         return;
-    if (!MatchRestrictedRules(question.QuestionIndicator, answer)) {
+    if (!matchQuestionRules(question, answer)) {
         // Cross matching: a respondent who fails the rules loses every answer met after this one.
         if (m_request.tieConditions)
             exclusionList.insert(grouping);
@@ -488,9 +518,10 @@ void TVLAnalyse::rankSessionsAndQuestions()
     for (TVLSessionFields& s : m_sessions)
         sessions.push_back(&s);
     sessions.push_back(&m_crossSession);
-    std::stable_sort(sessions.begin(), sessions.end(), [](const TVLSessionFields* a, const TVLSessionFields* b) {
-        return CompareTextBytes(a->SessionIndicator, b->SessionIndicator) < 0;
-    });
+    std::stable_sort(sessions.begin(), sessions.end(),
+                     [](const TVLSessionFields* a, const TVLSessionFields* b) {
+                         return CompareTextBytes(a->SessionIndicator, b->SessionIndicator) < 0;
+                     });
     quint32 rank = 0;
     for (std::size_t i = 0; i < sessions.size(); ++i) {
         if (i > 0 && CompareTextBytes(sessions[i - 1]->SessionIndicator, sessions[i]->SessionIndicator) != 0)
@@ -513,17 +544,21 @@ void TVLAnalyse::rankSessionsAndQuestions()
             questions[i]->*field = r;
         }
     };
-    rankBy([](const TVLQuestionFields& a, const TVLQuestionFields& b) {
-        return CompareTextBytes(a.QuestionIndicator, b.QuestionIndicator);
-    }, &TVLQuestionFields::idRank);
-    rankBy([](const TVLQuestionFields& a, const TVLQuestionFields& b) {
-        return CompareTextBytes(a.Question, b.Question);
-    }, &TVLQuestionFields::textRank);
-    rankBy([](const TVLQuestionFields& a, const TVLQuestionFields& b) {
-        if (const int c = CompareTextBytes(a.Question, b.Question))
-            return c;
-        return a.QuestionType < b.QuestionType ? -1 : (b.QuestionType < a.QuestionType ? 1 : 0);
-    }, &TVLQuestionFields::textTypeRank);
+    rankBy(
+        [](const TVLQuestionFields& a, const TVLQuestionFields& b) {
+            return CompareTextBytes(a.QuestionIndicator, b.QuestionIndicator);
+        },
+        &TVLQuestionFields::idRank);
+    rankBy([](const TVLQuestionFields& a,
+              const TVLQuestionFields& b) { return CompareTextBytes(a.Question, b.Question); },
+           &TVLQuestionFields::textRank);
+    rankBy(
+        [](const TVLQuestionFields& a, const TVLQuestionFields& b) {
+            if (const int c = CompareTextBytes(a.Question, b.Question))
+                return c;
+            return a.QuestionType < b.QuestionType ? -1 : (b.QuestionType < a.QuestionType ? 1 : 0);
+        },
+        &TVLQuestionFields::textTypeRank);
 }
 
 void TVLAnalyse::GroupRecords()
@@ -576,10 +611,9 @@ void TVLAnalyse::GroupSummarised(int method)
     const bool types = m_request.considerDataTypes;
     const std::vector<const TVLRawIntegralRecord*> sorted =
         acrossSessions
-            ? sortedRawRecords(LessByQuestionAnswer{types},
-                               [types](const TVLRawIntegralRecord& r) {
-                                   return withAnswer(r.question->idRank, r, types);
-                               })
+            ? sortedRawRecords(
+                  LessByQuestionAnswer{types},
+                  [types](const TVLRawIntegralRecord& r) { return withAnswer(r.question->idRank, r, types); })
             : sortedRawRecords(LessBySessionQuestionAnswer{types}, [types](const TVLRawIntegralRecord& r) {
                   return withAnswer(pair(r.session->rank, r.question->idRank), r, types);
               });
@@ -636,8 +670,10 @@ void TVLAnalyse::GroupSummarised(int method)
 // Method 4: the number of answers of each question across sessions.
 void TVLAnalyse::GroupQuestionCount()
 {
-    const std::vector<const TVLRawIntegralRecord*> sorted = sortedRawRecords(
-        LessByQuestion{}, [](const TVLRawIntegralRecord& r) { return TSortKeys{r.question->idRank, 0, true}; });
+    const std::vector<const TVLRawIntegralRecord*> sorted =
+        sortedRawRecords(LessByQuestion{}, [](const TVLRawIntegralRecord& r) {
+            return TSortKeys{r.question->idRank, 0, true};
+        });
     const std::size_t n = sorted.size();
     std::size_t head = 0;
     while (head < n) {
@@ -711,18 +747,21 @@ void TVLAnalyse::OrderGroupedRecords()
                 [&](const G& r) { return withAnswer(sessionQuestion(r), r, types); });
         break;
     case 2:
-        orderBy(LessOrderSessionQuestionIdCountDesc{},
-                [&](const G& r) { return TSortKeys{sessionQuestion(r), largerFirst(r.Count), true}; });
+        orderBy(LessOrderSessionQuestionIdCountDesc{}, [&](const G& r) {
+            return TSortKeys{sessionQuestion(r), largerFirst(r.Count), true};
+        });
         break;
     case 3:
         // With data types the answers of questions of one text but two types part by type first.
         orderBy(LessOrderSessionQuestionAnswer{types}, [&](const G& r) {
-            return withAnswer(types ? pair(r.session->rank, r.question->textTypeRank) : sessionText(r), r, types);
+            return withAnswer(types ? pair(r.session->rank, r.question->textTypeRank) : sessionText(r), r,
+                              types);
         });
         break;
     case 4:
-        orderBy(LessOrderSessionQuestionCountDesc{},
-                [&](const G& r) { return TSortKeys{sessionText(r), largerFirst(r.Count), true}; });
+        orderBy(LessOrderSessionQuestionCountDesc{}, [&](const G& r) {
+            return TSortKeys{sessionText(r), largerFirst(r.Count), true};
+        });
         break;
     case 5:
         orderBy(LessOrderSessionGroupingQuestionId{}, [](const G& r) {
@@ -735,12 +774,14 @@ void TVLAnalyse::OrderGroupedRecords()
         });
         break;
     case 7:
-        orderBy(LessOrderGroupingQuestionId{},
-                [](const G& r) { return TSortKeys{signedOrder(r.Grouping), r.question->idRank, true}; });
+        orderBy(LessOrderGroupingQuestionId{}, [](const G& r) {
+            return TSortKeys{signedOrder(r.Grouping), r.question->idRank, true};
+        });
         break;
     case 8:
-        orderBy(LessOrderGroupingQuestion{},
-                [](const G& r) { return TSortKeys{signedOrder(r.Grouping), r.question->textRank, true}; });
+        orderBy(LessOrderGroupingQuestion{}, [](const G& r) {
+            return TSortKeys{signedOrder(r.Grouping), r.question->textRank, true};
+        });
         break;
     default:
         break;

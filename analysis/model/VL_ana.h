@@ -150,6 +150,7 @@ private:
     void gatherAnswer(const TVLSessionFields& session, const TVLQuestionFields& question, qint32 grouping,
                       const QString& answer);
     std::vector<const TVLQuestionFields*> checkedQuestions();
+    bool matchQuestionRules(const TVLQuestionFields& question, const QString& answer) const;
     const QString* keepText(const QString& text);
 
     void GroupSummarised(int method);
@@ -163,6 +164,13 @@ private:
     TVLAnalyseRequest m_request;
     TdataMain& m_data;
     std::vector<PreparedRule> m_rules;
+    // For each question of the run: its own rules, and whether rules of other questions exist.
+    struct QuestionRules
+    {
+        std::vector<int> rules;
+        bool othersExist = false;
+    };
+    std::unordered_map<const TVLQuestionFields*, QuestionRules> m_questionRules;
     QLocale m_locale; // character rules compare upper-cased texts
 
     // Sessions and questions of this run; the records point into them, so they never move.

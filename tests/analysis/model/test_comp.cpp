@@ -118,7 +118,8 @@ namespace {
 
 QString randomText(std::mt19937& rng)
 {
-    static const char16_t alphabet[] = {u'a', u'b', u'A', u'0', u'9', u' ', u'\u00e9', u'\uE000', u'\uFFFD', 0xD83D};
+    static const char16_t alphabet[] = {u'a', u'b',      u'A',      u'0',      u'9',
+                                        u' ', u'\u00e9', u'\uE000', u'\uFFFD', 0xD83D};
     QString text;
     const int length = int(rng() % 12);
     for (int i = 0; i < length; ++i) {

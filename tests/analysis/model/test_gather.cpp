@@ -78,6 +78,28 @@ TEST_F(GatherTest, WithoutTieConditionsOnlyTheFailingAnswerIsMissing)
     EXPECT_TRUE(keys.contains("B|Q1|1|c1"));
 }
 
+TEST_F(GatherTest, RulesOfOneQuestionWithOrAndOfTwoWithAnd)
+{
+    disk.question("Q1", "N").question("Q2", "C").question("Q3", "C");
+    disk.session(
+        "A",
+        {{1, "Q1", "1"}, {2, "Q1", "5"}, {3, "Q1", "9"}, {1, "Q2", "yes"}, {2, "Q2", "no"}, {1, "Q3", "x"}});
+    disk.write();
+    TVLAnalyseRequest request = disk.request();
+    request.andDown = false;
+    request.orDown = true;
+    request.rules = {{"N", "Q1", "<", "3"}, {"N", "Q1", ">", "8"}};
+    EXPECT_EQ(gather(request), (QStringList{"A|Q1|1|1", "A|Q1|3|9", "A|Q2|1|yes", "A|Q2|2|no", "A|Q3|1|x"}));
+
+    request.andDown = true;
+    request.orDown = false;
+    request.rules = {{"N", "Q1", ">", "3"}, {"C", "Q2", "=", "YES"}};
+    EXPECT_EQ(gather(request), (QStringList{"A|Q1|2|5", "A|Q1|3|9", "A|Q2|1|yes", "A|Q3|1|x"}));
+
+    request.andDown = false;
+    EXPECT_TRUE(gather(request).isEmpty());
+}
+
 TEST_F(GatherTest, BlankAnswersAreRecordedAsBlankOrSkippedWithoutExcluding)
 {
     disk.question("Q1", "C").question("Q2", "C");

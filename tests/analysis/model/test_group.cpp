@@ -357,8 +357,9 @@ protected:
     void SetUp() override
     {
         disk.question("C", "C", "Same text?").question("N", "N", "Numbers?").question("D", "D", "Same text?");
-        const QStringList texts{"Very satisfied", "Very satisfied indeed", "K\u00f6ln", "Koln", "K\u00f6ln ",
-                                "Yes", "yes", "\u00e9t\u00e9", "Very satisfied"};
+        const QStringList texts{
+            "Very satisfied", "Very satisfied indeed", "K\u00f6ln", "Koln", "K\u00f6ln ", "Yes", "yes",
+            "\u00e9t\u00e9",  "Very satisfied"};
         const QStringList numbers{"10", "9", "09", "-3", "abc", "7", "10"};
         const QStringList dates{"02/01/2003", "2/1/2003", "15/12/2002", "31/12/2002", "1/1/03", "02/01/2003"};
         for (const char* session : {"B", "A", "\u00c4"}) {
@@ -382,8 +383,8 @@ protected:
         std::stable_sort(sorted.begin(), sorted.end(), less);
         QStringList keys;
         for (const auto& r : sorted)
-            keys << r.SessionIndicator() + "|" + r.QuestionIndicator() + "|" + QString::number(r.Grouping) + "|" +
-                        r.Answer();
+            keys << r.SessionIndicator() + "|" + r.QuestionIndicator() + "|" + QString::number(r.Grouping) +
+                        "|" + r.Answer();
         return keys;
     }
 
@@ -401,8 +402,10 @@ TEST_F(PredicateOrderTest, MethodsSortAsTheirPredicates)
         const auto two = run(2, 0, types);
         const TVLRawRecords& gathered = two->RawRecords();
         EXPECT_EQ(keysOf(two->GetGroupedRecords()), reference(gathered, LessBySessionQuestionAnswer{types}));
-        EXPECT_EQ(keysOf(run(5, 0, types)->GetGroupedRecords()), reference(gathered, LessBySessionGroupingQuestion{}));
-        EXPECT_EQ(keysOf(run(6, 0, types)->GetGroupedRecords()), reference(gathered, LessByGroupingQuestion{}));
+        EXPECT_EQ(keysOf(run(5, 0, types)->GetGroupedRecords()),
+                  reference(gathered, LessBySessionGroupingQuestion{}));
+        EXPECT_EQ(keysOf(run(6, 0, types)->GetGroupedRecords()),
+                  reference(gathered, LessByGroupingQuestion{}));
     }
 }
 
