@@ -1,5 +1,6 @@
 #include "frame/app/VL_subsystems.h"
 
+#include "analysis/forms/VL_analysis.h"
 #include "authoring/forms/VL_authoring.h"
 #include "authoring/forms/VL_questionnairequestions.h"
 #include "frame/base/VL_frame.h"
@@ -19,4 +20,5 @@ void ConnectSubsystems(TVeloraFrame& frame, TdataMain& data)
     ConnectResponses(frame, data);
     ConnectExportImport(frame, data);
     ConnectRedistribution(frame, data);
+    ConnectAnalysis(frame, data);
 }

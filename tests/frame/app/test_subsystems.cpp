@@ -12,10 +12,10 @@
 #include "frame/app/VL_subsystems.h"
 #include "platform/gui/dbgrid.h"
 #include "platform/system/scripteddialogs.h"
-#include "platform/gui/dbgrid.h"
 #include "frame/model/VL_class.h"
 #include "tests/frame/questionnaire_sample.h"
 #include "tests/support/testsupport.h"
+#include "tests/analysis/analysisfixture.h"
 
 namespace {
 
@@ -168,6 +168,24 @@ TEST_F(OpenQuestionnaireSubsystemsTest, InvestigationAndSessionPrint)
     form.raizeToolButtonSessionsPrint->click();
     form.menuitemPrintSession->trigger();
     EXPECT_EQ(boxes.previewedReports(), 2);
+}
+
+TEST_F(SubsystemsTest, AnalyseActionOpensTheAnalysisDialog)
+{
+    vltest::AnalysisData disk(data);
+    disk.question("Q1", "C");
+    disk.session("S1", {});
+    disk.write();
+    // The question and session tables as an open questionnaire holds them.
+    data.cdsTableQuestionnaire->setFileName(disk.layout.questionTable());
+    data.cdsTableQuestionnaire->open();
+    data.cdsTableQuestionnaireSessions->setFileName(disk.layout.sessionsTable());
+    data.cdsTableQuestionnaireSessions->open();
+    form.actionAppAnalyseQuestionnaire->setEnabled(true);
+    form.actionAppAnalyseQuestionnaire->trigger();
+    EXPECT_EQ(shownDialogs, QStringList{"formVLanalyse"});
+    data.cdsTableQuestionnaire->close();
+    data.cdsTableQuestionnaireSessions->close();
 }
 
 } // namespace
