@@ -9,24 +9,6 @@
 #include "responses/model/VL_sessionmodel.h"
 #include "resources/pictures.h"
 
-namespace {
-
-// Characters a number may be typed with; whether they make one is decided when it is read.
-class NumericTextValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        static const QString allowed = QStringLiteral("0123456789,.-() ");
-        for (const QChar c : input)
-            if (!allowed.contains(c))
-                return Invalid;
-        return NumericEditValue(input) ? Acceptable : Intermediate;
-    }
-};
-
-} // namespace
 
 void SetResponseHint(QWidget* widget, const QString& hint)
 {
@@ -114,43 +96,6 @@ void TDateMaskBinding::showValue(const vl::Field* field)
     const QString text = date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
     if (m_edit->text() != text)
         m_edit->setText(text);
-}
-
-// ---- TNumericEdit ----
-
-TNumericEdit::TNumericEdit(QWidget* parent) : QLineEdit(parent)
-{
-    setValidator(new NumericTextValidator(this));
-    setAlignment(Qt::AlignRight);
-    setValue(0);
-}
-
-std::optional<qint64> TNumericEdit::value() const
-{
-    return NumericEditValue(text());
-}
-
-void TNumericEdit::setValue(qint64 value)
-{
-    setText(NumericEditDisplay(value));
-}
-
-void TNumericEdit::reformat()
-{
-    if (const std::optional<qint64> current = value())
-        setValue(*current);
-}
-
-void TNumericEdit::focusInEvent(QFocusEvent* event)
-{
-    QLineEdit::focusInEvent(event);
-    reformat();
-}
-
-void TNumericEdit::focusOutEvent(QFocusEvent* event)
-{
-    QLineEdit::focusOutEvent(event);
-    reformat();
 }
 
 // ---- TLedDisplay ----

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "platform/gui/dbcontrols.h"
+#include "platform/gui/numericedit.h"
 
 class QPlainTextEdit;
 class QToolButton;
@@ -43,26 +44,6 @@ protected:
 private:
     void onEdited(const QString& text);
     QLineEdit* m_edit;
-};
-
-// The whole-number answer edit: it shows its value in the format ",0;(,0)" whenever it gains or
-// loses the focus, and accepts digits, separators, a sign or brackets while typing.
-class TNumericEdit : public QLineEdit
-{
-    Q_OBJECT
-
-public:
-    explicit TNumericEdit(QWidget* parent = nullptr);
-    // The value of the text as it stands; none when it reads as no number.
-    std::optional<qint64> value() const;
-    void setValue(qint64 value);
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    void reformat();
 };
 
 // A text on a dark panel in bright capitals, as a light-emitting display shows it; a double

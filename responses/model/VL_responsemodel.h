@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/numerictext.h"
+
 #include <limits>
 #include <optional>
 #include <QChar>
@@ -76,11 +78,5 @@ QString AppendFailedMessage();
 // A whole number as the 32-bit integer conversion reads it: an optional sign and decimal digits.
 bool IsWholeNumber(const QString& text);
 
-// The numeric answer edit: its value read from the text as shown or typed (thousands separators
-// and blanks ignored, brackets or a leading "-" for a negative value, a decimal part rounded, a
-// blank text 0); none when the text is no number or beyond the 64-bit range.
-std::optional<qint64> NumericEditValue(const QString& text);
-// The text the edit shows outside typing, in the display format ",0;(,0)".
-QString NumericEditDisplay(qint64 value);
 // The answer stored for a numeric value: plain decimal digits with an optional leading "-".
 QString NumericAnswerText(qint64 value);

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QScreen>
+#include <QLineEdit>
 
 #include "platform/gui/modal.h"
 #include "platform/gui/qtdialogs.h"
@@ -121,4 +125,71 @@ TEST(FitToScreen, PrintPreviewFitsTheScreen)
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(shown.width(), available.width());
     EXPECT_LE(shown.height(), available.height());
+}
+
+TEST(QtDialogsFiles, FilterEntryNamesItsOneExtension)
+{
+    EXPECT_EQ(vl::singleFilterSuffix(QStringLiteral("SVG Pictures (*.svg)")), QStringLiteral("svg"));
+    EXPECT_EQ(vl::singleFilterSuffix(QStringLiteral("*.bmp")), QStringLiteral("bmp"));
+    EXPECT_EQ(vl::singleFilterSuffix(QStringLiteral("Questionnaires (*.VL *.vl)")), QString());
+    EXPECT_EQ(vl::singleFilterSuffix(QStringLiteral("All Files (*)")), QString());
+    EXPECT_EQ(vl::singleFilterSuffix(QStringLiteral("All Files (*.*)")), QString());
+    EXPECT_EQ(vl::singleFilterSuffix(QStringLiteral("Archives (*.tar.gz)")), QString());
+}
+
+// The save dialog kept the first type's extension whatever type was chosen: a name typed without
+// one under "SVG Pictures" came back as a ".bmp" file, and the caller could not tell the type.
+// The dialog runs as a user works it: choose the type in its list, type the name, accept.
+TEST(QtDialogsFiles, SaveDialogAddsTheFirstTypesExtensionWhateverTypeIsChosen)
+{
+    vltest::TempDir dir;
+    vl::QtDialogs seam;
+    struct Case
+    {
+        int type;
+        QString typed;
+        QString expected;
+    };
+    const QString types = QStringLiteral("Bitmaps (*.bmp);;SVG Pictures (*.svg);;All Files (*)");
+    const Case cases[] = {
+        {1, QStringLiteral("chart"), QStringLiteral("chart.svg")},
+        {0, QStringLiteral("chart"), QStringLiteral("chart.bmp")},
+        {2, QStringLiteral("chart"), QStringLiteral("chart.bmp")}, // no single extension: the default
+        {1, QStringLiteral("named.png"), QStringLiteral("named.png")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        bool driven = false;
+        vl::ScopedModalRunner runner([&](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            if (!files)
+                return int(QDialog::Rejected);
+            files->show();
+            auto* typeList = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* nameEdit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!typeList || !nameEdit)
+                return int(QDialog::Rejected);
+            driven = true;
+            typeList->setCurrentIndex(c.type);
+            Q_EMIT typeList->activated(c.type);
+            Q_EMIT typeList->textActivated(typeList->itemText(c.type));
+            nameEdit->setText(c.typed);
+            dialog.accept(); // the file dialog's own accept, as its Save button runs it
+            return files->result();
+        });
+        vl::FileDialogRequest request;
+        request.mode = vl::FileDialogRequest::Mode::Save;
+        request.caption = QStringLiteral("Save");
+        request.folder = dir.path();
+        request.filter = types;
+        request.defaultSuffix = QStringLiteral("bmp");
+        QString chosenType;
+        request.selectedFilter = &chosenType;
+        const std::optional<QStringList> chosen = seam.chooseFiles(request);
+        ASSERT_TRUE(driven) << "the dialog has no type list or name field to work";
+        ASSERT_TRUE(chosen.has_value());
+        ASSERT_EQ(chosen->size(), 1);
+        EXPECT_EQ(QFileInfo(chosen->first()).fileName().toStdString(), c.expected.toStdString());
+        EXPECT_EQ(chosenType.toStdString(), types.split(QStringLiteral(";;")).at(c.type).toStdString());
+    }
 }

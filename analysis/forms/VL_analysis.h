@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+class TdataMain;
+class TVeloraFrame;
+
+// Entry point of the analysis for the main window.
+
+// Wires the analysis into the program: the main window's Analyse Questionnaire action.
+void ConnectAnalysis(TVeloraFrame& frame, TdataMain& data);
+
+// actionAppAnalyseQuestionnaire: saves the questionnaire's question and session tables, opens
+// their analysis copies, shows the analysis dialog modally and closes the copies again, whatever
+// happened.
+void actionAppAnalyseQuestionnaireExecute(QWidget* owner);

@@ -1,0 +1,232 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include "analysis/model/VL_ana.h"
+#include "platform/system/dialogs.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QTabWidget;
+class QToolButton;
+class TNumericEdit;
+
+// The analysis dialog: which sessions and questions are read, the restriction rules, blanks, tie
+// conditions, the grouping-level filter, the grouping method, the order, the output destination
+// and the break; Execute runs one analysis of the open questionnaire with these settings. It works
+// on the data module's analysis copies, which its action opens before and closes after it.
+class TformVLanalyse : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Pages of PageControlAnalyse, in order.
+    enum Page
+    {
+        SessionsPage,
+        QuestionsPage,
+        RestrictionsPage,
+        GroupingLevelPage,
+        GroupingPage,
+        OrderPage,
+        OutputPage
+    };
+    // Items of ComboBoxOutputDestination.
+    enum Destination
+    {
+        DestinationReport,
+        DestinationOnScreen,
+        DestinationGraphic,
+        DestinationXml,
+        DestinationCsv,
+        DestinationText,
+        DestinationHtml
+    };
+
+    explicit TformVLanalyse(QWidget* owner);
+    ~TformVLanalyse() override;
+
+    QTabWidget* PageControlAnalyse = nullptr;
+    QWidget* TabSheetSessions = nullptr;
+    QWidget* TabSheetQuestions = nullptr;
+    QWidget* TabSheetRestrictions = nullptr;
+    QWidget* TabSheetGroupingLevel = nullptr;
+    QWidget* TabSheetGrouping = nullptr;
+    QWidget* TabSheetOrder = nullptr;
+    QWidget* TabSheetOutput = nullptr;
+    QPushButton* RzBitBtnClose = nullptr;
+    QStatusBar* StatusBarAnalyseQuestionnaire = nullptr;
+
+    // Sessions
+    QGroupBox* GroupBoxSessions = nullptr;
+    QListWidget* CheckListBoxSessions = nullptr;
+    QToolButton* RzToolbarButtonSessionsSelectAll = nullptr;
+    QToolButton* RzToolbarButtonSessionsSelectNone = nullptr;
+    QGroupBox* GroupBoxSessionVariables = nullptr;
+    QGroupBox* GroupBoxPeople = nullptr;
+    QLineEdit* DBEditQuestioner = nullptr;
+    QLineEdit* DBEditQuestionnee = nullptr;
+    QGroupBox* GroupBoxObjective = nullptr;
+    QLineEdit* DBEditLocation = nullptr;
+    QLineEdit* DBEditTarget = nullptr;
+    QGroupBox* GroupBoxDates = nullptr;
+    QLineEdit* DBEditDateStarted = nullptr;
+    QLineEdit* DBEditDateStatus = nullptr;
+
+    // Questions
+    QGroupBox* GroupBoxQuestions = nullptr;
+    QListWidget* CheckListBoxQuestions = nullptr;
+    QToolButton* RzToolbarButtonQuestionsSelectAll = nullptr;
+    QToolButton* RzToolbarButtonQuestionsSelectNone = nullptr;
+    QGroupBox* GroupBoxQuestion = nullptr;
+    QPlainTextEdit* dbmemoQuestion = nullptr;
+
+    // Restrictions
+    QGroupBox* GroupBoxAvailableQuestions = nullptr;
+    QListWidget* ListBoxAvailableQuestions = nullptr;
+    QGroupBox* GroupBoxOperators = nullptr;
+    QComboBox* ComboBoxOperators = nullptr;
+    QGroupBox* GroupBoxValue = nullptr;
+    QLineEdit* EditValue = nullptr;
+    TNumericEdit* RzNumericEditValue = nullptr;
+    QDateEdit* DateTimePickerValue = nullptr;
+    QToolButton* RzToolbarButtonAdd = nullptr;
+    QToolButton* RzToolbarButtonDelete = nullptr;
+    QToolButton* RzToolbarButtonClear = nullptr;
+    QToolButton* RzToolbarButtonAND = nullptr;
+    QToolButton* RzToolbarButtonOR = nullptr;
+    QFrame* ShapeOR = nullptr;
+    QCheckBox* CheckBoxIncludeBlanks = nullptr;
+    QCheckBox* CheckBoxTieConditions = nullptr;
+    QGroupBox* GroupBoxRestrictedRules = nullptr;
+    QListWidget* ListBoxRestrictedRules = nullptr;
+
+    // Grouping level
+    QGroupBox* GroupBoxGroupingLevel = nullptr;
+    QLabel* PanelGroupingLevel = nullptr;
+    QComboBox* ComboBoxGroupingLevel = nullptr;
+    TNumericEdit* RzNumericEditGroupingLevel = nullptr;
+
+    // Grouping: the buttons and pictures of methods 1 to 6 (the button's "tag" is its method)
+    QToolButton* RzToolbarButtonGroupingSessionQuestionSum = nullptr;
+    QToolButton* RzToolbarButtonGroupingSessionQuestion = nullptr;
+    QToolButton* RzToolbarButtonGroupingQuestionSum = nullptr;
+    QToolButton* RzToolbarButtonGroupingQuestionCount = nullptr;
+    QToolButton* RzToolbarButtonGroupingSessionGroupingLevel = nullptr;
+    QToolButton* RzToolbarButtonGroupingGroupingLevel = nullptr;
+    QLabel* imageGroupingSessionQuestionSum = nullptr;
+    QLabel* imageGroupingSessionQuestion = nullptr;
+    QLabel* imageGroupingQuestionSum = nullptr;
+    QLabel* imageGroupingCount = nullptr;
+    QLabel* imageGroupingSessionGroupingLevel = nullptr;
+    QLabel* imageGroupingGroupingLevel = nullptr;
+
+    // Order: the radio group and its nine buttons (the button's id is its item index)
+    QGroupBox* RadioGroupOrder = nullptr;
+    QButtonGroup* RadioGroupOrderItems = nullptr;
+    int RadioGroupOrderIndex() const;
+    void SetRadioGroupOrderIndex(int index);
+
+    // Output
+    QGroupBox* GroupBoxOutputDestination = nullptr;
+    QComboBox* ComboBoxOutputDestination = nullptr;
+    QCheckBox* CheckBoxOutputShowExtendedInformation = nullptr;
+    QCheckBox* CheckBoxOutputSaveTemporary = nullptr;
+    QCheckBox* CheckBoxStartApplication = nullptr;
+    QCheckBox* CheckBoxOutputUseDefaultFont = nullptr;
+    QGroupBox* GroupBoxBreak = nullptr;
+    QComboBox* ComboBoxBreak = nullptr;
+    QGroupBox* GroupBoxGroupingSeparator = nullptr;
+    QLineEdit* EditGroupingSeparator = nullptr;
+    QGroupBox* GroupBoxRecapture = nullptr;
+    QPlainTextEdit* MemoRecapture = nullptr;
+    QPushButton* RzBitBtnExecute = nullptr;
+    // The save dialog of the output files, shown through the dialog seam.
+    vl::FileDialogRequest SaveDialogOutputDestination;
+
+    // The dialog's own choices, read by the run and its outputs.
+    QString questionType; // type letter of the question selected for a rule
+    int groupingMethod = 1;
+    int sortOrder = 0;
+    QStringList ruleTypes; // the four rule lists and ListBoxRestrictedRules are parallel
+    QStringList ruleQuestionIds;
+    QStringList ruleOperatorCodes;
+    QStringList ruleValues;
+    // Temporary output files written while the dialog is open; deleted when it closes.
+    QStringList temporaryOutputFiles;
+    // Where the open questionnaire keeps its sessions' answer tables.
+    TQuestionnaireLayout questionnaireLayout;
+
+    // What one run reads from the dialog.
+    TVLAnalyseRequest AnalyseRequest() const;
+
+    // Handlers
+    void FormCreate();
+    bool FormCloseQuery();
+    void FormClose();
+    void RzBitBtnCloseClick();
+    void CheckListBoxSessionsClick();
+    void CheckListBoxQuestionsClick();
+    void RzToolbarButtonSessionsSelectAllClick();
+    void RzToolbarButtonSessionsSelectNoneClick();
+    void RzToolbarButtonQuestionsSelectAllClick();
+    void RzToolbarButtonQuestionsSelectNoneClick();
+    void ListBoxAvailableQuestionsClick();
+    void RzToolbarButtonAddClick();
+    void RzToolbarButtonDeleteClick();
+    void RzToolbarButtonClearClick();
+    void RzToolbarButtonGroupingSessionQuestionSumClick();
+    void RzToolbarButtonGroupingSessionQuestionClick();
+    void RzToolbarButtonGroupingQuestionSumClick();
+    void RzToolbarButtonGroupingQuestionCountClick();
+    void RzToolbarButtonGroupingSessionGroupingLevelClick();
+    void RzToolbarButtonGroupingGroupingLevelClick();
+    void RadioGroupOrderClick();
+    void PageControlAnalyseChange();
+    void ComboBoxOutputDestinationChange();
+    void CheckBoxOutputShowExtendedInformationClick();
+    void ComboBoxBreakChange();
+    void RzBitBtnExecuteClick();
+
+    // The operator code of an operator caption; empty for any other text.
+    static QString OperatorCode(const QString& caption);
+    void HideGroupingImages();
+    void UpdateAndOr();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    QWidget* buildSessionsPage();
+    QWidget* buildQuestionsPage();
+    QWidget* buildRestrictionsPage();
+    QWidget* buildGroupingLevelPage();
+    QWidget* buildGroupingPage();
+    QWidget* buildOrderPage();
+    QWidget* buildOutputPage();
+    void connectHandlers();
+    void chooseGroupingMethod(QToolButton* button);
+    void setBreakControlsEnabled(bool enabled);
+    void setRuleControlsEnabled(bool enabled);
+    void showSkippedSessions(const TVLAnalyse& analysis);
+
+    QList<QToolButton*> m_groupingButtons;
+    QList<QLabel*> m_groupingImages;
+    bool m_centred = false;
+};

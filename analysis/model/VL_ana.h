@@ -1,0 +1,215 @@
+#pragma once
+
+#include <deque>
+#include <exception>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include "analysis/model/VL_anarecords.h"
+#include "frame/model/VL_layout.h"
+
+class TdataMain;
+
+// One restriction rule as the analysis dialog lists it: the question's type letter ("C", "D" or
+// "N"), the question identifier, the one-character operator code and the value as text.
+struct TVLRule
+{
+    QString type;
+    QString questionId;
+    QString operatorCode;
+    QString value;
+};
+
+// Everything one analysis run reads from the analysis dialog, filled by the dialog before the run.
+struct TVLAnalyseRequest
+{
+    // Checked state of each session and question by its position in the analysis copy's order
+    // (the order of the dialog's check lists); a position past the end counts as unchecked.
+    std::vector<bool> sessionsChecked;
+    std::vector<bool> questionsChecked;
+
+    std::vector<TVLRule> rules;
+    bool andDown = true; // the two buttons of one group; one of them is down
+    bool orDown = false;
+    bool includeBlanks = false;
+    bool tieConditions = false;
+
+    // Grouping-level filter: operator 0 equals .. 5 smaller than or equals; no value (the edit
+    // holds no number) lets every answer pass.
+    int groupingLevelOperator = 4;
+    std::optional<double> groupingLevelValue = 0.0;
+
+    int groupingMethod = 1; // 1 to 6
+    int sortOrder = 0;      // 0 to 8
+
+    // The Output page, read by the outputs.
+    int outputDestination = 0;
+    bool showExtendedInformation = false;
+    bool saveTemporary = true;
+    bool startApplication = true;
+    bool useDefaultFont = false;
+    int breakIndex = 0;
+    QString groupingSeparator = QStringLiteral("-");
+
+    // The answer order of the settings, and where the sessions' answer tables live.
+    bool considerDataTypes = true;
+    TQuestionnaireLayout layout;
+};
+
+// What GroupRecords throws when the gathering admitted no answer at all.
+class TVLNoDataError : public std::exception
+{
+public:
+    static constexpr int Code = 101;
+    int code() const { return Code; }
+    const char* what() const noexcept override
+    {
+        return "Sorry, the dataset you chose does not yield any information";
+    }
+};
+
+// Where a break row falls: the key of the record it was taken from and whether a break goes
+// before that record.
+class TBreakValue
+{
+public:
+    QString text;
+    qint32 groupingLevel = 0;
+    bool isBreak = false;
+
+    bool operator==(const TBreakValue&) const = default;
+};
+
+// The analysis engine of one run: gathers the admitted answers of the checked sessions and
+// questions from the data module's analysis copies, groups them by one of six methods, orders
+// them by one of eight orders and gives the outputs the grouped records and their break values.
+class TVLAnalyse
+{
+public:
+    explicit TVLAnalyse(TVLAnalyseRequest request);
+    TVLAnalyse(TVLAnalyseRequest request, TdataMain& data);
+    TVLAnalyse(const TVLAnalyse&) = delete;
+    TVLAnalyse& operator=(const TVLAnalyse&) = delete;
+
+    const TVLAnalyseRequest& request() const { return m_request; }
+
+    // Fills the raw records from the checked sessions and questions. A session whose answer table
+    // is missing or cannot be read contributes what was read before the failure and is listed in
+    // SkippedSessions; the gathering goes on with the next session.
+    void GatherRawRecords();
+    // Throws TVLNoDataError when nothing was gathered; otherwise fills the grouped records by the
+    // request's grouping method.
+    void GroupRecords();
+    // Sorts the grouped records stably by the request's order (0 keeps the grouping order).
+    void OrderGroupedRecords();
+
+    const TVLRawRecords& RawRecords() const { return rawRecords; }
+    // The result, in output order; valid as long as the engine lives.
+    const TVLGroupedRecords& GetGroupedRecords() const { return groupedRecords; }
+    int GroupedRecordCount() const { return int(groupedRecords.size()); }
+    // Identifiers of the checked sessions whose answers could not be read, in gathering order.
+    const QStringList& SkippedSessions() const { return skippedSessions; }
+
+    // Break mode 0 none, 1 each session, 2 each grouping level, 3 each question; set by the
+    // output before it asks for break values.
+    int BreakMode() const { return breakMode; }
+    void SetBreakMode(int mode) { breakMode = mode; }
+    TBreakValue FirstBreakValue(int i) const;
+    TBreakValue NextBreakValue(const TBreakValue& previous, int i) const;
+
+    // The filters for one answer of a question; the answer is its stored text.
+    bool AcceptBlank(const QString& answer) const;
+    bool MatchRestrictedRules(const QString& questionId, const QString& answer) const;
+    bool MatchRule(int i, const QString& questionId, const QString& answer) const;
+    bool MatchGroupingLevel(qint32 grouping) const;
+
+    // One comparison of a rule, the answer on the left; an unknown code gives false.
+    static bool CompareRuleText(const QString& answer, QChar code, const QString& value);
+    static bool CompareRuleDate(const QDate& answer, QChar code, const QDate& value);
+    static bool CompareRuleNumber(qint64 answer, QChar code, qint64 value);
+
+private:
+    struct PreparedRule
+    {
+        QString questionId;
+        char16_t type = 0;
+        char16_t code = 0;
+        QString upperValue;
+        std::optional<QDate> date;
+        std::optional<qint32> number;
+    };
+
+    void gatherSession(const TVLSessionFields& session,
+                       const std::vector<const TVLQuestionFields*>& questions);
+    void gatherAnswer(const TVLSessionFields& session, const TVLQuestionFields& question, qint32 grouping,
+                      const QString& answer);
+    std::vector<const TVLQuestionFields*> checkedQuestions();
+    bool matchQuestionRules(const TVLQuestionFields& question, const QString& answer) const;
+    const QString* keepText(const QString& text);
+
+    void GroupSummarised(int method);
+    void GroupQuestionCount();
+    void GroupEachAnswer(int method);
+    void rankSessionsAndQuestions();
+    template <typename Less, typename Keys>
+    std::vector<const TVLRawIntegralRecord*> sortedRawRecords(Less less, Keys keys) const;
+    template <typename Less, typename Keys> void orderBy(Less less, Keys keys);
+
+    TVLAnalyseRequest m_request;
+    TdataMain& m_data;
+    std::vector<PreparedRule> m_rules;
+    // For each question of the run: its own rules, and whether rules of other questions exist.
+    struct QuestionRules
+    {
+        std::vector<int> rules;
+        bool othersExist = false;
+    };
+    std::unordered_map<const TVLQuestionFields*, QuestionRules> m_questionRules;
+    QLocale m_locale; // character rules compare upper-cased texts
+
+    // Sessions and questions of this run; the records point into them, so they never move.
+    std::deque<TVLSessionFields> m_sessions;
+    std::deque<TVLQuestionFields> m_questions;
+    // The session of the records that span sessions: empty texts, dates of the grouping day.
+    TVLSessionFields m_crossSession;
+    // The answer texts and run values the records point to.
+    std::deque<QString> m_texts;
+    std::deque<TVLRunValues> m_runs;
+    // The texts kept from the answer table being read, by the storage they share there.
+    std::unordered_map<const QChar*, const QString*> m_sharedTexts;
+
+    std::unordered_set<qint32> exclusionList;
+    TVLRawRecords rawRecords;
+    TVLGroupedRecords groupedRecords;
+    QStringList skippedSessions;
+    int breakMode = 0;
+};
+
+// The break rows of an output: asks the engine's break values record by record, starting from the
+// first record's value, so no break ever goes before the first record. Reset starts again, for an
+// output that is generated more than once.
+class TBreakWalk
+{
+public:
+    explicit TBreakWalk(const TVLAnalyse& analysis);
+    void Reset();
+    // True when a break row goes before record i; records are asked in order from 0 on.
+    bool BreakBefore(int i);
+    const TBreakValue& previous() const { return m_previous; }
+
+private:
+    const TVLAnalyse& m_analysis;
+    TBreakValue m_previous;
+};
+
+// The conversions of the rules: a 32-bit decimal integer (optional sign, digits, nothing else) and
+// a date "dd/mm/yyyy" (one or two digits for day and month, four for the year, an existing day);
+// nothing when the text is not one.
+std::optional<qint32> RuleInteger(QStringView text);
+std::optional<QDate> RuleDate(QStringView text);

@@ -1,0 +1,660 @@
+// The analysis dialog: filling from the analysis copies, rules, choices, the output state table,
+// the recapture memo, Execute and closing.
+#include <gtest/gtest.h>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "platform/gui/numericedit.h"
+#include "analysis/forms/VL_vlana.h"
+#include "frame/model/VL_pool.h"
+#include "platform/system/scripteddialogs.h"
+#include "tests/analysis/analysisfixture.h"
+
+namespace {
+
+class AnalyseDialogTest : public ::testing::Test
+{
+protected:
+    vl::ScriptedDialogs boxes;
+    vl::ScopedDialogs seam{boxes};
+    TdataMain data;
+    vltest::AnalysisData disk{data};
+    std::unique_ptr<TformVLanalyse> dialog;
+
+    // Three questions of the three types and two sessions.
+    void standard()
+    {
+        disk.question("Q1", "N", "How old are you?")
+            .question("Q2", "C", "Where do you live?")
+            .question("Q3", "D");
+        vltest::SessionRow b;
+        b.id = "B";
+        b.questioner = "Bob";
+        b.answers = {{1, "Q1", "40"}, {1, "Q2", "Rome"}};
+        vltest::SessionRow a;
+        a.id = "A";
+        a.questioner = "Ann";
+        a.started = QDate(2003, 1, 5);
+        a.answers = {{1, "Q1", "30"}, {1, "Q2", "Paris"}, {2, "Q1", "20"}};
+        disk.session(b).session(a);
+        open();
+    }
+
+    void open()
+    {
+        disk.write();
+        dialog = std::make_unique<TformVLanalyse>(nullptr);
+        dialog->questionnaireLayout = disk.layout;
+    }
+
+    QStringList texts(QListWidget* list)
+    {
+        QStringList result;
+        for (int i = 0; i < list->count(); ++i)
+            result << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? "+" : "");
+        return result;
+    }
+
+    QStringList messageTexts()
+    {
+        QStringList result;
+        for (const auto& shown : boxes.messages())
+            result << shown.text;
+        return result;
+    }
+
+    void selectQuestion(const QString& id)
+    {
+        const auto found =
+            dialog->ListBoxAvailableQuestions->findItems(id, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        ASSERT_EQ(found.size(), 1);
+        dialog->ListBoxAvailableQuestions->setCurrentItem(found.front());
+    }
+
+    void addRule(const QString& question, const QString& op, const QString& value)
+    {
+        selectQuestion(question);
+        dialog->ComboBoxOperators->setCurrentText(op);
+        if (dialog->questionType == "C")
+            dialog->EditValue->setText(value);
+        else if (dialog->questionType == "N")
+            dialog->RzNumericEditValue->setText(value);
+        else
+            dialog->DateTimePickerValue->setDate(QDate::fromString(value, "dd/MM/yyyy"));
+        dialog->RzToolbarButtonAdd->click();
+    }
+
+    void expectParallelLists(int size)
+    {
+        EXPECT_EQ(dialog->ListBoxRestrictedRules->count(), size);
+        EXPECT_EQ(dialog->ruleTypes.size(), size);
+        EXPECT_EQ(dialog->ruleQuestionIds.size(), size);
+        EXPECT_EQ(dialog->ruleOperatorCodes.size(), size);
+        EXPECT_EQ(dialog->ruleValues.size(), size);
+    }
+};
+
+TEST_F(AnalyseDialogTest, FillsItsListsFromTheCopiesAllChecked)
+{
+    standard();
+    EXPECT_EQ(dialog->objectName(), "formVLanalyse");
+    EXPECT_EQ(texts(dialog->CheckListBoxSessions), (QStringList{"A+", "B+"}));
+    EXPECT_EQ(texts(dialog->CheckListBoxQuestions), (QStringList{"Q1+", "Q2+", "Q3+"}));
+    EXPECT_EQ(texts(dialog->ListBoxAvailableQuestions), (QStringList{"Q1", "Q2", "Q3"}));
+    EXPECT_TRUE(dialog->CheckBoxTieConditions->isEnabled());
+    EXPECT_EQ(dialog->PageControlAnalyse->count(), 7);
+    EXPECT_EQ(dialog->PageControlAnalyse->currentIndex(), TformVLanalyse::SessionsPage);
+    // The first session, question and rule question are shown.
+    EXPECT_EQ(dialog->DBEditQuestioner->text(), "Ann");
+    EXPECT_EQ(dialog->DBEditLocation->text(), "Loc A");
+    EXPECT_EQ(dialog->DBEditDateStarted->text(), "05/01/2003");
+    EXPECT_EQ(dialog->dbmemoQuestion->toPlainText(), "How old are you?");
+    EXPECT_EQ(dialog->questionType, "N");
+    EXPECT_TRUE(dialog->DBEditQuestioner->isReadOnly());
+
+    dialog->CheckListBoxSessions->setCurrentRow(1);
+    EXPECT_EQ(dialog->DBEditQuestioner->text(), "Bob");
+    dialog->CheckListBoxQuestions->setCurrentRow(1);
+    EXPECT_EQ(dialog->dbmemoQuestion->toPlainText(), "Where do you live?");
+
+    dialog->RzToolbarButtonSessionsSelectNone->click();
+    EXPECT_EQ(texts(dialog->CheckListBoxSessions), (QStringList{"A", "B"}));
+    dialog->RzToolbarButtonSessionsSelectAll->click();
+    EXPECT_EQ(texts(dialog->CheckListBoxSessions), (QStringList{"A+", "B+"}));
+    dialog->RzToolbarButtonQuestionsSelectNone->click();
+    EXPECT_EQ(texts(dialog->CheckListBoxQuestions), (QStringList{"Q1", "Q2", "Q3"}));
+    dialog->RzToolbarButtonQuestionsSelectAll->click();
+    EXPECT_EQ(texts(dialog->CheckListBoxQuestions), (QStringList{"Q1+", "Q2+", "Q3+"}));
+}
+
+TEST_F(AnalyseDialogTest, StartsWithTheDefaults)
+{
+    standard();
+    EXPECT_EQ(dialog->groupingMethod, 1);
+    EXPECT_EQ(dialog->sortOrder, 0);
+    EXPECT_TRUE(dialog->RzToolbarButtonAND->isChecked());
+    EXPECT_FALSE(dialog->CheckBoxIncludeBlanks->isChecked());
+    EXPECT_FALSE(dialog->CheckBoxTieConditions->isChecked());
+    EXPECT_EQ(dialog->ComboBoxGroupingLevel->currentText(), "is greater than or equals");
+    EXPECT_EQ(dialog->RzNumericEditGroupingLevel->text(), "0");
+    EXPECT_TRUE(dialog->RzToolbarButtonGroupingSessionQuestionSum->isChecked());
+    EXPECT_EQ(dialog->RadioGroupOrderIndex(), 0);
+    EXPECT_EQ(dialog->ComboBoxOutputDestination->currentIndex(), 0);
+    EXPECT_EQ(dialog->ComboBoxOutputDestination->count(), 7);
+    EXPECT_EQ(dialog->ComboBoxBreak->currentIndex(), 0);
+    EXPECT_EQ(dialog->EditGroupingSeparator->text(), "-");
+    EXPECT_TRUE(dialog->CheckBoxOutputSaveTemporary->isChecked());
+    EXPECT_FALSE(dialog->CheckBoxOutputSaveTemporary->isEnabled());
+    EXPECT_TRUE(dialog->CheckBoxStartApplication->isChecked());
+    EXPECT_FALSE(dialog->CheckBoxStartApplication->isEnabled());
+    EXPECT_EQ(dialog->CheckBoxTieConditions->toolTip(), "Tie dependencies between conditions");
+    EXPECT_EQ(dialog->CheckBoxTieConditions->statusTip(),
+              "Tie dependencies between conditions using the Grouping Level for a linking pin");
+    EXPECT_EQ(dialog->CheckBoxOutputShowExtendedInformation->statusTip(),
+              "Extended information on Session and Question");
+}
+
+TEST_F(AnalyseDialogTest, OneQuestionDisablesTieConditions)
+{
+    disk.question("Q1", "C");
+    disk.session("A", {});
+    open();
+    EXPECT_FALSE(dialog->CheckBoxTieConditions->isEnabled());
+}
+
+TEST_F(AnalyseDialogTest, EmptyQuestionnaireOpensWithTheRuleControlsDisabled)
+{
+    disk.session("A", {});
+    open();
+    EXPECT_EQ(dialog->ListBoxAvailableQuestions->count(), 0);
+    EXPECT_FALSE(dialog->RzToolbarButtonAdd->isEnabled());
+    EXPECT_FALSE(dialog->ComboBoxOperators->isEnabled());
+    EXPECT_FALSE(dialog->CheckBoxTieConditions->isEnabled());
+    dialog->RzToolbarButtonAddClick();
+    EXPECT_EQ(messageTexts(), QStringList{"Please select a Question!"});
+    expectParallelLists(0);
+}
+
+TEST_F(AnalyseDialogTest, SelectingAQuestionOffersTheOperatorsAndEditorOfItsType)
+{
+    standard();
+    struct Case
+    {
+        const char* question;
+        QStringList operators;
+        QWidget* editor;
+    };
+    const QStringList six{"equals",
+                          "does not equal",
+                          "is greater than",
+                          "is smaller than",
+                          "is greater than or equals",
+                          "is smaller than or equals"};
+    const Case cases[] = {
+        {"Q2", {"equals", "does not equal", "contains", "is contained within"}, dialog->EditValue},
+        {"Q3", six, dialog->DateTimePickerValue},
+        {"Q1", six, dialog->RzNumericEditValue},
+    };
+    for (const Case& c : cases) {
+        selectQuestion(c.question);
+        QStringList operators;
+        for (int i = 0; i < dialog->ComboBoxOperators->count(); ++i)
+            operators << dialog->ComboBoxOperators->itemText(i);
+        EXPECT_EQ(operators, c.operators) << c.question;
+        EXPECT_EQ(dialog->ComboBoxOperators->currentIndex(), 0);
+        for (QWidget* editor : std::initializer_list<QWidget*>{dialog->EditValue, dialog->DateTimePickerValue,
+                                                               dialog->RzNumericEditValue})
+            EXPECT_EQ(editor->isHidden(), editor != c.editor)
+                << c.question << " " << editor->objectName().toStdString();
+    }
+    selectQuestion("Q3");
+    EXPECT_EQ(dialog->DateTimePickerValue->date(), QDate::currentDate());
+}
+
+TEST_F(AnalyseDialogTest, AddsRulesOfEachType)
+{
+    standard();
+    addRule("Q2", "contains", "");
+    EXPECT_EQ(messageTexts(), QStringList{"Please enter a value!"});
+    expectParallelLists(0);
+
+    addRule("Q2", "contains", "Ab c");
+    addRule("Q3", "is smaller than", "05/01/2003");
+    addRule("Q1", "is smaller than or equals", "10");
+    expectParallelLists(3);
+    EXPECT_EQ(texts(dialog->ListBoxRestrictedRules),
+              (QStringList{"[Q2] contains \"Ab c\"", "[Q3] is smaller than 05/01/2003",
+                           "[Q1] is smaller than or equals 10"}));
+    EXPECT_EQ(dialog->ruleTypes, (QStringList{"C", "D", "N"}));
+    EXPECT_EQ(dialog->ruleQuestionIds, (QStringList{"Q2", "Q3", "Q1"}));
+    EXPECT_EQ(dialog->ruleOperatorCodes, (QStringList{"$", "<", "-"}));
+    EXPECT_EQ(dialog->ruleValues, (QStringList{"Ab c", "05/01/2003", "10"}));
+}
+
+TEST_F(AnalyseDialogTest, NumericRuleStoresPlainDecimalTextWhateverTheEditShows)
+{
+    standard();
+    dialog->RzNumericEditValue->setValue(1000);
+    EXPECT_EQ(dialog->RzNumericEditValue->text(), "1,000");
+    selectQuestion("Q1");
+    dialog->RzToolbarButtonAdd->click();
+    dialog->RzNumericEditValue->setValue(-5);
+    EXPECT_EQ(dialog->RzNumericEditValue->text(), "(5)");
+    dialog->RzToolbarButtonAdd->click();
+    EXPECT_EQ(texts(dialog->ListBoxRestrictedRules), (QStringList{"[Q1] equals 1,000", "[Q1] equals (5)"}));
+    EXPECT_EQ(dialog->ruleValues, (QStringList{"1000", "-5"}));
+
+    // So the rules filter: the answer 1000 passes "equals 1,000", 999 does not.
+    const TVLAnalyse analysis(dialog->AnalyseRequest(), data);
+    EXPECT_TRUE(analysis.MatchRule(0, "Q1", "1000"));
+    EXPECT_FALSE(analysis.MatchRule(0, "Q1", "999"));
+    EXPECT_TRUE(analysis.MatchRule(1, "Q1", "-5"));
+}
+
+TEST_F(AnalyseDialogTest, AddRefusesAQuestionWithoutAKnownType)
+{
+    disk.question("Q1", "C").question("Q9", "X");
+    disk.session("A", {});
+    open();
+    selectQuestion("Q9");
+    EXPECT_EQ(dialog->ComboBoxOperators->count(), 0);
+    dialog->RzToolbarButtonAdd->click();
+    EXPECT_EQ(messageTexts(), QStringList{"Please select a Question of type Character, Date or Numeric!"});
+    expectParallelLists(0);
+}
+
+TEST_F(AnalyseDialogTest, RulesOnSeveralQuestionsForceAnd)
+{
+    standard();
+    dialog->RzToolbarButtonOR->click();
+    EXPECT_TRUE(dialog->RzToolbarButtonOR->isChecked());
+    addRule("Q1", "equals", "1");
+    addRule("Q1", "equals", "2");
+    EXPECT_FALSE(dialog->RzToolbarButtonOR->isHidden());
+    EXPECT_TRUE(dialog->RzToolbarButtonOR->isChecked());
+    addRule("Q2", "equals", "x");
+    EXPECT_TRUE(dialog->RzToolbarButtonOR->isHidden());
+    EXPECT_FALSE(dialog->ShapeOR->isHidden());
+    EXPECT_TRUE(dialog->RzToolbarButtonAND->isChecked());
+    EXPECT_EQ(dialog->ShapeOR->toolTip(), "No OR's available when working with multiple Questions");
+
+    dialog->ListBoxRestrictedRules->setCurrentRow(2);
+    dialog->RzToolbarButtonDelete->click();
+    EXPECT_FALSE(dialog->RzToolbarButtonOR->isHidden());
+    EXPECT_TRUE(dialog->ShapeOR->isHidden());
+    EXPECT_TRUE(dialog->RzToolbarButtonAND->isChecked());
+}
+
+TEST_F(AnalyseDialogTest, DeleteSelectsTheRuleThatTakesThePlace)
+{
+    standard();
+    for (const char* value : {"a", "b", "c"})
+        addRule("Q2", "equals", value);
+    dialog->ListBoxRestrictedRules->setCurrentRow(-1);
+    dialog->RzToolbarButtonDelete->click();
+    expectParallelLists(3);
+
+    dialog->ListBoxRestrictedRules->setCurrentRow(0);
+    dialog->RzToolbarButtonDelete->click();
+    EXPECT_EQ(dialog->ruleValues, (QStringList{"b", "c"}));
+    EXPECT_EQ(dialog->ListBoxRestrictedRules->currentRow(), 0);
+    dialog->ListBoxRestrictedRules->setCurrentRow(1);
+    dialog->RzToolbarButtonDelete->click();
+    EXPECT_EQ(dialog->ruleValues, QStringList{"b"});
+    EXPECT_EQ(dialog->ListBoxRestrictedRules->currentRow(), 0);
+    dialog->RzToolbarButtonDelete->click();
+    expectParallelLists(0);
+    EXPECT_EQ(dialog->ListBoxRestrictedRules->currentRow(), -1);
+}
+
+TEST_F(AnalyseDialogTest, ClearAsksFirst)
+{
+    standard();
+    dialog->RzToolbarButtonClear->click();
+    EXPECT_TRUE(boxes.messages().empty());
+    addRule("Q2", "equals", "a");
+    addRule("Q1", "equals", "3");
+    boxes.answerMessage(vl::No);
+    dialog->RzToolbarButtonClear->click();
+    expectParallelLists(2);
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages()[0].caption, "Clear the Restricted Rules");
+    EXPECT_EQ(boxes.messages()[0].text, "Do you really want to clear the Restricted Rules list?");
+    EXPECT_EQ(boxes.messages()[0].defaultButton, vl::Yes);
+    boxes.answerMessage(vl::Yes);
+    dialog->RzToolbarButtonClear->click();
+    expectParallelLists(0);
+    EXPECT_FALSE(dialog->RzToolbarButtonOR->isHidden());
+}
+
+TEST_F(AnalyseDialogTest, GroupingButtonsChooseTheMethodAndItsPicture)
+{
+    standard();
+    QToolButton* const buttons[] = {
+        dialog->RzToolbarButtonGroupingSessionQuestionSum,   dialog->RzToolbarButtonGroupingSessionQuestion,
+        dialog->RzToolbarButtonGroupingQuestionSum,          dialog->RzToolbarButtonGroupingQuestionCount,
+        dialog->RzToolbarButtonGroupingSessionGroupingLevel, dialog->RzToolbarButtonGroupingGroupingLevel};
+    QLabel* const images[] = {dialog->imageGroupingSessionQuestionSum,   dialog->imageGroupingSessionQuestion,
+                              dialog->imageGroupingQuestionSum,          dialog->imageGroupingCount,
+                              dialog->imageGroupingSessionGroupingLevel, dialog->imageGroupingGroupingLevel};
+    for (int method : {4, 6, 2, 5, 3, 1}) {
+        buttons[method - 1]->click();
+        EXPECT_EQ(dialog->groupingMethod, method);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(buttons[i]->isChecked(), i == method - 1);
+            EXPECT_EQ(images[i]->isHidden(), i != method - 1);
+        }
+    }
+    EXPECT_EQ(dialog->RzToolbarButtonGroupingQuestionCount->text(), "Count Answers [Summarized]");
+    EXPECT_EQ(dialog->RzToolbarButtonGroupingQuestionCount->toolTip(),
+              "Questions are counted, cross Session");
+}
+
+TEST_F(AnalyseDialogTest, OrderRadioChoosesTheOrder)
+{
+    standard();
+    auto* third = dialog->findChild<QRadioButton*>("RadioGroupOrderItem3");
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->text(), "Session ID >>> Question >>> Answer");
+    third->click();
+    EXPECT_EQ(dialog->sortOrder, 3);
+    EXPECT_EQ(dialog->AnalyseRequest().sortOrder, 3);
+}
+
+struct DestinationStates
+{
+    int destination;
+    bool extendedEnabled;
+    bool temporaryEnabled;
+    bool startChecked;
+    bool startEnabled;
+    bool fontEnabled;
+    bool breakEnabled;
+};
+
+class DestinationTest : public AnalyseDialogTest, public ::testing::WithParamInterface<DestinationStates>
+{
+};
+
+TEST_P(DestinationTest, SetsTheOutputOptions)
+{
+    const DestinationStates& s = GetParam();
+    standard();
+    // Start from states that every destination changes.
+    dialog->CheckBoxOutputShowExtendedInformation->setChecked(true);
+    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    dialog->CheckBoxOutputUseDefaultFont->setChecked(true);
+    dialog->ComboBoxBreak->setCurrentIndex(2);
+    dialog->ComboBoxOutputDestination->setCurrentIndex(s.destination);
+    Q_EMIT dialog->ComboBoxOutputDestination->activated(s.destination);
+    EXPECT_FALSE(dialog->CheckBoxOutputShowExtendedInformation->isChecked());
+    EXPECT_EQ(dialog->CheckBoxOutputShowExtendedInformation->isEnabled(), s.extendedEnabled);
+    EXPECT_TRUE(dialog->CheckBoxOutputSaveTemporary->isChecked());
+    EXPECT_EQ(dialog->CheckBoxOutputSaveTemporary->isEnabled(), s.temporaryEnabled);
+    EXPECT_EQ(dialog->CheckBoxStartApplication->isChecked(), s.startChecked);
+    EXPECT_EQ(dialog->CheckBoxStartApplication->isEnabled(), s.startEnabled);
+    EXPECT_FALSE(dialog->CheckBoxOutputUseDefaultFont->isChecked());
+    EXPECT_EQ(dialog->CheckBoxOutputUseDefaultFont->isEnabled(), s.fontEnabled);
+    EXPECT_EQ(dialog->ComboBoxBreak->isEnabled(), s.breakEnabled);
+    EXPECT_EQ(dialog->EditGroupingSeparator->isEnabled(), s.breakEnabled);
+    EXPECT_EQ(dialog->EditGroupingSeparator->palette().color(QPalette::Base),
+              s.breakEnabled ? QColor(0xff, 0xff, 0xff) : QColor(0x43, 0x4e, 0x54));
+    EXPECT_EQ(dialog->ComboBoxBreak->currentIndex(), s.breakEnabled ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, DestinationTest,
+                         ::testing::Values(DestinationStates{0, true, false, true, false, true, true},
+                                           DestinationStates{1, true, false, false, false, false, true},
+                                           DestinationStates{2, false, true, false, false, false, false},
+                                           DestinationStates{3, true, true, true, true, false, true},
+                                           DestinationStates{4, true, true, true, true, false, true},
+                                           DestinationStates{5, true, true, true, true, false, true},
+                                           DestinationStates{6, true, true, true, true, false, true}));
+
+TEST_F(AnalyseDialogTest, ExtendedReportHasNoBreak)
+{
+    standard();
+    dialog->ComboBoxBreak->setCurrentIndex(1);
+    dialog->CheckBoxOutputShowExtendedInformation->click();
+    EXPECT_EQ(dialog->ComboBoxBreak->currentIndex(), 0);
+    EXPECT_FALSE(dialog->ComboBoxBreak->isEnabled());
+    EXPECT_FALSE(dialog->EditGroupingSeparator->isEnabled());
+    // Any destination chosen again unchecks the box and gives the break back.
+    Q_EMIT dialog->ComboBoxOutputDestination->activated(0);
+    EXPECT_FALSE(dialog->CheckBoxOutputShowExtendedInformation->isChecked());
+    EXPECT_TRUE(dialog->ComboBoxBreak->isEnabled());
+    // On another destination the box leaves the break alone.
+    dialog->ComboBoxOutputDestination->setCurrentIndex(4);
+    Q_EMIT dialog->ComboBoxOutputDestination->activated(4);
+    dialog->ComboBoxBreak->setCurrentIndex(3);
+    dialog->CheckBoxOutputShowExtendedInformation->click();
+    EXPECT_EQ(dialog->ComboBoxBreak->currentIndex(), 3);
+    EXPECT_TRUE(dialog->ComboBoxBreak->isEnabled());
+}
+
+TEST_F(AnalyseDialogTest, SeparatorFollowsTheBreak)
+{
+    standard();
+    dialog->ComboBoxBreak->setCurrentIndex(2);
+    Q_EMIT dialog->ComboBoxBreak->activated(2);
+    EXPECT_TRUE(dialog->EditGroupingSeparator->isEnabled());
+    dialog->ComboBoxBreak->setCurrentIndex(0);
+    Q_EMIT dialog->ComboBoxBreak->activated(0);
+    EXPECT_FALSE(dialog->EditGroupingSeparator->isEnabled());
+    EXPECT_EQ(dialog->EditGroupingSeparator->palette().color(QPalette::Base), QColor(0x43, 0x4e, 0x54));
+}
+
+TEST_F(AnalyseDialogTest, RecaptureMemoSumsUpTheSettings)
+{
+    standard();
+    dialog->PageControlAnalyse->setCurrentIndex(TformVLanalyse::OutputPage);
+    EXPECT_EQ(dialog->MemoRecapture->toPlainText(),
+              "[Sessions]\n- A\n- B\n\n"
+              "[Questions]\n- Q1\n- Q2\n- Q3\n\n"
+              "[Restrictions]\n- Do NOT include Blanks\n\n"
+              "[Grouping Level]\n- 'Grouping Level' is greater than or equals '0'\n\n"
+              "[Grouping]\n- Group by Session and then by Question [Summarized]\n\n"
+              "[Order]\n- No further sorting after grouping\n");
+    EXPECT_EQ(dialog->ComboBoxBreak->currentIndex(), 1);
+    EXPECT_TRUE(dialog->EditGroupingSeparator->isEnabled());
+
+    dialog->PageControlAnalyse->setCurrentIndex(TformVLanalyse::RestrictionsPage);
+    dialog->CheckListBoxSessions->item(0)->setCheckState(Qt::Unchecked);
+    addRule("Q2", "equals", "x");
+    dialog->CheckBoxIncludeBlanks->setChecked(true);
+    dialog->RzToolbarButtonGroupingQuestionCount->click();
+    dialog->findChild<QRadioButton*>("RadioGroupOrderItem7")->click();
+    dialog->PageControlAnalyse->setCurrentIndex(TformVLanalyse::OutputPage);
+    EXPECT_EQ(dialog->MemoRecapture->toPlainText(),
+              "[Sessions]\n- B\n\n"
+              "[Questions]\n- Q1\n- Q2\n- Q3\n\n"
+              "[Restrictions]\n- [Q2] equals \"x\"\n- DO include Blanks\n\n"
+              "[Grouping Level]\n- 'Grouping Level' is greater than or equals '0'\n\n"
+              "[Grouping]\n- Group by Counting Answers [Summarized]\n\n"
+              "[Order]\n- Grouping Level >>> Question ID\n");
+    EXPECT_EQ(dialog->ComboBoxBreak->currentIndex(), 0);
+    EXPECT_FALSE(dialog->EditGroupingSeparator->isEnabled());
+
+    dialog->PageControlAnalyse->setCurrentIndex(TformVLanalyse::GroupingPage);
+    dialog->RzToolbarButtonGroupingGroupingLevel->click();
+    dialog->PageControlAnalyse->setCurrentIndex(TformVLanalyse::OutputPage);
+    EXPECT_EQ(dialog->ComboBoxBreak->currentIndex(), 2);
+    EXPECT_TRUE(dialog->EditGroupingSeparator->isEnabled());
+}
+
+TEST_F(AnalyseDialogTest, RecaptureKeepsTheBreakWhileTheBreakIsDisabled)
+{
+    standard();
+    dialog->ComboBoxOutputDestination->setCurrentIndex(2);
+    Q_EMIT dialog->ComboBoxOutputDestination->activated(2);
+    dialog->RzToolbarButtonGroupingGroupingLevel->click();
+    dialog->PageControlAnalyse->setCurrentIndex(TformVLanalyse::OutputPage);
+    EXPECT_EQ(dialog->ComboBoxBreak->currentIndex(), 0);
+}
+
+TEST_F(AnalyseDialogTest, RequestMirrorsTheControls)
+{
+    standard();
+    dialog->CheckListBoxSessions->item(1)->setCheckState(Qt::Unchecked);
+    dialog->CheckListBoxQuestions->item(0)->setCheckState(Qt::Unchecked);
+    addRule("Q2", "does not equal", "Rome");
+    dialog->CheckBoxIncludeBlanks->setChecked(true);
+    dialog->CheckBoxTieConditions->setChecked(true);
+    dialog->ComboBoxGroupingLevel->setCurrentIndex(0);
+    dialog->RzNumericEditGroupingLevel->setText("1,234");
+    dialog->RzToolbarButtonGroupingQuestionSum->click();
+    dialog->ComboBoxBreak->setCurrentIndex(3);
+    dialog->EditGroupingSeparator->setText("==");
+    const TVLAnalyseRequest r = dialog->AnalyseRequest();
+    EXPECT_EQ(r.sessionsChecked, (std::vector<bool>{true, false}));
+    EXPECT_EQ(r.questionsChecked, (std::vector<bool>{false, true, true}));
+    ASSERT_EQ(r.rules.size(), 1u);
+    EXPECT_EQ(r.rules[0].type, "C");
+    EXPECT_EQ(r.rules[0].questionId, "Q2");
+    EXPECT_EQ(r.rules[0].operatorCode, "!");
+    EXPECT_EQ(r.rules[0].value, "Rome");
+    EXPECT_TRUE(r.andDown);
+    EXPECT_FALSE(r.orDown);
+    EXPECT_TRUE(r.includeBlanks);
+    EXPECT_TRUE(r.tieConditions);
+    EXPECT_EQ(r.groupingLevelOperator, 0);
+    EXPECT_EQ(r.groupingLevelValue, 1234.0);
+    EXPECT_EQ(r.groupingMethod, 3);
+    EXPECT_EQ(r.breakIndex, 3);
+    EXPECT_EQ(r.groupingSeparator, "==");
+    EXPECT_EQ(r.considerDataTypes, globalSettings.considerDataTypes);
+}
+
+TEST_F(AnalyseDialogTest, ExecuteWithNothingCheckedReportsNoData)
+{
+    standard();
+    dialog->RzToolbarButtonSessionsSelectNone->click();
+    dialog->RzBitBtnExecute->click();
+    EXPECT_EQ(messageTexts(), QStringList{"Sorry, the dataset you chose does not yield any information"});
+    EXPECT_EQ(boxes.messages()[0].caption, "Velora Information");
+}
+
+TEST_F(AnalyseDialogTest, ExecuteRunsQuietlyWhenThereIsData)
+{
+    standard();
+    dialog->RzBitBtnExecute->click();
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+TEST_F(AnalyseDialogTest, ExecuteNamesSessionsWhoseAnswersCannotBeRead)
+{
+    disk.question("Q1", "C");
+    disk.session("A", {{1, "Q1", "x"}});
+    vltest::SessionRow b;
+    b.id = "B";
+    b.withTable = false;
+    disk.session(b);
+    vltest::SessionRow c;
+    c.id = "C";
+    c.withTable = false;
+    disk.session(c);
+    open();
+    dialog->RzBitBtnExecute->click();
+    EXPECT_EQ(messageTexts(),
+              QStringList{"The answers of these Sessions could not be read, so the result leaves "
+                          "them out:\n- B\n- C"});
+    // When nothing at all could be read, both are said.
+    boxes.clearRecord();
+    dialog->CheckListBoxSessions->item(0)->setCheckState(Qt::Unchecked);
+    dialog->RzBitBtnExecute->click();
+    ASSERT_EQ(boxes.messages().size(), 2u);
+    EXPECT_EQ(boxes.messages()[1].text, "Sorry, the dataset you chose does not yield any information");
+}
+
+TEST_F(AnalyseDialogTest, GraphicRefusesOrdersAndUnsummarisedMethods)
+{
+    standard();
+    dialog->ComboBoxOutputDestination->setCurrentIndex(2);
+    Q_EMIT dialog->ComboBoxOutputDestination->activated(2);
+    dialog->findChild<QRadioButton*>("RadioGroupOrderItem3")->click();
+    dialog->RzBitBtnExecute->click();
+    EXPECT_EQ(messageTexts(), QStringList{"You cannot define any specific order in a graphic."});
+    EXPECT_EQ(dialog->PageControlAnalyse->currentIndex(), TformVLanalyse::OrderPage);
+
+    boxes.clearRecord();
+    dialog->RzToolbarButtonGroupingSessionGroupingLevel->click();
+    dialog->RzBitBtnExecute->click();
+    EXPECT_EQ(messageTexts(), QStringList{"You can only use summarized grouping methods in a graphic."});
+    EXPECT_EQ(dialog->PageControlAnalyse->currentIndex(), TformVLanalyse::GroupingPage);
+
+    boxes.clearRecord();
+    dialog->RzToolbarButtonGroupingSessionQuestionSum->click();
+    dialog->findChild<QRadioButton*>("RadioGroupOrderItem0")->click();
+    dialog->RzBitBtnExecute->click();
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+TEST_F(AnalyseDialogTest, CloseAsksAndRemovesTheTemporaryFiles)
+{
+    standard();
+    vltest::TempDir tmp;
+    const QString file = tmp.filePath("vl$1.csv");
+    ASSERT_TRUE(vltest::writeFile(file, "x"));
+    dialog->temporaryOutputFiles << file << tmp.filePath("vl$2.csv");
+    dialog->show();
+    boxes.answerMessage(vl::No);
+    dialog->RzBitBtnClose->click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(QFile::exists(file));
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages()[0].caption, "Quit the Analyse");
+    EXPECT_EQ(boxes.messages()[0].text, "Do you really want to quit the Analyse box?");
+    boxes.answerMessage(vl::Yes);
+    dialog->RzBitBtnClose->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(AnalyseDialogTest, OperatorCodes)
+{
+    const std::pair<const char*, const char*> codes[] = {{"equals", "="},
+                                                         {"does not equal", "!"},
+                                                         {"is greater than", ">"},
+                                                         {"is smaller than", "<"},
+                                                         {"is greater than or equals", "+"},
+                                                         {"is smaller than or equals", "-"},
+                                                         {"contains", "$"},
+                                                         {"is contained within", "#"},
+                                                         {"resembles", ""}};
+    for (const auto& [caption, code] : codes)
+        EXPECT_EQ(TformVLanalyse::OperatorCode(caption), code) << caption;
+}
+
+TEST(NumericEdit, ShowsAndReadsTheDisplayFormat)
+{
+    EXPECT_EQ(TNumericEdit::formatted(0), "0");
+    EXPECT_EQ(TNumericEdit::formatted(999), "999");
+    EXPECT_EQ(TNumericEdit::formatted(1234567), "1,234,567");
+    EXPECT_EQ(TNumericEdit::formatted(-5), "(5)");
+    EXPECT_EQ(TNumericEdit::formatted(-1000), "(1,000)");
+    EXPECT_EQ(TNumericEdit::parse("1,234"), 1234);
+    EXPECT_EQ(TNumericEdit::parse("(1,234)"), -1234);
+    EXPECT_EQ(TNumericEdit::parse("-7"), -7);
+    EXPECT_EQ(TNumericEdit::parse(""), 0);
+    EXPECT_FALSE(TNumericEdit::parse("(-7)"));
+    EXPECT_FALSE(TNumericEdit::parse("1)"));
+    TNumericEdit edit;
+    edit.setText("-1234");
+    Q_EMIT edit.editingFinished();
+    EXPECT_EQ(edit.text(), "(1,234)");
+    EXPECT_EQ(edit.value(), -1234);
+}
+
+} // namespace
