@@ -69,9 +69,7 @@ TGraphicFileNameCheck checkGraphicFileName(const QString& typed, const QString& 
 
 QString blockPathOfGraphic(const QString& graphicFileName, const QString& blockPath)
 {
-    if (blockPath.isEmpty() || QDir::isAbsolutePath(blockPath))
-        return blockPath;
-    return QFileInfo(graphicFileName).absoluteDir().filePath(blockPath);
+    return graphicBlockPath(QFileInfo(graphicFileName).absoluteDir(), blockPath);
 }
 
 QString TGraphicSaveResult::message() const
@@ -105,8 +103,10 @@ TGraphicFileHeader readGraphicFileForEdit(const QString& fileName)
 {
     try {
         QStringList lines;
-        if (!readGraphicLines(fileName, lines))
-            fail(GRAPHIC_FILE_CANNOT_OPEN);
+        vl::TextReadError error = vl::TextReadError::None;
+        // A file larger than any graphic file is not one, as the chart's reader says too.
+        if (!readGraphicLines(fileName, lines, &error))
+            fail(error == vl::TextReadError::TooLarge ? GRAPHIC_FILE_INVALID : GRAPHIC_FILE_CANNOT_OPEN);
         return parseGraphicFileHeader(lines);
     } catch (const TGraphicError&) {
         throw;
@@ -119,8 +119,9 @@ TGraphicBlock readGraphicBlockForEdit(const QString& fileName)
 {
     try {
         QStringList lines;
-        if (!readGraphicLines(fileName, lines))
-            fail(GRAPHIC_BLOCK_CANNOT_OPEN);
+        vl::TextReadError error = vl::TextReadError::None;
+        if (!readGraphicLines(fileName, lines, &error))
+            fail(error == vl::TextReadError::TooLarge ? GRAPHIC_BLOCK_INVALID : GRAPHIC_BLOCK_CANNOT_OPEN);
         return TGraphicFile::blockFromLines(lines);
     } catch (const TGraphicError&) {
         throw;

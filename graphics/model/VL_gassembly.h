@@ -45,8 +45,8 @@ struct TGraphicFileNameCheck
 // graphicFolder, so nothing lands in the working folder or the root.
 TGraphicFileNameCheck checkGraphicFileName(const QString& typed, const QString& graphicFolder);
 
-// Where a block path listed in a graphic file leads: a relative path is taken from the graphic
-// file's folder.
+// Where a block path listed in the graphic file of this name leads (graphicBlockPath from the
+// file's folder).
 QString blockPathOfGraphic(const QString& graphicFileName, const QString& blockPath);
 
 // The outcome of writing a graphic file.

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -68,6 +69,10 @@ struct Chart
     std::vector<QStringList> labels;
     std::vector<QList<qint32>> values;
     QWidget* parent = nullptr;
+    // Marks of series 1 hidden with the arrow spinner, series 2 chosen, series 1 chosen again:
+    // the spinner's value and whether series 1 shows its marks again.
+    int arrowOnComingBack = -1;
+    bool marksOnComingBack = false;
 };
 
 // Works the dialogs that open, in order: each gets the next step (or none), and is hidden
@@ -113,6 +118,14 @@ protected:
                 }
                 seen.labels.push_back(labels);
                 seen.values.push_back(values);
+            }
+            if (form.chart().seriesCount() >= 2) {
+                form.RzSpinnerSeries->setValue(1);
+                form.RzSpinnerArrowLength->setValue(0);
+                form.RzSpinnerSeries->setValue(2);
+                form.RzSpinnerSeries->setValue(1);
+                seen.arrowOnComingBack = form.RzSpinnerArrowLength->value();
+                seen.marksOnComingBack = form.chart().seriesAt(0)->marksVisible;
             }
             form.RzBitBtnClose->click();
         });
@@ -694,23 +707,30 @@ TEST_F(GraphicEditorTest, RunDrawsTheFileAsStored)
     EXPECT_EQ(seen.seriesTitles, (QStringList{"S1 - Q1", "S1 - Q2"}));
     EXPECT_EQ(seen.labels[1], (QStringList{"Red", "Blue"}));
     EXPECT_EQ(seen.values[1], (QList<qint32>{4, 7}));
+    // A series whose marks were hidden shows them again with its stored length when chosen again.
+    EXPECT_EQ(seen.arrowOnComingBack, 20);
+    EXPECT_TRUE(seen.marksOnComingBack);
 }
 
 TEST_F(GraphicEditorTest, RelativeBlockPathsLeadFromTheGraphicFilesFolder)
 {
     ASSERT_TRUE(vltest::writeGraphic(graphic, "T", "0", "0", "1", {"b.vlb"}));
-    edit(graphic, [this](QDialog& dialog) {
+    Chart seen;
+    edit(graphic, [this, &seen](QDialog& dialog) {
         then([](QDialog& blockEditor) {
             EXPECT_EQ(child<QLineEdit>(blockEditor, "editQuestionID")->text(), "S1 - Q2");
         });
+        thenChart(seen);
         auto& editor = static_cast<TformGraphicEdit&>(dialog);
         editor.ListBoxGraphicBlocksSelectedGraphicBlocksDblClick();
+        click(dialog, "RzBitBtnRun");
         EXPECT_TRUE(messageTexts().isEmpty());
         child<QLineEdit>(dialog, "EditOptionsGraphicTitle")->setText("Kept relative");
         click(dialog, "RzBitBtnOK");
         EXPECT_TRUE(messageTexts().isEmpty());
     });
-    EXPECT_EQ(shown, (QStringList{"formGraphicEdit", "formGraphicBlockEdit"}));
+    EXPECT_EQ(shown, (QStringList{"formGraphicEdit", "formGraphicBlockEdit", "formGraphic"}));
+    EXPECT_EQ(seen.seriesTitles, QStringList{"S1 - Q2"});
     EXPECT_EQ(readGraphicFileForEdit(graphic).blockPaths, QStringList{"b.vlb"});
 }
 

@@ -194,6 +194,15 @@ TEST(EditorLoaders, RefuseInvalidFilesWithTheFormatsMessages)
     const QString block = dir.filePath("b.vlb");
     ASSERT_TRUE(vltest::writeBlock(block, "L", "Q", {"A,1", "B"}));
     EXPECT_EQ(editLoadMessage(block, true), "This is not a valid Graphic Block file!");
+
+    // Larger than any file of these formats: not one of them, as the chart's reader says too.
+    const QString huge = dir.filePath("huge");
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(vl::MaxTextFileBytes + 1));
+    file.close();
+    EXPECT_EQ(editLoadMessage(huge, false), "This is not a valid Graphic file!");
+    EXPECT_EQ(editLoadMessage(huge, true), "This is not a valid Graphic Block file!");
 }
 
 TEST(EditorLoaders, TheGraphicLoaderReadsTheHeaderWithoutOpeningTheBlocks)
