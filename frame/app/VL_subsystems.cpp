@@ -4,9 +4,11 @@
 #include "frame/base/VL_frame.h"
 #include "frame/model/VL_data.h"
 #include "graphics/forms/VL_showgraphic.h"
+#include "responses/forms/VL_webresponses.h"
 
 void ConnectSubsystems(TVeloraFrame& frame, TdataMain& data)
 {
     ConnectAuthoring(frame, data);
     ConnectGraphics(frame);
+    ConnectWebResponses(frame, data);
 }

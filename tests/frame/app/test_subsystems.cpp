@@ -11,6 +11,8 @@
 #include "frame/model/VL_pool.h"
 #include "frame/app/VL_subsystems.h"
 #include "platform/system/scripteddialogs.h"
+#include "tests/frame/questionnaire_sample.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -70,6 +72,28 @@ TEST_F(SubsystemsTest, QuestionTableNewRecordOpensTheQuestionEditor)
     data.cdsTableQuestions->append();
     EXPECT_EQ(shownDialogs, QStringList{"formEditQuestions"});
     EXPECT_EQ(data.cdsTableQuestionsQuestionType->asString(), "C");
+}
+
+TEST_F(SubsystemsTest, ResponseInterfaceAndReadResponsesOpenTheirDialogs)
+{
+    vltest::TempDir tmp;
+    const TGlobalSettings saved = globalSettings;
+    globalSettings.folderQuestionnaires = tmp.filePath("questionnaires");
+    QDir().mkpath(globalSettings.folderQuestionnaires);
+    currentQuestionnaire.Open(
+        currentQuestionnaire.CreateFromWizard(vltest::sampleWizardData("Web", tmp.filePath("core"))));
+    {
+        const TdataMain::QuietNewRecords quiet(data);
+        data.cdsTableQuestionnaireSessions->append();
+        data.cdsTableQuestionnaireSessionsSessionIndicator->setAsString("S1");
+        data.cdsTableQuestionnaireSessions->post();
+    }
+    ASSERT_TRUE(form.actionVLresponseInterface->isEnabled());
+    form.actionVLresponseInterface->trigger();
+    form.actionVLreadAnswers->trigger();
+    currentQuestionnaire.Discard();
+    globalSettings = saved;
+    EXPECT_EQ(shownDialogs, (QStringList{"formRespInterface", "formRespRead"}));
 }
 
 } // namespace
