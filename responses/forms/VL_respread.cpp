@@ -49,7 +49,7 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
 
 } // namespace
 
-QString currentSessionIndicator()
+QString TformRespRead::sessionIndicator()
 {
     if (!dataMain || !dataMain->cdsTableQuestionnaireSessions->isActive())
         return QString();
@@ -147,7 +147,7 @@ void TformRespRead::FormCreate()
     reader.clear();
     reader.groupingLevel = -1;
     if (dataMain && dataMain->cdsTableQuestionnaireSession->isActive())
-        reader.groupingLevel = highestGroupingLevel(*dataMain->cdsTableQuestionnaireSession);
+        reader.groupingLevel = readingStartGroupingLevel(*dataMain->cdsTableQuestionnaireSession);
 }
 
 QString TformRespRead::statusText() const
@@ -220,8 +220,7 @@ void TformRespRead::RzBitBtnReadClick()
         editResponseFile->setFocus();
         return;
     }
-    if (!AskYesNo(QStringLiteral("Read Responses into Session '") + currentSessionIndicator() +
-                      QStringLiteral("'?"),
+    if (!AskYesNo(QStringLiteral("Read Responses into Session '") + sessionIndicator() + QStringLiteral("'?"),
                   QStringLiteral("Read Responses"), true))
         return;
     progressCount = 0;

@@ -56,6 +56,8 @@ public:
 
     // The status bar's text.
     QString statusText() const;
+    // The session the answer table belongs to: the current record of the sessions table.
+    static QString sessionIndicator();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,6 +69,3 @@ private:
     bool readSelection();
     bool m_centred = false;
 };
-
-// The session the answer table belongs to: the current record of the sessions table.
-QString currentSessionIndicator();

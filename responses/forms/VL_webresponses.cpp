@@ -70,7 +70,7 @@ void actionVLreadAnswersExecute(QWidget* owner)
     }
     vl::ClientDataSet& answers = *data.cdsTableQuestionnaireSession;
     vl::ClientDataSet& copy = *data.cdsTableQuestionnaireRESP;
-    const QString session = currentSessionIndicator();
+    const QString session = TformRespRead::sessionIndicator();
     vl::HourglassCursor hourglass;
     try {
         data.cdsTableQuestionnaire->saveToFile();

@@ -24,11 +24,11 @@ QString rowNumber(int n)
 
 QString headingLine(const TInterfaceHeading& heading, const QString& face)
 {
-    const QString size = escapeHTML(heading.size);
-    return tabs(1) + QLatin1Char('<') + size + QStringLiteral(" ALIGN=\"") + escapeHTML(heading.alignment) +
-           QStringLiteral("\"><FONT ") + face + QStringLiteral("COLOR=\"") + colorToHTML(heading.color) +
-           QStringLiteral("\">") + escapeHTML(heading.text) + QStringLiteral("</FONT></") + size +
-           QLatin1Char('>');
+    const QString size = escapeInterfaceText(heading.size);
+    return tabs(1) + QLatin1Char('<') + size + QStringLiteral(" ALIGN=\"") +
+           escapeInterfaceText(heading.alignment) + QStringLiteral("\"><FONT ") + face +
+           QStringLiteral("COLOR=\"") + colorToHTML(heading.color) + QStringLiteral("\">") +
+           escapeInterfaceText(heading.text) + QStringLiteral("</FONT></") + size + QLatin1Char('>');
 }
 
 } // namespace
@@ -96,7 +96,7 @@ QString colorToHTML(TColor color)
     }
 }
 
-QString escapeHTML(const QString& text)
+QString escapeInterfaceText(const QString& text)
 {
     QString out;
     out.reserve(text.size());
@@ -150,9 +150,10 @@ QStringList interfacePageLines(const TInterfaceOptions& options,
                                const std::vector<TInterfaceQuestion>& questions)
 {
     const QString face =
-        options.useFontName ? QStringLiteral("FACE=\"") + escapeHTML(options.fontName) + QStringLiteral("\" ")
-                            : QString();
-    const QString identification = escapeHTML(vl::fileIdentification());
+        options.useFontName
+            ? QStringLiteral("FACE=\"") + escapeInterfaceText(options.fontName) + QStringLiteral("\" ")
+            : QString();
+    const QString identification = escapeInterfaceText(vl::fileIdentification());
     QStringList lines;
     lines << QStringLiteral("<HTML>")
           << tabs(1) + QStringLiteral("<HEAD>")
@@ -160,7 +161,8 @@ QStringList interfacePageLines(const TInterfaceOptions& options,
           // and posts UTF-8 whether or not Velresp serves it.
           << tabs(2) +
                  QStringLiteral("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">")
-          << tabs(2) + QStringLiteral("<TITLE>") + escapeHTML(options.title) + QStringLiteral("</TITLE>")
+          << tabs(2) + QStringLiteral("<TITLE>") + escapeInterfaceText(options.title) +
+                 QStringLiteral("</TITLE>")
           << tabs(1) + QStringLiteral("</HEAD>")
           << tabs(1) + QStringLiteral("<BODY BGCOLOR=\"") + colorToHTML(options.background) +
                  QStringLiteral("\" ONLOAD=\"javascript:document.veloraForm.VL00001.focus();\">");
@@ -169,7 +171,8 @@ QStringList interfacePageLines(const TInterfaceOptions& options,
     if (options.heading2.include)
         lines << headingLine(options.heading2, face);
     lines << tabs(1) + QStringLiteral("<FORM NAME=\"veloraForm\" METHOD=\"POST\" ACTION=\"") +
-                 escapeHTML(interfaceActionAddress(options.url, options.port)) + QStringLiteral("\">")
+                 escapeInterfaceText(interfaceActionAddress(options.url, options.port)) +
+                 QStringLiteral("\">")
           << tabs(2) + QStringLiteral("<TABLE WIDTH=\"100%\" CELLPADDING=\"0\" CELLSPACING=\"0\">")
           << tabs(2) + QStringLiteral("<!--Do not change the following line!-->")
           << tabs(2) + QStringLiteral("<INPUT TYPE=\"HIDDEN\" NAME=\"") + identification +
@@ -183,18 +186,19 @@ QStringList interfacePageLines(const TInterfaceOptions& options,
               << tabs(3) + QStringLiteral("<TD VALIGN=\"TOP\" ALIGN=\"RIGHT\" WIDTH=\"49%\">")
               << tabs(3) + QStringLiteral("<FONT ") + face + QStringLiteral("COLOR=\"") + fontColor +
                      QStringLiteral("\">")
-              << tabs(4) + escapeHTML(question.question) << tabs(3) + QStringLiteral("</FONT>")
+              << tabs(4) + escapeInterfaceText(question.question) << tabs(3) + QStringLiteral("</FONT>")
               << tabs(3) + QStringLiteral("</TD>")
               << tabs(3) + QStringLiteral("<TD VALIGN=\"MIDDLE\" ALIGN=\"CENTER\" WIDTH=\"2%\">&nbsp;</TD>")
               << tabs(3) + QStringLiteral("<TD VALIGN=\"TOP\" ALIGN=\"LEFT\" WIDTH=\"49%\">")
               << tabs(3) + QStringLiteral("<!--Do not change the following two lines!-->")
               << tabs(3) + QStringLiteral("<INPUT TYPE=\"HIDDEN\" NAME=\"ID") + number +
-                     QStringLiteral("\" VALUE=\"") + escapeHTML(question.indicator) + QStringLiteral("\">");
+                     QStringLiteral("\" VALUE=\"") + escapeInterfaceText(question.indicator) +
+                     QStringLiteral("\">");
         if (question.answers) {
             lines << tabs(3) + QStringLiteral("<SELECT NAME=\"VL") + number +
                          QStringLiteral("\" SIZE=\"1\">");
             for (const QString& answer : *question.answers) {
-                const QString value = escapeHTML(answer);
+                const QString value = escapeInterfaceText(answer);
                 lines << tabs(4) + QStringLiteral("<OPTION VALUE=\"") + value + QStringLiteral("\">") +
                              value + QStringLiteral("</OPTION>");
             }

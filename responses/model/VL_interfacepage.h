@@ -47,7 +47,7 @@ const std::array<TStandardColor, 16>& standardColors();
 QString colorToHTML(TColor color);
 
 // The text with & < > and " replaced by their character references.
-QString escapeHTML(const QString& text);
+QString escapeInterfaceText(const QString& text);
 
 // The address the form posts to: the trimmed URL, with the port put into its authority
 // ("http://host:8080/path") when the port is not 80; a port already written in the URL is then

@@ -102,7 +102,7 @@ QStringList responseFilesOfFolder(const QString& folder)
     return files;
 }
 
-qint64 highestGroupingLevel(vl::ClientDataSet& answerTable)
+qint64 readingStartGroupingLevel(vl::ClientDataSet& answerTable)
 {
     qint64 level = -1;
     answerTable.setIndexName(kGroupingIndex);

@@ -76,7 +76,7 @@ QStringList responseFilesOfFolder(const QString& folder);
 
 // The highest grouping number of an answer table (-1 when it has no answers), read through its
 // Grouping_asc order; the table is left on its QuestionIndicator_asc order and first record.
-qint64 highestGroupingLevel(vl::ClientDataSet& answerTable);
+qint64 readingStartGroupingLevel(vl::ClientDataSet& answerTable);
 
 // What one read collects, file by file, before anything reaches the answer table.
 class TResponseReader

@@ -277,6 +277,7 @@ TEST_F(RespInterfaceTest, ServerStartsVelrespWithThePrivatePageAsItsOnlyArgument
     EXPECT_TRUE(QFileInfo(page).fileName().startsWith("vl$"));
     EXPECT_TRUE(page.endsWith(".html"));
     EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+    EXPECT_EQ(QFile::permissions(page) & (QFile::ReadGroup | QFile::ReadOther), 0);
     EXPECT_TRUE(vltest::readFile(page).contains("ACTION=\"http://127.0.0.1:8123\""));
     EXPECT_NE(boxes.startedPrograms()[1].arguments.first(), page);
     EXPECT_TRUE(dialog.temporaryFiles.isEmpty());

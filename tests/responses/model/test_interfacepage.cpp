@@ -232,8 +232,8 @@ TEST(InterfacePage, HostileTextsAndAnswerLinesAreEscapedEverywhere)
 
 TEST(InterfacePage, EscapeTouchesOnlyTheFourCharacters)
 {
-    EXPECT_EQ(escapeHTML("a&b<c>d\"e'f é 日本"), "a&amp;b&lt;c&gt;d&quot;e'f é 日本");
-    EXPECT_EQ(escapeHTML("&amp;"), "&amp;amp;");
+    EXPECT_EQ(escapeInterfaceText("a&b<c>d\"e'f é 日本"), "a&amp;b&lt;c&gt;d&quot;e'f é 日本");
+    EXPECT_EQ(escapeInterfaceText("&amp;"), "&amp;amp;");
 }
 
 TEST(InterfacePage, ColourTable)

@@ -292,11 +292,11 @@ protected:
 
 TEST_F(ResponseAppendTest, HighestGroupingLevelOfTheSession)
 {
-    EXPECT_EQ(highestGroupingLevel(table), -1);
+    EXPECT_EQ(readingStartGroupingLevel(table), -1);
     table.appendRecord({7, "B", "x"});
     table.appendRecord({3, "A", "x"});
     table.appendRecord({7, "A", "x"});
-    EXPECT_EQ(highestGroupingLevel(table), 7);
+    EXPECT_EQ(readingStartGroupingLevel(table), 7);
     EXPECT_EQ(table.indexName(), "QuestionIndicator_asc");
     EXPECT_EQ(table.recNo(), 1);
 }
