@@ -157,11 +157,16 @@ QString TformRespRead::statusText() const
 
 void TformRespRead::showProgress(const QString& text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         StatusBarResponse->clearMessage();
-    else
-        StatusBarResponse->showMessage(text);
-    StatusBarResponse->repaint();
+        return;
+    }
+    // A status bar repaints at once on every message; a large read shows its count a few times a
+    // second instead of once per record.
+    if (m_progressShown.isValid() && m_progressShown.elapsed() < 100)
+        return;
+    StatusBarResponse->showMessage(text);
+    m_progressShown.start();
 }
 
 void TformRespRead::speedbuttonSelectFileClick()
@@ -259,6 +264,7 @@ bool TformRespRead::readSelection()
         };
     }
     reader.clear();
+    m_progressShown.invalidate();
     try {
         if (selectionKind == 1)
             reader.readResponseFile(editResponseFile->text());
@@ -271,7 +277,8 @@ bool TformRespRead::readSelection()
     }
 
     progressCount = 0;
-    std::vector<vl::ClientDataSet::Bookmark> appended;
+    m_progressShown.invalidate();
+    int appended = 0;
     vl::ClientDataSet* table = dataMain ? dataMain->cdsTableQuestionnaireSession : nullptr;
     try {
         if (!table || !table->isActive())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -68,4 +69,5 @@ private:
     // The read itself; true when the records were appended. Failures are shown.
     bool readSelection();
     bool m_centred = false;
+    QElapsedTimer m_progressShown;
 };

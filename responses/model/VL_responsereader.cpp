@@ -199,15 +199,56 @@ void TResponseReader::readResponseFolder(const QString& folder)
         readResponseFile(file);
 }
 
-std::vector<vl::ClientDataSet::Bookmark> appendResponseRecords(vl::ClientDataSet& answerTable,
-                                                               const std::vector<TResponseRecord>& records,
-                                                               const std::function<void()>& onAppended)
+namespace {
+
+// Puts the table into file order for the scope and back into its order afterwards: appended
+// records then stand at its end, and no index is re-sorted while they are added one by one.
+class FileOrderScope
+{
+public:
+    explicit FileOrderScope(vl::ClientDataSet& table) : m_table(table), m_index(table.indexName())
+    {
+        m_table.setIndexName(QString());
+    }
+    ~FileOrderScope()
+    {
+        try {
+            if (m_table.state() == vl::ClientDataSet::State::Insert ||
+                m_table.state() == vl::ClientDataSet::State::Edit)
+                m_table.cancel();
+            m_table.setIndexName(m_index);
+            m_table.first();
+        } catch (...) {
+        }
+    }
+    FileOrderScope(const FileOrderScope&) = delete;
+    FileOrderScope& operator=(const FileOrderScope&) = delete;
+
+private:
+    vl::ClientDataSet& m_table;
+    QString m_index;
+};
+
+void removeLastRecords(vl::ClientDataSet& table, int count)
+{
+    if (table.state() == vl::ClientDataSet::State::Insert || table.state() == vl::ClientDataSet::State::Edit)
+        table.cancel();
+    for (int i = 0; i < count && !table.isEmpty(); ++i) {
+        table.last();
+        table.deleteRecord();
+    }
+}
+
+} // namespace
+
+int appendResponseRecords(vl::ClientDataSet& answerTable, const std::vector<TResponseRecord>& records,
+                          const std::function<void()>& onAppended)
 {
     vl::Field* grouping = answerTable.fieldByName(QStringLiteral("Grouping"));
     vl::Field* indicator = answerTable.fieldByName(QStringLiteral("QuestionIndicator"));
     vl::Field* answer = answerTable.fieldByName(QStringLiteral("Answer"));
-    std::vector<vl::ClientDataSet::Bookmark> appended;
-    appended.reserve(records.size());
+    const FileOrderScope order(answerTable);
+    int appended = 0;
     try {
         for (const TResponseRecord& record : records) {
             answerTable.append();
@@ -215,29 +256,21 @@ std::vector<vl::ClientDataSet::Bookmark> appendResponseRecords(vl::ClientDataSet
             indicator->setAsString(record.QuestionIndicator);
             answer->setAsString(record.Answer);
             answerTable.post();
-            appended.push_back(answerTable.bookmark());
+            ++appended;
             if (onAppended)
                 onAppended();
         }
     } catch (...) {
-        removeAppendedRecords(answerTable, appended);
+        removeLastRecords(answerTable, appended);
         throw;
     }
     return appended;
 }
 
-void removeAppendedRecords(vl::ClientDataSet& answerTable,
-                           const std::vector<vl::ClientDataSet::Bookmark>& appended)
+void removeAppendedRecords(vl::ClientDataSet& answerTable, int count)
 {
-    if (answerTable.state() == vl::ClientDataSet::State::Insert ||
-        answerTable.state() == vl::ClientDataSet::State::Edit)
-        answerTable.cancel();
-    for (auto it = appended.rbegin(); it != appended.rend(); ++it) {
-        if (answerTable.bookmarkValid(*it)) {
-            answerTable.gotoBookmark(*it);
-            answerTable.deleteRecord();
-        }
-    }
+    const FileOrderScope order(answerTable);
+    removeLastRecords(answerTable, count);
 }
 
 QStringList markResponseFilesDone(const QStringList& files)

@@ -108,15 +108,15 @@ public:
 };
 
 // Appends the records to the answer table, each in one append-and-post, calling onAppended after
-// each, and returns the bookmarks of the appended records. When any append fails, the records
-// appended by this call are deleted again and the failure is rethrown, so the table holds what
-// it held before.
-std::vector<vl::ClientDataSet::Bookmark> appendResponseRecords(vl::ClientDataSet& answerTable,
-                                                               const std::vector<TResponseRecord>& records,
-                                                               const std::function<void()>& onAppended = {});
-// Deletes the appended records that are still there, the last first.
-void removeAppendedRecords(vl::ClientDataSet& answerTable,
-                           const std::vector<vl::ClientDataSet::Bookmark>& appended);
+// each, and returns how many it appended; they stand at the end of the table's file order. When
+// any append fails, the records appended by this call are deleted again and the failure is
+// rethrown, so the table holds what it held before. The table is left on its own order and its
+// first record.
+int appendResponseRecords(vl::ClientDataSet& answerTable, const std::vector<TResponseRecord>& records,
+                          const std::function<void()>& onAppended = {});
+// Deletes the last count records of the table's file order: the ones an append just added.
+void removeAppendedRecords(vl::ClientDataSet& answerTable, int count);
+
 // Marks each read file by renaming it to its name followed by ".DONE"; an existing file of that
 // name is never replaced. Returns the files that could not be renamed.
 QStringList markResponseFilesDone(const QStringList& files);

@@ -324,6 +324,27 @@ TEST_F(RespReadTest, AFailedAppendRemovesThisReadsRecordsAndRestoresTheGroupingL
                   {2, "Q1", "old"}, {3, "Q1", "a"}, {3, "Q2", "A"}, {4, "Q1", "b"}, {4, "Q2", "B"}}));
 }
 
+TEST_F(RespReadTest, AnswersThatCannotBeWrittenToTheSessionFileAreTakenBackAndNoFileIsMarked)
+{
+    seedSession({{1, "Q1", "old"}});
+    const QString file = response("a.vlr", "Yes", "No");
+    boxes.answerMessage(vl::Yes);
+    withReadDialog([&](TformRespRead& dialog) {
+        vl::ClientDataSet& table = *data.cdsTableQuestionnaireSession;
+        const QString stored = table.fileName();
+        table.setFileName(tmp.filePath("no-such-folder/session.cds"));
+        selectFolder(dialog, inbox);
+        dialog.RzBitBtnRead->click();
+        table.setFileName(stored);
+        EXPECT_EQ(table.recordCount(), 1);
+        EXPECT_EQ(dialog.reader.groupingLevel, 1);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(messageTexts().at(1), "An error occured during the reading process!");
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(storedAnswers(), (std::vector<TResponseRecord>{{1, "Q1", "old"}}));
+}
+
 TEST_F(RespReadTest, AFailedFileMarkIsNamedAndTheAnswersStay)
 {
     const QString file = response("a.vlr", "Yes", "No");

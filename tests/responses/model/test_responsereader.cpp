@@ -328,6 +328,17 @@ TEST_F(ResponseAppendTest, AFailedAppendRemovesWhatThisReadAppended)
     EXPECT_EQ(contents(), (std::vector<TResponseRecord>{{1, "OLD", "kept"}}));
 }
 
+TEST_F(ResponseAppendTest, AppendedRecordsCanBeTakenBackAsAWhole)
+{
+    table.appendRecord({1, "ZZ", "kept"});
+    EXPECT_EQ(appendResponseRecords(table, {{2, "A", "a"}, {2, "B", "b"}, {3, "A", "c"}}), 3);
+    EXPECT_EQ(table.indexName(), "QuestionIndicator_asc");
+    EXPECT_EQ(data.cdsTableQuestionnaireSessionQuestionIndicator->asString(), "A") << "on the first record";
+    removeAppendedRecords(table, 3);
+    EXPECT_EQ(contents(), (std::vector<TResponseRecord>{{1, "ZZ", "kept"}}));
+    EXPECT_EQ(table.indexName(), "QuestionIndicator_asc");
+}
+
 TEST_F(ResponseAppendTest, GroupingBeyondTheFieldRangeFailsAndRollsBack)
 {
     EXPECT_THROW(appendResponseRecords(table, {{5, "Q1", "a"}, {qint64(1) << 31, "Q2", "b"}}),
