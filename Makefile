@@ -8,25 +8,29 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps build run velresp test test-main test-asan test-fuzz bench clean
+.PHONY: deps deps-run programs run velresp test test-main test-asan test-fuzz bench clean
 
 deps:
-	@bash tools/install-deps.sh
+	@bash tools/install-deps.sh test
 
-build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
+deps-run:
+	@bash tools/install-deps.sh run
 
-run: build
+# The two programs alone: no tests, no benchmarks, so a user sees Velora soonest.
+programs: deps-run
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVELORA_TESTS=OFF -DVELORA_BENCH=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target velora velresp help_pages
+
+run: programs
 	env -u QT_QPA_PLATFORM ./$(BUILD)/bin/velora
 
-velresp: build
+velresp: programs
 	env -u QT_QPA_PLATFORM ./$(BUILD)/bin/velresp
 
 test: deps test-main test-asan test-fuzz
 
 test-main:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVELORA_TESTS=ON -DVELORA_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -40,7 +44,9 @@ test-fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	bash tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-bench: build
+bench: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVELORA_TESTS=ON -DVELORA_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	./$(BUILD)/bin/velora_bench_tables
 
 clean:

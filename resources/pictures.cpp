@@ -69,10 +69,27 @@ QIcon veloraIcon(const QString& name)
     QIcon icon;
     for (int size : {16, 24, 32}) {
         const QString path = QStringLiteral(":/pictures/icons/%1-%2.png").arg(name).arg(size);
-        if (QFile::exists(path))
-            icon.addFile(path, QSize(size, size));
+        if (!QFile::exists(path))
+            continue;
+        const QImage image(path);
+        icon.addPixmap(QPixmap::fromImage(image), QIcon::Normal);
+        icon.addPixmap(QPixmap::fromImage(disabledPicture(image)), QIcon::Disabled);
     }
     return icon;
+}
+
+QImage disabledPicture(const QImage& picture)
+{
+    // Grey and faded, so an unavailable button reads as such in every style.
+    QImage grey = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            const int level = 128 + qGray(line[x]) / 2;
+            line[x] = qRgba(level, level, level, qAlpha(line[x]) * 2 / 5);
+        }
+    }
+    return grey;
 }
 
 QCursor veloraCursor(int id)

@@ -19,6 +19,10 @@ QImage veloraPicture(const QString& name);
 // 32 pixel pictures (16 for the tab pictures). An unknown name gives a null icon.
 QIcon veloraIcon(const QString& name);
 
+// The form of a picture on an unavailable button: grey and faded. Every icon of veloraIcon
+// carries it as its disabled pixmap.
+QImage disabledPicture(const QImage& picture);
+
 // The names veloraIcon knows, in a fixed order.
 QStringList veloraIconNames();
 

@@ -1,21 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Velora and Velresp need to build, run and test.
-# This list is the one place the project names its packages.
+# Installs the Debian packages Velora and Velresp need. This file is the one place the project
+# names its packages:
+#   tools/install-deps.sh run    what building and running the two programs need
+#   tools/install-deps.sh test   that, plus what the tests, sanitizers, fuzzers and benchmarks need
+#   tools/install-deps.sh list run|test   prints the packages of a set instead of installing them
 set -euo pipefail
 
-PACKAGES=(
+RUN_PACKAGES=(
   build-essential cmake make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgl-dev libxkbcommon-dev libx11-dev
-  libboost-dev libjpeg-dev libsqlite3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-dev
+  libboost-dev libjpeg-dev
   fonts-dejavu-core
+)
+
+TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
+  clang libclang-rt-dev
   chromium chromium-driver
   poppler-utils
   wrk nginx-light curl
   xvfb
 )
+
+list=false
+if [ "${1:-}" = list ]; then list=true; shift; fi
+
+case "${1:-test}" in
+  run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
+  test) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+if $list; then printf '%s\n' "${PACKAGES[@]}"; exit 0; fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -7,6 +7,7 @@
 #include "authoring/model/VL_answerfile.h"
 #include "authoring/forms/VL_answers.h"
 #include "authoring/forms/VL_editq.h"
+#include "authoring/forms/VL_printq.h"
 #include "platform/gui/modal.h"
 #include "authoring/forms/VL_qrpanswers.h"
 #include "authoring/forms/VL_qrpquestion.h"
@@ -70,6 +71,8 @@ void ConnectAuthoring(TVeloraFrame& frame, TdataMain& data)
     frame.setHandler(QStringLiteral("actionAppMaintainAnswerFiles"),
                      [window] { actionAppMaintainAnswerFilesExecute(window->frameWindow()); });
     frame.setHandler(QStringLiteral("actionVLprintQuestions"), [] { actionVLprintQuestionsExecute(); });
+    frame.setHandler(QStringLiteral("actionVLprintQuestionnaire"),
+                     [window] { actionVLprintQuestionnaireExecute(window->frameWindow()); });
     frame.setHandler(QStringLiteral("RzToolbarButtonContextPrint"), [window] {
         const std::optional<QFont> font = window->changedMemoFont(true);
         RzToolbarButtonContextPrintClick(window->memoText(true), font.has_value(), font.value_or(QFont()));

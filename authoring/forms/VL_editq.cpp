@@ -143,8 +143,10 @@ void TformEditQuestions::build()
     dbmemoQuestion = new QPlainTextEdit(groupboxQuestionCarrier);
     dbmemoQuestion->setObjectName(QStringLiteral("dbmemoQuestion"));
     dbmemoQuestion->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    dbmemoQuestion->setTabChangesFocus(true);
     limitMemo(dbmemoQuestion, kQuestionMemoMax);
-    new vl::PlainTextBinding(dbmemoQuestion, source, QStringLiteral("Question"));
+    new vl::PlainTextBinding(dbmemoQuestion, source, QStringLiteral("Question"),
+                             vl::PlainTextBinding::LineBreaks::Blank);
     labelQuestion->setBuddy(dbmemoQuestion);
     grid->addWidget(labelQuestion, 1, 0, Qt::AlignTop);
     grid->addWidget(dbmemoQuestion, 1, 1, 1, 2);
@@ -154,8 +156,10 @@ void TformEditQuestions::build()
     dbmemoQuestionDescription = new QPlainTextEdit(groupboxQuestionCarrier);
     dbmemoQuestionDescription->setObjectName(QStringLiteral("dbmemoQuestionDescription"));
     dbmemoQuestionDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    dbmemoQuestionDescription->setTabChangesFocus(true);
     limitMemo(dbmemoQuestionDescription, kQuestionMemoMax);
-    new vl::PlainTextBinding(dbmemoQuestionDescription, source, QStringLiteral("QuestionDescription"));
+    new vl::PlainTextBinding(dbmemoQuestionDescription, source, QStringLiteral("QuestionDescription"),
+                             vl::PlainTextBinding::LineBreaks::Blank);
     labelQuestionDescription->setBuddy(dbmemoQuestionDescription);
     grid->addWidget(labelQuestionDescription, 2, 0, Qt::AlignTop);
     grid->addWidget(dbmemoQuestionDescription, 2, 1, 1, 2);
@@ -356,6 +360,8 @@ void TformEditQuestions::dbeditQuestionIDExit()
         dataMain->cdsTableQuestionsQuestion->setAsString(
             dataMain->cdsTableQuestionsQuestionIndicator->asString());
     });
+    // Typing on in the memo continues the filled-in text instead of going before it.
+    dbmemoQuestion->moveCursor(QTextCursor::End);
 }
 
 bool TformEditQuestions::storeAnswerFile(const QString& path)

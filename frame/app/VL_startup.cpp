@@ -25,9 +25,7 @@ int runVelora(int argc, char** argv)
     try {
         ReadVersionInfo();
         auto splash = std::make_unique<TformSplash>();
-        splash->show();
-        splash->repaint();
-        QCoreApplication::processEvents();
+        splash->showPainted();
 
         QCoreApplication::setApplicationName(QStringLiteral("Velora"));
         // Created in this order and destroyed in the reverse one: the window uses the tables.

@@ -18,7 +18,8 @@ public:
     // The window that owns the features' dialogs.
     virtual QWidget* frameWindow() = 0;
     // Runs the handler when the action, button or menu item of the window with this object name is
-    // triggered. An unknown name is a programming error and throws std::logic_error.
+    // triggered, or when a record of the grid with this name is double-clicked. An unknown name is
+    // a programming error and throws std::logic_error.
     virtual void setHandler(const QString& objectName, std::function<void()> handler) = 0;
 
     // The File menu's most-recently-used list: puts a questionnaire file at its top.

@@ -95,6 +95,10 @@ void TformMain::setHandler(const QString& objectName, std::function<void()> hand
         connect(button, &QAbstractButton::clicked, this, run);
         return;
     }
+    if (auto* grid = findChild<vl::DbGrid*>(objectName)) {
+        connect(grid, &vl::DbGrid::recordDoubleClicked, this, run);
+        return;
+    }
     m_handlers.erase(objectName);
     throw std::logic_error("The main window has no action or button " + objectName.toStdString() + ".");
 }

@@ -1,6 +1,7 @@
 #include "frame/forms/VL_main_actiontable.h"
 
 #include "frame/forms/VL_main.h"
+#include "frame/forms/VL_set.h"
 
 // The action's object name and the window's member that holds it.
 #define ACTION(name) #name, &TformMain::name
@@ -23,7 +24,7 @@ const std::vector<MainActionDefinition>& mainActionDefinitions()
         {ACTION(actionAppMaintainAnswerFiles), "&Answers", "", "Maintain Answers|Maintain Answer Files", On,
          "answers", nullptr},
         {ACTION(actionAppGlobalOptions), "&Global Options", "", "Global Options|Edit the global options of Velora",
-         On, "options", nullptr},
+         On, "options", [](TformMain& w) { actionAppGlobalOptionsExecute(&w); }},
         {ACTION(actionAppShowQuestionnairesFolder), "Show &Questionnaires folder", "",
          "Show Questionnaires folder|Show the contents of the folder pointing to the Questionnaires", On,
          "folder", [](TformMain& w) { w.mainActions().actionAppShowQuestionnairesFolderExecute(); }},

@@ -1,11 +1,14 @@
 #include "frame/forms/VL_splsh.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 
 #include "frame/model/VL_pool.h"
 #include "resources/pictures.h"
@@ -61,6 +64,7 @@ TformSplash::TformSplash(QWidget* parent)
     panelSplash->setLineWidth(2);
     panelSplash->setGeometry(rect());
     panelSplash->setAutoFillBackground(true);
+    panelSplash->installEventFilter(this);
     QPalette palette = panelSplash->palette();
     palette.setColor(QPalette::Window, Qt::white);
     panelSplash->setPalette(palette);
@@ -90,4 +94,27 @@ TformSplash::TformSplash(QWidget* parent)
 void TformSplash::FormCreate()
 {
     raizelabelVersion->setText(splashVersionText());
+}
+
+bool TformSplash::eventFilter(QObject* watched, QEvent* event)
+{
+    // The panel covers the whole splash, so its paints are the splash's.
+    if (watched == panelSplash && event->type() == QEvent::Paint)
+        ++m_paints;
+    return QWidget::eventFilter(watched, event);
+}
+
+void TformSplash::showPainted(int timeoutMs)
+{
+    show();
+    const QDeadlineTimer deadline(timeoutMs);
+    // An X11 window is mapped asynchronously: painting before it is exposed paints nothing, and
+    // start-up then keeps this thread busy until the main window appears.
+    while (!deadline.hasExpired() && (windowHandle() == nullptr || !windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (m_paints == 0)
+        repaint();
+    while (!deadline.hasExpired() && m_paints == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    QCoreApplication::processEvents();
 }

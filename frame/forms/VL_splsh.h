@@ -14,6 +14,11 @@ public:
     explicit TformSplash(QWidget* parent = nullptr);
 
     void FormCreate();
+    // Shows the splash and returns once the window system has shown it and its picture is painted
+    // (or after the time-out), so that start-up going on in this thread does not leave a blank
+    // rectangle on screen.
+    void showPainted(int timeoutMs = 2000);
+    int paintCount() const { return m_paints; }
 
     QFrame* panelSplash = nullptr;
     QLabel* imageVelora = nullptr;
@@ -23,6 +28,12 @@ public:
     QLabel* ImageKorvaneBanner = nullptr;
     QFrame* RzPanelQuestionMark = nullptr;
     QLabel* ImageQuestionMark = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int m_paints = 0;
 };
 
 // "Version " and the four version numbers of versionSettings joined by ".".

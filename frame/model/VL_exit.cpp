@@ -187,8 +187,10 @@ void TMainActions::actionVLdeleteExecute()
 
 void TMainActions::raizeToolButtonQuestionsDeleteClick()
 {
+    // Delete acts on the row the grid shows as current; only an empty table has none. (The
+    // cursor's end-of-file flag is no guide: it also stands after a move past the last row.)
     vl::ClientDataSet* table = dataMain ? dataMain->cdsTableQuestionnaire : nullptr;
-    if (!table || !table->isActive() || table->eof())
+    if (!table || !table->isActive() || table->recordCount() == 0)
         return;
     if (!AskYesNo(QStringLiteral("Are you sure you want to delete this Question?"),
                   QStringLiteral("Delete current Question"), true))

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolBar>
@@ -370,10 +371,7 @@ void TformGraphic::buildSeries()
         series->title = (kind == TSeriesKind::Bar && joinTitles)
                             ? record.Name + QStringLiteral(" - ") + record.Legend
                             : record.Legend;
-        const qsizetype points = record.Labels.size();
-        series->points.reserve(points);
-        for (qsizetype k = 0; k < points; ++k)
-            series->addPoint(k < record.Values.size() ? record.Values.at(k) : 0, record.Labels.at(k));
+        addRecordPoints(*series, record);
         array[std::size_t(i)] = chart().addSeries(std::move(series));
     }
     RzSpinnerSeries->setMaximum(n);
@@ -501,7 +499,13 @@ void TformGraphic::RzSpinnerSeriesChange()
     const int index = RzSpinnerSeries->value() - 1;
     if (index < 0 || index >= arrowLengths.size())
         return;
-    RzSpinnerArrowLength->setValue(arrowLengths.at(index));
+    // A spinner set to the value it holds reports no change, and the chosen series would keep
+    // marks hidden on another series' 0: the stored length is applied here, once.
+    {
+        const QSignalBlocker quiet(RzSpinnerArrowLength);
+        RzSpinnerArrowLength->setValue(arrowLengths.at(index));
+    }
+    RzSpinnerArrowLengthChange();
 }
 
 void TformGraphic::RzSpinnerArrowLengthChange()
@@ -591,18 +595,28 @@ QSize TformGraphic::pictureSize() const
 
 void TformGraphic::ToolButtonSaveClick()
 {
+    const QString bitmapType = QStringLiteral("Bitmaps (*.bmp)");
+    const QString vectorType = QStringLiteral("SVG Pictures (*.svg)");
+    QString chosenType;
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Save;
     request.caption = QStringLiteral("Save the current Graphic to File");
     request.folder = globalSettings.folderOutputFiles;
     request.fileName = QString();
-    request.filter = QStringLiteral("Bitmaps (*.bmp);;SVG Pictures (*.svg)");
+    request.filter = bitmapType + QStringLiteral(";;") + vectorType;
     request.defaultSuffix = QStringLiteral("bmp");
+    request.selectedFilter = &chosenType;
     const std::optional<QStringList> chosen = vl::dialogs().chooseFiles(request);
     if (!chosen || chosen->isEmpty() || chosen->first().isEmpty())
         return;
-    const QString fileName = chosen->first();
-    const bool vector = QFileInfo(fileName).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0;
+    QString fileName = chosen->first();
+    // The chosen picture type decides the format; only a seam that cannot tell the type leaves
+    // it to the name's extension.
+    const QString suffix = QFileInfo(fileName).suffix();
+    const bool vector = chosenType == vectorType ||
+                        (chosenType != bitmapType && suffix.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0);
+    if (suffix.isEmpty())
+        fileName += vector ? QStringLiteral(".svg") : QStringLiteral(".bmp");
     const bool saved = vector ? chart().saveSvg(fileName, pictureSize(), windowTitle())
                               : chart().saveBitmap(fileName, pictureSize());
     if (!saved)

@@ -38,6 +38,13 @@ public:
     {
         return ::makeGraphicRecord(name, legend, labels, counts);
     }
+    // A record with gaps: point k stands at category positions[k] of positionCount.
+    static TVLGraphicRecord makeGraphicRecord(const QString& name, const QString& legend,
+                                              const QStringList& labels, const QStringList& counts,
+                                              const QList<qint32>& positions, qint32 positionCount)
+    {
+        return ::makeGraphicRecord(name, legend, labels, counts, positions, positionCount);
+    }
 
     // Chooses the printer before a print; true to print. Tests replace it; the program shows the
     // print dialog.

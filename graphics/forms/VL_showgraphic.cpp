@@ -60,9 +60,12 @@ void ShowGraphicFile(const QString& fileName, QWidget* owner)
         const TGraphicData data = model.getData();
         auto form = std::make_unique<TformGraphic>(ownerOrMainWindow(owner), data.chartType, false);
         if (data.layout == 1) {
+            // A pillar's points stand at the blocks they come from; blocks without an answer at
+            // its position are gaps in its series.
+            const qint32 blockCount = qint32(data.blocks.size());
             for (const TGraphicBlockPillar& pillar : data.pillars)
-                form->records.push_back(
-                    TformGraphic::makeGraphicRecord(QString(), QString(), *pillar.answers, *pillar.counts));
+                form->records.push_back(TformGraphic::makeGraphicRecord(
+                    QString(), QString(), *pillar.answers, *pillar.counts, *pillar.blockIndexes, blockCount));
         } else {
             for (const TGraphicBlock& block : data.blocks)
                 form->records.push_back(

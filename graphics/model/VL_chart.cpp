@@ -113,7 +113,40 @@ void drawBox3D(QPainter& p, const QRectF& front, double dx, double dy, const QCo
 
 void TChartSeries::addPoint(qint32 value, const QString& label, const QColor& pointColorValue)
 {
-    points.append(TChartPoint{value, label, pointColorValue});
+    addPointAt(positionCount, value, label, pointColorValue);
+}
+
+void TChartSeries::addPointAt(qint32 position, qint32 value, const QString& label,
+                              const QColor& pointColorValue)
+{
+    // Points stay in category order, which the look-ups and the drawing rely on.
+    if (!points.isEmpty() && position <= points.constLast().position)
+        position = points.constLast().position + 1;
+    position = std::max<qint32>(position, 0);
+    points.append(TChartPoint{value, label, pointColorValue, position});
+    positionCount = std::max(positionCount, position + 1);
+}
+
+const TChartPoint* TChartSeries::pointAt(qint32 position) const
+{
+    // A series without gaps finds its point at its own index.
+    if (position >= 0 && position < points.size() && points.at(position).position == position)
+        return &points.at(position);
+    const auto it = std::lower_bound(points.cbegin(), points.cend(), position,
+                                     [](const TChartPoint& point, qint32 p) { return point.position < p; });
+    return it != points.cend() && it->position == position ? &*it : nullptr;
+}
+
+qint32 TChartSeries::valueAt(qint32 position) const
+{
+    const TChartPoint* point = pointAt(position);
+    return point ? point->value : 0;
+}
+
+QString TChartSeries::labelAt(qint32 position) const
+{
+    const TChartPoint* point = pointAt(position);
+    return point ? point->label : QString();
 }
 
 QColor TChartSeries::pointColor(int index) const
@@ -122,7 +155,7 @@ QColor TChartSeries::pointColor(int index) const
     if (point.color.isValid())
         return point.color;
     if (kind == TSeriesKind::Pie)
-        return TVLChart::autoColor(index);
+        return TVLChart::autoColor(point.position);
     return color.isValid() ? color : TVLChart::autoColor(0);
 }
 
@@ -203,8 +236,8 @@ QString TVLChart::bottomAxisLabel(int valueIndex) const
     if (bottomAxisLabelStyle == TAxisLabelStyle::Text) {
         text.clear();
         for (const auto& series : m_series) {
-            if (valueIndex < series->points.size()) {
-                text = series->points.at(valueIndex).label;
+            if (valueIndex < series->positionCount) {
+                text = series->labelAt(valueIndex);
                 break;
             }
         }
@@ -433,7 +466,7 @@ void TVLChart::drawAxesChart(QPainter& p, const QRectF& area) const
     qint64 low = 0;
     qint64 high = 0;
     for (const auto& series : m_series) {
-        pointCount = std::max(pointCount, int(series->points.size()));
+        pointCount = std::max(pointCount, int(series->positionCount));
         for (const TChartPoint& point : series->points) {
             low = std::min<qint64>(low, point.value);
             high = std::max<qint64>(high, point.value);
@@ -552,30 +585,42 @@ void TVLChart::drawAxesChart(QPainter& p, const QRectF& area) const
         // A box's depth never reaches past the next bar, so side-by-side bars stay visible.
         const double boxDx = std::min(dx * 0.8, barWidth * 0.8);
         const double boxDy = dx > 0 ? boxDx * dy / dx : 0;
-        int longest = 0;
+        // Left to right, so each bar hides the side of the one before it: the bars of all series
+        // in category order, series order within a category. Only points are drawn, never gaps,
+        // so series with many gaps cost what they hold.
+        struct BarPoint
+        {
+            qint32 position;
+            std::size_t bar;
+            int index;
+        };
+        std::vector<BarPoint> order;
+        std::size_t total = 0;
         for (const TChartSeries* series : bars)
-            longest = std::max(longest, int(series->points.size()));
-        // Left to right, so each bar hides the side of the one before it.
-        for (int k = 0; k < longest; ++k) {
-            for (std::size_t b = 0; b < bars.size(); ++b) {
-                const TChartSeries& series = *bars[b];
-                if (k >= series.points.size())
-                    continue;
-                const TChartPoint& point = series.points.at(k);
-                const double left = plot.left() + slot * k + (slot - groupWidth) / 2 + barWidth * double(b);
-                const double top = yOf(point.value);
-                const QRectF front(QPointF(left, std::min(top, zeroY)),
-                                   QPointF(left + barWidth, std::max(top, zeroY)));
-                if (crowded || barWidth < 2)
-                    p.fillRect(front, series.pointColor(k));
-                else
-                    drawBox3D(p, front, boxDx, boxDy, series.pointColor(k));
-                if (series.marksVisible) {
-                    const bool down = point.value < 0;
-                    marks.push_back({QPointF(front.center().x() + boxDx / 2,
-                                             down ? front.bottom() : front.top() - boxDy / 2),
-                                     QPointF(0, down ? 1 : -1), series.arrowLength, markText(point), b});
-                }
+            total += std::size_t(series->points.size());
+        order.reserve(total);
+        for (std::size_t b = 0; b < bars.size(); ++b) {
+            for (int i = 0; i < bars[b]->points.size(); ++i)
+                order.push_back({bars[b]->points.at(i).position, b, i});
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [](const BarPoint& x, const BarPoint& y) { return x.position < y.position; });
+        for (const BarPoint& at : order) {
+            const TChartSeries& series = *bars[at.bar];
+            const TChartPoint& point = series.points.at(at.index);
+            const double left =
+                plot.left() + slot * point.position + (slot - groupWidth) / 2 + barWidth * double(at.bar);
+            const double top = yOf(point.value);
+            const QRectF front(QPointF(left, std::min(top, zeroY)), QPointF(left + barWidth, std::max(top, zeroY)));
+            if (crowded || barWidth < 2)
+                p.fillRect(front, series.pointColor(at.index));
+            else
+                drawBox3D(p, front, boxDx, boxDy, series.pointColor(at.index));
+            if (series.marksVisible) {
+                const bool down = point.value < 0;
+                marks.push_back({QPointF(front.center().x() + boxDx / 2,
+                                         down ? front.bottom() : front.top() - boxDy / 2),
+                                 QPointF(0, down ? 1 : -1), series.arrowLength, markText(point), at.bar});
             }
         }
     }
@@ -589,11 +634,24 @@ void TVLChart::drawAxesChart(QPainter& p, const QRectF& area) const
         const QPointF front(dx * zFront, -dy * zFront);
         const QPointF rear(dx * zBack, -dy * zBack);
         QPolygonF line;
-        for (int k = 0; k < series.points.size(); ++k)
-            line << QPointF(plot.left() + slot * (k + 0.5), yOf(series.points.at(k).value));
+        for (const TChartPoint& point : series.points)
+            line << QPointF(plot.left() + slot * (point.position + 0.5), yOf(point.value));
+        // A line joins neighbouring categories only: a gap breaks it.
+        auto joined = [&](int k) {
+            return series.points.at(k + 1).position == series.points.at(k).position + 1;
+        };
         if (series.kind == TSeriesKind::Line) {
+            // A point with gaps on both sides joins nothing: a dot keeps it in sight.
+            p.setPen(Qt::NoPen);
+            p.setBrush(series.color);
+            for (int k = 0; k < line.size(); ++k) {
+                if ((k == 0 || !joined(k - 1)) && (k + 1 == line.size() || !joined(k)))
+                    p.drawEllipse(line[k] + (front + rear) / 2, 2.5, 2.5);
+            }
             if (depth > 0 && !crowded) {
                 for (int k = 0; k + 1 < line.size(); ++k) {
+                    if (!joined(k))
+                        continue;
                     QPolygonF ribbon;
                     ribbon << line[k] + front << line[k] + rear << line[k + 1] + rear << line[k + 1] + front;
                     p.setPen(QPen(series.color.darker(150), 0.8));
@@ -603,7 +661,13 @@ void TVLChart::drawAxesChart(QPainter& p, const QRectF& area) const
             } else {
                 p.setPen(QPen(series.color, crowded ? 0 : 2));
                 p.setBrush(Qt::NoBrush);
-                p.drawPolyline(line);
+                int start = 0;
+                for (int k = 0; k < line.size(); ++k) {
+                    if (k + 1 == line.size() || !joined(k)) {
+                        p.drawPolyline(line.constData() + start, k + 1 - start);
+                        start = k + 1;
+                    }
+                }
             }
         } else {
             const double half = std::clamp(slot / 6, 3.0, 6.0);

@@ -50,22 +50,36 @@ struct TChartPoint
 {
     qint32 value = 0;
     QString label;
-    QColor color; // invalid: the automatic colour
+    QColor color;         // invalid: the automatic colour
+    qint32 position = 0;  // the category the point stands at
 };
 
-// One series of the chart with its marks (the boxes that show each point's label).
+// One series of the chart with its marks (the boxes that show each point's label). A series may
+// leave categories without a point (a gap): a gap reads as value 0 with an empty label and
+// draws nothing, so a series costs what it holds, not the categories it spans.
 struct TChartSeries
 {
     TSeriesKind kind = TSeriesKind::Bar;
     QString title;
-    QList<TChartPoint> points;
+    QList<TChartPoint> points; // in ascending position
+    qint32 positionCount = 0;  // the categories the series spans, gaps included
     QColor color;
     bool marksVisible = true;
     int arrowLength = 20;
 
+    // A point at the next category.
     void addPoint(qint32 value, const QString& label, const QColor& pointColor = QColor());
-    // The colour a point is drawn with: its own, else a palette colour for pie slices, else the series'.
+    // A point at a category past the last point's; the categories skipped are gaps.
+    void addPointAt(qint32 position, qint32 value, const QString& label, const QColor& pointColor = QColor());
+    // The value and label at a category: 0 and empty at a gap or past the series.
+    qint32 valueAt(qint32 position) const;
+    QString labelAt(qint32 position) const;
+    // The colour point `index` of `points` is drawn with: its own, else a palette colour by its
+    // category for pie slices, else the series'.
     QColor pointColor(int index) const;
+
+private:
+    const TChartPoint* pointAt(qint32 position) const;
 };
 
 // A chart: its series, title, legend, axes and 3D view, drawable on screen, paper and pictures.

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-
 #include "platform/system/fileident.h"
-#include "platform/system/textfile.h"
 
 namespace {
 
@@ -80,11 +78,11 @@ QStringList splitGraphicLines(const QByteArray& bytes)
     return vl::textLines(QString::fromUtf8(bytes));
 }
 
-bool readGraphicLines(const QString& fileName, QStringList& lines)
+bool readGraphicLines(const QString& fileName, QStringList& lines, vl::TextReadError* error)
 {
     lines.clear();
     QString text;
-    if (!vl::readTextFile(fileName, text))
+    if (!vl::readTextFile(fileName, text, error))
         return false;
     lines = vl::textLines(text);
     return true;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/system/textfile.h"
+
 // The graphic block file (".vlb"): the answer counts of one question, and the rules every
 // reader of it applies.
 
@@ -30,8 +32,9 @@ std::optional<qint32> leadingInteger(const QString& text);
 bool isValidGraphicBlock(const QString& fileName);
 
 // Reads a text file of the graphic formats into lines (UTF-8; CR, LF or CR LF end a line; a
-// final line end adds no empty line). False when the file cannot be read.
-bool readGraphicLines(const QString& fileName, QStringList& lines);
+// final line end adds no empty line). False when the file cannot be read, is not a regular
+// file or is too large for a text file; the reason lands in `error` when given.
+bool readGraphicLines(const QString& fileName, QStringList& lines, vl::TextReadError* error = nullptr);
 
 // Splits the bytes of such a file into lines by the same rules.
 QStringList splitGraphicLines(const QByteArray& bytes);

@@ -1,6 +1,9 @@
 #include "graphics/model/VL_gfile.h"
 
+#include <algorithm>
 #include <exception>
+#include <QDir>
+#include <QFileInfo>
 
 #include "graphics/model/VL_gblock.h"
 #include "platform/system/fileident.h"
@@ -41,6 +44,13 @@ bool headerInteger(const QString& text, qint32& value)
 }
 
 } // namespace
+
+QString graphicBlockPath(const QDir& graphicFolder, const QString& blockPath)
+{
+    if (blockPath.isEmpty() || QDir::isAbsolutePath(blockPath))
+        return blockPath;
+    return graphicFolder.filePath(blockPath);
+}
 
 QString graphicBlockMarker()
 {
@@ -90,15 +100,17 @@ void TGraphicFile::readFile()
 {
     try {
         QStringList lines;
-        if (!readGraphicLines(fileName, lines))
-            fail(GRAPHIC_FILE_CANNOT_OPEN);
+        vl::TextReadError error = vl::TextReadError::None;
+        if (!readGraphicLines(fileName, lines, &error))
+            fail(error == vl::TextReadError::TooLarge ? GRAPHIC_FILE_INVALID : GRAPHIC_FILE_CANNOT_OPEN);
         const TGraphicFileHeader header = parseGraphicFileHeader(lines);
         title = header.title;
         layout = header.layout;
         chartType = header.chartType;
         threeD = header.threeD;
+        const QDir folder = QFileInfo(fileName).absoluteDir();
         for (const QString& path : header.blockPaths)
-            blocks.push_back(loadFromFile(path));
+            blocks.push_back(loadFromFile(graphicBlockPath(folder, path)));
     } catch (const TGraphicError&) {
         throw;
     } catch (const std::exception&) {
@@ -109,22 +121,52 @@ void TGraphicFile::readFile()
 void TGraphicFile::buildPillars()
 {
     const int m = maxAnswerCount();
-    pillars.reserve(pillars.size() + m);
+    // Pillar i gets an entry from every block longer than i: count them first, so each list is
+    // allocated once at its size.
+    std::vector<qsizetype> entries(std::size_t(m), 0);
+    for (const TGraphicBlock& block : blocks) {
+        for (qsizetype i = 0; i < block.answers->size(); ++i)
+            ++entries[std::size_t(i)];
+    }
+    const std::size_t first = pillars.size();
+    pillars.reserve(first + std::size_t(m));
     for (int i = 0; i < m; ++i) {
-        TGraphicBlockPillar pillar{std::make_shared<QStringList>(), std::make_shared<QStringList>()};
-        pillar.answers->reserve(qsizetype(blocks.size()));
-        pillar.counts->reserve(qsizetype(blocks.size()));
-        for (const TGraphicBlock& block : blocks) {
-            if (block.answers->size() > i) {
-                pillar.answers->append(block.answers->at(i));
-                pillar.counts->append(block.counts->at(i));
-            } else {
-                pillar.answers->append(QString());
-                pillar.counts->append(QString());
-            }
-        }
+        TGraphicBlockPillar pillar{std::make_shared<QStringList>(), std::make_shared<QStringList>(),
+                                   std::make_shared<QList<qint32>>()};
+        pillar.answers->reserve(entries[std::size_t(i)]);
+        pillar.counts->reserve(entries[std::size_t(i)]);
+        pillar.blockIndexes->reserve(entries[std::size_t(i)]);
         pillars.push_back(std::move(pillar));
     }
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        const TGraphicBlock& block = blocks[k];
+        for (qsizetype i = 0; i < block.answers->size(); ++i) {
+            TGraphicBlockPillar& pillar = pillars[first + std::size_t(i)];
+            pillar.answers->append(block.answers->at(i));
+            pillar.counts->append(block.counts->at(i));
+            pillar.blockIndexes->append(qint32(k));
+        }
+    }
+}
+
+qsizetype TGraphicBlockPillar::entryOf(qsizetype block) const
+{
+    if (!blockIndexes)
+        return -1;
+    const auto it = std::lower_bound(blockIndexes->cbegin(), blockIndexes->cend(), block);
+    return it != blockIndexes->cend() && *it == block ? qsizetype(it - blockIndexes->cbegin()) : -1;
+}
+
+QString TGraphicBlockPillar::answerOf(qsizetype block) const
+{
+    const qsizetype entry = entryOf(block);
+    return entry < 0 ? QString() : answers->at(entry);
+}
+
+QString TGraphicBlockPillar::countOf(qsizetype block) const
+{
+    const qsizetype entry = entryOf(block);
+    return entry < 0 ? QString() : counts->at(entry);
 }
 
 int TGraphicFile::maxAnswerCount() const

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <vector>
+#include <QDir>
 #include <QString>
 #include <QStringList>
 
@@ -31,11 +32,22 @@ struct TGraphicBlock
     std::shared_ptr<QStringList> counts;
 };
 
-// One answer position across all blocks: entry k belongs to block k.
+// One answer position across the blocks: the answer and count at that position of every block
+// that has one, with that block's index, in file order. A block with fewer answers has no entry
+// (its place reads as an empty answer and count), so a pillar holds what the file holds and a
+// long block beside many short ones costs no more than its own answers.
 struct TGraphicBlockPillar
 {
     std::shared_ptr<QStringList> answers;
     std::shared_ptr<QStringList> counts;
+    std::shared_ptr<QList<qint32>> blockIndexes; // ascending, one per entry
+
+    // The answer and count of block k at this position; empty when block k has none.
+    QString answerOf(qsizetype block) const;
+    QString countOf(qsizetype block) const;
+
+private:
+    qsizetype entryOf(qsizetype block) const;
 };
 
 // A by-value copy of a graphic model for the drawing routines.
@@ -61,6 +73,10 @@ struct TGraphicFileHeader
 
 // The block marker line of a graphic file: "ooo", the identification string, "ooo".
 QString graphicBlockMarker();
+
+// Where a block path of a graphic file leads: a relative path is taken from the graphic file's
+// folder, so a graphic file moved with its blocks still finds them, wherever the program runs.
+QString graphicBlockPath(const QDir& graphicFolder, const QString& blockPath);
 
 // Checks the header rules of a graphic file on its lines; throws TGraphicError with
 // GRAPHIC_FILE_INVALID when they fail.

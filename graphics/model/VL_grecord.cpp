@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "graphics/model/VL_chart.h"
+
 qint32 countValue(const QString& count)
 {
     qsizetype i = 0;
@@ -37,4 +39,29 @@ TVLGraphicRecord makeGraphicRecord(const QString& name, const QString& legend, c
     for (const QString& count : counts)
         record.Values.append(countValue(count));
     return record;
+}
+
+TVLGraphicRecord makeGraphicRecord(const QString& name, const QString& legend, const QStringList& labels,
+                                   const QStringList& counts, const QList<qint32>& positions,
+                                   qint32 positionCount)
+{
+    TVLGraphicRecord record = makeGraphicRecord(name, legend, labels, counts);
+    record.Positions = positions;
+    record.PositionCount = positionCount;
+    return record;
+}
+
+void addRecordPoints(TChartSeries& series, const TVLGraphicRecord& record)
+{
+    const qsizetype points = record.Labels.size();
+    series.points.reserve(series.points.size() + points);
+    const bool placed = !record.Positions.isEmpty();
+    for (qsizetype k = 0; k < points; ++k) {
+        const qint32 value = k < record.Values.size() ? record.Values.at(k) : 0;
+        if (placed && k < record.Positions.size())
+            series.addPointAt(record.Positions.at(k), value, record.Labels.at(k));
+        else
+            series.addPoint(value, record.Labels.at(k));
+    }
+    series.positionCount = std::max(series.positionCount, record.PositionCount);
 }

@@ -191,24 +191,37 @@ void LineEditBinding::showValue(const Field* f)
 
 // ---- PlainTextBinding ----
 
-PlainTextBinding::PlainTextBinding(QPlainTextEdit* edit, DataSource* source, const QString& fieldName)
-    : FieldBinding(source, fieldName, edit), m_edit(edit)
+PlainTextBinding::PlainTextBinding(QPlainTextEdit* edit, DataSource* source, const QString& fieldName,
+                                   LineBreaks breaks)
+    : FieldBinding(source, fieldName, edit), m_edit(edit), m_breaks(breaks)
 {
     connect(edit, &QPlainTextEdit::textChanged, this, [this] {
         if (isUpdating())
             return;
-        // A memo's line breaks are stored as CR LF pairs, the form the tables' text rules expect
-        // (the question tables turn each pair into a blank before posting).
-        QString text = m_edit->toPlainText();
-        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        const QString text = storedText();
         write([text](Field& field) { field.setAsString(text); });
     });
     refresh();
 }
 
+QString PlainTextBinding::storedText() const
+{
+    // A memo's line breaks are stored as CR LF pairs, the form the tables' text rules expect; a
+    // single-line field gets blanks before its width is applied, so no typed character is cut.
+    QString text = m_edit->toPlainText();
+    if (m_breaks == LineBreaks::Blank)
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    else
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
 void PlainTextBinding::showValue(const Field* f)
 {
     QString text = f ? f->asString() : QString();
+    // The memo keeps the breaks the user typed while the field holds them as blanks.
+    if (storedText() == text)
+        return;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (m_edit->toPlainText() != text)
         m_edit->setPlainText(text);

@@ -90,13 +90,24 @@ class PlainTextBinding : public FieldBinding
 {
     Q_OBJECT
 public:
-    PlainTextBinding(QPlainTextEdit* edit, DataSource* source, const QString& fieldName);
+    // How a memo's typed line breaks reach the field: as CR LF pairs, or as blanks for fields
+    // whose texts are single lines (the break then counts as one character against the width).
+    enum class LineBreaks
+    {
+        CrLf,
+        Blank
+    };
+    PlainTextBinding(QPlainTextEdit* edit, DataSource* source, const QString& fieldName,
+                     LineBreaks breaks = LineBreaks::CrLf);
 
 protected:
     void showValue(const Field* field) override;
 
 private:
+    QString storedText() const;
+
     QPlainTextEdit* m_edit;
+    LineBreaks m_breaks;
 };
 
 // A combo box storing either the chosen text or the chosen item's index (for small-integer codes).

@@ -3,6 +3,8 @@
 #include <functional>
 
 class QDialog;
+class QRect;
+class QWidget;
 
 namespace vl {
 
@@ -11,8 +13,14 @@ namespace vl {
 // opened from inside a table event) can be driven without timers.
 using ModalRunner = std::function<int(QDialog&)>;
 
-// Shows the dialog modally through the installed runner; returns its result.
+// Shows the dialog modally through the installed runner, fitted to its screen; returns its result.
 int showModal(QDialog& dialog);
+
+// A window rectangle shrunk to fit the available area and moved inside it, where it can be.
+QRect fittedRect(const QRect& window, const QRect& available);
+// Keeps a window, with room for its frame, inside the available area of its screen (the screen of
+// its parent window, else the primary screen), so no dialog reaches past a small screen's edge.
+void fitToScreen(QWidget& window);
 // Installs a runner (an empty one restores exec) and returns the previous one.
 ModalRunner setModalRunner(ModalRunner runner);
 

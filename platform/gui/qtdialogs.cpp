@@ -1,5 +1,7 @@
 #include "platform/gui/qtdialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -10,11 +12,14 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include "platform/gui/modal.h"
 
 namespace vl {
 
@@ -70,7 +75,27 @@ MessageButton fromQtButton(int button)
     }
 }
 
+// The patterns of one filter entry: those in its closing brackets ("Pictures (*.png *.bmp)"),
+// or the entry itself when it has none ("*.txt").
+QStringList filterPatterns(const QString& filterEntry)
+{
+    static const QRegularExpression bracketed(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    const QRegularExpressionMatch match = bracketed.match(filterEntry);
+    const QString patterns = match.hasMatch() ? match.captured(1) : filterEntry;
+    return patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 } // namespace
+
+QString singleFilterSuffix(const QString& filterEntry)
+{
+    const QStringList patterns = filterPatterns(filterEntry);
+    if (patterns.size() != 1)
+        return QString();
+    static const QRegularExpression single(QStringLiteral("^\\*\\.([^*?\\[\\].]+)$"));
+    const QRegularExpressionMatch match = single.match(patterns.first());
+    return match.hasMatch() ? match.captured(1) : QString();
+}
 
 QWidget* dialogParent()
 {
@@ -107,12 +132,23 @@ MessageButton QtDialogs::message(const MessageRequest& request)
 std::optional<QString> QtDialogs::inputText(const QString& caption, const QString& prompt,
                                             const QString& text)
 {
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(dialogParent(), caption, prompt, QLineEdit::Normal, text, &ok);
-    if (!ok)
+    QInputDialog dialog(dialogParent());
+    dialog.setObjectName(QStringLiteral("inputDialog"));
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(text);
+    // Wide enough for the title and the prompt, which the window system would otherwise cut.
+    const QFontMetrics metrics(dialog.font());
+    constexpr int kTitleBarButtons = 140;
+    constexpr int kMargins = 48;
+    const int width = std::max({300, metrics.horizontalAdvance(caption) + kTitleBarButtons,
+                                metrics.boundingRect(QRect(), 0, prompt).width() + kMargins});
+    // The dialog's layout fixes its size from its contents, so the edit carries the width.
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        edit->setMinimumWidth(width - kMargins);
+    if (showModal(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return answer;
+    return dialog.textValue();
 }
 
 std::optional<QStringList> QtDialogs::chooseFiles(const FileDialogRequest& request)
@@ -133,12 +169,22 @@ std::optional<QStringList> QtDialogs::chooseFiles(const FileDialogRequest& reque
         break;
     }
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
-    if (!request.defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.defaultSuffix.isEmpty()) {
+        // The dialog keeps one default suffix whatever type is chosen, so a name typed without
+        // an extension under "SVG" would get the first type's; the chosen type's goes instead.
+        auto followFilter = [&dialog, &request](const QString& filter) {
+            const QString suffix = singleFilterSuffix(filter);
+            dialog.setDefaultSuffix(suffix.isEmpty() ? request.defaultSuffix : suffix);
+        };
+        followFilter(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+    }
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted)
+    if (showModal(dialog) != QDialog::Accepted)
         return std::nullopt;
+    if (request.selectedFilter)
+        *request.selectedFilter = dialog.selectedNameFilter();
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty())
         return std::nullopt;

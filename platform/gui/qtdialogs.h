@@ -32,6 +32,10 @@ public:
     void previewReport(const ReportDocument& document) override; // in reportpreview.cpp
 };
 
+// The one extension a file dialog's filter entry names ("svg" for "SVG Pictures (*.svg)"); empty
+// when it names several, none or a pattern ("All Files (*)", "*.*").
+QString singleFilterSuffix(const QString& filterEntry);
+
 // The window a dialog belongs to: the active window, else none.
 QWidget* dialogParent();
 

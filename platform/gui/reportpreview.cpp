@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/gui/modal.h"
 #include "platform/gui/qtdialogs.h"
 #include "platform/system/dialogs.h"
 
@@ -318,7 +319,7 @@ bool printReport(const ReportDocument& document, QPrinter& printer)
 void showReportPreview(const ReportDocument& document)
 {
     ReportPreview preview(document, dialogParent());
-    preview.exec();
+    showModal(preview);
 }
 
 void QtDialogs::previewReport(const ReportDocument& document)

@@ -49,7 +49,10 @@ namespace reportunits {
 QFont qfont(const ReportFont& font)
 {
     QFont f(font.family);
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSize * DotsPerInch / 72.0))));
+    // A size of 0 (the options allow it) takes the reports' standard size instead of vanishing.
+    constexpr double kStandardPointSize = 8.0;
+    const double pointSize = font.pointSize > 0 ? font.pointSize : kStandardPointSize;
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(pointSize * DotsPerInch / 72.0))));
     f.setBold(font.bold);
     f.setItalic(font.italic);
     f.setUnderline(font.underline);

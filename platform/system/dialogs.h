@@ -44,8 +44,13 @@ struct FileDialogRequest
     QString folder;        // initial folder
     QString fileName;      // initial file name
     QString filter;        // Qt filter list, ";;" between entries: "Questionnaires (*.VL *.vl)"
-    QString defaultSuffix; // added to a saved name without one
+    // Added to a saved name without one. While the chosen filter entry names a single extension
+    // ("SVG Pictures (*.svg)"), that extension is added instead, so the name matches the type.
+    QString defaultSuffix;
     bool overwritePrompt = true;
+    // When given, receives the filter entry the user chose, as written in `filter` (empty when
+    // the seam cannot tell), for callers whose entries choose a format.
+    QString* selectedFilter = nullptr;
 };
 
 struct FontSpec

@@ -48,7 +48,10 @@ std::optional<QStringList> ScriptedDialogs::chooseFiles(const FileDialogRequest&
 {
     m_shown.push_back(
         {Shown::Kind::Files, request.caption, request.folder, MessageIcon::None, 0, NoButton, false, request.filter});
-    return take(m_files, std::optional<QStringList>());
+    FilesAnswer answer = take(m_files, FilesAnswer());
+    if (request.selectedFilter)
+        *request.selectedFilter = answer.selectedFilter;
+    return answer.files;
 }
 
 std::optional<QString> ScriptedDialogs::chooseFolder(const QString& caption, const QString& startFolder)

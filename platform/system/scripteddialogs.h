@@ -38,7 +38,11 @@ public:
     // Queue answers; each is taken by the next request of its kind.
     void answerMessage(MessageButton button) { m_messages.push_back(button); }
     void answerInput(std::optional<QString> text) { m_inputs.push_back(std::move(text)); }
-    void answerFiles(std::optional<QStringList> files) { m_files.push_back(std::move(files)); }
+    // The filter entry reported as chosen; an empty one is reported as the seam not telling.
+    void answerFiles(std::optional<QStringList> files, QString selectedFilter = QString())
+    {
+        m_files.push_back({std::move(files), std::move(selectedFilter)});
+    }
     void answerFolder(std::optional<QString> folder) { m_folders.push_back(std::move(folder)); }
     void answerFont(std::optional<FontSpec> font) { m_fonts.push_back(std::move(font)); }
     void answerColor(std::optional<quint32> color) { m_colors.push_back(color); }
@@ -87,7 +91,12 @@ private:
 
     std::list<MessageButton> m_messages;
     std::list<std::optional<QString>> m_inputs;
-    std::list<std::optional<QStringList>> m_files;
+    struct FilesAnswer
+    {
+        std::optional<QStringList> files;
+        QString selectedFilter;
+    };
+    std::list<FilesAnswer> m_files;
     std::list<std::optional<QString>> m_folders;
     std::list<std::optional<FontSpec>> m_fonts;
     std::list<std::optional<quint32>> m_colors;

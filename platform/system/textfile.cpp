@@ -1,22 +1,65 @@
 #include "platform/system/textfile.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 namespace vl {
 
-bool readTextFile(const QString& path, QString& text)
+bool readTextFile(const QString& path, QString& text, TextReadError* error)
 {
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    TextReadError ignored = TextReadError::None;
+    TextReadError& reason = error ? *error : ignored;
+    reason = TextReadError::CannotOpen;
+    if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray encoded = QFile::encodeName(path);
+    // Looked at before opening, so a device is never opened at all; and again on the open
+    // descriptor, as the name may have been replaced in between.
+    struct stat before;
+    if (::stat(encoded.constData(), &before) != 0 || !S_ISREG(before.st_mode))
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // Non-blocking, so a pipe put in the file's place cannot hold the open.
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return false;
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (st.st_size > MaxTextFileBytes) {
+        reason = TextReadError::TooLarge;
+        return false;
+    }
+    QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size));
+    // The size is checked again while reading: the file may grow after the look at it.
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (got == 0)
+            break;
+        if (bytes.size() + got > MaxTextFileBytes) {
+            reason = TextReadError::TooLarge;
+            return false;
+        }
+        bytes.append(buffer, qsizetype(got));
+    }
     text = QString::fromUtf8(bytes);
+    reason = TextReadError::None;
     return true;
 }
 

@@ -7,8 +7,22 @@ namespace vl {
 
 // The program's text files: UTF-8, read whole, written whole and atomically.
 
-// Reads a whole file as UTF-8; false when it is missing, a folder or cannot be read.
-bool readTextFile(const QString& path, QString& text);
+// Files of the program's text formats hold far less than this; anything larger is not one of
+// them, and reading it whole would only cost memory.
+inline constexpr qint64 MaxTextFileBytes = qint64(64) * 1024 * 1024;
+
+enum class TextReadError
+{
+    None,
+    CannotOpen, // missing, not a regular file (a folder, pipe, device or socket), or unreadable
+    TooLarge,   // a regular file larger than MaxTextFileBytes
+};
+
+// Reads a whole regular file as UTF-8; false when it cannot be opened or read, when it is not a
+// regular file (a pipe would block and a device never end), or when it is larger than
+// MaxTextFileBytes. The reason lands in `error` when given, so callers that name a too large
+// file as not of their format can tell it from a missing one.
+bool readTextFile(const QString& path, QString& text, TextReadError* error = nullptr);
 // Writes the text as UTF-8 under a temporary name and renames it over the file; false on any
 // failure, which leaves the old file as it was.
 bool writeTextFile(const QString& path, const QString& text);

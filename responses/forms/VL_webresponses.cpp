@@ -1,8 +1,6 @@
 #include "responses/forms/VL_webresponses.h"
 
 #include <exception>
-#include <QDir>
-#include <QFileInfo>
 
 #include "frame/base/VL_frame.h"
 #include "frame/model/VL_class.h"
@@ -13,31 +11,29 @@
 #include "platform/system/errors.h"
 #include "responses/forms/VL_respinterface.h"
 #include "responses/forms/VL_respread.h"
+#include "responses/model/VL_responsemodel.h"
 
 namespace {
 
-const QString kAnswerIndex = QStringLiteral("QuestionIndicator_asc");
 const QString kCopyIndex = QStringLiteral("Question_asc");
 
-// The session's answer table, opened from its file or created empty in the session's folder,
-// which is made (one level) when it is missing. Throws when neither works.
-void openSessionAnswers(vl::ClientDataSet& answers, const QString& sessionIndicator)
+// Closes the answer table, which writes it when it changed. A read that succeeded has written its
+// answers already and one that failed took them back, so a table that cannot be written holds
+// nothing the file lacks: it is let go after the message.
+void closeSessionAnswers(vl::ClientDataSet& answers)
 {
-    const TQuestionnaireLayout layout = currentQuestionnaire.GetData().layout();
-    const QString file = layout.sessionTable(sessionIndicator);
-    const QString folder = layout.sessionFolder(sessionIndicator);
-    if (file.isEmpty())
-        throw vl::Error(QStringLiteral("The session has no folder of its own"));
-    answers.setIndexName(kAnswerIndex);
-    answers.setFileName(file);
-    if (FileAccessible(file)) {
-        answers.open();
-    } else {
-        if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
-            throw vl::Error(QStringLiteral("The session folder cannot be created"));
-        answers.createDataSet();
+    try {
+        CloseSessionAnswers(answers);
+    } catch (const vl::DatabaseError& error) {
+        ShowError(QStringLiteral("The Session file cannot be saved due to the following error:\n\"") +
+                  error.message() + QLatin1Char('"'));
+        answers.setFileName(QString());
+        try {
+            answers.close();
+        } catch (const std::exception&) {
+        }
+        answers.setIndexName(kAnswersByQuestion);
     }
-    answers.setLogChanges(false);
 }
 
 } // namespace
@@ -79,9 +75,13 @@ void actionVLreadAnswersExecute(QWidget* owner)
         copy.setFileName(data.cdsTableQuestionnaire->fileName());
         copy.open();
         copy.setLogChanges(false);
+        bool entered = false;
         try {
-            openSessionAnswers(answers, session);
+            entered = OpenSessionAnswers(answers, currentQuestionnaire.GetData().layout(), session) !=
+                      AnswerTableOpen::FolderFailed;
         } catch (const std::exception&) {
+        }
+        if (!entered) {
             hourglass.release();
             ShowError(QStringLiteral("The particular Session file cannot be entered!"));
             throw vl::Abort();
@@ -101,15 +101,8 @@ void actionVLreadAnswersExecute(QWidget* owner)
         ShowError(QStringLiteral("An unrecoverable error has occurred!"));
     }
 
-    try {
-        answers.close();
-        answers.setIndexName(kAnswerIndex);
-        answers.setFileName(QString());
-    } catch (const std::exception&) {
-        // The table stays open with its answers, so that nothing read is lost.
-        hourglass.release();
-        ShowError(QStringLiteral("The Questionnaire file cannot be read!"));
-    }
+    hourglass.release();
+    closeSessionAnswers(answers);
     try {
         copy.close();
         copy.setIndexName(kCopyIndex);

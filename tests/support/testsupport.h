@@ -1,7 +1,22 @@
 #pragma once
 
+#include <ostream>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+// Failure messages show texts as text, not as arrays of 16-bit units.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& texts, std::ostream* os)
+{
+    *os << '{';
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        *os << (i ? ", " : "") << '"' << texts.at(i).toStdString() << '"';
+    *os << '}';
+}
 
 namespace vltest {
 

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QKeyEvent>
 #include <QToolButton>
 
 #include "authoring/forms/VL_answers.h"
@@ -103,10 +104,13 @@ TEST_F(QuestionEditor, LeavingTheIdentifierFillsAnEmptyQuestionText)
     leave(editor.dbeditQuestionID);
     EXPECT_EQ(data.cdsTableQuestionsQuestion->asString(), "Q9");
     EXPECT_EQ(editor.dbmemoQuestion->toPlainText(), "Q9");
+    // Typing on continues the filled-in text.
+    editor.dbmemoQuestion->insertPlainText(" - how old?");
+    EXPECT_EQ(data.cdsTableQuestionsQuestion->asString(), "Q9 - how old?");
     // A text already there stays.
     typeInto(editor.dbeditQuestionID, "X");
     leave(editor.dbeditQuestionID);
-    EXPECT_EQ(data.cdsTableQuestionsQuestion->asString(), "Q9");
+    EXPECT_EQ(data.cdsTableQuestionsQuestion->asString(), "Q9 - how old?");
     editor.buttonOKClick();
     EXPECT_FALSE(editor.isVisible());
 }
@@ -191,6 +195,38 @@ TEST_F(QuestionEditor, LineBreaksTypedInTheQuestionMemoAreStoredAsBlanks)
     ASSERT_EQ(table().state(), vl::ClientDataSet::State::Browse);
     ASSERT_TRUE(table().findKey({QStringLiteral("Q8")}));
     EXPECT_EQ(data.cdsTableQuestionsQuestion->asString(), "How old are you?");
+}
+
+TEST_F(QuestionEditor, TypedLineBreakCountsAsOneCharacterAgainstTheWidth)
+{
+    insertQuestion();
+    TformEditQuestions editor;
+    editor.show();
+    typeInto(editor.dbeditQuestionID, "Q7");
+    const QString typed = QString(150, 'A') + "\n" + QString(49, 'B');
+    editor.dbmemoQuestion->insertPlainText(typed);
+    editor.dbmemoQuestionDescription->insertPlainText(QString(199, 'D') + "\n");
+    EXPECT_EQ(editor.dbmemoQuestion->toPlainText(), typed);
+    editor.buttonOKClick();
+    ASSERT_TRUE(table().findKey({QStringLiteral("Q7")}));
+    EXPECT_EQ(data.cdsTableQuestionsQuestion->asString(), QString(150, 'A') + " " + QString(49, 'B'));
+    // A break at the last place stores a blank, never a lone CR.
+    EXPECT_EQ(data.cdsTableQuestionsQuestionDescription->asString(), QString(199, 'D') + " ");
+}
+
+TEST_F(QuestionEditor, TabInTheMemosMovesOnInsteadOfTypingATab)
+{
+    insertQuestion();
+    TformEditQuestions editor;
+    editor.show();
+    editor.activateWindow();
+    for (QPlainTextEdit* memo : {editor.dbmemoQuestion, editor.dbmemoQuestionDescription}) {
+        memo->setFocus();
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        QApplication::sendEvent(memo, &tab);
+        EXPECT_FALSE(memo->toPlainText().contains('\t'));
+        EXPECT_TRUE(memo->tabChangesFocus());
+    }
 }
 
 TEST_F(QuestionEditor, QuestionTypeRadioStoresItsCode)

@@ -10,6 +10,7 @@
 #include "frame/forms/VL_main.h"
 #include "frame/model/VL_pool.h"
 #include "frame/app/VL_subsystems.h"
+#include "platform/gui/dbgrid.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/frame/questionnaire_sample.h"
 #include "tests/support/testsupport.h"
@@ -38,8 +39,9 @@ TEST_F(SubsystemsTest, ActionsOpenTheirDialogs)
     form.actionAppMaintainAnswerFiles->trigger();
     form.actionAppMaintainQuestions->trigger();
     form.actionAppHelpAbout->trigger();
-    EXPECT_EQ(shownDialogs,
-              (QStringList{"formVLwizard", "formMaintainAnswerFiles", "formMaintainQuestions", "formAbout"}));
+    form.actionAppGlobalOptions->trigger();
+    EXPECT_EQ(shownDialogs, (QStringList{"formVLwizard", "formMaintainAnswerFiles", "formMaintainQuestions",
+                                         "formAbout", "formGlobalOptions"}));
 }
 
 TEST_F(SubsystemsTest, GraphicActionsAskForTheirFilesInTheGraphicsFolder)
@@ -62,6 +64,30 @@ TEST_F(SubsystemsTest, ContextAndGoalPrintButtonsPreviewTheMemoLines)
     form.RzToolbarButtonContextPrint->click();
     form.RzToolbarButtonGoalPrint->click();
     EXPECT_EQ(boxes.previewedReports(), 2);
+}
+
+TEST_F(SubsystemsTest, EveryDataModuleHookIsRegistered)
+{
+    EXPECT_TRUE(data.missingHooks().isEmpty()) << data.missingHooks().join(", ").toStdString();
+}
+
+TEST_F(SubsystemsTest, SessionEntriesOfTheSessionsTabOpenTheSessionDialog)
+{
+    data.cdsTableQuestionnaireSessions->createDataSet();
+    boxes.answerInput(QStringLiteral("S1"));
+    form.menuitemAddSession->trigger();
+    EXPECT_EQ(shownDialogs, QStringList{"formMaintainSession"});
+    // The dialog was closed without Accept: nothing was added.
+    EXPECT_TRUE(data.cdsTableQuestionnaireSessions->isEmpty());
+
+    {
+        const TdataMain::QuietNewRecords quiet(data);
+        data.cdsTableQuestionnaireSessions->appendRecord({QStringLiteral("S1")});
+    }
+    form.raizeToolButtonSessionsEdit->click();
+    Q_EMIT form.DBGridSessions->recordDoubleClicked();
+    EXPECT_EQ(shownDialogs, (QStringList{"formMaintainSession", "formMaintainSession", "formMaintainSession"}));
+    data.cdsTableQuestionnaireSessions->close();
 }
 
 TEST_F(SubsystemsTest, QuestionTableNewRecordOpensTheQuestionEditor)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QWindow>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -934,6 +935,17 @@ TEST(SplashScreen, ShowsVersionOfVersionSettings)
     EXPECT_EQ(wide.raizelabelVersion->text(), "Version 1.0.6.123456");
     EXPECT_LE(wide.raizelabelVersion->sizeHint().width(), wide.raizelabelVersion->width());
     versionSettings = saved;
+}
+
+// Start-up goes on in the window thread right after the splash is shown, so the splash must have
+// been exposed and painted by then (on X11 a plain show and repaint painted nothing).
+TEST(SplashScreen, SplashIsPaintedBeforeStartUpGoesOn)
+{
+    TformSplash splash;
+    splash.showPainted();
+    ASSERT_NE(splash.windowHandle(), nullptr);
+    EXPECT_TRUE(splash.windowHandle()->isExposed());
+    EXPECT_GT(splash.paintCount(), 0);
 }
 
 } // namespace

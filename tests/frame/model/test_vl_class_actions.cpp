@@ -288,6 +288,28 @@ TEST_F(MainActions, DeleteQuestionKeepsTheLastOne)
     EXPECT_EQ(texts().back(), "You will need at least one Question!");
 }
 
+TEST_F(MainActions, DeleteQuestionWorksOnTheBottomRowAfterLastOrAnEarlierDelete)
+{
+    currentQuestionnaire.Open(create());
+    vl::ClientDataSet* q = dataMain->cdsTableQuestionnaire;
+    {
+        const TdataMain::QuietNewRecords quiet(*dataMain);
+        q->appendRecord({"Q3", "Third?", "", "C", ""});
+        q->appendRecord({"Q4", "Fourth?", "", "C", ""});
+    }
+    // The navigator's Last button, then Delete on the bottom row.
+    q->last();
+    boxes.answerMessage(vl::Yes);
+    actions.raizeToolButtonQuestionsDeleteClick();
+    ASSERT_EQ(q->recordCount(), 3);
+    // The cursor now stands on the new bottom row, which Delete removes in turn.
+    EXPECT_EQ(q->fieldByName("QuestionIndicator")->asString(), "Q3");
+    boxes.answerMessage(vl::Yes);
+    actions.raizeToolButtonQuestionsDeleteClick();
+    EXPECT_EQ(q->recordCount(), 2);
+    EXPECT_EQ(boxes.messages().size(), 2u);
+}
+
 TEST_F(MainActions, CopyButtonsCopySevenContactFieldsBetweenOwnerAndHost)
 {
     currentQuestionnaire.Open(create());

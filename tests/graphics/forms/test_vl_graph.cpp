@@ -44,6 +44,7 @@ struct Seen
     QStringList axisTexts;
     QWidget* parent = nullptr;
     int seriesAfterClose = -1;
+    qsizetype points = 0; // the points the series hold, gaps not counted
 };
 
 // Runs ShowGraphicFile / ShowGraphicBlock with a window runner that shows the window, records
@@ -70,12 +71,14 @@ protected:
                 const TChartSeries* series = form.chart().seriesAt(i);
                 seen.kinds.push_back(series->kind);
                 seen.seriesTitles << series->title;
+                // Category by category, as the chart reads the series: a gap is 0 and empty.
                 QList<qint32> values;
                 QStringList labels;
-                for (const TChartPoint& point : series->points) {
-                    values << point.value;
-                    labels << point.label;
+                for (qint32 k = 0; k < series->positionCount; ++k) {
+                    values << series->valueAt(k);
+                    labels << series->labelAt(k);
                 }
+                seen.points += series->points.size();
                 seen.values.push_back(values);
                 seen.labels.push_back(labels);
             }
@@ -146,6 +149,33 @@ TEST_F(ShowGraphicTest, PillarLayoutGivesUntitledSeriesLabelledWithTheBlockLegen
     EXPECT_TRUE(seen.box3D);
     // Index 3 is beyond the block count: the chart's own label stays.
     EXPECT_EQ(seen.axisTexts, (QStringList{"S1 - Q1", "S1 - Q2", "S1 - Q3", ""}));
+}
+
+// A long block beside many short ones: every pillar series had a point for every block, so the
+// window held the number of blocks times the longest block in records and series.
+TEST_F(ShowGraphicTest, PillarSeriesHoldEveryBlockTimesTheLongestBlock)
+{
+    QStringList longPairs;
+    for (int i = 0; i < 300; ++i)
+        longPairs << QStringLiteral("A%1,%2").arg(i).arg(i + 1);
+    const QString longBlock = dir.filePath("long.vlb");
+    ASSERT_TRUE(vltest::writeBlock(longBlock, "Long", "Long?", longPairs));
+    QStringList paths{longBlock};
+    for (int k = 0; k < 99; ++k)
+        paths << c;
+    ShowGraphicFile(graphic("1", "0", "1", paths));
+    ASSERT_EQ(seen.shown, 1);
+    ASSERT_EQ(seen.values.size(), 300u);
+    EXPECT_EQ(seen.points, 300 + 99 * 2);
+    // Read category by category, the series are what they were: 0 and empty where a block has
+    // no answer at the series' position.
+    EXPECT_EQ(seen.values[1].size(), 100);
+    EXPECT_EQ(seen.values[1].first(), 2);
+    EXPECT_EQ(seen.values[1].last(), 7);
+    EXPECT_EQ(seen.labels[1].last(), "Down");
+    EXPECT_EQ(seen.values[299].first(), 300);
+    EXPECT_EQ(seen.values[299].count(0), 99);
+    EXPECT_EQ(seen.labels[299].count(QString()), 99);
 }
 
 TEST_F(ShowGraphicTest, ChartTypeChoosesTheSeriesKind)
@@ -293,6 +323,33 @@ TEST_F(ChartWindowTest, ArrowSpinnerHidesAndMovesTheChosenSeriesMarks)
     EXPECT_EQ(form->RzSpinnerArrowLength->value(), 45);
 }
 
+// Series 1 set to 0, series 2 chosen (the spinner goes back to 20), series 1 chosen again: the
+// spinner already held 20, reported no change, and series 1's marks stayed hidden.
+TEST_F(ChartWindowTest, ArrowSpinnerLeavesMarksHiddenOnComingBack)
+{
+    open(0, false, 3);
+    form->RzSpinnerArrowLength->setValue(0);
+    ASSERT_FALSE(series(0)->marksVisible);
+    form->RzSpinnerSeries->setValue(2);
+    EXPECT_EQ(form->RzSpinnerArrowLength->value(), 20);
+    EXPECT_TRUE(series(1)->marksVisible);
+    form->RzSpinnerSeries->setValue(1);
+    EXPECT_EQ(form->RzSpinnerArrowLength->value(), 20);
+    EXPECT_TRUE(series(0)->marksVisible);
+    EXPECT_EQ(series(0)->arrowLength, 20);
+
+    // A stored length other than the default comes back the same way.
+    form->RzSpinnerArrowLength->setValue(35);
+    form->RzSpinnerSeries->setValue(3);
+    form->RzSpinnerArrowLength->setValue(35);
+    form->RzSpinnerArrowLength->setValue(0);
+    form->RzSpinnerSeries->setValue(1);
+    form->RzSpinnerSeries->setValue(3);
+    EXPECT_TRUE(series(2)->marksVisible);
+    EXPECT_EQ(series(2)->arrowLength, 35);
+    EXPECT_EQ(form->arrowLengths, (QList<qint32>{35, 20, 35}));
+}
+
 TEST_F(ChartWindowTest, LegendMenusPlaceHideAndFillTheLegend)
 {
     open(0, false, 2);
@@ -383,6 +440,45 @@ TEST_F(ChartWindowTest, SavesBitmapAndSvgOfTheChartSize)
 
     dialogs.answerFiles(QStringList{dir.filePath("missing/chart.bmp")});
     EXPECT_THROW(form->ToolButtonSaveClick(), vl::Error);
+}
+
+// Choosing SVG and typing a name without an extension wrote a bitmap named ".bmp": the format
+// and the extension came from the name alone, and the dialog added the first type's extension.
+TEST_F(ChartWindowTest, SaveIgnoresTheChosenPictureType)
+{
+    globalSettings.folderOutputFiles = dir.path();
+    open(0, false, 2);
+    const QString svgType = "SVG Pictures (*.svg)";
+    const QString bmpType = "Bitmaps (*.bmp)";
+    struct Case
+    {
+        QString typed;
+        QString type;
+        QString written;
+        bool svg;
+    };
+    const std::vector<Case> cases{
+        {"chart", svgType, "chart.svg", true},
+        {"plain", bmpType, "plain.bmp", false},
+        {"named.bmp", svgType, "named.bmp", true}, // the type decides the format, as chosen
+        {"other.svg", bmpType, "other.svg", false},
+        {"untyped", QString(), "untyped.bmp", false}, // a seam that cannot tell: the first type
+    };
+    for (const Case& c : cases) {
+        dialogs.answerFiles(QStringList{dir.filePath(c.typed)}, c.type);
+        form->ToolButtonSave->click();
+        const QByteArray bytes = vltest::readFile(dir.filePath(c.written));
+        ASSERT_FALSE(bytes.isEmpty()) << c.written.toStdString();
+        if (c.svg) {
+            EXPECT_TRUE(QSvgRenderer(bytes).isValid()) << c.written.toStdString();
+        } else {
+            EXPECT_TRUE(bytes.startsWith("BM")) << c.written.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("chart.bmp")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("chart")));
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown()[0].filter, bmpType + ";;" + svgType);
 }
 
 TEST_F(ChartWindowTest, CopiesThePictureToTheClipboard)

@@ -91,6 +91,58 @@ TEST(Chart, BottomAxisLabelsAreIndexesOrTextsThroughTheHook)
     EXPECT_EQ(chart.bottomAxisLabel(2), "C");
 }
 
+TEST(Chart, GapsReadAsZeroWithoutLabelAndHoldNothing)
+{
+    TVLChart chart;
+    auto series = TVLChart::createSeries(TSeriesKind::Bar);
+    series->addPoint(3, "A");
+    series->addPointAt(3, 4, "D");
+    series->positionCount = 6;
+    TChartSeries* bars = chart.addSeries(std::move(series));
+    EXPECT_EQ(bars->points.size(), 2);
+    EXPECT_EQ(bars->valueAt(0), 3);
+    EXPECT_EQ(bars->valueAt(1), 0);
+    EXPECT_EQ(bars->labelAt(2), QString());
+    EXPECT_EQ(bars->valueAt(3), 4);
+    EXPECT_EQ(bars->labelAt(3), "D");
+    EXPECT_EQ(bars->valueAt(5), 0);
+    EXPECT_EQ(bars->valueAt(-1), 0);
+
+    chart.bottomAxisLabelStyle = TAxisLabelStyle::Text;
+    EXPECT_EQ(chart.bottomAxisLabel(3), "D");
+    EXPECT_EQ(chart.bottomAxisLabel(1), QString());
+    EXPECT_EQ(chart.legendItems().size(), 2u); // the points, not the gaps
+
+    // A pie colours its slices by category, so a gap does not shift the colours after it.
+    auto pie = TVLChart::createSeries(TSeriesKind::Pie);
+    pie->addPoint(1, "x");
+    pie->addPointAt(2, 1, "z");
+    EXPECT_EQ(pie->pointColor(1), TVLChart::autoColor(2));
+}
+
+TEST(Chart, GapBreaksALineAndDrawsNoBar)
+{
+    auto drawnPixels = [](TSeriesKind kind, const QList<qint32>& positions) {
+        TVLChart chart;
+        chart.view3D = false;
+        auto series = TVLChart::createSeries(kind);
+        series->marksVisible = false;
+        for (qint32 position : positions)
+            series->addPointAt(position, 5, "p");
+        series->positionCount = 5;
+        const QColor colour = chart.addSeries(std::move(series))->color;
+        return countColour(chart.toImage(QSize(600, 300)), colour);
+    };
+    const int whole = drawnPixels(TSeriesKind::Line, {0, 1, 2, 3, 4});
+    const int broken = drawnPixels(TSeriesKind::Line, {0, 1, 3, 4});
+    EXPECT_GT(broken, 0);
+    // Two of the four segments are gone: nothing is drawn through or down to the gap.
+    EXPECT_LT(broken, whole * 3 / 4);
+    const int bars = drawnPixels(TSeriesKind::Bar, {0, 1, 2, 3, 4});
+    const int gapped = drawnPixels(TSeriesKind::Bar, {0, 1, 3, 4});
+    EXPECT_NEAR(double(gapped), bars * 0.8, bars * 0.05);
+}
+
 struct KindCase
 {
     TSeriesKind kind;

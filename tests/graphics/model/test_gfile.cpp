@@ -1,5 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+
 #include "graphics/model/VL_gblock.h"
 #include "graphics/model/VL_gfile.h"
 #include "tests/graphics/graphicfixtures.h"
@@ -118,6 +128,24 @@ TEST_F(GraphicFileTest, SeriesLayoutReadsHeaderAndBlocksWithoutPillars)
     EXPECT_EQ(model.maxAnswerCount(), 3);
 }
 
+// Entry k of a pillar as the chart reads it: the answer or count of block k, empty where block k
+// has none at the pillar's position.
+QStringList answersOf(const TGraphicBlockPillar& pillar, int blocks)
+{
+    QStringList entries;
+    for (int k = 0; k < blocks; ++k)
+        entries << pillar.answerOf(k);
+    return entries;
+}
+
+QStringList countsOf(const TGraphicBlockPillar& pillar, int blocks)
+{
+    QStringList entries;
+    for (int k = 0; k < blocks; ++k)
+        entries << pillar.countOf(k);
+    return entries;
+}
+
 TEST_F(GraphicFileTest, PillarLayoutTransposesBlocksWithEmptyEntries)
 {
     const QString path = dir.filePath("g.vlg");
@@ -126,12 +154,12 @@ TEST_F(GraphicFileTest, PillarLayoutTransposesBlocksWithEmptyEntries)
     model.load();
     EXPECT_TRUE(model.threeD);
     ASSERT_EQ(model.pillars.size(), 3u);
-    EXPECT_EQ(*model.pillars[0].answers, (QStringList{"Yes", "Red", "Up"}));
-    EXPECT_EQ(*model.pillars[0].counts, (QStringList{"3", "4", "5"}));
-    EXPECT_EQ(*model.pillars[1].answers, (QStringList{"No", "", "Down"}));
-    EXPECT_EQ(*model.pillars[1].counts, (QStringList{"2", "", "7 times"}));
-    EXPECT_EQ(*model.pillars[2].answers, (QStringList{"Maybe", "", ""}));
-    EXPECT_EQ(*model.pillars[2].counts, (QStringList{"1", "", ""}));
+    EXPECT_EQ(answersOf(model.pillars[0], 3), (QStringList{"Yes", "Red", "Up"}));
+    EXPECT_EQ(countsOf(model.pillars[0], 3), (QStringList{"3", "4", "5"}));
+    EXPECT_EQ(answersOf(model.pillars[1], 3), (QStringList{"No", "", "Down"}));
+    EXPECT_EQ(countsOf(model.pillars[1], 3), (QStringList{"2", "", "7 times"}));
+    EXPECT_EQ(answersOf(model.pillars[2], 3), (QStringList{"Maybe", "", ""}));
+    EXPECT_EQ(countsOf(model.pillars[2], 3), (QStringList{"1", "", ""}));
 
     // The copy shares the lists of the model it came from.
     const TGraphicData data = model.getData();
@@ -139,6 +167,44 @@ TEST_F(GraphicFileTest, PillarLayoutTransposesBlocksWithEmptyEntries)
     EXPECT_EQ(data.layout, 1);
     EXPECT_EQ(data.pillars[1].answers.get(), model.pillars[1].answers.get());
     EXPECT_EQ(data.blocks[2].counts.get(), model.blocks[2].counts.get());
+}
+
+// One long block beside many short ones: a pillar held an entry for every block, so the model
+// held the number of blocks times the longest block, empty entries nearly all of it.
+TEST_F(GraphicFileTest, PillarsHoldEveryBlockTimesTheLongestBlock)
+{
+    QStringList longPairs;
+    for (int i = 0; i < 2000; ++i)
+        longPairs << QStringLiteral("A%1,%2").arg(i).arg(i + 1);
+    const QString longBlock = dir.filePath("long.vlb");
+    ASSERT_TRUE(vltest::writeBlock(longBlock, "Long", "Long?", longPairs));
+    QStringList paths{longBlock};
+    for (int k = 0; k < 999; ++k)
+        paths << (k % 2 == 0 ? a : c);
+    const QString path = dir.filePath("lopsided.vlg");
+    ASSERT_TRUE(vltest::writeGraphic(path, "T", "1", "0", "1", paths));
+    TGraphicFile model(path);
+    model.load();
+    ASSERT_EQ(model.pillars.size(), 2000u);
+
+    qsizetype held = 0;
+    for (const TGraphicBlockPillar& pillar : model.pillars) {
+        EXPECT_EQ(pillar.counts->size(), pillar.answers->size());
+        EXPECT_EQ(pillar.blockIndexes->size(), pillar.answers->size());
+        held += pillar.answers->size();
+    }
+    // The answers of the file: 2,000 in the long block, 3 and 2 in the short ones by turns.
+    EXPECT_EQ(held, 2000 + 500 * 3 + 499 * 2);
+    // Third answers: the long block's and those of the blocks of three (odd indexes).
+    QList<qint32> third{0};
+    for (int k = 1; k <= 999; k += 2)
+        third << k;
+    EXPECT_EQ(*model.pillars[2].blockIndexes, third);
+    EXPECT_EQ(model.pillars[1999].answerOf(0), "A1999");
+    EXPECT_EQ(model.pillars[1999].countOf(0), "2000");
+    EXPECT_EQ(model.pillars[1999].answerOf(1), QString());
+    EXPECT_EQ(model.pillars[1].answerOf(998), "Down");
+    EXPECT_EQ(model.pillars[1].countOf(1000), QString()); // past the blocks
 }
 
 TEST_F(GraphicFileTest, LoadBlockMakesA3DBarChartTitledWithTheQuestion)
@@ -178,6 +244,114 @@ TEST_F(GraphicFileTest, WriterRoundTripsThroughTheReader)
     EXPECT_EQ(model.chartType, 3);
     EXPECT_EQ(model.pillars.size(), 3u);
     EXPECT_FALSE(writeGraphicFile(dir.filePath("missing/w.vlg"), header));
+}
+
+// Puts `bytes` in place of line `line` of the text, bytes of zero for its line: valid text that
+// makes the file larger than any graphic file, without taking the disk space.
+bool writeWithZeroLine(const QString& path, const QByteArray& text, int line, qint64 zeros)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    QByteArray head;
+    for (int i = 0; i < line; ++i)
+        head += lines.at(i) + '\n';
+    QByteArray tail;
+    for (int i = line + 1; i < lines.size(); ++i)
+        tail += (i > line + 1 ? "\n" : "") + lines.at(i);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(head) != head.size())
+        return false;
+    if (!file.seek(head.size() + zeros) || file.write("\r\n" + tail) != tail.size() + 2)
+        return false;
+    return true;
+}
+
+TEST_F(GraphicFileTest, FileLargerThanAGraphicFileCanHoldIsReadWhole)
+{
+    const QString graphicPath = dir.filePath("g.vlg");
+    ASSERT_TRUE(vltest::writeGraphic(graphicPath, "T", "0", "0", "1", {a}));
+    const QString hugeGraphic = dir.filePath("huge.vlg");
+    ASSERT_TRUE(writeWithZeroLine(hugeGraphic, vltest::readFile(graphicPath), 1, vl::MaxTextFileBytes));
+    const QString hugeBlock = dir.filePath("huge.vlb");
+    ASSERT_TRUE(writeWithZeroLine(hugeBlock, vltest::readFile(a), 1, vl::MaxTextFileBytes));
+    const QString listsHugeBlock = dir.filePath("lists.vlg");
+    ASSERT_TRUE(vltest::writeGraphic(listsHugeBlock, "T", "0", "0", "1", {a, hugeBlock}));
+
+    // The title, and the block's legend, are lines of zero bytes: text a reader takes as it is.
+    EXPECT_EQ(loadMessage(hugeGraphic), QString::fromLatin1(GRAPHIC_FILE_INVALID));
+    EXPECT_EQ(loadMessage(listsHugeBlock), QString::fromLatin1(GRAPHIC_BLOCK_INVALID));
+    EXPECT_FALSE(isValidGraphicBlock(hugeBlock));
+    EXPECT_EQ(loadMessage(graphicPath), QString());
+}
+
+// A block path that names a pipe waited for a writer, and one that names a device was read
+// until memory ran out; neither is a block file. The load runs beside the test, which unblocks
+// it should it wait after all.
+TEST_F(GraphicFileTest, BlockPathNamingAPipeFreezesTheLoad)
+{
+    const QString pipe = dir.filePath("pipe.vlb");
+    const QByteArray encoded = QFile::encodeName(pipe);
+    ASSERT_EQ(::mkfifo(encoded.constData(), 0600), 0);
+    const QString listsPipe = dir.filePath("pipe.vlg");
+    ASSERT_TRUE(vltest::writeGraphic(listsPipe, "T", "0", "0", "1", {a, pipe}));
+    const QString listsDevice = dir.filePath("device.vlg");
+    ASSERT_TRUE(vltest::writeGraphic(listsDevice, "T", "0", "0", "1", {a, "/dev/null"}));
+
+    const std::vector<std::pair<std::function<QString()>, QString>> cases{
+        {[&] { return loadMessage(listsPipe); }, QString::fromLatin1(GRAPHIC_BLOCK_INVALID)},
+        {[&] { return loadMessage(pipe); }, QString::fromLatin1(GRAPHIC_FILE_CANNOT_OPEN)},
+        {[&] { return QString::number(isValidGraphicBlock(pipe)); }, "0"},
+        {[&] { return loadMessage(listsDevice); }, QString::fromLatin1(GRAPHIC_BLOCK_INVALID)},
+    };
+    for (const auto& [load, message] : cases) {
+        auto result = std::async(std::launch::async, load);
+        if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            const int writer = ::open(encoded.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            result.wait();
+            ADD_FAILURE() << "the load waited on the pipe; expected " << message.toStdString();
+            continue;
+        }
+        EXPECT_EQ(result.get(), message);
+    }
+}
+
+// Sets the working folder for one scope.
+class ScopedCurrentFolder
+{
+public:
+    explicit ScopedCurrentFolder(const QString& folder) : m_previous(QDir::currentPath())
+    {
+        QDir::setCurrent(folder);
+    }
+    ~ScopedCurrentFolder() { QDir::setCurrent(m_previous); }
+
+private:
+    QString m_previous;
+};
+
+TEST_F(GraphicFileTest, RelativeBlockPathIsTakenFromTheWorkingFolder)
+{
+    ASSERT_TRUE(vltest::writeBlock(dir.filePath("blocks/d.vlb"), "S2 - Q4", "Fourth?", {"On,9"}));
+    const QString path = dir.filePath("g.vlg");
+    ASSERT_TRUE(vltest::writeGraphic(path, "T", "0", "0", "1", {"a.vlb", "blocks/d.vlb", c}));
+    vltest::TempDir elsewhere;
+    ASSERT_TRUE(vltest::writeBlock(elsewhere.filePath("a.vlb"), "Wrong", "Wrong?", {"No,1"}));
+    ScopedCurrentFolder current(elsewhere.path());
+
+    TGraphicFile model(path);
+    model.load();
+    ASSERT_EQ(model.blocks.size(), 3u);
+    EXPECT_EQ(model.blocks[0].legend, "S1 - Q1");
+    EXPECT_EQ(model.blocks[1].legend, "S2 - Q4");
+    EXPECT_EQ(model.blocks[2].legend, "S1 - Q3");
+    EXPECT_EQ(graphicBlockPath(QDir("/x"), "/y/b.vlb"), "/y/b.vlb");
+
+    // Taken from the folder of a graphic file named by a relative path too.
+    ScopedCurrentFolder parent(dir.path());
+    TGraphicFile relative("g.vlg");
+    relative.load();
+    EXPECT_EQ(relative.blocks[1].legend, "S2 - Q4");
 }
 
 TEST(GraphicFileHeader, ParsesTheHeaderForTheEditor)

@@ -102,3 +102,25 @@ TEST(Pictures, CursorsHaveTheirPictureAndHotSpot)
     EXPECT_EQ(kCursorDelete, -1977);
     EXPECT_EQ(veloraCursor(0).shape(), Qt::ArrowCursor);
 }
+
+TEST(Pictures, DisabledIconsAreGreyAndFadedNotTheEnabledPicture)
+{
+    for (const QString& name : veloraIconNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const QIcon icon = veloraIcon(name);
+        const QImage normal = icon.pixmap(QSize(16, 16), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage disabled =
+            icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(normal.size(), disabled.size());
+        EXPECT_NE(normal, disabled);
+        bool coloured = false;
+        for (int y = 0; y < disabled.height(); ++y)
+            for (int x = 0; x < disabled.width(); ++x) {
+                const QRgb pixel = disabled.pixel(x, y);
+                if (qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel))
+                    coloured = true;
+                EXPECT_LE(qAlpha(pixel), qAlpha(normal.pixel(x, y)));
+            }
+        EXPECT_FALSE(coloured);
+    }
+}

@@ -1,9 +1,20 @@
 #include <gtest/gtest.h>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QScreen>
+#include <QLineEdit>
 
+#include "platform/gui/modal.h"
 #include "platform/gui/qtdialogs.h"
+#include "platform/gui/reportpreview.h"
+#include "platform/report/reportdocument.h"
 #include "tests/support/testsupport.h"
 
 TEST(QtDialogsFont, SpecToFontAndBackKeepsEveryAttribute)
@@ -70,4 +81,115 @@ TEST(QtDialogsUrl, PathsBecomeLocalFilesAndUrlsStayUrls)
         }
     }
     EXPECT_EQ(vl::urlForPathOrUrl(odd).toLocalFile(), odd);
+}
+
+TEST(QtDialogsInput, InputPromptIsWideEnoughForItsTitleAndPrompt)
+{
+    vl::QtDialogs dialogs;
+    const QString caption = QStringLiteral("Please enter the name of the new Question File");
+    int width = 0;
+    int titleWidth = 0;
+    const vl::ScopedModalRunner runner([&](QDialog& dialog) {
+        dialog.show();
+        width = dialog.width();
+        titleWidth = QFontMetrics(dialog.font()).horizontalAdvance(dialog.windowTitle());
+        static_cast<QInputDialog&>(dialog).setTextValue(QStringLiteral("answered"));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(dialogs.inputText(caption, QStringLiteral("Name:"), QString()), QStringLiteral("answered"));
+    EXPECT_GT(width, titleWidth + 100);
+}
+
+TEST(FitToScreen, WindowIsShrunkAndMovedIntoTheAvailableArea)
+{
+    const QRect screen(0, 0, 1366, 728);
+    struct Case
+    {
+        QRect window;
+        QRect fitted;
+    };
+    for (const Case& c : {Case{{40, 40, 900, 720}, {40, 8, 900, 720}}, Case{{100, 100, 400, 300}, {100, 100, 400, 300}},
+                          Case{{-50, 700, 2000, 900}, {0, 0, 1366, 728}}, Case{{1200, 0, 300, 200}, {1066, 0, 300, 200}}})
+        EXPECT_EQ(vl::fittedRect(c.window, screen), c.fitted);
+}
+
+TEST(FitToScreen, PrintPreviewFitsTheScreen)
+{
+    vl::ReportDocument document;
+    QSize shown;
+    const vl::ScopedModalRunner runner([&](QDialog& dialog) {
+        shown = dialog.frameGeometry().size();
+        return int(QDialog::Rejected);
+    });
+    vl::showReportPreview(document);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(shown.width(), available.width());
+    EXPECT_LE(shown.height(), available.height());
+}
+
+TEST(QtDialogsFiles, FilterEntryNamesItsOneExtension)
+{
+    EXPECT_EQ(vl::singleFilterSuffix(QStringLiteral("SVG Pictures (*.svg)")), QStringLiteral("svg"));
+    EXPECT_EQ(vl::singleFilterSuffix(QStringLiteral("*.bmp")), QStringLiteral("bmp"));
+    EXPECT_EQ(vl::singleFilterSuffix(QStringLiteral("Questionnaires (*.VL *.vl)")), QString());
+    EXPECT_EQ(vl::singleFilterSuffix(QStringLiteral("All Files (*)")), QString());
+    EXPECT_EQ(vl::singleFilterSuffix(QStringLiteral("All Files (*.*)")), QString());
+    EXPECT_EQ(vl::singleFilterSuffix(QStringLiteral("Archives (*.tar.gz)")), QString());
+}
+
+// The save dialog kept the first type's extension whatever type was chosen: a name typed without
+// one under "SVG Pictures" came back as a ".bmp" file, and the caller could not tell the type.
+// The dialog runs as a user works it: choose the type in its list, type the name, accept.
+TEST(QtDialogsFiles, SaveDialogAddsTheFirstTypesExtensionWhateverTypeIsChosen)
+{
+    vltest::TempDir dir;
+    vl::QtDialogs seam;
+    struct Case
+    {
+        int type;
+        QString typed;
+        QString expected;
+    };
+    const QString types = QStringLiteral("Bitmaps (*.bmp);;SVG Pictures (*.svg);;All Files (*)");
+    const Case cases[] = {
+        {1, QStringLiteral("chart"), QStringLiteral("chart.svg")},
+        {0, QStringLiteral("chart"), QStringLiteral("chart.bmp")},
+        {2, QStringLiteral("chart"), QStringLiteral("chart.bmp")}, // no single extension: the default
+        {1, QStringLiteral("named.png"), QStringLiteral("named.png")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        bool driven = false;
+        vl::ScopedModalRunner runner([&](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            if (!files)
+                return int(QDialog::Rejected);
+            files->show();
+            auto* typeList = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* nameEdit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!typeList || !nameEdit)
+                return int(QDialog::Rejected);
+            driven = true;
+            typeList->setCurrentIndex(c.type);
+            Q_EMIT typeList->activated(c.type);
+            Q_EMIT typeList->textActivated(typeList->itemText(c.type));
+            nameEdit->setText(c.typed);
+            dialog.accept(); // the file dialog's own accept, as its Save button runs it
+            return files->result();
+        });
+        vl::FileDialogRequest request;
+        request.mode = vl::FileDialogRequest::Mode::Save;
+        request.caption = QStringLiteral("Save");
+        request.folder = dir.path();
+        request.filter = types;
+        request.defaultSuffix = QStringLiteral("bmp");
+        QString chosenType;
+        request.selectedFilter = &chosenType;
+        const std::optional<QStringList> chosen = seam.chooseFiles(request);
+        ASSERT_TRUE(driven) << "the dialog has no type list or name field to work";
+        ASSERT_TRUE(chosen.has_value());
+        ASSERT_EQ(chosen->size(), 1);
+        EXPECT_EQ(QFileInfo(chosen->first()).fileName().toStdString(), c.expected.toStdString());
+        EXPECT_EQ(chosenType.toStdString(), types.split(QStringLiteral(";;")).at(c.type).toStdString());
+    }
 }

@@ -1,8 +1,10 @@
 // The report layer's layout: pages, header and footer, margins, wrapping, columns, groups.
 #include <cmath>
 #include <gtest/gtest.h>
+#include <QFont>
 
 #include "platform/report/report.h"
+#include "platform/report/reportdocument.h"
 #include "platform/report/reportstandard.h"
 
 namespace {
@@ -395,3 +397,12 @@ TEST(ReportLayout, LandscapePagesAndAutoSizedLabels)
 }
 
 } // namespace
+
+TEST(ReportLayout, FontSizeZeroFromTheOptionsTakesTheStandardSize)
+{
+    using vl::reportunits::qfont;
+    const vl::ReportFont none{QStringLiteral("DejaVu Sans"), 0};
+    const vl::ReportFont standard{QStringLiteral("DejaVu Sans"), 8};
+    EXPECT_EQ(qfont(none).pixelSize(), qfont(standard).pixelSize());
+    EXPECT_GT(vl::reportunits::lineHeightMm(none), 2.0);
+}

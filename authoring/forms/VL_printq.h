@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+
+#include "authoring/model/VL_inputform.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace vl {
+class RadioGroup;
+}
+
+// The print dialog of the blank input forms: public (portrait or landscape, with or without
+// answer lines) or personal, any number of copies; "Edit" opens the plain-text form editor.
+class TformPrintQuestionnaire : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TformPrintQuestionnaire(QWidget* owner = nullptr);
+
+    void RadioGroupTypeInputFormClick();
+    void RadioGroupPrintDirectionClick();
+    void RadioGroupDensityClick();
+    void ButtonPrintClick();
+    void ButtonCancelClick();
+    void RzBitBtnEditClick();
+
+    // The dialog's choices as its controls show them.
+    TInputFormOptions options() const;
+
+    vl::RadioGroup* RadioGroupTypeInputForm = nullptr;
+    vl::RadioGroup* RadioGroupPrintDirection = nullptr;
+    vl::RadioGroup* RadioGroupDensity = nullptr;
+    QSpinBox* RzSpinnerNumberOfLines = nullptr;
+    QSpinBox* RzSpinnerNumberOfCopies = nullptr;
+    QCheckBox* CheckBoxCloseAfterPrint = nullptr;
+    QPushButton* RzBitBtnEdit = nullptr;
+    QPushButton* ButtonPrint = nullptr;
+    QPushButton* ButtonCancel = nullptr;
+
+private:
+    // Shows the options' state in the controls.
+    void showOptions(const TInputFormOptions& state);
+    // The questions of the open questionnaire; shows the failure message and returns nothing
+    // when they cannot be read.
+    std::optional<QList<TInputQuestion>> collect(bool personal);
+};
+
+// actionVLprintQuestionnaire and the session dialog's print button: the dialog, modal.
+void actionVLprintQuestionnaireExecute(QWidget* owner);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+class QToolButton;
+
+namespace vl {
+class DbCtrlGrid;
+class DbGrid;
+class DbNavigator;
+} // namespace vl
+
+// The browse dialog: every answer of the open session, as panels or as a grid, in the order of
+// question identifiers or of grouping numbers, edited, inserted and deleted in place, and
+// printed as the bare responses report.
+class TformBrowseAnswers : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TformBrowseAnswers(QWidget* owner = nullptr);
+
+    vl::DbCtrlGrid* DBCtrlGridAnswers = nullptr;
+    QLineEdit* DBEditQuestionIndicator = nullptr;
+    QPlainTextEdit* DBMemoAnswer = nullptr;
+    QSpinBox* RzDBSpinnerGrouping = nullptr;
+    vl::DbGrid* DBGridAnswers = nullptr;
+    QToolButton* RzToolbarButtonGrid = nullptr;
+    QToolButton* RzToolbarButtonControlGrid = nullptr;
+    QToolButton* RzToolbarButtonPrint = nullptr;
+    vl::DbNavigator* DBNavigatorAnswers = nullptr;
+    QSpinBox* RzSpinnerAnswers = nullptr;
+    QStatusBar* StatusBarBrowse = nullptr;
+    QLabel* StatusBarBrowseText = nullptr;
+    QPushButton* RzBitBtnClose = nullptr;
+
+    void FormCreate();
+    void FormClose();
+    // Tag 0 shows the grid, tag 1 the panels.
+    void changeDirection(int tag);
+    // Switches between the question-identifier and the grouping order.
+    void StatusBarBrowseClick();
+    void RzSpinnerAnswersChange();
+    void RzToolbarButtonPrintClick();
+    void RzBitBtnCloseClick();
+
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void showOrder(bool byGrouping);
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <optional>
+#include <QChar>
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class TNumericEdit;
+class TformAddResponses;
+
+// The new-answer dialog: one answer to the question copy's current question, with the editor of
+// the question's type or the list of its answer file, appended to the session's answer table.
+class TformNewResponse : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TformNewResponse(TformAddResponses* owner, int groupingLevel, bool validateAnswer);
+
+    bool answerSaved = false;
+    bool validateAnswer = false;
+    bool useAnswerList = false;
+    std::optional<QChar> questionType;
+    int groupingLevel = 0;
+
+    QLineEdit* DBEditQuestionIndicator = nullptr;
+    QPlainTextEdit* DBMemoQuestion = nullptr;
+    QPlainTextEdit* DBMemoQuestionDescription = nullptr;
+    QLabel* StaticTextCharacter = nullptr;
+    QLabel* StaticTextNumeric = nullptr;
+    QLabel* StaticTextDate = nullptr;
+    QGroupBox* GroupBoxAnswer = nullptr;
+    QComboBox* ComboBoxAnswer = nullptr;
+    QPlainTextEdit* MemoAnswer = nullptr;
+    QDateEdit* DateTimePickerAnswer = nullptr;
+    TNumericEdit* RzNumericEditAnswer = nullptr;
+    QSpinBox* RzSpinnerGrouping = nullptr;
+    QPushButton* RzBitBtnOK = nullptr;
+    QPushButton* RzBitBtnCancel = nullptr;
+    QMenu* PopupMenuNewResponses = nullptr;
+    QAction* MenuItemIncreasetheGroupingLevel = nullptr;
+    QAction* MenuItemDecreasetheGroupingLevel = nullptr;
+
+    void FormCreate();
+    void FormShow();
+    void SetupAnswerEditor();
+    void RzBitBtnOKClick();
+    void RzBitBtnCancelClick();
+    void DoEscape();
+    // Every close: the grouping number goes back to the caller, saved or not.
+    void FormClose();
+    void MenuItemIncreasetheGroupingLevelClick();
+    void MenuItemDecreasetheGroupingLevelClick();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    // The answer as the dialog holds it; none, with the message shown, when it is refused.
+    std::optional<QString> takeAnswer();
+    void highlightType();
+
+    bool m_shown = false;
+};

@@ -1,0 +1,177 @@
+#include "responses/forms/VL_respcontrols.h"
+
+#include <QFocusEvent>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QValidator>
+
+#include "responses/model/VL_responsemodel.h"
+#include "responses/model/VL_sessionmodel.h"
+#include "resources/pictures.h"
+
+namespace {
+
+// Characters a number may be typed with; whether they make one is decided when it is read.
+class NumericTextValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        static const QString allowed = QStringLiteral("0123456789,.-() ");
+        for (const QChar c : input)
+            if (!allowed.contains(c))
+                return Invalid;
+        return NumericEditValue(input) ? Acceptable : Intermediate;
+    }
+};
+
+} // namespace
+
+void SetResponseHint(QWidget* widget, const QString& hint)
+{
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    widget->setToolTip(bar < 0 ? hint : hint.left(bar));
+    widget->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+QToolButton* MakeResponseButton(QWidget* parent, const QString& name, const QString& caption,
+                                const QString& hint, const QString& icon)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(caption);
+    SetResponseHint(button, hint);
+    button->setIcon(veloraIcon(icon));
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return button;
+}
+
+void LimitMemoToField(QPlainTextEdit* memo, int fieldWidth)
+{
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, fieldWidth] {
+        const QString text = memo->toPlainText();
+        if (text.size() + text.count(QLatin1Char('\n')) <= fieldWidth)
+            return;
+        int keep = 0;
+        int stored = 0;
+        while (keep < text.size()) {
+            const int width = text.at(keep) == QLatin1Char('\n') ? 2 : 1;
+            if (stored + width > fieldWidth)
+                break;
+            stored += width;
+            ++keep;
+        }
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(keep);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    });
+}
+
+// ---- TDateMaskBinding ----
+
+TDateMaskBinding::TDateMaskBinding(QLineEdit* edit, vl::DataSource* source, const QString& fieldName)
+    : vl::FieldBinding(source, fieldName, edit), m_edit(edit)
+{
+    // Day and month of one or two digits, a year of four; blanks show what is still to type.
+    m_edit->setInputMask(QStringLiteral("00/00/9999; "));
+    connect(edit, &QLineEdit::textEdited, this, &TDateMaskBinding::onEdited);
+    refresh();
+}
+
+bool TDateMaskBinding::holdsDate() const
+{
+    const QString text = m_edit->displayText();
+    return IsBlankDateText(text) || ParseDateText(text).has_value();
+}
+
+void TDateMaskBinding::onEdited(const QString&)
+{
+    if (!acceptsEdit())
+        return;
+    const QString text = m_edit->displayText();
+    if (IsBlankDateText(text)) {
+        write([](vl::Field& field) { field.clear(); });
+        return;
+    }
+    if (const std::optional<QDate> date = ParseDateText(text)) {
+        const QDate day = *date;
+        write([day](vl::Field& field) { field.setAsDate(day); });
+        return;
+    }
+    // Half typed or impossible: the record is being edited, the field keeps its value for now.
+    beginEdit();
+}
+
+void TDateMaskBinding::showValue(const vl::Field* field)
+{
+    const QDate date = field ? field->asDate() : QDate();
+    const QString text = date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (m_edit->text() != text)
+        m_edit->setText(text);
+}
+
+// ---- TNumericEdit ----
+
+TNumericEdit::TNumericEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setValidator(new NumericTextValidator(this));
+    setAlignment(Qt::AlignRight);
+    setValue(0);
+}
+
+std::optional<qint64> TNumericEdit::value() const
+{
+    return NumericEditValue(text());
+}
+
+void TNumericEdit::setValue(qint64 value)
+{
+    setText(NumericEditDisplay(value));
+}
+
+void TNumericEdit::reformat()
+{
+    if (const std::optional<qint64> current = value())
+        setValue(*current);
+}
+
+void TNumericEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    reformat();
+}
+
+void TNumericEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    reformat();
+}
+
+// ---- TLedDisplay ----
+
+TLedDisplay::TLedDisplay(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    setAlignment(Qt::AlignCenter);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, QColor(0xFF, 0x30, 0x30));
+    setPalette(palette);
+    QFont led(QStringLiteral("Monospace"));
+    led.setStyleHint(QFont::TypeWriter);
+    led.setBold(true);
+    setFont(led);
+    setMargin(3);
+}
+
+void TLedDisplay::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QLabel::mouseDoubleClickEvent(event);
+    Q_EMIT doubleClicked();
+}

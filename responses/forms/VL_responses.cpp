@@ -1,0 +1,295 @@
+#include "responses/forms/VL_responses.h"
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <QDate>
+#include <QScopeGuard>
+
+#include "frame/base/VL_frame.h"
+#include "frame/model/VL_class.h"
+#include "frame/model/VL_data.h"
+#include "frame/model/VL_pool.h"
+#include "platform/dataset/clientdataset.h"
+#include "platform/gui/dbguard.h"
+#include "platform/gui/modal.h"
+#include "platform/gui/qtdialogs.h"
+#include "platform/gui/veloraapplication.h"
+#include "platform/system/dialogs.h"
+#include "responses/forms/VL_addresp.h"
+#include "responses/forms/VL_browse.h"
+#include "responses/forms/VL_session.h"
+#include "responses/model/VL_responsemodel.h"
+#include "responses/model/VL_sessionmodel.h"
+
+namespace {
+
+const QString kQuestionCopyOrder = QStringLiteral("Question_asc");
+
+vl::ClientDataSet& sessions()
+{
+    return *dataMain->cdsTableQuestionnaireSessions;
+}
+
+bool editing(const vl::ClientDataSet& table)
+{
+    return table.state() == vl::ClientDataSet::State::Insert ||
+           table.state() == vl::ClientDataSet::State::Edit;
+}
+
+QString questionnaireName()
+{
+    return currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
+}
+
+// Asks for a new session's identifier until a valid one is given; none when the user cancels.
+std::optional<QString> askSessionIdentifier()
+{
+    QString identifier;
+    for (;;) {
+        const std::optional<QString> typed = vl::dialogs().inputText(
+            QStringLiteral("Create a new Session"), QStringLiteral("Please enter a Session ID:"), identifier);
+        if (!typed)
+            return std::nullopt;
+        identifier = *typed;
+        const SessionIdFault fault = CheckSessionIdentifier(identifier);
+        if (fault == SessionIdFault::None)
+            return identifier;
+        ShowError(SessionIdFaultMessage(fault));
+    }
+}
+
+// Closes the answer table, which writes "session.cds". A write that fails is said, and the user
+// may try again (after freeing space or mending the folder) as often as needed before giving up
+// the changes of this visit; the file on disk stays as it was in every case.
+void closeAnswers(vl::ClientDataSet& answers)
+{
+    for (;;) {
+        try {
+            CloseSessionAnswers(answers);
+            return;
+        } catch (const vl::DatabaseError& error) {
+            const bool again = AskYesNo(
+                QStringLiteral("The Session file cannot be saved due to the following error:\n\"") +
+                    error.message() +
+                    QStringLiteral(
+                        "\"\nWould you like to try again? Otherwise the changes made to the Answers of "
+                        "this Session are lost."),
+                QStringLiteral("Saving Session"), true);
+            if (again)
+                continue;
+            answers.setFileName(QString());
+            try {
+                answers.close();
+            } catch (const std::exception&) {
+            }
+            answers.setIndexName(kAnswersByQuestion);
+            return;
+        }
+    }
+}
+
+void closeQuestionCopy(vl::ClientDataSet& copy)
+{
+    try {
+        copy.close();
+    } catch (const std::exception&) {
+        // A read-only copy writes nothing; there is nothing to keep.
+    }
+    copy.setIndexName(kQuestionCopyOrder);
+    copy.setFileName(QString());
+}
+
+bool hasSessions()
+{
+    if (currentQuestionnaire.IsOpen() && sessions().isActive() && !sessions().isEmpty())
+        return true;
+    ShowError(QStringLiteral("There should be at least one Session!"));
+    return false;
+}
+
+} // namespace
+
+void RegisterSessionHooks(TdataMain& data)
+{
+    data.registerSessionsNewRecord([&data](vl::ClientDataSet& table) {
+        if (&table != data.cdsTableQuestionnaireSessions)
+            return;
+        const std::optional<QString> identifier = askSessionIdentifier();
+        if (!identifier) {
+            table.cancel();
+            return;
+        }
+        const TQuestionnaireOwner owner =
+            currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().owner : TQuestionnaireOwner();
+        SetNewSessionDefaults(table, *identifier, DefaultQuestioner(owner), QDate::currentDate());
+        data.OpenSessionEditor();
+    });
+    data.registerSessionEditor([&data] {
+        {
+            TformMaintainSession dialog(vl::dialogParent());
+            vl::showModal(dialog);
+        }
+        // The dialog leaves the record posted or cancelled, whichever way it was closed.
+        vl::ClientDataSet& table = *data.cdsTableQuestionnaireSessions;
+        if (table.isActive() && editing(table))
+            table.cancel();
+    });
+    data.registerSessionsStatusChange(
+        [](vl::Field& field) { SetStatusDate(field.dataSet(), QDate::currentDate()); });
+    data.registerSessionsBeforeDelete([&data](vl::ClientDataSet& table) {
+        if (&table != data.cdsTableQuestionnaireSessions)
+            return;
+        if (!AskYesNo(QStringLiteral("Would you also like to delete any related Session Data?"),
+                      QStringLiteral("Deleting Session"), true))
+            return;
+        if (currentQuestionnaire.IsOpen())
+            DeleteSessionData(currentQuestionnaire.GetData().layout(),
+                              table.fieldByName(QStringLiteral("SessionIndicator"))->asString());
+    });
+}
+
+void ConnectResponses(TVeloraFrame& frame, TdataMain& data)
+{
+    RegisterSessionHooks(data);
+    TVeloraFrame* window = &frame;
+    frame.setHandler(QStringLiteral("menuitemAddSession"), [] { menuitemAddSessionClick(); });
+    for (const char* name : {"menuitemEditSession", "raizeToolButtonSessionsEdit", "DBGridSessions"})
+        frame.setHandler(QString::fromLatin1(name), [] { EditSession(); });
+    frame.setHandler(QStringLiteral("menuitemDeleteSession"), [] { menuitemDeleteSessionClick(); });
+    frame.setHandler(QStringLiteral("actionVLaddAnswers"),
+                     [window] { actionVLaddAnswersExecute(window->frameWindow()); });
+    frame.setHandler(QStringLiteral("actionVLbrowse"),
+                     [window] { actionVLbrowseExecute(window->frameWindow()); });
+}
+
+void menuitemAddSessionClick()
+{
+    vl::ClientDataSet& table = sessions();
+    if (!table.isActive() || editing(table))
+        return;
+    vl::runDataSetStep([&table] { table.insert(); });
+}
+
+void EditSession()
+{
+    vl::ClientDataSet& table = sessions();
+    if (!table.isActive())
+        return;
+    if (table.isEmpty()) {
+        menuitemAddSessionClick();
+        return;
+    }
+    vl::runDataSetStep([&table] {
+        table.edit();
+        dataMain->OpenSessionEditor();
+    });
+}
+
+void menuitemDeleteSessionClick()
+{
+    vl::ClientDataSet& table = sessions();
+    if (!table.isActive() || table.isEmpty())
+        return;
+    if (!vl::confirmRecordDelete())
+        return;
+    vl::runDataSetStep([&table] { table.deleteRecord(); });
+}
+
+void actionVLaddAnswersExecute(QWidget* owner)
+{
+    if (!hasSessions())
+        return;
+    vl::ClientDataSet& answers = *dataMain->cdsTableQuestionnaireSession;
+    vl::ClientDataSet& copy = *dataMain->cdsTableQuestionnaireRESP;
+    vl::ClientDataSet& questions = *dataMain->cdsTableQuestionnaire;
+    const QString session = dataMain->cdsTableQuestionnaireSessionsSessionIndicator->asString();
+    vl::HourglassCursor hourglass;
+    const auto cleanUp = qScopeGuard([&] {
+        hourglass.release();
+        closeAnswers(answers);
+        closeQuestionCopy(copy);
+    });
+
+    try {
+        questions.saveToFile();
+        copy.close();
+        copy.setIndexName(kQuestionCopyOrder);
+        copy.setFileName(questions.fileName());
+        copy.open();
+        copy.setLogChanges(false);
+    } catch (const std::exception&) {
+        hourglass.release();
+        ShowError(QStringLiteral("The Questionnaire file cannot be read!"));
+        return;
+    }
+    try {
+        if (OpenSessionAnswers(answers, currentQuestionnaire.GetData().layout(), session) ==
+            AnswerTableOpen::FolderFailed)
+            throw vl::DatabaseError(QStringLiteral("The session folder cannot be made."));
+    } catch (const std::exception&) {
+        hourglass.release();
+        ShowError(QStringLiteral("The particular Session file cannot be entered!"));
+        return;
+    }
+
+    try {
+        std::unique_ptr<TformAddResponses> dialog = std::make_unique<TformAddResponses>(owner);
+        dialog->setWindowTitle(QStringLiteral("Add Responses to Session '") + session +
+                               QStringLiteral("' of Questionnaire '") + questionnaireName() +
+                               QLatin1Char('\''));
+        // The dialog runs with the normal cursor; the hourglass covered the opening only.
+        hourglass.release();
+        vl::showModal(*dialog);
+    } catch (const vl::Abort&) {
+    } catch (const vl::DatabaseError&) {
+        ShowError(QStringLiteral("The Questionnaire file cannot be read!"));
+    } catch (const std::exception&) {
+        ShowError(QStringLiteral("An unrecoverable error has occurred!"));
+    }
+}
+
+void actionVLbrowseExecute(QWidget* owner)
+{
+    if (!hasSessions())
+        return;
+    vl::ClientDataSet& answers = *dataMain->cdsTableQuestionnaireSession;
+    const QString session = dataMain->cdsTableQuestionnaireSessionsSessionIndicator->asString();
+    vl::HourglassCursor hourglass;
+    const auto cleanUp = qScopeGuard([&] {
+        hourglass.release();
+        closeAnswers(answers);
+    });
+
+    try {
+        const AnswerTableOpen opened =
+            OpenSessionAnswers(answers, currentQuestionnaire.GetData().layout(), session);
+        if (opened == AnswerTableOpen::FolderFailed) {
+            hourglass.release();
+            ShowError(QStringLiteral("The Session file cannot be created!"));
+            return;
+        }
+        if (opened == AnswerTableOpen::Opened)
+            answers.first();
+    } catch (const vl::DatabaseError&) {
+        hourglass.release();
+        ShowError(QStringLiteral("The Session file cannot be opened!"));
+        return;
+    }
+
+    try {
+        TformBrowseAnswers dialog(owner);
+        dialog.setWindowTitle(QStringLiteral("Browse through Responses of Session '") + session +
+                              QStringLiteral("' of Questionnaire '") + questionnaireName() +
+                              QLatin1Char('\''));
+        hourglass.release();
+        vl::showModal(dialog);
+    } catch (const vl::Abort&) {
+    } catch (const vl::DatabaseError&) {
+        ShowError(QStringLiteral("The Session file cannot be opened!"));
+    } catch (const vl::Error& error) {
+        vl::VeloraApplication::showException(error.message());
+    } catch (const std::exception& error) {
+        vl::VeloraApplication::showException(QString::fromUtf8(error.what()));
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+class QWidget;
+class TdataMain;
+class TVeloraFrame;
+
+// Entry points of sessions and response entry for the main window, and the data module's hooks
+// into the session dialog.
+
+// Wires them into the program: the Sessions tab's add, edit and delete entries, Add Responses and
+// Browse Responses, and the sessions table's events and editor in the data module.
+void ConnectResponses(TVeloraFrame& frame, TdataMain& data);
+// The data module's part of it alone: the new-record event (identifier prompt, defaults, dialog),
+// the status-change event, the before-delete event and the session editor.
+void RegisterSessionHooks(TdataMain& data);
+
+// menuitemAddSession (and the sessions navigator's Insert): adds a session unless the sessions
+// table is already inserting or editing.
+void menuitemAddSessionClick();
+// The grid's double click, "Edit" and "Edit selected Session": edits the current session, or adds
+// one when there is none.
+void EditSession();
+// "Delete selected Session": asks "Delete record?" and deletes the current session.
+void menuitemDeleteSessionClick();
+
+// Add Responses: the current session's answers with the question copy, in the entry dialog.
+void actionVLaddAnswersExecute(QWidget* owner);
+// Browse Responses: the current session's answers in the browse dialog.
+void actionVLbrowseExecute(QWidget* owner);

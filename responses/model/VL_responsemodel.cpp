@@ -1,0 +1,175 @@
+#include "responses/model/VL_responsemodel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "frame/model/VL_layout.h"
+#include "frame/model/VL_pool.h"
+#include "platform/dataset/clientdataset.h"
+#include "responses/model/VL_sessionmodel.h"
+
+const QString kAnswersByQuestion = QStringLiteral("QuestionIndicator_asc");
+const QString kAnswersByGrouping = QStringLiteral("Grouping_asc");
+
+AnswerTableOpen OpenSessionAnswers(vl::ClientDataSet& answers, const TQuestionnaireLayout& layout,
+                                   const QString& sessionIndicator)
+{
+    const QString folder = layout.sessionFolder(sessionIndicator);
+    const QString file = layout.sessionTable(sessionIndicator);
+    if (folder.isEmpty() || file.isEmpty())
+        return AnswerTableOpen::FolderFailed;
+    answers.setIndexName(kAnswersByQuestion);
+    answers.setFileName(file);
+    if (FileAccessible(file)) {
+        answers.open();
+        answers.setLogChanges(false);
+        return AnswerTableOpen::Opened;
+    }
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+        return AnswerTableOpen::FolderFailed;
+    answers.createDataSet();
+    answers.setLogChanges(false);
+    return AnswerTableOpen::Created;
+}
+
+void CloseSessionAnswers(vl::ClientDataSet& answers)
+{
+    answers.close();
+    answers.setIndexName(kAnswersByQuestion);
+    answers.setFileName(QString());
+}
+
+int HighestGrouping(vl::ClientDataSet& answers)
+{
+    int highest = 0;
+    answers.setIndexName(kAnswersByGrouping);
+    answers.last();
+    if (!answers.isEmpty())
+        highest = int(answers.fieldByName(QStringLiteral("Grouping"))->asInteger());
+    answers.setIndexName(kAnswersByQuestion);
+    answers.first();
+    return highest;
+}
+
+void AppendAnswer(vl::ClientDataSet& answers, int grouping, const QString& questionIndicator,
+                  const QString& answer)
+{
+    answers.append();
+    try {
+        answers.fieldByName(QStringLiteral("Grouping"))->setAsInteger(grouping);
+        answers.fieldByName(QStringLiteral("QuestionIndicator"))->setAsString(questionIndicator);
+        answers.fieldByName(QStringLiteral("Answer"))->setAsString(answer);
+        answers.post();
+    } catch (...) {
+        // A record left half-made would be posted by the next move of the cursor.
+        if (answers.isActive() && answers.state() == vl::ClientDataSet::State::Insert)
+            answers.cancel();
+        throw;
+    }
+}
+
+void AdvanceToNextQuestion(vl::ClientDataSet& questions, int& groupingLevel)
+{
+    questions.next();
+    if (!questions.eof())
+        return;
+    questions.first();
+    if (groupingLevel < kGroupingMax)
+        ++groupingLevel;
+}
+
+std::optional<QChar> QuestionTypeLetter(const QString& questionType)
+{
+    if (questionType.isEmpty())
+        return std::nullopt;
+    return questionType.at(0);
+}
+
+bool IsWholeNumber(const QString& text)
+{
+    bool ok = false;
+    static const QRegularExpression shape(QStringLiteral("^[+-]?\\d+$"));
+    if (!shape.match(text).hasMatch())
+        return false;
+    text.toInt(&ok, 10);
+    return ok;
+}
+
+AnswerFault CheckListedAnswer(std::optional<QChar> questionType, const QString& answer)
+{
+    if (!questionType)
+        return AnswerFault::None;
+    if (*questionType == QLatin1Char('D') && !ParseDateText(answer))
+        return AnswerFault::NotADate;
+    if (*questionType == QLatin1Char('N') && !IsWholeNumber(answer))
+        return AnswerFault::NotANumber;
+    return AnswerFault::None;
+}
+
+QString AnswerFaultMessage(AnswerFault fault, const QString& answerFile)
+{
+    if (fault == AnswerFault::None)
+        return QString();
+    const QString first = fault == AnswerFault::NotADate ? QStringLiteral("This is not a valid date!")
+                                                         : QStringLiteral("This is not a valid number!");
+    return first + QStringLiteral("\nPlease adjust ") + answerFile +
+           QStringLiteral(".\nThis entry will not be saved!");
+}
+
+QString AppendFailedMessage()
+{
+    return QStringLiteral("An error has occurred!\nThis entry will not be saved!");
+}
+
+std::optional<qint64> NumericEditValue(const QString& text)
+{
+    QString compact = text;
+    compact.remove(QLatin1Char(' '));
+    compact.remove(QLatin1Char(','));
+    if (compact.isEmpty())
+        return 0;
+    bool negative = false;
+    if (compact.startsWith(QLatin1Char('(')) && compact.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        compact = compact.mid(1, compact.size() - 2);
+    } else if (compact.startsWith(QLatin1Char('-'))) {
+        negative = true;
+        compact.remove(0, 1);
+    }
+    static const QRegularExpression shape(QStringLiteral("^(\\d*)(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch match = shape.match(compact);
+    if (!match.hasMatch() || (match.captured(1).isEmpty() && match.captured(2).isEmpty()))
+        return std::nullopt;
+    bool ok = true;
+    qint64 whole = 0;
+    if (!match.captured(1).isEmpty()) {
+        whole = match.captured(1).toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    // The display format shows no decimals: a typed fraction rounds half away from zero.
+    const QString fraction = match.captured(2);
+    if (!fraction.isEmpty() && fraction.at(0) >= QLatin1Char('5')) {
+        if (whole == std::numeric_limits<qint64>::max())
+            return std::nullopt;
+        ++whole;
+    }
+    return negative ? -whole : whole;
+}
+
+QString NumericEditDisplay(qint64 value)
+{
+    const bool negative = value < 0;
+    // The magnitude of the smallest value has no positive twin in 64 bits.
+    const quint64 magnitude = negative ? quint64(0) - quint64(value) : quint64(value);
+    QString digits = QString::number(magnitude);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return negative ? QLatin1Char('(') + digits + QLatin1Char(')') : digits;
+}
+
+QString NumericAnswerText(qint64 value)
+{
+    return QString::number(value);
+}

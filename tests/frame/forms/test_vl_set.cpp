@@ -1,0 +1,212 @@
+// The options dialog: load, the checks in their order, OK and Cancel, Enter and the MRU button.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "frame/forms/VL_set.h"
+#include "frame/model/VL_options.h"
+#include "frame/model/VL_pool.h"
+#include "platform/system/scripteddialogs.h"
+#include "tests/frame/support/testframe.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+class GlobalOptions : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        globalSettings = TGlobalSettings();
+        for (const char* folder : {"q", "questions", "answers", "output", "graphics", "server"})
+            QDir().mkpath(tmp.filePath(QString::fromLatin1(folder)));
+        globalSettings.folderQuestionnaires = tmp.filePath("q");
+        globalSettings.folderQuestions = tmp.filePath("questions");
+        globalSettings.folderAnswerFiles = tmp.filePath("answers");
+        globalSettings.folderOutputFiles = tmp.filePath("output");
+        globalSettings.folderGraphicFiles = tmp.filePath("graphics");
+        globalSettings.folderVelresp = tmp.filePath("server");
+        const QString program = tmp.filePath("server/velresp");
+        vltest::writeFile(program, "#!/bin/sh\n");
+        QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
+        globalSettings.fontName = reportFontNames().value(0);
+    }
+    void TearDown() override { globalSettings = saved; }
+
+    QStringList errors() const
+    {
+        QStringList texts;
+        for (const auto& shown : boxes.messages())
+            texts << shown.text;
+        return texts;
+    }
+
+    TGlobalSettings saved = globalSettings;
+    vltest::TempDir tmp;
+    vl::ScriptedDialogs boxes;
+    vl::ScopedDialogs seam{boxes};
+    vltest::TestFrame frame;
+};
+
+TEST_F(GlobalOptions, LoadsEverySettingIntoItsControl)
+{
+    globalSettings.useMRU = false;
+    globalSettings.topMargin = 25;
+    globalSettings.fontName = "No Such Font Family";
+    globalSettings.fontSize = 12;
+    globalSettings.helperCSV = "/usr/bin/calc";
+    globalSettings.defaultCSV = false;
+    globalSettings.saveOnExit = true;
+    TformGlobalOptions dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Global Options");
+    EXPECT_EQ(dialog.pagecontrolSettings->count(), 5);
+    EXPECT_EQ(dialog.pagecontrolSettings->currentWidget(), dialog.tabsheetGeneral);
+    EXPECT_FALSE(dialog.checkboxGeneralUseMRU->isChecked());
+    EXPECT_EQ(dialog.editFoldersFolderVelresp->text(), globalSettings.folderVelresp);
+    EXPECT_EQ(dialog.raizespinnerReportsTopMargin->value(), 25);
+    EXPECT_EQ(dialog.comboboxReportsFontName->currentText(), "No Such Font Family");
+    EXPECT_EQ(dialog.raizespinnerReportsFontSize->value(), 12);
+    EXPECT_EQ(dialog.EditHelperProgramsCSVFiles->text(), "/usr/bin/calc");
+    EXPECT_FALSE(dialog.CheckBoxHelperProgramsCSVFilesDefault->isChecked());
+    EXPECT_TRUE(dialog.checkboxSaveSettings->isChecked());
+    EXPECT_EQ(dialog.enteredSettings(), globalSettings);
+    // The spinners keep their limits.
+    dialog.raizespinnerReportsRightMargin->setValue(600);
+    dialog.raizespinnerReportsFontSize->setValue(40);
+    EXPECT_EQ(dialog.raizespinnerReportsRightMargin->value(), kMaximumReportMargin);
+    EXPECT_EQ(dialog.raizespinnerReportsFontSize->value(), kMaximumReportFontSize);
+}
+
+TEST_F(GlobalOptions, ChecksRunInOrderShowingThePageAndControlAtFault)
+{
+    auto edit = [](QLineEdit* TformGlobalOptions::*member, const QString& text) {
+        return [member, text](TformGlobalOptions& d) { (d.*member)->setText(text); };
+    };
+    const QString missing = tmp.filePath("missing");
+    const std::vector<std::pair<std::function<void(TformGlobalOptions&)>, QString>> cases = {
+        {edit(&TformGlobalOptions::editFoldersFolderQuestionnaires, missing),
+         "Please enter a correct folder for Questionnaires!"},
+        {edit(&TformGlobalOptions::editFoldersFolderQuestions, ""), "Please enter a correct folder for Questions!"},
+        {edit(&TformGlobalOptions::editFoldersFolderAnswerFiles, missing),
+         "Please enter a correct folder for Answer Files!"},
+        {edit(&TformGlobalOptions::editFoldersFolderOutputFiles, missing),
+         "Please enter a correct folder for Output Files!"},
+        {edit(&TformGlobalOptions::editFoldersFolderGraphicFiles, tmp.filePath("server/velresp")),
+         "Please enter a correct folder for Graphic Files!"},
+        {edit(&TformGlobalOptions::editFoldersFolderVelresp, tmp.filePath("q")),
+         "Please enter a correct folder for the Velora Response Server!\nNote that this is the folder where the "
+         "file VELRESP.EXE resides."},
+        {[](TformGlobalOptions& d) { d.comboboxReportsFontName->setCurrentText("No Such Font Family"); },
+         "Please enter a correct default font name!"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].second.toStdString());
+        TformGlobalOptions dialog;
+        dialog.show();
+        // Every later fault as well: only the first in the order is reported.
+        for (std::size_t j = i; j < cases.size(); ++j)
+            cases[j].first(dialog);
+        const TGlobalSettings before = globalSettings;
+        dialog.buttonOKClick();
+        ASSERT_FALSE(boxes.messages().empty());
+        EXPECT_EQ(boxes.messages().back().text, cases[i].second);
+        EXPECT_EQ(boxes.messages().back().caption, "Velora Error");
+        EXPECT_EQ(dialog.pagecontrolSettings->currentWidget(),
+                  i + 1 == cases.size() ? dialog.tabsheetReports : dialog.tabsheetFolders);
+        EXPECT_EQ(globalSettings, before);
+        EXPECT_EQ(dialog.result(), 0);
+    }
+}
+
+TEST_F(GlobalOptions, ServerFolderNeedsTheProgramAsARunnableFileNotAFolder)
+{
+    QFile::remove(tmp.filePath("server/velresp"));
+    QDir().mkpath(tmp.filePath("server/velresp"));
+    TformGlobalOptions dialog;
+    dialog.show();
+    EXPECT_FALSE(dialog.ValidateOptions());
+    EXPECT_EQ(dialog.focusWidget(), dialog.editFoldersFolderVelresp);
+}
+
+TEST_F(GlobalOptions, FontNameInAnotherLetterCaseIsAccepted)
+{
+    TformGlobalOptions dialog;
+    dialog.comboboxReportsFontName->setCurrentText(reportFontNames().value(0).toUpper());
+    EXPECT_TRUE(dialog.ValidateOptions());
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+TEST_F(GlobalOptions, OkCopiesTheControlsIntoTheSettingsInMemoryAndCancelCopiesNothing)
+{
+    {
+        TformGlobalOptions dialog;
+        dialog.checkboxGeneralConfirmOnExit->setChecked(true);
+        dialog.raizespinnerReportsLeftMargin->setValue(33);
+        dialog.checkboxSaveSettings->setChecked(true);
+        dialog.buttonCancelClick();
+        EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    }
+    EXPECT_FALSE(globalSettings.confirmOnExit);
+    EXPECT_EQ(globalSettings.leftMargin, 10);
+
+    TformGlobalOptions dialog;
+    dialog.checkboxGeneralConfirmOnExit->setChecked(true);
+    dialog.raizespinnerReportsLeftMargin->setValue(33);
+    dialog.EditHelperProgramsHTMLFiles->setText("/usr/bin/firefox");
+    dialog.checkboxSaveSettings->setChecked(true);
+    dialog.buttonOKClick();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(globalSettings.confirmOnExit);
+    EXPECT_EQ(globalSettings.leftMargin, 33);
+    EXPECT_EQ(globalSettings.helperHTML, "/usr/bin/firefox");
+    EXPECT_TRUE(globalSettings.saveOnExit);
+    // "velora.ini" is written at exit only.
+    EXPECT_FALSE(QFile::exists(GlobalSettingsFilePath()));
+}
+
+TEST_F(GlobalOptions, EnterInAFolderEditMovesOnAndNeverPressesOk)
+{
+    TformGlobalOptions dialog;
+    dialog.show();
+    dialog.activateWindow();
+    dialog.pagecontrolSettings->setCurrentWidget(dialog.tabsheetFolders);
+    dialog.editFoldersFolderQuestions->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dialog.editFoldersFolderQuestions, &enter);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_NE(dialog.focusWidget(), dialog.editFoldersFolderQuestions);
+}
+
+TEST_F(GlobalOptions, DeleteMruClearsTheMainWindowsListAtOnce)
+{
+    frame.mru = QStringList{"/q/a.VL", "/q/b.VL"};
+    TformGlobalOptions dialog;
+    dialog.RzToolbarButtonDeleteMRU->click();
+    EXPECT_TRUE(frame.mru.isEmpty());
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+TEST_F(GlobalOptions, FolderButtonsPutTheChosenFolderIntoTheirEdit)
+{
+    boxes.answerFolder(tmp.filePath("output"));
+    boxes.answerFolder(std::nullopt);
+    TformGlobalOptions dialog;
+    dialog.editFoldersFolderQuestions->setText("x");
+    dialog.speedbuttonFoldersFolderQuestions->click();
+    EXPECT_EQ(dialog.editFoldersFolderQuestions->text(), tmp.filePath("output"));
+    dialog.speedbuttonFoldersFolderGraphicFiles->click();
+    EXPECT_EQ(dialog.editFoldersFolderGraphicFiles->text(), globalSettings.folderGraphicFiles);
+}
+
+} // namespace

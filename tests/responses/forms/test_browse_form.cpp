@@ -1,0 +1,205 @@
+// Browse Responses: the two orders, direct editing, the two views and the bare responses print,
+// read back from the laid-out report.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include "platform/gui/dbctrlgrid.h"
+#include "platform/gui/dbgrid.h"
+#include "platform/gui/dbnavigator.h"
+#include "responses/forms/VL_addresp.h"
+#include "responses/forms/VL_browse.h"
+#include "responses_fixture.h"
+
+namespace {
+
+class BrowseResponses : public ResponsesFixture
+{
+protected:
+    static TformBrowseAnswers& form(QDialog& dialog) { return static_cast<TformBrowseAnswers&>(dialog); }
+
+    void run(const std::function<void(TformBrowseAnswers&)>& step)
+    {
+        modalSteps.push_back([step](QDialog& dialog) { step(form(dialog)); });
+        ASSERT_TRUE(frame.trigger("actionVLbrowse"));
+    }
+
+    static void clickStatusBar(TformBrowseAnswers& f)
+    {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(f.StatusBarBrowseText, &release);
+    }
+
+    // The texts of one detail column on every page, in printing order.
+    static QStringList column(const vl::ReportDocument& document, const QString& name)
+    {
+        QStringList texts;
+        for (const vl::ReportPage& page : document.pages)
+            for (const vl::ReportItem* item : page.itemsNamed(name))
+                texts << item->text();
+        return texts;
+    }
+};
+
+TEST_F(BrowseResponses, TheOrderSwitchesBetweenQuestionIdentifierAndGrouping)
+{
+    addSession("S1");
+    writeAnswers("S1", {{2, "Q2", "b"}, {1, "Q3", "a"}, {1, "Q2", "c"}});
+    run([&](TformBrowseAnswers& f) {
+        EXPECT_EQ(f.windowTitle(), "Browse through Responses of Session 'S1' of Questionnaire 'Survey'");
+        EXPECT_EQ(f.size(), QSize(593, 460));
+        EXPECT_EQ(f.StatusBarBrowseText->text(),
+                  " Current order is Question ID; Click here to change to Grouping");
+        EXPECT_EQ(f.StatusBarBrowse->toolTip(), "Current index is Question ID");
+        EXPECT_EQ(answers().indexName(), "QuestionIndicator_asc");
+        EXPECT_EQ(f.DBEditQuestionIndicator->text(), "Q2");
+        EXPECT_EQ(f.DBCtrlGridAnswers->slotText(1, "QuestionIndicator"), "Q2");
+        EXPECT_EQ(f.DBCtrlGridAnswers->slotText(2, "Answer"), "a");
+
+        clickStatusBar(f);
+        EXPECT_EQ(answers().indexName(), "Grouping_asc");
+        EXPECT_EQ(f.StatusBarBrowseText->text(),
+                  " Current order is Grouping; Click here to change to Question ID");
+        EXPECT_EQ(f.StatusBarBrowse->toolTip(), "Current index is Grouping");
+        clickStatusBar(f);
+        EXPECT_EQ(answers().indexName(), "QuestionIndicator_asc");
+        clickStatusBar(f);
+
+        f.RzToolbarButtonGrid->click();
+        EXPECT_TRUE(f.DBGridAnswers->isVisible());
+        EXPECT_FALSE(f.DBCtrlGridAnswers->isVisible());
+        EXPECT_FALSE(f.RzSpinnerAnswers->isEnabled());
+        f.RzToolbarButtonControlGrid->click();
+        EXPECT_TRUE(f.DBCtrlGridAnswers->isVisible());
+        EXPECT_TRUE(f.RzSpinnerAnswers->isEnabled());
+        f.RzSpinnerAnswers->setValue(1);
+        EXPECT_EQ(f.DBCtrlGridAnswers->rowCount(), 1);
+    });
+    // Closing the dialog puts the question order back.
+    EXPECT_FALSE(answers().isActive());
+}
+
+TEST_F(BrowseResponses, AnswersAreEditedInPlaceAndWrittenOnClose)
+{
+    addSession("S1");
+    writeAnswers("S1", {{0, "Q1", "12"}, {0, "Q2", "Lyon"}});
+    run([&](TformBrowseAnswers& f) {
+        f.activateWindow();
+        f.DBMemoAnswer->setFocus();
+        f.DBMemoAnswer->selectAll();
+        f.DBMemoAnswer->insertPlainText("13\nyears");
+        f.RzDBSpinnerGrouping->setValue(40000);
+        EXPECT_EQ(f.RzDBSpinnerGrouping->value(), 40000);
+        f.RzBitBtnClose->click();
+    });
+    EXPECT_EQ(answersOnDisk("S1"), (QStringList{"40000|Q1|13 years", "0|Q2|Lyon"}));
+}
+
+TEST_F(BrowseResponses, TheBareResponsesPrintFollowsTheShownOrder)
+{
+    addSession("S1");
+    writeAnswers("S1", {{2, "Q2", "b"}, {1, "Q3", "a"}, {1, "Q2", "c"}});
+    run([&](TformBrowseAnswers& f) {
+        answers().last();
+        f.RzToolbarButtonPrint->click();
+        clickStatusBar(f);
+        f.RzToolbarButtonPrint->click();
+        // The table is back on the record it was on.
+        EXPECT_EQ(data.cdsTableQuestionnaireSessionAnswer->asString(), "a");
+    });
+    ASSERT_EQ(previews.size(), 2u);
+    const vl::ReportDocument& byQuestion = previews[0];
+    EXPECT_EQ(byQuestion.orientation, vl::ReportOrientation::Landscape);
+    ASSERT_EQ(byQuestion.pageCount(), 1);
+    const vl::ReportPage& page = byQuestion.pages[0];
+    EXPECT_EQ(page.firstItem("QRLabelReportTitle")->text(), "Bare Questionnaire Responses");
+    EXPECT_EQ(page.firstItem("QRLabelReportQuestionnaireName")->text(),
+              "Session 'S1' of Questionnaire 'Survey'");
+    for (const char* title : {"QRLabelGrouping", "QRLabelQuestionID", "QRLabelAnswer"}) {
+        ASSERT_NE(page.firstItem(title), nullptr) << title;
+        EXPECT_TRUE(page.firstItem(title)->font().bold);
+        EXPECT_TRUE(page.firstItem(title)->font().underline);
+    }
+    EXPECT_EQ(page.firstItem("QRExprPageNumber")->text(), "Page 1");
+    EXPECT_EQ(column(byQuestion, "QRDBTextQuestionID"), (QStringList{"Q2", "Q2", "Q3"}));
+    EXPECT_EQ(column(byQuestion, "QRDBTextAnswer"), (QStringList{"b", "c", "a"}));
+    EXPECT_EQ(column(previews[1], "QRDBTextGrouping"), (QStringList{"1", "1", "2"}));
+    EXPECT_EQ(column(previews[1], "QRDBTextQuestionID"), (QStringList{"Q2", "Q3", "Q2"}));
+}
+
+TEST_F(BrowseResponses, TheReportTitlePromptAndTheSettingsShapeThePrint)
+{
+    addSession("S1");
+    QList<std::tuple<int, QString, QString>> many;
+    for (int i = 0; i < 120; ++i)
+        many.append({i / 10, QStringLiteral("Q%1").arg(i % 9 + 1), QStringLiteral("Answer %1").arg(i)});
+    writeAnswers("S1", many);
+    globalSettings.promptReportTitle = true;
+    globalSettings.dontPrintImages = true;
+    globalSettings.fontName = QStringLiteral("Courier");
+    globalSettings.fontSize = 11;
+    boxes.answerInput(std::nullopt);
+    boxes.answerInput(QStringLiteral("Answers of S1"));
+    run([&](TformBrowseAnswers& f) {
+        f.RzToolbarButtonPrint->click();
+        EXPECT_TRUE(previews.empty());
+        f.RzToolbarButtonPrint->click();
+    });
+    ASSERT_EQ(previews.size(), 1u);
+    const vl::ReportDocument& document = previews[0];
+    ASSERT_GT(document.pageCount(), 1);
+    EXPECT_EQ(column(document, "QRDBTextAnswer").size(), 120);
+    for (const vl::ReportPage& page : document.pages) {
+        EXPECT_EQ(page.firstItem("QRLabelReportTitle")->text(), "Answers of S1");
+        EXPECT_EQ(page.firstItem("quickreportimageVelora"), nullptr);
+        EXPECT_EQ(page.firstItem("QRExprPageNumber")->text(), QStringLiteral("Page %1").arg(page.number));
+        EXPECT_EQ(page.firstItem("QRDBTextAnswer")->font().family, "Courier");
+        EXPECT_EQ(page.firstItem("QRDBTextAnswer")->font().pointSize, 11.0);
+    }
+}
+
+TEST_F(BrowseResponses, AnEmptySessionPrintsOnePageAndBrowsingMakesItsFolder)
+{
+    addSession("S1");
+    run([&](TformBrowseAnswers& f) { f.RzToolbarButtonPrint->click(); });
+    EXPECT_TRUE(QFileInfo(sessionsFolder() + "/S1").isDir());
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].pageCount(), 1);
+    EXPECT_TRUE(column(previews[0], "QRDBTextAnswer").isEmpty());
+}
+
+TEST_F(BrowseResponses, AnUnreadableSessionFileIsSaid)
+{
+    addSession("S1");
+    ASSERT_TRUE(vltest::writeFile(sessionTable("S1"), "damaged"));
+    frame.trigger("actionVLbrowse");
+    frame.trigger("actionVLaddAnswers");
+    EXPECT_EQ(messageTexts(), (QStringList{"The Session file cannot be opened!",
+                                           "The particular Session file cannot be entered!"}));
+    EXPECT_TRUE(modalNames.isEmpty());
+    EXPECT_EQ(vltest::readFile(sessionTable("S1")), "damaged");
+}
+
+TEST_F(BrowseResponses, AddResponsesBrowsesTheSameAnswers)
+{
+    addSession("S1");
+    writeAnswers("S1", {{0, "Q1", "12"}});
+    modalSteps.push_back([&](QDialog& dialog) {
+        modalSteps.push_front([&](QDialog& browse) {
+            EXPECT_EQ(browse.windowTitle(),
+                      "Browse through Responses of session 'S1' of Questionnaire 'Survey'");
+            EXPECT_EQ(form(browse).DBEditQuestionIndicator->text(), "Q1");
+        });
+        static_cast<TformAddResponses&>(dialog).raizeToolButtonBrowse->click();
+    });
+    frame.trigger("actionVLaddAnswers");
+    EXPECT_EQ(modalNames, (QStringList{"formAddResponses", "formBrowseAnswers"}));
+}
+
+} // namespace

@@ -1,0 +1,325 @@
+// Sessions: the identifier prompt, the defaults, the session dialog's checks and controls, edit
+// and delete with the question about the session's data.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "responses/forms/VL_session.h"
+#include "responses_fixture.h"
+
+namespace {
+
+class SessionDialog : public ResponsesFixture
+{
+protected:
+    static TformMaintainSession& form(QDialog& dialog) { return static_cast<TformMaintainSession&>(dialog); }
+
+    // Fills the three required fields the defaults leave empty and accepts.
+    static void completeAndAccept(QDialog& dialog)
+    {
+        TformMaintainSession& f = form(dialog);
+        for (QLineEdit* edit : {f.DBEditQuestionnee, f.DBEditLocation, f.DBEditTarget}) {
+            edit->setFocus();
+            typeKeys(edit, "Someone");
+        }
+        f.RzToolbarButtonAccept->click();
+    }
+
+    QString today() const { return QDate::currentDate().toString("dd/MM/yyyy"); }
+};
+
+TEST_F(SessionDialog, PromptRefusesBadIdentifiersAndOffersTheRejectedTextAgain)
+{
+    const QString tooLong(21, QLatin1Char('x'));
+    for (const QString& typed : {QString(), tooLong, QStringLiteral("a_b"), QStringLiteral("S1")})
+        boxes.answerInput(typed);
+    QString caption;
+    modalSteps.push_back([&](QDialog& dialog) {
+        caption = dialog.windowTitle();
+        completeAndAccept(dialog);
+    });
+    ASSERT_TRUE(frame.trigger("menuitemAddSession"));
+
+    EXPECT_EQ(boxes.inputDefaults, (QStringList{"", "", tooLong, "a_b"}));
+    EXPECT_EQ(boxes.shown()[0].caption, "Create a new Session");
+    EXPECT_EQ(boxes.shown()[0].text, "Please enter a Session ID:");
+    EXPECT_EQ(
+        messageTexts(),
+        (QStringList{"Please supply a valid ID for this Session!",
+                     "Please restrict to a maximum of 20 characters for this field!",
+                     "Please do not include '.', '/', '\\', '_', '>', or '<' characters,\nas this field "
+                     "will yield a file name!"}));
+    EXPECT_EQ(caption, "Add new Session");
+    EXPECT_EQ(modalNames, QStringList{"formMaintainSession"});
+    ASSERT_EQ(sessions().recordCount(), 1);
+    EXPECT_EQ(sessions().state(), vl::ClientDataSet::State::Browse);
+    EXPECT_EQ(data.cdsTableQuestionnaireSessionsSessionIndicator->asString(), "S1");
+    // The session's folder is made only when its answers are first opened.
+    EXPECT_FALSE(QFileInfo::exists(sessionsFolder() + "/S1"));
+}
+
+TEST_F(SessionDialog, CancelAtThePromptAfterAnErrorAddsNothing)
+{
+    boxes.answerInput(QStringLiteral("a.b"));
+    boxes.answerInput(std::nullopt);
+    frame.trigger("menuitemAddSession");
+    EXPECT_TRUE(modalNames.isEmpty());
+    EXPECT_EQ(sessions().state(), vl::ClientDataSet::State::Browse);
+    EXPECT_EQ(sessions().recordCount(), 0);
+    EXPECT_EQ(messageTexts().size(), 1);
+}
+
+TEST_F(SessionDialog, NewSessionDefaultsAndTheDialogsControls)
+{
+    boxes.answerInput(QStringLiteral(" S 1 "));
+    modalSteps.push_back([&](QDialog& dialog) {
+        TformMaintainSession& f = form(dialog);
+        EXPECT_EQ(f.DBEditSessionID->text(), " S 1 ");
+        EXPECT_FALSE(f.DBEditSessionID->isEnabled());
+        EXPECT_EQ(f.DBEditQuestioner->text(), "Ann Smith");
+        EXPECT_TRUE(f.DBRadioGroupStatusItems[0]->isChecked());
+        EXPECT_EQ(f.DBEditDateStarted->text(), today());
+        EXPECT_EQ(f.DBEditDateStatus->text(), today());
+        EXPECT_TRUE(data.cdsTableQuestionnaireSessionsDateFinished->isNull());
+        EXPECT_EQ(f.focusWidget(), f.DBEditQuestioner);
+        EXPECT_EQ(f.RzLabelSessionID->text(), "Session &ID:");
+        EXPECT_EQ(f.RzLabelSessionID->toolTip(),
+                  "You cannot change the value of the Session ID, as this field represents a file name.");
+        const struct
+        {
+            QToolButton* button;
+            const char* caption;
+            const char* tip;
+            const char* status;
+        } buttons[] = {
+            {f.RzToolbarButtonAccept, "A&ccept", "Accept", "Accept the changes and exit the input form"},
+            {f.RzToolbarButtonDeny, "&Deny", "Deny", "Deny the changes and exit the input form"},
+            {f.RzToolbarButtonPrintQA, "&Print Q&&A", "Print Q&A",
+             "Print one or more Questionnaire Input Forms"},
+            {f.RzToolbarButtonPrintSession, "Sessi&on", "Print Session", "Print the current Session"},
+        };
+        for (const auto& b : buttons) {
+            EXPECT_EQ(b.button->text(), b.caption);
+            EXPECT_EQ(b.button->toolTip(), b.tip);
+            EXPECT_EQ(b.button->statusTip(), b.status);
+        }
+        EXPECT_EQ(f.raizeToolButtonExit->text(), "E&xit");
+        f.raizeToolButtonExit->click();
+    });
+    frame.trigger("menuitemAddSession");
+    // Exit cancels the insert like Deny.
+    EXPECT_EQ(sessions().recordCount(), 0);
+    EXPECT_EQ(sessions().state(), vl::ClientDataSet::State::Browse);
+}
+
+TEST_F(SessionDialog, AcceptChecksTheRequiredFieldsInOrderFocusingEach)
+{
+    boxes.answerInput(QStringLiteral("S1"));
+    modalSteps.push_back([&](QDialog& dialog) {
+        TformMaintainSession& f = form(dialog);
+        dialog.activateWindow();
+        f.DBEditQuestioner->selectAll();
+        f.DBEditQuestioner->setFocus();
+        pressKey(f.DBEditQuestioner, Qt::Key_Delete);
+        EXPECT_TRUE(data.cdsTableQuestionnaireSessionsQuestioner->asString().isEmpty());
+        const std::pair<QLineEdit*, const char*> steps[] = {{f.DBEditQuestioner, "Questioner"},
+                                                            {f.DBEditQuestionnee, "Questionnee"},
+                                                            {f.DBEditLocation, "Location"},
+                                                            {f.DBEditTarget, "Target Audience"}};
+        for (const auto& [edit, name] : steps) {
+            f.RzToolbarButtonAccept->click();
+            EXPECT_EQ(messageTexts().last(),
+                      QStringLiteral("Please supply a value for the \"%1\" field").arg(QLatin1String(name)));
+            EXPECT_EQ(f.focusWidget(), edit);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(sessions().state(), vl::ClientDataSet::State::Insert);
+            // A text of blanks passes the check.
+            typeKeys(edit, " ");
+        }
+        f.RzToolbarButtonAccept->click();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    frame.trigger("menuitemAddSession");
+    EXPECT_EQ(messageTexts().size(), 4);
+    EXPECT_EQ(sessions().recordCount(), 1);
+    EXPECT_EQ(data.cdsTableQuestionnaireSessionsTarget->asString(), " ");
+}
+
+TEST_F(SessionDialog, ADuplicateIdentifierIsRefusedByThePostAndDenyDiscardsIt)
+{
+    addSession("S1");
+    boxes.answerInput(QStringLiteral("S1"));
+    modalSteps.push_back([&](QDialog& dialog) {
+        completeAndAccept(dialog);
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_FALSE(messageTexts().isEmpty());
+        EXPECT_TRUE(messageTexts().last().startsWith(
+            "The current Session cannot be posted due to the following error:\n\""));
+        EXPECT_EQ(sessions().state(), vl::ClientDataSet::State::Insert);
+        form(dialog).RzToolbarButtonDeny->click();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    frame.trigger("menuitemAddSession");
+    EXPECT_EQ(sessions().recordCount(), 1);
+    EXPECT_EQ(sessions().state(), vl::ClientDataSet::State::Browse);
+}
+
+TEST_F(SessionDialog, AddingWhileEditingDoesNothingAndEditOnAnEmptyTableAdds)
+{
+    addSession("S1");
+    sessions().edit();
+    frame.trigger("menuitemAddSession");
+    EXPECT_TRUE(boxes.shown().empty());
+    sessions().cancel();
+    sessions().deleteRecord();
+
+    boxes.answerInput(std::nullopt);
+    frame.trigger("raizeToolButtonSessionsEdit");
+    EXPECT_EQ(boxes.inputDefaults, QStringList{""});
+}
+
+TEST_F(SessionDialog, EditingShowsTheIdentifierInTheCaptionAndDenyKeepsTheRecord)
+{
+    addSession("S1");
+    modalSteps.push_back([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Edit Session \"S1\"");
+        TformMaintainSession& f = form(dialog);
+        f.DBEditLocation->setFocus();
+        typeKeys(f.DBEditLocation, "Paris");
+        f.RzToolbarButtonDeny->click();
+    });
+    for (const char* entry : {"menuitemEditSession", "DBGridSessions"})
+        ASSERT_TRUE(frame.trigger(entry));
+    EXPECT_EQ(modalNames, (QStringList{"formMaintainSession", "formMaintainSession"}));
+    EXPECT_EQ(data.cdsTableQuestionnaireSessionsLocation->asString(), "x");
+}
+
+TEST_F(SessionDialog, PrintQAOpensTheBlankInputFormsOverTheSessionDialog)
+{
+    addSession("S1");
+    QWidget* owner = nullptr;
+    modalSteps.push_back([&](QDialog& dialog) {
+        TformMaintainSession& f = form(dialog);
+        modalSteps.push_back([&](QDialog& print) { owner = print.parentWidget(); });
+        f.RzToolbarButtonPrintQA->click();
+        EXPECT_EQ(owner, &dialog);
+        f.RzToolbarButtonDeny->click();
+    });
+    ASSERT_TRUE(frame.trigger("menuitemEditSession"));
+    EXPECT_EQ(modalNames, (QStringList{"formMaintainSession", "formPrintQuestionnaire"}));
+}
+
+TEST_F(SessionDialog, ChoosingAStatusDatesItTodayAndAnImpossibleDateIsRefusedOnAccept)
+{
+    addSession("S1");
+    sessions().edit();
+    data.cdsTableQuestionnaireSessionsDateStatus->setAsDate(QDate(2001, 1, 1));
+    sessions().post();
+    modalSteps.push_back([&](QDialog& dialog) {
+        TformMaintainSession& f = form(dialog);
+        dialog.activateWindow();
+        f.DBRadioGroupStatusItems[2]->click();
+        EXPECT_EQ(f.DBEditDateStatus->text(), today());
+        EXPECT_EQ(data.cdsTableQuestionnaireSessionsStatusExplained->asString(), "Active");
+
+        f.DBEditDateFinished->setFocus();
+        f.DBEditDateFinished->setCursorPosition(0);
+        typeKeys(f.DBEditDateFinished, "31022010");
+        f.RzToolbarButtonAccept->click();
+        EXPECT_EQ(messageTexts().last(), "'31/02/2010' is not a valid date");
+        EXPECT_EQ(f.focusWidget(), f.DBEditDateFinished);
+        EXPECT_TRUE(dialog.isVisible());
+
+        f.DBEditDateFinished->setCursorPosition(0);
+        typeKeys(f.DBEditDateFinished, "28022010");
+        f.RzToolbarButtonAccept->click();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    frame.trigger("raizeToolButtonSessionsEdit");
+    EXPECT_EQ(data.cdsTableQuestionnaireSessionsStatus->asInteger(), 2);
+    EXPECT_EQ(data.cdsTableQuestionnaireSessionsDateStatus->asDate(), QDate::currentDate());
+    EXPECT_EQ(data.cdsTableQuestionnaireSessionsDateFinished->asDate(), QDate(2010, 2, 28));
+}
+
+TEST_F(SessionDialog, EnterMovesOnAndLeavesNoLineBreakInTheMemos)
+{
+    addSession("S1");
+    modalSteps.push_back([&](QDialog& dialog) {
+        TformMaintainSession& f = form(dialog);
+        dialog.activateWindow();
+        f.DBEditQuestioner->setFocus();
+        pressKey(f.DBEditQuestioner, Qt::Key_Return, "\r");
+        EXPECT_EQ(f.focusWidget(), f.DBEditQuestionnee);
+
+        f.DBMemoMotivation->setFocus();
+        typeKeys(f.DBMemoMotivation, "Why");
+        pressKey(f.DBMemoMotivation, Qt::Key_Return, "\r");
+        EXPECT_EQ(f.DBMemoMotivation->toPlainText(), "Why");
+        EXPECT_TRUE(f.DBRadioGroupStatusItems.contains(f.focusWidget()));
+
+        f.DBMemoDescription->setFocus();
+        pressKey(f.DBMemoDescription, Qt::Key_Enter, "\r");
+        EXPECT_EQ(f.focusWidget(), f.DBMemoAdditionalRemarks);
+        // The remarks take Enter as a line break of their own.
+        typeKeys(f.DBMemoAdditionalRemarks, "a");
+        pressKey(f.DBMemoAdditionalRemarks, Qt::Key_Return, "\r");
+        typeKeys(f.DBMemoAdditionalRemarks, "b");
+        EXPECT_EQ(f.DBMemoAdditionalRemarks->toPlainText(), "a\nb");
+        f.RzToolbarButtonAccept->click();
+    });
+    frame.trigger("raizeToolButtonSessionsEdit");
+    EXPECT_EQ(data.cdsTableQuestionnaireSessionsMotivation->asString(), "Why");
+    EXPECT_EQ(data.cdsTableQuestionnaireSessionsAdditionalRemarks->asString(), "a\r\nb");
+}
+
+TEST_F(SessionDialog, DeleteAsksAboutTheDataAndRemovesItOnlyOnYes)
+{
+    addSession("S1");
+    addSession("S2");
+    writeAnswers("S1", {{0, "Q1", "12"}});
+    writeAnswers("S2", {{0, "Q1", "12"}});
+
+    // The framework's own confirmation first; Cancel keeps everything.
+    boxes.answerMessage(vl::Cancel);
+    frame.trigger("menuitemDeleteSession");
+    EXPECT_EQ(sessions().recordCount(), 2);
+
+    sessions().first();
+    boxes.answerMessage(vl::Ok);
+    boxes.answerMessage(vl::Yes);
+    frame.trigger("menuitemDeleteSession");
+    ASSERT_EQ(boxes.messages().size(), 3u);
+    EXPECT_EQ(boxes.messages()[1].text, "Delete record?");
+    EXPECT_EQ(boxes.messages()[2].caption, "Deleting Session");
+    EXPECT_EQ(boxes.messages()[2].text, "Would you also like to delete any related Session Data?");
+    EXPECT_EQ(boxes.messages()[2].defaultButton, vl::Yes);
+    EXPECT_FALSE(QFileInfo::exists(sessionsFolder() + "/S1"));
+
+    boxes.answerMessage(vl::Ok);
+    boxes.answerMessage(vl::No);
+    frame.trigger("menuitemDeleteSession");
+    EXPECT_EQ(sessions().recordCount(), 0);
+    EXPECT_TRUE(QFileInfo::exists(sessionTable("S2")));
+}
+
+TEST_F(SessionDialog, DeletingARecordWithAnUnsafeIdentifierRemovesNoFileOutsideIt)
+{
+    // Such records come from an import or a hand-edited table, never from the prompt.
+    writeAnswers("S1", {{0, "Q1", "12"}});
+    const QString coreTable = tmp.filePath("Survey/session.cds");
+    ASSERT_TRUE(vltest::writeFile(coreTable, "keep"));
+    for (const char* unsafe : {"..", "S1/..", ""}) {
+        addSession(QString::fromLatin1(unsafe));
+        boxes.answerMessage(vl::Ok);
+        boxes.answerMessage(vl::Yes);
+        frame.trigger("menuitemDeleteSession");
+    }
+    EXPECT_EQ(sessions().recordCount(), 0);
+    EXPECT_TRUE(QFileInfo::exists(coreTable));
+    EXPECT_TRUE(QFileInfo::exists(sessionTable("S1")));
+    EXPECT_TRUE(QFileInfo::exists(sessionsFolder()));
+}
+
+} // namespace
