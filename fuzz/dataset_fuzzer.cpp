@@ -1,7 +1,7 @@
 // Feeds bytes to the table file reader. The reader refuses a file whose check sum does not
 // match, so the fuzzer seals every input with a correct one to reach the parsing behind it;
 // an input that already ends in its own check sum is taken as it is. A table that loads is
-// then walked through each of its indexes, searched and written back.
+// then walked through each of its indexes, searched, and its first record posted again.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -52,6 +52,18 @@ void exercise(vl::ClientDataSet& t)
     }
     t.setIndexName(QString());
     (void)t.recordCount();
+    // A table that loaded holds no key twice in a unique index: its records post unchanged.
+    if (!t.isEmpty()) {
+        t.first();
+        t.edit();
+        try {
+            t.post();
+        } catch (const vl::DatabaseError& e) {
+            if (e.message() == QLatin1String("Key violation."))
+                __builtin_trap();
+            throw;
+        }
+    }
 }
 
 } // namespace

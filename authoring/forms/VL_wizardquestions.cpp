@@ -327,6 +327,14 @@ bool TQuestionChooser::appendChosen(const TQuestionEntry& entry)
     return true;
 }
 
+void TQuestionChooser::removeChosenAt(int index)
+{
+    if (index < 0 || index >= m_chosen.count())
+        return;
+    delete ListBoxQuestionsQuestions->takeItem(index);
+    m_chosen.removeAt(index);
+}
+
 void TQuestionChooser::setQuestionFolder(const QString& folder)
 {
     m_folder = folder;
@@ -470,8 +478,7 @@ void TQuestionChooser::RzToolbarButtonQuestionsDeleteOneClick()
     const int index = chosen->selectedIndex();
     if (index < 0)
         return;
-    delete chosen->takeItem(index);
-    m_chosen.removeAt(index);
+    removeChosenAt(index);
     if (chosen->count() > 0)
         chosen->setCurrentRow(std::min(index, chosen->count() - 1));
 }

@@ -95,6 +95,8 @@ public:
     // Appends a question to the chosen list; false, after the refusal, when its identifier is
     // already chosen (without regard to case).
     bool appendChosen(const TQuestionEntry& entry);
+    // Takes the chosen question at the index out of the list box and its lists.
+    void removeChosenAt(int index);
 
     // The folder whose files the file list shows.
     QString questionFolder() const { return m_folder; }

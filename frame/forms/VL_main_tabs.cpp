@@ -339,6 +339,8 @@ void TformMain::createQuestionsTab()
                   QStringLiteral("&View selected Question"),
                   {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     attachPopup(TabSheetQuestions, popupmenuQuestions);
+    // A double click on a question views it, as "&View selected Question" does.
+    connect(DBGridQuestions, &vl::DbGrid::recordDoubleClicked, menuitemViewQuestion, &QAction::trigger);
 }
 
 void TformMain::createTextTab(bool context)

@@ -216,6 +216,11 @@ public:
     // Creates the question table and the questionnaire file from the wizard's data; returns the
     // path of the new questionnaire file. The questionnaire is not opened.
     QString CreateFromWizard(const TQuestionnaireWizardData& wizard);
+    // Reads and checks a whole questionnaire export file, closes the open questionnaire, and makes
+    // a new questionnaire of it in the questionnaires folder, named after the export file; returns
+    // the path of its questionnaire file. The questionnaire is not opened. A failure takes back
+    // everything this import made.
+    QString Import(const QString& exportPath);
 
     // Path of the questionnaire file that CreateFromWizard writes for a name.
     static QString NewFilePath(const QString& questionnaireName);

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSaveFile>
 
 #include "platform/dataset/datalink.h"
@@ -16,6 +15,8 @@
 namespace vl {
 
 using datasetfile::Column;
+using datasetfile::RecordVector;
+using datasetfile::Slots;
 
 namespace {
 
@@ -114,6 +115,51 @@ int compareInts(bool nullA, qint64 a, bool nullB, qint64 b)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+// Sorts by a 64-bit number, stably: least significant digit first, skipping the digits that
+// are the same in every number (a grouping number and a rank of fifty texts leave few).
+template <typename Vector, typename KeyOf> void radixSort(Vector& v, KeyOf keyOf)
+{
+    using T = typename Vector::value_type;
+    const std::size_t m = v.size();
+    quint64 any = 0;
+    quint64 all = ~quint64(0);
+    for (const T& e : v) {
+        any |= keyOf(e);
+        all &= keyOf(e);
+    }
+    const quint64 varying = any ^ all;
+    const int digit = m < 65536 ? 8 : 16;
+    const quint64 digitMask = (quint64(1) << digit) - 1;
+    Vector other;
+    std::vector<std::uint32_t> start(std::size_t(1) << digit);
+    for (int shift = 0; shift < 64; shift += digit) {
+        if (((varying >> shift) & digitMask) == 0)
+            continue;
+        if (other.empty())
+            other.resize(m);
+        std::fill(start.begin(), start.end(), 0);
+        for (const T& e : v)
+            ++start[(keyOf(e) >> shift) & digitMask];
+        std::uint32_t sum = 0;
+        for (std::uint32_t& c : start) {
+            const std::uint32_t count = c;
+            c = sum;
+            sum += count;
+        }
+        for (const T& e : v)
+            other[start[(keyOf(e) >> shift) & digitMask]++] = e;
+        v.swap(other);
+    }
+}
+
+int bitsFor(quint64 value)
+{
+    int bits = 0;
+    while (bits < 64 && (value >> bits) != 0)
+        ++bits;
+    return bits;
+}
+
 } // namespace
 
 // Search position on the active index: the first visible row whose leading key is not before
@@ -129,7 +175,7 @@ class ClientDataSet::BookmarkData
 public:
     const void* owner = nullptr;
     int slot = -1;
-    quint64 serial = 0;
+    quint64 generation = 0;
 };
 
 // An index kept as a sorted list of record slots. Records appended out of order wait in
@@ -142,8 +188,23 @@ struct IndexState
     bool descending = false;
     bool unique = false;
     Qt::CaseSensitivity cs = Qt::CaseSensitive;
-    std::vector<int> order;
-    std::vector<int> pending;
+    Slots order;
+    // Per position of `order`, its record's leading key fields packed into one number whose
+    // order is the index order wherever two of them differ (see packSlot): a search compares
+    // numbers in one array and reads records only where the numbers cannot decide.
+    RecordVector<quint64> keys;
+    // Every TopStride-th packed key: a search looks there first and then within one stretch of
+    // `keys`, so that it reads a few cache lines instead of one per halving. Made after a run
+    // of searches with no change in between, dropped at every change.
+    static constexpr std::size_t TopStride = 32;
+    RecordVector<quint64> top;
+    int searchesSinceChange = 0;
+    void changed()
+    {
+        top.clear();
+        searchesSinceChange = 0;
+    }
+    Slots pending;
     bool built = false;
     bool verified = true; // an order taken from a file is checked on its first use
     bool hashBuilt = false;
@@ -181,13 +242,17 @@ public:
     bool fieldsFromFile = false;
     bool indexesFromFile = false;
 
-    // Records: columns indexed by slot; a deleted slot has serial 0.
+    // Records: columns indexed by slot.
     std::vector<Column> columns;
-    std::vector<quint64> serials;
-    std::vector<qint64> fileKeys; // orders records with equal index keys by file order
-    std::vector<int> fileOrder;
+    // A slot is never given to another record until the records are loaded or emptied again
+    // (a new generation), so that a bookmark (generation and slot) stays checkable.
+    RecordVector<std::uint8_t> deleted;
+    quint64 generation = 0;
+    // Orders records with equal index keys by file order; empty while the file order is the
+    // order of the slots (nothing inserted before another record), which it usually is.
+    RecordVector<qint64> fileKeys;
+    Slots fileOrder;
     std::vector<qint64> nextAutoInc;
-    quint64 serialCounter = 0;
 
     std::vector<IndexState> indexes;
     int activeIndex = -1;
@@ -200,6 +265,7 @@ public:
     bool logChanges = true;
     QString fileName;
     bool changed = false;
+    bool unwritten = false; // made by createDataSet and not yet written to its file
     bool modified = false;
     int curSlot = -1;
     int curRow = -1;
@@ -224,7 +290,7 @@ public:
     bool rangeHasValue = false;
     Cell rangeValue;
     int rangeColumn = -1;
-    std::vector<int> rangeRows;
+    Slots rangeRows;
     bool rangeValid = false;
     bool rangeDeferred = false; // the master moved while a record here could not be posted
 
@@ -247,9 +313,10 @@ public:
             fail(QStringLiteral("Cannot modify a read-only dataset"));
     }
     bool editing() const { return state == State::Edit || state == State::Insert; }
+    qint64 fileKey(int slot) const { return fileKeys.empty() ? slot : fileKeys[std::size_t(slot)]; }
     bool live(int slot) const
     {
-        return slot >= 0 && std::size_t(slot) < serials.size() && serials[std::size_t(slot)] != 0;
+        return slot >= 0 && std::size_t(slot) < deleted.size() && !deleted[std::size_t(slot)];
     }
 
     void notifyLayout()
@@ -430,7 +497,7 @@ public:
             if (!column)
                 return true;
             if (type == FieldType::Text)
-                return column->texts[std::size_t(slot)].isEmpty();
+                return column->textNull(std::size_t(slot));
             return column->nulls[std::size_t(slot)] != 0;
         }
         qint64 integer() const { return cell ? cell->i : (column ? column->ints[std::size_t(slot)] : 0); }
@@ -438,7 +505,7 @@ public:
         {
             if (cell)
                 return cell->s;
-            return column ? column->texts[std::size_t(slot)] : QString();
+            return column ? column->text(std::size_t(slot)) : QString();
         }
     };
 
@@ -550,8 +617,11 @@ public:
     int compareColumn(const IndexState& ix, int col, int a, int b) const
     {
         const Column& c = columns[std::size_t(col)];
-        if (c.type == FieldType::Text)
-            return compareText(c.texts[std::size_t(a)], c.texts[std::size_t(b)], ix.cs);
+        if (c.type == FieldType::Text) {
+            const std::uint32_t ia = c.ids[std::size_t(a)];
+            const std::uint32_t ib = c.ids[std::size_t(b)];
+            return ia == ib ? 0 : compareText(c.values[ia], c.values[ib], ix.cs);
+        }
         return compareInts(c.nulls[std::size_t(a)], c.ints[std::size_t(a)], c.nulls[std::size_t(b)],
                            c.ints[std::size_t(b)]);
     }
@@ -571,7 +641,7 @@ public:
         const int r = compareKeys(ix, a, b);
         if (r)
             return r < 0;
-        return fileKeys[std::size_t(a)] < fileKeys[std::size_t(b)];
+        return fileKey(a) < fileKey(b);
     }
 
     // Compares a record's leading key fields with search values.
@@ -581,7 +651,7 @@ public:
             const Column& c = columns[std::size_t(ix.cols[k])];
             int r;
             if (c.type == FieldType::Text)
-                r = compareText(c.texts[std::size_t(slot)], key[k].s, ix.cs);
+                r = compareText(c.text(std::size_t(slot)), key[k].s, ix.cs);
             else
                 r = compareInts(c.nulls[std::size_t(slot)], c.ints[std::size_t(slot)], key[k].null, key[k].i);
             if (r)
@@ -610,7 +680,7 @@ public:
         for (int col : ix.cols) {
             const Column& c = columns[std::size_t(col)];
             if (c.type == FieldType::Text)
-                h = mixHash(h, hashText(ix, c.texts[std::size_t(slot)]));
+                h = mixHash(h, hashText(ix, c.text(std::size_t(slot))));
             else
                 h = mixHash(h, c.nulls[std::size_t(slot)] ? 0x6E756C6Cull
                                                           : quint64(c.ints[std::size_t(slot)]) * 3 + 1);
@@ -644,49 +714,44 @@ public:
 
     // Sorts slots in index order. Comparing texts record by record would chase a pointer per
     // comparison; instead each distinct text gets its rank once and the sort compares numbers.
-    void sortSlots(const IndexState& ix, std::vector<int>& slots) const
+    void sortSlots(const IndexState& ix, Slots& slots) const
     {
         if (slots.size() < 256) {
             std::sort(slots.begin(), slots.end(), [this, &ix](int a, int b) { return less(ix, a, b); });
             return;
         }
         // In file order first, so that a position breaks ties the way the file key does.
-        auto byFileKey = [this](int a, int b) { return fileKeys[std::size_t(a)] < fileKeys[std::size_t(b)]; };
+        auto byFileKey = [this](int a, int b) { return fileKey(a) < fileKey(b); };
         if (!std::is_sorted(slots.begin(), slots.end(), byFileKey))
             std::sort(slots.begin(), slots.end(), byFileKey);
         const std::size_t m = slots.size();
-        std::vector<std::vector<quint32>> ranks(ix.cols.size());
+        std::vector<RecordVector<quint32>> ranks(ix.cols.size());
         for (std::size_t k = 0; k < ix.cols.size(); ++k) {
             const Column& c = columns[std::size_t(ix.cols[k])];
             if (c.type != FieldType::Text)
                 continue;
-            QHash<QString, quint32> ids;
-            std::vector<QString> distinct;
-            std::vector<quint32>& rank = ranks[k];
-            rank.resize(m);
-            for (std::size_t i = 0; i < m; ++i) {
-                const QString& text = c.texts[std::size_t(slots[i])];
-                auto it = ids.constFind(text);
-                if (it == ids.constEnd()) {
-                    it = ids.insert(text, quint32(distinct.size()));
-                    distinct.push_back(text);
+            // Each distinct value is ranked once; the records take the rank of their value.
+            RecordVector<quint32> rankOfId(c.values.size(), 0);
+            RecordVector<quint32> used;
+            for (int slot : slots) {
+                const quint32 id = c.ids[std::size_t(slot)];
+                if (!rankOfId[id]) {
+                    rankOfId[id] = 1;
+                    used.push_back(id);
                 }
-                rank[i] = it.value();
             }
-            std::vector<quint32> byText(distinct.size());
-            for (std::size_t j = 0; j < byText.size(); ++j)
-                byText[j] = quint32(j);
-            std::sort(byText.begin(), byText.end(),
-                      [&](quint32 a, quint32 b) { return compareText(distinct[a], distinct[b], ix.cs) < 0; });
-            std::vector<quint32> rankOfId(distinct.size());
+            std::sort(used.begin(), used.end(),
+                      [&](quint32 a, quint32 b) { return compareText(c.values[a], c.values[b], ix.cs) < 0; });
             quint32 r = 0;
-            for (std::size_t j = 0; j < byText.size(); ++j) {
-                if (j > 0 && compareText(distinct[byText[j - 1]], distinct[byText[j]], ix.cs) != 0)
+            for (std::size_t j = 0; j < used.size(); ++j) {
+                if (j > 0 && compareText(c.values[used[j - 1]], c.values[used[j]], ix.cs) != 0)
                     ++r;
-                rankOfId[byText[j]] = r;
+                rankOfId[used[j]] = r;
             }
-            for (quint32& v : rank)
-                v = rankOfId[v];
+            RecordVector<quint32>& rank = ranks[k];
+            rank.resize(m);
+            for (std::size_t i = 0; i < m; ++i)
+                rank[i] = rankOfId[c.ids[std::size_t(slots[i])]];
         }
         // Up to two key fields that fit in 32 bits each make one 64-bit key: an integer sort.
         bool packable = ix.cols.size() <= 2;
@@ -704,10 +769,13 @@ public:
             }
         }
         if (packable) {
-            std::vector<std::pair<quint64, quint32>> keys(m);
+            const std::size_t parts = ix.cols.size();
+            RecordVector<quint64> keys(m);
+            quint32 low[2] = {~0u, ~0u};
+            quint32 high[2] = {0, 0};
             for (std::size_t i = 0; i < m; ++i) {
                 quint64 key = 0;
-                for (std::size_t k = 0; k < ix.cols.size(); ++k) {
+                for (std::size_t k = 0; k < parts; ++k) {
                     quint32 part;
                     if (!ranks[k].empty()) {
                         part = ranks[k][i];
@@ -721,18 +789,47 @@ public:
                     }
                     if (ix.descending)
                         part = ~part;
+                    low[k] = std::min(low[k], part);
+                    high[k] = std::max(high[k], part);
                     key = (key << 32) | part;
                 }
-                keys[i] = {key, quint32(i)};
+                keys[i] = key;
             }
-            std::sort(keys.begin(), keys.end());
-            std::vector<int> sorted(m);
-            for (std::size_t i = 0; i < m; ++i)
-                sorted[i] = slots[keys[i].second];
+            // Usually the parts span few values: then they and the position (which keeps equal
+            // keys in file order) fit one number, and the sort moves eight bytes a record.
+            const int positionBits = bitsFor(m - 1);
+            int widths[2] = {0, 0};
+            int total = positionBits;
+            for (std::size_t k = 0; k < parts; ++k)
+                total += widths[k] = bitsFor(high[k] - low[k]);
+            Slots sorted(m);
+            if (total <= 64) {
+                for (std::size_t i = 0; i < m; ++i) {
+                    const quint64 key = keys[i];
+                    quint64 packed = 0;
+                    for (std::size_t k = 0; k < parts; ++k) {
+                        const quint32 part = quint32(parts == 2 && k == 0 ? key >> 32 : key);
+                        packed = (packed << widths[k]) | (part - low[k]);
+                    }
+                    keys[i] = (positionBits ? packed << positionBits : packed) | i;
+                }
+                radixSort(keys, [](quint64 k) { return k; });
+                const quint64 positionMask = positionBits ? (quint64(1) << positionBits) - 1 : 0;
+                for (std::size_t i = 0; i < m; ++i)
+                    sorted[i] = slots[std::size_t(keys[i] & positionMask)];
+            } else {
+                RecordVector<std::pair<quint64, quint32>> pairs(m);
+                for (std::size_t i = 0; i < m; ++i)
+                    pairs[i] = {keys[i], quint32(i)};
+                keys = RecordVector<quint64>();
+                radixSort(pairs, [](const std::pair<quint64, quint32>& p) { return p.first; });
+                for (std::size_t i = 0; i < m; ++i)
+                    sorted[i] = slots[pairs[i].second];
+            }
             slots.swap(sorted);
             return;
         }
-        std::vector<quint32> pos(m);
+        RecordVector<quint32> pos(m);
         for (std::size_t i = 0; i < m; ++i)
             pos[i] = quint32(i);
         std::sort(pos.begin(), pos.end(), [&](quint32 a, quint32 b) {
@@ -752,24 +849,223 @@ public:
             }
             return a < b;
         });
-        std::vector<int> sorted(m);
+        Slots sorted(m);
         for (std::size_t i = 0; i < m; ++i)
             sorted[i] = slots[pos[i]];
         slots.swap(sorted);
     }
 
+    // ---- packed keys ---------------------------------------------------------------------------
+    //
+    // The first key field takes the high bits of a 64-bit number and the second (if any) the
+    // bits below it; the two lowest bits are flags. Texts pack their leading characters folded
+    // to lower case, seven bits each, the way the text order compares them first; numbers pack
+    // as offset values with null below all of them. Where two packed numbers differ in the bits
+    // they both decide, they are in the index order; where those bits are equal, the records
+    // are compared in full. A value that does not fit (a number outside its part's range, a
+    // text with a letter outside ASCII among its leading characters) sets Unpacked: only a full
+    // comparison decides. A first-field text that the packed bits do not hold exactly (longer
+    // than its part, or with capitals in a case-sensitive index, where the case decides last)
+    // sets FirstOnly: equal first parts then say nothing about the second field.
+
+    static constexpr quint64 Unpacked = 1;
+    static constexpr quint64 FirstOnly = 2;
+
+    static int partBits(const IndexState& ix, std::size_t k)
+    {
+        return ix.cols.size() == 1 ? 62 : (k == 0 ? 32 : 30);
+    }
+
+    static int partShift(std::size_t k) { return k == 0 ? 64 : 32; }
+
+    static quint64 partMask(const IndexState& ix, std::size_t k)
+    {
+        const int bits = partBits(ix, k);
+        return ((quint64(1) << bits) - 1) << (partShift(k) - bits);
+    }
+
+    static quint64 packPart(const IndexState& ix, std::size_t k, bool isText, bool null, qint64 number,
+                            const QString& text, quint64& flags)
+    {
+        const int bits = partBits(ix, k);
+        quint64 part = 0;
+        if (isText) {
+            const int chars = bits / 7;
+            const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+            const qsizetype n = text.size();
+            bool exact = n <= chars;
+            for (int c = 0; c < chars; ++c) {
+                char16_t ch = c < n ? p[c] : char16_t(0);
+                if (ch >= 0x80) {
+                    flags |= Unpacked;
+                    return 0;
+                }
+                if (ch == 0 && c < n)
+                    exact = false; // a character that packs like the end of the text
+                if (ch >= u'A' && ch <= u'Z') {
+                    ch = char16_t(ch + 32);
+                    exact = exact && ix.cs == Qt::CaseInsensitive;
+                }
+                part = (part << 7) | ch;
+            }
+            part <<= bits - chars * 7;
+            if (!exact && k == 0)
+                flags |= FirstOnly;
+        } else if (!null) {
+            const qint64 half = qint64(1) << (bits - 1);
+            if (number <= -half || number >= half) {
+                flags |= Unpacked;
+                return 0;
+            }
+            part = quint64(number + half);
+        }
+        if (ix.descending)
+            part = ((quint64(1) << bits) - 1) - part;
+        return part << (partShift(k) - bits);
+    }
+
+    quint64 packSlot(const IndexState& ix, int slot) const
+    {
+        quint64 flags = 0;
+        quint64 key = 0;
+        const std::size_t s = std::size_t(slot);
+        for (std::size_t k = 0; k < ix.cols.size() && k < 2; ++k) {
+            const Column& c = columns[std::size_t(ix.cols[k])];
+            if (c.type == FieldType::Text)
+                key |= packPart(ix, k, true, false, 0, c.text(s), flags);
+            else
+                key |= packPart(ix, k, false, c.nulls[s], c.ints[s], QString(), flags);
+        }
+        return (flags & Unpacked) ? Unpacked : key | flags;
+    }
+
+    // The packed search values and the bits they decide.
+    std::pair<quint64, quint64> packCells(const IndexState& ix, const std::vector<Cell>& key) const
+    {
+        quint64 flags = 0;
+        quint64 packed = 0;
+        quint64 mask = 0;
+        for (std::size_t k = 0; k < key.size() && k < ix.cols.size() && k < 2; ++k) {
+            const Column& c = columns[std::size_t(ix.cols[k])];
+            packed |= packPart(ix, k, c.type == FieldType::Text, key[k].null, key[k].i, key[k].s, flags);
+            mask |= partMask(ix, k);
+        }
+        return {(flags & Unpacked) ? Unpacked : packed | flags, mask};
+    }
+
+    // -1 or 1 when the packed keys decide the order of their records, 0 when they cannot.
+    static int packedOrder(const IndexState& ix, quint64 a, quint64 b, quint64 mask)
+    {
+        if ((a | b) & Unpacked)
+            return 0;
+        if ((a | b) & FirstOnly)
+            mask &= partMask(ix, 0);
+        a &= mask;
+        b &= mask;
+        return a == b ? 0 : (a < b ? -1 : 1);
+    }
+
+    static quint64 allParts(const IndexState& ix)
+    {
+        return ix.cols.size() == 1 ? partMask(ix, 0) : partMask(ix, 0) | partMask(ix, 1);
+    }
+
+    void computeKeys(IndexState& ix) const
+    {
+        ix.changed();
+        ix.keys.resize(ix.order.size());
+        for (std::size_t i = 0; i < ix.order.size(); ++i)
+            ix.keys[i] = packSlot(ix, ix.order[i]);
+    }
+
+    // The record at position i of the order comes before the given record (packed key sk).
+    bool lessAt(const IndexState& ix, std::size_t i, int slot, quint64 sk) const
+    {
+        const int r = packedOrder(ix, ix.keys[i], sk, allParts(ix));
+        return r ? r < 0 : less(ix, ix.order[i], slot);
+    }
+
+    // Position of the first record not before the given one.
+    std::size_t lowerBoundSlot(const IndexState& ix, int slot) const
+    {
+        const quint64 sk = packSlot(ix, slot);
+        std::size_t lo = 0;
+        std::size_t hi = ix.order.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (lessAt(ix, mid, slot, sk))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+
+    // Position of the first record whose leading key fields are not before the values.
+    std::size_t lowerBoundKey(IndexState& ix, const std::vector<Cell>& key) const
+    {
+        const std::pair<quint64, quint64> search = packCells(ix, key);
+        const quint64 sk = search.first;
+        const quint64 mask = search.second;
+        const auto before = [&](std::size_t at, quint64 packed) {
+            const int r = packedOrder(ix, packed, sk, mask);
+            return r ? r < 0 : compareWithKey(ix, ix.order[at], key) < 0;
+        };
+        const std::size_t n = ix.order.size();
+        constexpr std::size_t Stride = IndexState::TopStride;
+        if (ix.top.empty() && n >= 4 * Stride && ++ix.searchesSinceChange >= 16) {
+            ix.top.resize((n + Stride - 1) / Stride);
+            for (std::size_t j = 0; j < ix.top.size(); ++j)
+                ix.top[j] = ix.keys[j * Stride];
+        }
+        std::size_t lo = 0;
+        std::size_t hi = n;
+        if (!ix.top.empty()) {
+            // The first sampled position not before the values bounds the stretch to search.
+            std::size_t tlo = 0;
+            std::size_t thi = ix.top.size();
+            while (tlo < thi) {
+                const std::size_t mid = tlo + (thi - tlo) / 2;
+                if (before(mid * Stride, ix.top[mid]))
+                    tlo = mid + 1;
+                else
+                    thi = mid;
+            }
+            lo = tlo == 0 ? 0 : (tlo - 1) * Stride + 1;
+            hi = std::min(tlo * Stride, n);
+        }
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (before(mid, ix.keys[mid]))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+
     void ensureBuilt(IndexState& ix)
     {
-        auto lessFn = [this, &ix](int a, int b) { return less(ix, a, b); };
+        if (ix.built && ix.verified && ix.pending.empty())
+            return;
+        completeIndex(ix);
+    }
+
+    void completeIndex(IndexState& ix)
+    {
         if (ix.built && !ix.verified) {
             ix.verified = true;
-            for (std::size_t r = 1; r < ix.order.size() && ix.built; ++r)
-                ix.built = less(ix, ix.order[r - 1], ix.order[r]);
+            computeKeys(ix);
+            for (std::size_t r = 1; r < ix.order.size() && ix.built; ++r) {
+                const int c = packedOrder(ix, ix.keys[r - 1], ix.keys[r], allParts(ix));
+                ix.built = c ? c < 0 : less(ix, ix.order[r - 1], ix.order[r]);
+            }
         }
         if (!ix.built) {
             ix.order = fileOrder;
             sortSlots(ix, ix.order);
             ix.pending.clear();
+            computeKeys(ix);
             ix.built = true;
             return;
         }
@@ -778,15 +1074,51 @@ public:
         sortSlots(ix, ix.pending);
         if (ix.order.empty()) {
             ix.order.swap(ix.pending);
+            computeKeys(ix);
         } else if (ix.pending.size() <= 8) {
             // A few records (one post between two reads, as under a grid): a shift each is
             // cheaper than a merge over the whole order.
-            for (int slot : ix.pending)
-                ix.order.insert(std::lower_bound(ix.order.begin(), ix.order.end(), slot, lessFn), slot);
+            for (int slot : ix.pending) {
+                const std::size_t at = lowerBoundSlot(ix, slot);
+                ix.order.insert(ix.order.begin() + std::ptrdiff_t(at), slot);
+                ix.keys.insert(ix.keys.begin() + std::ptrdiff_t(at), packSlot(ix, slot));
+            }
+            ix.changed();
         } else {
-            const auto mid = std::ptrdiff_t(ix.order.size());
-            ix.order.insert(ix.order.end(), ix.pending.begin(), ix.pending.end());
-            std::inplace_merge(ix.order.begin(), ix.order.begin() + mid, ix.order.end(), lessFn);
+            const std::size_t n = ix.order.size();
+            const std::size_t m = ix.pending.size();
+            RecordVector<quint64> pendingKeys(m);
+            for (std::size_t j = 0; j < m; ++j)
+                pendingKeys[j] = packSlot(ix, ix.pending[j]);
+            Slots order(n + m);
+            RecordVector<quint64> keys(n + m);
+            std::size_t i = 0, j = 0, out = 0;
+            while (i < n && j < m) {
+                const quint64 a = pendingKeys[j];
+                const quint64 b = ix.keys[i];
+                const int c = packedOrder(ix, a, b, allParts(ix));
+                const bool pendingFirst = c ? c < 0 : less(ix, ix.pending[j], ix.order[i]);
+                if (pendingFirst) {
+                    order[out] = ix.pending[j];
+                    keys[out++] = a;
+                    ++j;
+                } else {
+                    order[out] = ix.order[i];
+                    keys[out++] = b;
+                    ++i;
+                }
+            }
+            for (; i < n; ++i, ++out) {
+                order[out] = ix.order[i];
+                keys[out] = ix.keys[i];
+            }
+            for (; j < m; ++j, ++out) {
+                order[out] = ix.pending[j];
+                keys[out] = pendingKeys[j];
+            }
+            ix.order.swap(order);
+            ix.keys.swap(keys);
+            ix.changed();
         }
         ix.pending.clear();
     }
@@ -797,10 +1129,25 @@ public:
             ++ix.hashes[hashSlot(ix, slot)];
         if (!ix.built)
             return;
-        if (ix.pending.empty() && (ix.order.empty() || less(ix, ix.order.back(), slot)))
-            ix.order.push_back(slot);
-        else
-            ix.pending.push_back(slot);
+        if (ix.verified && ix.pending.empty()) {
+            const quint64 sk = packSlot(ix, slot);
+            if (ix.order.empty() || lessAt(ix, ix.order.size() - 1, slot, sk)) {
+                ix.order.push_back(slot);
+                ix.keys.push_back(sk);
+                ix.changed();
+                return;
+            }
+        }
+        ix.pending.push_back(slot);
+        // Many records out of order and nobody reading (a bulk append): one sort of the whole
+        // table on the next read costs less than keeping the order meanwhile.
+        if (ix.pending.size() > 4096 && ix.pending.size() > ix.order.size() / 4) {
+            ix.built = false;
+            ix.order.clear();
+            ix.keys.clear();
+            ix.pending.clear();
+            ix.changed();
+        }
     }
 
     void indexRemove(IndexState& ix, int slot)
@@ -813,12 +1160,14 @@ public:
         if (!ix.built)
             return;
         ensureBuilt(ix);
-        auto it = std::lower_bound(ix.order.begin(), ix.order.end(), slot,
-                                   [this, &ix](int a, int b) { return less(ix, a, b); });
-        if (it != ix.order.end() && *it == slot)
-            ix.order.erase(it);
-        else
+        const std::size_t at = lowerBoundSlot(ix, slot);
+        if (at < ix.order.size() && ix.order[at] == slot) {
+            ix.order.erase(ix.order.begin() + std::ptrdiff_t(at));
+            ix.keys.erase(ix.keys.begin() + std::ptrdiff_t(at));
+            ix.changed();
+        } else {
             ix.built = false; // cannot happen while the order is sorted; rebuild to stay correct
+        }
     }
 
     void indexReinsert(IndexState& ix, int slot)
@@ -827,9 +1176,11 @@ public:
             ++ix.hashes[hashSlot(ix, slot)];
         if (!ix.built)
             return;
-        auto it = std::lower_bound(ix.order.begin(), ix.order.end(), slot,
-                                   [this, &ix](int a, int b) { return less(ix, a, b); });
-        ix.order.insert(it, slot);
+        ensureBuilt(ix);
+        const std::size_t at = lowerBoundSlot(ix, slot);
+        ix.order.insert(ix.order.begin() + std::ptrdiff_t(at), slot);
+        ix.keys.insert(ix.keys.begin() + std::ptrdiff_t(at), packSlot(ix, slot));
+        ix.changed();
     }
 
     bool keyChanged(const IndexState& ix, int slot) const
@@ -838,12 +1189,23 @@ public:
             const Column& c = columns[std::size_t(col)];
             const Cell& b = buffer[std::size_t(col)];
             if (c.type == FieldType::Text) {
-                if (c.texts[std::size_t(slot)] != b.s)
+                if (c.text(std::size_t(slot)) != b.s)
                     return true;
             } else if (bool(c.nulls[std::size_t(slot)]) != b.null ||
                        (!b.null && c.ints[std::size_t(slot)] != b.i)) {
                 return true;
             }
+        }
+        return false;
+    }
+
+    bool hasDuplicateKeys(IndexState& ix)
+    {
+        ensureBuilt(ix);
+        for (std::size_t r = 1; r < ix.order.size(); ++r) {
+            if (packedOrder(ix, ix.keys[r - 1], ix.keys[r], allParts(ix)) == 0 &&
+                compareKeys(ix, ix.order[r - 1], ix.order[r]) == 0)
+                return true;
         }
         return false;
     }
@@ -859,18 +1221,16 @@ public:
             if (h == ix.hashes.end() || h->second <= 0)
                 continue;
             ensureBuilt(ix);
-            auto it = std::lower_bound(ix.order.begin(), ix.order.end(), 0, [this, &ix, &key](int slot, int) {
-                return compareWithKey(ix, slot, key) < 0;
-            });
-            for (; it != ix.order.end() && compareWithKey(ix, *it, key) == 0; ++it)
-                if (!(state == State::Edit && *it == editSlot))
+            for (std::size_t at = lowerBoundKey(ix, key);
+                 at < ix.order.size() && compareWithKey(ix, ix.order[at], key) == 0; ++at)
+                if (!(state == State::Edit && ix.order[at] == editSlot))
                     fail(QStringLiteral("Key violation."));
         }
     }
 
     // ---- the visible rows ------------------------------------------------------------------
 
-    const std::vector<int>& baseOrder()
+    const Slots& baseOrder()
     {
         if (activeIndex < 0)
             return fileOrder;
@@ -891,15 +1251,15 @@ public:
                 if (!ix.cols.empty() && ix.cols.front() == rangeColumn)
                     cs = ix.cs;
             }
-            return QString::compare(c.texts[std::size_t(slot)], rangeValue.s, cs) == 0;
+            return QString::compare(c.text(std::size_t(slot)), rangeValue.s, cs) == 0;
         }
         return compareInts(c.nulls[std::size_t(slot)], c.ints[std::size_t(slot)], rangeValue.null,
                            rangeValue.i) == 0;
     }
 
-    const std::vector<int>& rows()
+    const Slots& rows()
     {
-        const std::vector<int>& base = baseOrder();
+        const Slots& base = baseOrder();
         if (!rangeOn)
             return base;
         if (!rangeValid) {
@@ -928,10 +1288,14 @@ public:
         return rangeRows;
     }
 
-    int locate(const std::vector<int>& v, int slot)
+    int locate(const Slots& v, int slot)
     {
         if (activeIndex >= 0) {
             const IndexState& ix = indexes[std::size_t(activeIndex)];
+            if (&v == &ix.order && ix.keys.size() == v.size()) {
+                const std::size_t at = lowerBoundSlot(ix, slot);
+                return at < v.size() && v[at] == slot ? int(at) : -1;
+            }
             auto it = std::lower_bound(v.begin(), v.end(), slot,
                                        [this, &ix](int a, int b) { return less(ix, a, b); });
             if (it != v.end() && *it == slot)
@@ -946,7 +1310,7 @@ public:
     // record is no longer visible.
     int row()
     {
-        const std::vector<int>& v = rows();
+        const Slots& v = rows();
         if (curSlot >= 0 && curRow >= 0 && std::size_t(curRow) < v.size() &&
             v[std::size_t(curRow)] == curSlot)
             return curRow;
@@ -969,7 +1333,7 @@ public:
     // announced, so that a listener asking for bof/eof/recNo hears the new cursor in full.
     void moveTo(int newRow, bool atBof, bool atEof)
     {
-        const std::vector<int>& v = rows();
+        const Slots& v = rows();
         const int old = curSlot;
         if (newRow < 0 || std::size_t(newRow) >= v.size()) {
             curSlot = curRow = -1;
@@ -987,6 +1351,11 @@ public:
     // stops whatever was about to move this table's cursor, with the error, before it moves.
     void checkDetails()
     {
+        const auto waiting = [this](const Private* p) {
+            return p != this && p->active && p->editing() && p->masterLink->dataSet() == q;
+        };
+        if (std::none_of(detailTables().begin(), detailTables().end(), waiting))
+            return;
         const std::vector<Private*> all = detailTables();
         for (Private* p : all) {
             const std::vector<Private*>& now = detailTables();
@@ -1013,11 +1382,12 @@ public:
 
     int newSlot()
     {
-        const int slot = int(serials.size());
+        const int slot = int(deleted.size());
         for (Column& c : columns)
-            c.resize(serials.size() + 1);
-        serials.push_back(++serialCounter);
-        fileKeys.push_back(0);
+            c.appendSlot();
+        deleted.push_back(0);
+        if (!fileKeys.empty())
+            fileKeys.push_back(0);
         return slot;
     }
 
@@ -1029,7 +1399,7 @@ public:
             Column& col = columns[c];
             const Cell& cell = buffer[c];
             if (col.type == FieldType::Text) {
-                col.texts[s] = cell.null ? QString() : cell.s;
+                col.setText(s, cell.null ? QString() : cell.s);
             } else {
                 col.nulls[s] = cell.null;
                 col.ints[s] = cell.null ? 0 : cell.i;
@@ -1040,10 +1410,17 @@ public:
     void placeInFileOrder(int slot, int before)
     {
         if (before < 0 || !live(before)) {
-            fileKeys[std::size_t(slot)] =
-                fileOrder.empty() ? FileKeyGap : fileKeys[std::size_t(fileOrder.back())] + FileKeyGap;
+            if (!fileKeys.empty())
+                fileKeys[std::size_t(slot)] =
+                    fileOrder.empty() ? FileKeyGap : fileKeys[std::size_t(fileOrder.back())] + FileKeyGap;
             fileOrder.push_back(slot);
             return;
+        }
+        if (fileKeys.empty()) {
+            fileKeys.resize(deleted.size());
+            qint64 k = 0;
+            for (int s : fileOrder)
+                fileKeys[std::size_t(s)] = (k += FileKeyGap);
         }
         auto it = std::find(fileOrder.begin(), fileOrder.end(), before);
         const qint64 next = fileKeys[std::size_t(before)];
@@ -1065,13 +1442,17 @@ public:
         columns.assign(columns.size(), Column());
         for (std::size_t c = 0; c < columns.size(); ++c)
             columns[c].type = columnDef(int(c)).type;
-        serials.clear();
+        deleted.clear();
+        ++generation;
         fileKeys.clear();
         fileOrder.clear();
         for (IndexState& ix : indexes) {
             ix.order.clear();
+            ix.keys.clear();
+            ix.changed();
             ix.pending.clear();
             ix.built = true;
+            ix.verified = true;
             ix.hashes.clear();
             ix.hashBuilt = false;
         }
@@ -1116,17 +1497,24 @@ public:
     {
         if (activeIndex < 0)
             fail(QStringLiteral("No index currently active"));
-        const IndexState& ix = indexes[std::size_t(activeIndex)];
+        IndexState& ix = indexes[std::size_t(activeIndex)];
         std::vector<Cell> key;
         for (qsizetype k = 0; k < keyValues.size() && std::size_t(k) < ix.cols.size(); ++k)
             key.push_back(toCell(columnDef(ix.cols[std::size_t(k)]), keyValues[k]));
-        const std::vector<int>& v = rows();
-        auto it = std::lower_bound(v.begin(), v.end(), 0, [this, &ix, &key](int slot, int) {
-            return compareWithKey(ix, slot, key) < 0;
-        });
+        const Slots& v = rows();
+        std::size_t at;
+        if (&v == &ix.order && ix.keys.size() == v.size()) {
+            at = lowerBoundKey(ix, key);
+        } else {
+            at = std::size_t(std::lower_bound(v.begin(), v.end(), 0,
+                                              [this, &ix, &key](int slot, int) {
+                                                  return compareWithKey(ix, slot, key) < 0;
+                                              }) -
+                             v.begin());
+        }
         KeySearch result;
-        result.row = int(it - v.begin());
-        result.exact = it != v.end() && compareWithKey(ix, *it, key) == 0;
+        result.row = int(at);
+        result.exact = at < v.size() && compareWithKey(ix, v[at], key) == 0;
         return result;
     }
 
@@ -1189,11 +1577,23 @@ QVariant Field::value() const
 
 QString Field::asString() const
 {
+    // A stored text of the record under the cursor, the common read in a scan, directly.
+    const ClientDataSet::Private& p = *m_dataSet->d;
+    if (m_def.type == FieldType::Text && !m_def.calculated && p.state == ClientDataSet::State::Browse &&
+        p.readSlot < 0 && p.curSlot >= 0)
+        return p.columns[std::size_t(p.storedOf[std::size_t(m_index)])].text(std::size_t(p.curSlot));
     return m_dataSet->d->fieldText(m_index);
 }
 
 qint64 Field::asInteger() const
 {
+    const ClientDataSet::Private& p = *m_dataSet->d;
+    if ((m_def.type == FieldType::Integer || m_def.type == FieldType::SmallInt ||
+         m_def.type == FieldType::AutoInc) &&
+        !m_def.calculated && p.state == ClientDataSet::State::Browse && p.readSlot < 0 && p.curSlot >= 0) {
+        const Column& c = p.columns[std::size_t(p.storedOf[std::size_t(m_index)])];
+        return c.nulls[std::size_t(p.curSlot)] ? 0 : c.ints[std::size_t(p.curSlot)];
+    }
     const auto s = m_dataSet->d->source(m_index);
     if (s.isNull(m_def.type))
         return 0;
@@ -1373,11 +1773,23 @@ void ClientDataSet::open()
     QFile file(name);
     if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("Cannot open file \"%1\"").arg(nativeName(name)));
-    // Read, not mapped: a file cut short by another program while we read it must not crash us.
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail(QStringLiteral("Cannot open file \"%1\"").arg(nativeName(name)));
-    d->load(bytes.constData(), std::size_t(bytes.size()));
+    // Read, not mapped: a file cut short by another program while we read it must not crash us
+    // (it fails its check sum instead).
+    RecordVector<char> bytes;
+    bytes.reserve(std::size_t(std::max<qint64>(file.size(), 0)) + 1);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.capacity())
+            bytes.reserve(bytes.capacity() * 2);
+        bytes.resize(bytes.capacity());
+        const qint64 n = file.read(bytes.data() + got, qint64(bytes.size() - got));
+        if (n < 0)
+            fail(QStringLiteral("Cannot open file \"%1\"").arg(nativeName(name)));
+        if (n == 0)
+            break;
+        got += std::size_t(n);
+    }
+    d->load(bytes.data(), got);
 }
 
 void ClientDataSet::loadFromBytes(const QByteArray& bytes)
@@ -1463,7 +1875,7 @@ void ClientDataSet::Private::load(const char* data, std::size_t size)
         Column col = std::move(file.columns[from]);
         if (def.type == FieldType::Text && def.size > 0 &&
             (file.fields[from].size == 0 || file.fields[from].size > def.size))
-            for (QString& s : col.texts)
+            for (QString& s : col.values)
                 if (s.size() > def.size)
                     s = datasetfile::cutToWidth(s, def.size);
         if (def.type == FieldType::AutoInc) {
@@ -1475,14 +1887,12 @@ void ClientDataSet::Private::load(const char* data, std::size_t size)
         }
         columns.push_back(std::move(col));
     }
-    serials.resize(n);
-    fileKeys.resize(n);
+    deleted.assign(n, 0);
+    ++generation;
+    fileKeys.clear();
     fileOrder.resize(n);
-    for (std::size_t r = 0; r < n; ++r) {
-        serials[r] = ++serialCounter;
-        fileKeys[r] = qint64(r + 1) * FileKeyGap;
+    for (std::size_t r = 0; r < n; ++r)
         fileOrder[r] = int(r);
-    }
     indexes = std::move(newIndexes);
 
     // Reuse an order saved with the file when it was made by the same definition; otherwise
@@ -1514,17 +1924,35 @@ void ClientDataSet::Private::load(const char* data, std::size_t size)
         }
     }
 
+    // Records that a unique index holds twice could never be posted again: such a file is
+    // refused as a whole, as any other damage is.
+    for (IndexState& ix : indexes) {
+        if (ix.unique && hasDuplicateKeys(ix)) {
+            clearRecords();
+            columns.clear();
+            indexes.clear();
+            if (!ownFields)
+                dropFileFields();
+            if (fileIndexes) {
+                indexDefs.clear();
+                indexesFromFile = false;
+            }
+            fail(QStringLiteral("Table file \"%1\" is damaged").arg(name));
+        }
+    }
+
     activeIndex = newActive;
     active = true;
     state = State::Browse;
     changed = false;
+    unwritten = false;
     modified = false;
     rangeValid = false;
     calcFor = NoCalc;
     curSlot = curRow = -1;
     if (rangeOn)
         rangeColumn = columnOfName(masterField);
-    const std::vector<int>& v = rows();
+    const Slots& v = rows();
     if (!v.empty()) {
         curRow = 0;
         curSlot = v.front();
@@ -1558,6 +1986,7 @@ void ClientDataSet::createDataSet()
     d->active = true;
     d->state = State::Browse;
     d->changed = false;
+    d->unwritten = true;
     d->modified = false;
     if (d->rangeOn)
         d->rangeColumn = d->columnOfName(d->masterField);
@@ -1571,7 +2000,8 @@ void ClientDataSet::close()
         return;
     if (d->editing())
         cancel();
-    if (!d->readOnly && !d->fileName.isEmpty() && d->changed)
+    // A new table reaches its file even when empty: "New" over an existing file replaces it.
+    if (!d->readOnly && !d->fileName.isEmpty() && (d->changed || d->unwritten))
         saveToFile(d->fileName);
     d->active = false;
     d->state = State::Inactive;
@@ -1580,6 +2010,7 @@ void ClientDataSet::close()
     d->indexes.clear();
     d->activeIndex = -1;
     d->changed = false;
+    d->unwritten = false;
     d->modified = false;
     d->buffer.clear();
     if (d->fieldsFromFile)
@@ -1632,7 +2063,7 @@ void ClientDataSet::saveToFile(const QString& fileName)
     view.fields = &stored;
     view.nextAutoInc = &d->nextAutoInc;
     view.fileOrder = &d->fileOrder;
-    view.slotCount = d->serials.size();
+    view.slotCount = d->deleted.size();
     for (const Column& c : d->columns)
         view.columns.push_back(&c);
     for (IndexState& ix : d->indexes) {
@@ -1650,8 +2081,10 @@ void ClientDataSet::saveToFile(const QString& fileName)
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         fail(QStringLiteral("Cannot write file \"%1\"").arg(nativeName(target)));
-    if (own)
+    if (own) {
         d->changed = false;
+        d->unwritten = false;
+    }
 }
 
 void ClientDataSet::emptyDataSet()
@@ -1683,7 +2116,8 @@ void ClientDataSet::last()
     d->checkActive();
     d->checkBrowseMode();
     const int count = int(d->rows().size());
-    d->moveTo(count - 1, count == 0, true);
+    // The cursor stands on the last record: only a move past it reaches the end.
+    d->moveTo(count - 1, count == 0, count == 0);
     d->afterScroll();
 }
 
@@ -1701,6 +2135,17 @@ int ClientDataSet::moveBy(int distance)
 {
     d->checkActive();
     d->checkBrowseMode();
+    const Slots& v = d->rows();
+    if (distance == 1 && d->curRow >= 0 && std::size_t(d->curRow) + 1 < v.size() &&
+        v[std::size_t(d->curRow)] == d->curSlot) {
+        // The next record of a scan: no search for the cursor's row.
+        ++d->curRow;
+        d->curSlot = v[std::size_t(d->curRow)];
+        d->bof = d->eof = false;
+        d->notifyCurrent();
+        d->afterScroll();
+        return 1;
+    }
     const int row = d->row();
     const int count = int(d->rows().size());
     if (row < 0 || distance == 0)
@@ -1793,7 +2238,7 @@ void ClientDataSet::edit()
         Cell& cell = d->buffer[c];
         const std::size_t s = std::size_t(d->curSlot);
         if (col.type == FieldType::Text) {
-            cell.s = col.texts[s];
+            cell.s = col.text(s);
             cell.null = cell.s.isEmpty();
             cell.i = 0;
         } else {
@@ -1823,6 +2268,18 @@ void ClientDataSet::post()
             const bool inserting = d->state == State::Insert;
             std::vector<std::pair<std::size_t, qint64>> autoValues;
             if (inserting) {
+                for (std::size_t c = 0; c < d->columns.size(); ++c)
+                    if (d->columns[c].type == FieldType::AutoInc) {
+                        // Past its range the value could be written but never read back.
+                        const qint64 high = std::numeric_limits<qint32>::max();
+                        if (d->nextAutoInc[c] > high)
+                            fail(QStringLiteral("%1 is not a valid value for field '%2'. The allowed "
+                                                "range is %3 to %4")
+                                     .arg(d->nextAutoInc[c])
+                                     .arg(d->columnDef(int(c)).name)
+                                     .arg(1)
+                                     .arg(high));
+                    }
                 for (std::size_t c = 0; c < d->columns.size(); ++c)
                     if (d->columns[c].type == FieldType::AutoInc) {
                         d->buffer[c].null = false;
@@ -1931,18 +2388,20 @@ void ClientDataSet::deleteRecord()
     auto it = std::find(d->fileOrder.begin(), d->fileOrder.end(), slot);
     if (it != d->fileOrder.end())
         d->fileOrder.erase(it);
-    d->serials[std::size_t(slot)] = 0;
+    d->deleted[std::size_t(slot)] = 1;
     for (Column& c : d->columns)
         if (c.type == FieldType::Text)
-            c.texts[std::size_t(slot)] = QString();
+            c.ids[std::size_t(slot)] = 0;
     d->changed = true;
     d->rangeValid = false;
     d->calcFor = NoCalc;
-    const std::vector<int>& v = d->rows();
+    const Slots& v = d->rows();
     const int newRow = std::min(row, int(v.size()) - 1);
     d->curSlot = newRow >= 0 ? v[std::size_t(newRow)] : -1;
     d->curRow = newRow;
-    d->eof = v.empty() || row >= int(v.size());
+    // The cursor stands on the next record, or on the new last one: a handler that reads the
+    // end flags afterwards must still see a record unless none is left.
+    d->eof = v.empty();
     d->bof = v.empty();
     d->notifyRows();
     d->notifyCurrent();
@@ -2040,14 +2499,14 @@ ClientDataSet::Bookmark ClientDataSet::bookmark() const
     auto data = std::make_shared<BookmarkData>();
     data->owner = d.get();
     data->slot = d->curSlot;
-    data->serial = d->serials[std::size_t(d->curSlot)];
+    data->generation = d->generation;
     return data;
 }
 
 bool ClientDataSet::bookmarkValid(const Bookmark& bookmark) const
 {
     return bookmark && d->active && bookmark->owner == d.get() && d->live(bookmark->slot) &&
-           d->serials[std::size_t(bookmark->slot)] == bookmark->serial;
+           d->generation == bookmark->generation;
 }
 
 void ClientDataSet::gotoBookmark(const Bookmark& bookmark)
@@ -2200,7 +2659,7 @@ int ClientDataSet::Private::slotToRead(int row, int fieldIndex)
 {
     if (!active || fieldIndex < 0 || std::size_t(fieldIndex) >= fields.size())
         return -1;
-    const std::vector<int>& v = rows();
+    const Slots& v = rows();
     if (row < 0 || std::size_t(row) >= v.size())
         return -1;
     return v[std::size_t(row)];
@@ -2222,7 +2681,7 @@ QVariant ClientDataSet::valueAt(int row, int fieldIndex) const
         const Column& c = d->columns[std::size_t(d->storedOf[std::size_t(fieldIndex)])];
         const std::size_t s = std::size_t(slot);
         if (c.type == FieldType::Text)
-            return c.texts[s].isEmpty() ? QVariant() : QVariant(c.texts[s]);
+            return c.textNull(s) ? QVariant() : QVariant(c.text(s));
         return Private::cellValue(c.type, c.nulls[s], c.ints[s], QString());
     }
     QVariant result;

@@ -1,10 +1,14 @@
 #include "platform/dataset/datasetfile.h"
 
 #include <cstring>
+#include <new>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
 #include <QtEndian>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace vl::datasetfile {
 
@@ -17,14 +21,16 @@ constexpr std::uint32_t MaxFields = 4096;
 constexpr std::uint32_t MaxIndexes = 1024;
 constexpr std::uint32_t MaxIndexFields = 64;
 constexpr std::uint32_t MaxTextWidth = 1u << 20;
-constexpr std::uint32_t MaxSharedBytes = 24;
-constexpr std::size_t MaxShared = 4096;
 constexpr int KnownOptions = IndexPrimary | IndexUnique | IndexDescending | IndexCaseInsensitive;
 
 class Writer
 {
 public:
-    explicit Writer(std::size_t reserve) { m_out.reserve(qsizetype(reserve)); }
+    explicit Writer(std::size_t reserve)
+    {
+        m_out.reserve(qsizetype(reserve));
+        preferHugePages(m_out.data(), std::size_t(m_out.capacity()));
+    }
 
     template <typename T> void put(T value)
     {
@@ -136,12 +142,41 @@ private:
     std::size_t m_left;
 };
 
+std::size_t idWidth(std::uint32_t count)
+{
+    return count < 0x100 ? 1 : (count < 0x10000 ? 2 : 4);
+}
+
 bool validType(std::uint8_t t)
 {
     return t <= std::uint8_t(FieldType::Date);
 }
 
 } // namespace
+
+void preferHugePages(void* data, std::size_t bytes)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t Huge = std::uintptr_t(2) << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + Huge - 1) & ~(Huge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(Huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+void* allocateLarge(std::size_t bytes)
+{
+    void* p = std::malloc(bytes ? bytes : 1);
+    if (!p)
+        throw std::bad_alloc();
+    if (bytes >= (std::size_t(4) << 20))
+        preferHugePages(p, bytes);
+    return p;
+}
 
 std::uint64_t checksum(const char* data, std::size_t size)
 {
@@ -174,6 +209,52 @@ std::uint64_t checksum(const char* data, std::size_t size)
     return r;
 }
 
+void Column::rebuildLookup(std::size_t size)
+{
+    m_lookup.assign(size, 0);
+    m_lookupUsed = 0;
+    const std::size_t mask = size - 1;
+    for (std::uint32_t id = 1; id < values.size(); ++id) {
+        if (values[id].isEmpty())
+            continue;
+        std::size_t h = std::size_t(qHash(values[id])) & mask;
+        // A list read from a file may hold a value twice: the first keeps it.
+        while (m_lookup[h] != 0 && values[m_lookup[h]] != values[id])
+            h = (h + 1) & mask;
+        if (m_lookup[h] == 0) {
+            m_lookup[h] = id;
+            ++m_lookupUsed;
+        }
+    }
+}
+
+std::uint32_t Column::intern(const QString& value)
+{
+    if (value.isEmpty())
+        return 0;
+    if ((m_lookupUsed + 1) * 2 > m_lookup.size()) {
+        std::size_t size = 16;
+        while (size < values.size() * 3)
+            size *= 2;
+        rebuildLookup(size);
+    }
+    const std::size_t mask = m_lookup.size() - 1;
+    std::size_t h = std::size_t(qHash(value)) & mask;
+    for (;;) {
+        const std::uint32_t id = m_lookup[h];
+        if (id == 0)
+            break;
+        if (values[id] == value)
+            return id;
+        h = (h + 1) & mask;
+    }
+    values.push_back(value);
+    const auto id = std::uint32_t(values.size() - 1);
+    m_lookup[h] = id;
+    ++m_lookupUsed;
+    return id;
+}
+
 QString cutToWidth(const QString& text, int width)
 {
     if (width <= 0 || text.size() <= width)
@@ -194,12 +275,12 @@ QString cutToWidth(const QString& text, int width)
 QByteArray serialize(const TableView& t)
 {
     const std::vector<FieldDef>& fields = *t.fields;
-    const std::vector<int>& order = *t.fileOrder;
+    const Slots& order = *t.fileOrder;
     const std::size_t n = order.size();
 
     std::size_t estimate = 256;
     for (const Column* c : t.columns)
-        estimate += c->type == FieldType::Text ? n * 24 : n * 9;
+        estimate += c->type == FieldType::Text ? n * 4 + c->values.size() * 24 : n * 9;
     estimate += t.orders.size() * n * 4;
     Writer w(estimate);
 
@@ -224,36 +305,86 @@ QByteArray serialize(const TableView& t)
     for (std::size_t f = 0; f < fields.size(); ++f)
         w.put<std::int64_t>((*t.nextAutoInc)[f]);
 
+    std::vector<std::uint32_t> renumber;
+    std::vector<std::uint32_t> used;
     for (const Column* c : t.columns) {
         if (c->type == FieldType::Text) {
+            // Only the values that records hold, numbered in the order they first appear.
+            renumber.assign(c->values.size(), 0);
+            used.clear();
+            for (std::size_t r = 0; r < n; ++r) {
+                const std::uint32_t id = c->ids[std::size_t(order[r])];
+                if (id && !renumber[id] && !c->values[id].isEmpty()) {
+                    used.push_back(id);
+                    renumber[id] = std::uint32_t(used.size());
+                }
+            }
+            w.put<std::uint32_t>(std::uint32_t(used.size()));
             const std::size_t lengthsAt = w.size();
             std::size_t units = 0;
-            for (std::size_t r = 0; r < n; ++r)
-                units += std::size_t(c->texts[std::size_t(order[r])].size());
+            for (std::uint32_t id : used)
+                units += std::size_t(c->values[id].size());
             // Room for the worst case at once; the unused tail is cut off afterwards.
-            w.grow(n * 4 + units * 3);
+            w.grow(used.size() * 4 + units * 3);
             char* lengths = w.at(lengthsAt);
-            char* d = lengths + n * 4;
-            for (std::size_t r = 0; r < n; ++r) {
-                const std::size_t len = encodeUtf8(c->texts[std::size_t(order[r])], d);
+            char* d = lengths + used.size() * 4;
+            for (std::size_t k = 0; k < used.size(); ++k) {
+                const std::size_t len = encodeUtf8(c->values[used[k]], d);
                 d += len;
-                qToLittleEndian(std::uint32_t(len), lengths + r * 4);
+                qToLittleEndian(std::uint32_t(len), lengths + k * 4);
             }
             w.truncate(std::size_t(d - w.at(0)));
+            // Each record's number in as few bytes as the list needs.
+            const std::size_t width = idWidth(std::uint32_t(used.size()));
+            char* ids = w.grow(n * width);
+            for (std::size_t r = 0; r < n; ++r) {
+                const std::uint32_t id = renumber[c->ids[std::size_t(order[r])]];
+                if (width == 1)
+                    ids[r] = char(id);
+                else if (width == 2)
+                    qToLittleEndian(std::uint16_t(id), ids + r * 2);
+                else
+                    qToLittleEndian(id, ids + r * 4);
+            }
         } else {
-            char* nulls = w.grow(n);
-            for (std::size_t r = 0; r < n; ++r)
-                nulls[r] = char(c->nulls[std::size_t(order[r])]);
-            char* values = w.grow(n * 8);
-            for (std::size_t r = 0; r < n; ++r)
-                qToLittleEndian(std::int64_t(c->ints[std::size_t(order[r])]), values + r * 8);
+            // The null flags only when a record has none; then the values, 32 bits each
+            // (64 for dates).
+            bool hasNulls = false;
+            for (std::size_t r = 0; r < n && !hasNulls; ++r)
+                hasNulls = c->nulls[std::size_t(order[r])] != 0;
+            w.put<std::uint8_t>(hasNulls ? 1 : 0);
+            if (hasNulls) {
+                char* nulls = w.grow(n);
+                for (std::size_t r = 0; r < n; ++r)
+                    nulls[r] = char(c->nulls[std::size_t(order[r])]);
+            }
+            if (c->type == FieldType::Date) {
+                char* values = w.grow(n * 8);
+                for (std::size_t r = 0; r < n; ++r)
+                    qToLittleEndian(std::int64_t(c->ints[std::size_t(order[r])]), values + r * 8);
+            } else {
+                char* values = w.grow(n * 4);
+                for (std::size_t r = 0; r < n; ++r)
+                    qToLittleEndian(std::int32_t(c->ints[std::size_t(order[r])]), values + r * 4);
+            }
         }
     }
 
+    // Where no record was inserted or deleted, a record's slot is its place in the file.
+    bool identity = t.slotCount == n;
+    for (std::size_t r = 0; r < n && identity; ++r)
+        identity = std::size_t(order[r]) == r;
     std::vector<std::uint32_t> position;
-    for (const std::vector<int>* o : t.orders) {
+    for (const Slots* o : t.orders) {
         if (!o || o->size() != n) {
             w.put<std::uint8_t>(0);
+            continue;
+        }
+        if (identity) {
+            w.put<std::uint8_t>(1);
+            char* p = w.grow(n * 4);
+            for (std::size_t r = 0; r < n; ++r)
+                qToLittleEndian(std::uint32_t((*o)[r]), p + r * 4);
             continue;
         }
         if (position.empty()) {
@@ -285,8 +416,10 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
     std::uint32_t version = 0;
     if (!r.get(version))
         return ParseResult::Damaged;
-    if (version != FormatVersion)
+    if (version > FormatVersion)
         return ParseResult::UnknownVersion;
+    if (version == 0)
+        return ParseResult::Damaged;
 
     std::uint32_t fieldCount = 0;
     if (!r.get(fieldCount) || fieldCount > MaxFields || fieldCount > r.left() / 9)
@@ -336,7 +469,8 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
     std::uint64_t records = 0;
     if (!r.get(records))
         return ParseResult::Damaged;
-    if (fieldCount == 0 ? records != 0 : records > r.left() / 4)
+    // Every stored field takes at least one byte a record.
+    if (fieldCount == 0 ? records != 0 : records > r.left())
         return ParseResult::Damaged;
     if (records > std::uint64_t(std::numeric_limits<int>::max() / 2))
         return ParseResult::Damaged;
@@ -356,53 +490,91 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
         Column& c = out.columns[i];
         c.type = out.fields[i].type;
         if (c.type == FieldType::Text) {
-            const char* lengths = r.take(n * 4);
-            if (!lengths)
+            const int width = out.fields[i].size;
+            auto textOf = [width](const char* bytes, std::uint32_t len) {
+                QString s = QString::fromUtf8(bytes, qsizetype(len));
+                if (s.size() > width && width > 0)
+                    s = cutToWidth(s, width);
+                return s;
+            };
+            c.ids.resize(n);
+            if (version == 1) {
+                // A length and the bytes per record; repeated values become one.
+                const char* lengths = r.take(n * 4);
+                if (!lengths)
+                    return ParseResult::Damaged;
+                std::uint64_t total = 0;
+                for (std::size_t k = 0; k < n; ++k)
+                    total += qFromLittleEndian<std::uint32_t>(lengths + k * 4);
+                const char* bytes = total <= r.left() ? r.take(std::size_t(total)) : nullptr;
+                if (!bytes)
+                    return ParseResult::Damaged;
+                std::unordered_map<std::string_view, std::uint32_t> seen;
+                for (std::size_t k = 0; k < n; ++k) {
+                    const std::uint32_t len = qFromLittleEndian<std::uint32_t>(lengths + k * 4);
+                    std::uint32_t id = 0;
+                    if (len) {
+                        const auto it = seen.find(std::string_view(bytes, len));
+                        if (it != seen.end()) {
+                            id = it->second;
+                        } else {
+                            c.addValue(textOf(bytes, len));
+                            id = std::uint32_t(c.values.size() - 1);
+                            seen.emplace(std::string_view(bytes, len), id);
+                        }
+                    }
+                    c.ids[k] = id;
+                    bytes += len;
+                }
+                continue;
+            }
+            std::uint32_t count = 0;
+            if (!r.get(count) || count > r.left() / 4)
                 return ParseResult::Damaged;
+            const char* lengths = r.take(std::size_t(count) * 4);
             std::uint64_t total = 0;
-            for (std::size_t k = 0; k < n; ++k)
+            for (std::size_t k = 0; k < count; ++k)
                 total += qFromLittleEndian<std::uint32_t>(lengths + k * 4);
             const char* bytes = total <= r.left() ? r.take(std::size_t(total)) : nullptr;
             if (!bytes)
                 return ParseResult::Damaged;
-            c.texts.resize(n);
-            const int width = out.fields[i].size;
-            // Short values repeat a lot (identifiers, yes/no answers): share one string each.
-            std::unordered_map<std::string_view, QString> shared;
-            for (std::size_t k = 0; k < n; ++k) {
+            c.values.reserve(std::size_t(count) + 1);
+            for (std::size_t k = 0; k < count; ++k) {
                 const std::uint32_t len = qFromLittleEndian<std::uint32_t>(lengths + k * 4);
-                if (len) {
-                    const bool shareable = len <= MaxSharedBytes;
-                    if (shareable) {
-                        auto it = shared.find(std::string_view(bytes, len));
-                        if (it != shared.end()) {
-                            c.texts[k] = it->second;
-                            bytes += len;
-                            continue;
-                        }
-                    }
-                    QString s = QString::fromUtf8(bytes, qsizetype(len));
-                    if (s.size() > width && width > 0)
-                        s = cutToWidth(s, width);
-                    if (shareable && shared.size() < MaxShared)
-                        shared.emplace(std::string_view(bytes, len), s);
-                    c.texts[k] = std::move(s);
-                }
+                c.values.push_back(len ? textOf(bytes, len) : QString());
                 bytes += len;
             }
+            const std::size_t idBytes = idWidth(count);
+            const char* ids = r.take(n * idBytes);
+            if (!ids)
+                return ParseResult::Damaged;
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::uint32_t id = idBytes == 1   ? std::uint8_t(ids[k])
+                                         : idBytes == 2 ? qFromLittleEndian<std::uint16_t>(ids + k * 2)
+                                                        : qFromLittleEndian<std::uint32_t>(ids + k * 4);
+                if (id > count)
+                    return ParseResult::Damaged;
+                c.ids[k] = id;
+            }
         } else {
-            const char* nulls = r.take(n);
-            const char* values = nulls ? r.take(n * 8) : nullptr;
+            std::uint8_t hasNulls = 1;
+            if (version >= 2 && (!r.get(hasNulls) || hasNulls > 1))
+                return ParseResult::Damaged;
+            const char* nulls = hasNulls ? r.take(n) : "";
+            const std::size_t width = version == 1 || c.type == FieldType::Date ? 8 : 4;
+            const char* values = nulls ? r.take(n * width) : nullptr;
             if (!values)
                 return ParseResult::Damaged;
             c.nulls.resize(n);
             c.ints.resize(n);
             for (std::size_t k = 0; k < n; ++k) {
-                const std::uint8_t isNull = std::uint8_t(nulls[k]);
+                const std::uint8_t isNull = hasNulls ? std::uint8_t(nulls[k]) : 0;
                 if (isNull > 1)
                     return ParseResult::Damaged;
                 c.nulls[k] = isNull;
-                c.ints[k] = isNull ? 0 : qFromLittleEndian<std::int64_t>(values + k * 8);
+                c.ints[k] = isNull       ? 0
+                            : width == 8 ? qFromLittleEndian<std::int64_t>(values + k * 8)
+                                         : qint64(qFromLittleEndian<std::int32_t>(values + k * 4));
             }
             if (c.type == FieldType::Date) {
                 // A day outside what QDate keeps would come back as a null date: refuse it.
@@ -424,7 +596,7 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
     }
 
     out.orders.resize(indexCount);
-    std::vector<std::uint8_t> seen;
+    RecordVector<std::uint8_t> seen;
     for (std::uint32_t i = 0; i < indexCount; ++i) {
         std::uint8_t has = 0;
         if (!r.get(has) || has > 1)
@@ -435,7 +607,7 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
         if (!p)
             return ParseResult::Damaged;
         seen.assign(n, 0);
-        std::vector<int>& o = out.orders[i];
+        Slots& o = out.orders[i];
         o.resize(n);
         for (std::size_t k = 0; k < n; ++k) {
             const std::uint32_t pos = qFromLittleEndian<std::uint32_t>(p + k * 4);

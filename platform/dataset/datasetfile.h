@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 #include <QByteArray>
 #include <QString>
@@ -12,24 +13,74 @@
 // table engine (and its fuzzer); the program uses ClientDataSet only.
 namespace vl::datasetfile {
 
-// One stored field's values, one entry per record slot. Text keeps its strings (empty = null);
-// the other kinds keep 64-bit numbers (dates as Julian day numbers) and a null flag.
+// Asks the system to back a large block with huge pages where it can: a table of millions of
+// records otherwise spends much of its load, save and sort time taking its memory page by page.
+void preferHugePages(void* data, std::size_t bytes);
+void* allocateLarge(std::size_t bytes);
+
+// The allocator of the engine's per-record arrays.
+template <typename T> struct LargeAllocator
+{
+    using value_type = T;
+    LargeAllocator() = default;
+    template <typename U> LargeAllocator(const LargeAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    template <typename U> bool operator==(const LargeAllocator<U>&) const { return true; }
+};
+
+template <typename T> using RecordVector = std::vector<T, LargeAllocator<T>>;
+using Slots = RecordVector<int>;
+
+// One stored field's values, one entry per record slot. Text keeps, per record, the number of
+// its value in a list of distinct values (0: the empty text, which is null), so that a value
+// repeated over many records (question identifiers, yes/no answers) is held once, is written
+// once and compares as a number; the other kinds keep 64-bit numbers (dates as Julian day
+// numbers) and a null flag.
 struct Column
 {
     FieldType type = FieldType::Text;
-    std::vector<QString> texts;
-    std::vector<qint64> ints;
-    std::vector<std::uint8_t> nulls;
+    RecordVector<std::uint32_t> ids;
+    std::vector<QString> values{QString()};
+    RecordVector<qint64> ints;
+    RecordVector<std::uint8_t> nulls;
+
+    const QString& text(std::size_t slot) const { return values[ids[slot]]; }
+    bool textNull(std::size_t slot) const { return values[ids[slot]].isEmpty(); }
+    void setText(std::size_t slot, const QString& value) { ids[slot] = intern(value); }
+    // The number of a value, added to the list when it is new.
+    std::uint32_t intern(const QString& value);
+    // Appends a value to the list without looking for an equal one (a file's list).
+    void addValue(QString value)
+    {
+        values.push_back(std::move(value));
+        m_lookup.clear();
+    }
 
     void resize(std::size_t n)
     {
         if (type == FieldType::Text) {
-            texts.resize(n);
+            ids.resize(n, 0);
         } else {
             ints.resize(n, 0);
             nulls.resize(n, 1);
         }
     }
+    void appendSlot()
+    {
+        if (type == FieldType::Text) {
+            ids.push_back(0);
+        } else {
+            ints.push_back(0);
+            nulls.push_back(1);
+        }
+    }
+
+private:
+    void rebuildLookup(std::size_t size);
+    // Open addressing over value numbers (0: free), built on the first intern.
+    std::vector<std::uint32_t> m_lookup;
+    std::size_t m_lookupUsed = 0;
 };
 
 // A whole table as it is read from a file: records in file order, index orders as positions.
@@ -39,7 +90,7 @@ struct TableData
     std::vector<IndexDef> indexes;
     std::vector<qint64> nextAutoInc;      // per field; meaningful for AutoInc fields
     std::vector<Column> columns;          // per field, recordCount entries each
-    std::vector<std::vector<int>> orders; // per index: positions in index order, or empty
+    std::vector<Slots> orders;            // per index: positions in index order, or empty
     std::size_t recordCount = 0;
 };
 
@@ -51,8 +102,8 @@ struct TableView
     const std::vector<IndexDef>* indexes = nullptr;
     const std::vector<qint64>* nextAutoInc = nullptr;
     std::vector<const Column*> columns;
-    const std::vector<int>* fileOrder = nullptr;
-    std::vector<const std::vector<int>*> orders;
+    const Slots* fileOrder = nullptr;
+    std::vector<const Slots*> orders;
     std::size_t slotCount = 0;
 };
 
@@ -63,7 +114,11 @@ enum class ParseResult
     UnknownVersion
 };
 
-constexpr std::uint32_t FormatVersion = 1;
+// Version 2 keeps each text column as its list of distinct values and, per record, the number
+// of its value in one, two or four bytes; numbers other than dates in 32 bits, null flags only
+// where a record has one. Version 1 (a length and the bytes per text, 64-bit numbers and a
+// null flag each) is still read.
+constexpr std::uint32_t FormatVersion = 2;
 
 QByteArray serialize(const TableView& table);
 // Checks every count and length against the bytes that remain before allocating.

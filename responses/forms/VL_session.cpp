@@ -20,6 +20,7 @@
 #include "platform/gui/dbcontrols.h"
 #include "platform/gui/dbguard.h"
 #include "responses/forms/VL_respcontrols.h"
+#include "responses/forms/VL_sessionprint.h"
 #include "responses/model/VL_sessionmodel.h"
 #include "resources/pictures.h"
 
@@ -165,6 +166,7 @@ void TformMaintainSession::build()
     connect(RzToolbarButtonAccept, &QToolButton::clicked, this, [this] { RzToolbarButtonAcceptClick(); });
     connect(RzToolbarButtonDeny, &QToolButton::clicked, this, [this] { RzToolbarButtonDenyClick(); });
     connect(RzToolbarButtonPrintQA, &QToolButton::clicked, this, [this] { RzToolbarButtonPrintQAClick(); });
+    connect(RzToolbarButtonPrintSession, &QToolButton::clicked, this, [this] { RzToolbarButtonPrintSessionClick(); });
     connect(&sessions(), &vl::ClientDataSet::recordChanged, this, [this] { showStatus(); });
     connect(&sessions(), &vl::ClientDataSet::stateChanged, this, [this] { showStatus(); });
 
@@ -395,4 +397,10 @@ bool TformMaintainSession::eventFilter(QObject* watched, QEvent* event)
 void TformMaintainSession::RzToolbarButtonPrintQAClick()
 {
     actionVLprintQuestionnaireExecute(this);
+}
+
+void TformMaintainSession::RzToolbarButtonPrintSessionClick()
+{
+    // The record as the dialog shows it, typed values not yet posted included.
+    PrintSession();
 }

@@ -56,6 +56,8 @@ public:
     void RzToolbarButtonDenyClick();
     // Prints blank input forms of the questionnaire with this dialog as owner.
     void RzToolbarButtonPrintQAClick();
+    // Prints this session with the values being edited.
+    void RzToolbarButtonPrintSessionClick();
     // Cancels a pending insert or edit of the sessions table; the dialog always closes.
     bool FormCloseQuery();
     // Enter in an edit or memo moves the focus to the next control.

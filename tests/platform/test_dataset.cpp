@@ -1,11 +1,13 @@
 // The table engine in memory: states, indexes, cursor, bookmarks, events, calculated fields,
 // searching, master/detail and the controls switch.
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/datalink.h"
 #include "test_dataset_support.h"
+#include "tests/support/testsupport.h"
 
 using vl::ClientDataSet;
 using vl::DatabaseError;
@@ -347,6 +349,197 @@ TEST(DataSetSearch, HonoursCaseInsensitiveAndDescendingIndexes)
     EXPECT_EQ(t.fieldByName("Name")->asString(), "Bravo");
     EXPECT_TRUE(t.findKey({"delta"}));
     EXPECT_EQ(t.recNo(), 1);
+}
+
+namespace {
+
+// The index order as the program defines it: texts by their letters first, case last (or not
+// at all), null before every number and date; later fields only break ties.
+int referenceCompare(const QVariantList& a, const QVariantList& b, int fields, bool caseInsensitive,
+                     bool descending)
+{
+    for (int k = 0; k < fields; ++k) {
+        int r = 0;
+        const QVariant& x = a[k];
+        const QVariant& y = b[k];
+        if (x.typeId() == QMetaType::QString || y.typeId() == QMetaType::QString ||
+            (!x.isValid() && !y.isValid())) {
+            const QString sx = x.toString(), sy = y.toString();
+            r = QString::compare(sx, sy, Qt::CaseInsensitive);
+            if (r == 0 && !caseInsensitive)
+                r = QString::compare(sx, sy);
+        } else if (!x.isValid() || !y.isValid()) {
+            r = int(x.isValid()) - int(y.isValid());
+        } else {
+            const qint64 vx = x.typeId() == QMetaType::QDate ? x.toDate().toJulianDay() : x.toLongLong();
+            const qint64 vy = y.typeId() == QMetaType::QDate ? y.toDate().toJulianDay() : y.toLongLong();
+            r = vx < vy ? -1 : (vx > vy ? 1 : 0);
+        }
+        if (r)
+            return (r < 0 ? -1 : 1) * (descending ? -1 : 1);
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(DataSetSearch, OrderAndSearchesAgreeWithAFullComparisonOverAwkwardKeys)
+{
+    // Keys that a packed comparison could get wrong: texts longer than what is packed, texts
+    // that differ only in case or only after a common start, characters outside ASCII, a NUL,
+    // numbers at the ends of their range, nulls.
+    const QStringList names = {"",
+                               "a",
+                               "A",
+                               "ab",
+                               "aB",
+                               "abcd",
+                               "ABCD",
+                               "abcdX",
+                               "abcdY",
+                               "ABCDx",
+                               "abcdefghij",
+                               "abcdefghiJ",
+                               "abcdefghijk",
+                               QString("a") + QChar(0),
+                               QString("a") + QChar(0) + "b",
+                               QString::fromUtf8("äb"),
+                               QString::fromUtf8("Äb"),
+                               "b",
+                               "_",
+                               "[",
+                               "Z",
+                               "z",
+                               QString(QChar(0x212A)),
+                               "k",
+                               QString::fromUtf8("ß"),
+                               "ss",
+                               QString::fromUtf8("\xF0\x9F\x98\x80"),
+                               "Q012_3",
+                               "Q012_4",
+                               "Q01"};
+    const QVariantList numbers = {QVariant(),
+                                  qint64(std::numeric_limits<qint32>::min()),
+                                  qint64(std::numeric_limits<qint32>::min()) + 1,
+                                  -(qint64(1) << 29) - 1,
+                                  -(qint64(1) << 29),
+                                  -1,
+                                  0,
+                                  1,
+                                  qint64(1) << 29,
+                                  qint64(1) << 30,
+                                  qint64(std::numeric_limits<qint32>::max())};
+    const QVariantList dates = {QVariant(), QDate(1, 1, 1), QDate(2020, 2, 29), QDate(9999, 12, 31),
+                                QDate::fromJulianDay(qint64(1) << 40)};
+    struct IndexCase
+    {
+        const char* name;
+        QStringList fields;
+        int options;
+    };
+    const std::vector<IndexCase> indexes = {
+        {"name", {"Name"}, 0},
+        {"name_ci_desc", {"Name"}, vl::IndexCaseInsensitive | vl::IndexDescending},
+        {"name_n", {"Name", "N"}, 0},
+        {"name_n_ci", {"Name", "N"}, vl::IndexCaseInsensitive},
+        {"n_name", {"N", "Name"}, 0},
+        {"n_name_desc", {"N", "Name"}, vl::IndexDescending},
+        {"d_name", {"D", "Name"}, vl::IndexCaseInsensitive},
+        {"name_n_d", {"Name", "N", "D"}, 0},
+    };
+    vltest::TempDir dir;
+    const QString path = dir.filePath("keys.cds");
+    ClientDataSet t;
+    t.addFieldDef({"Name", vl::FieldType::Text, 20, false});
+    t.addFieldDef({"N", vl::FieldType::Integer, 0, false});
+    t.addFieldDef({"D", vl::FieldType::Date, 0, false});
+    for (const IndexCase& ix : indexes)
+        t.addIndexDef({ix.name, ix.fields, ix.options});
+    t.setFileName(path);
+    t.createDataSet();
+    quint32 seed = 12345;
+    auto next = [&seed](qsizetype n) {
+        seed = seed * 1103515245u + 12345u;
+        return qsizetype((seed >> 8) % quint32(n));
+    };
+    auto addSome = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            t.appendRecord(
+                {names[next(names.size())], numbers[next(numbers.size())], dates[next(dates.size())]});
+    };
+    auto row = [&](int r, int fields, const QStringList& order) {
+        QVariantList v;
+        for (int k = 0; k < fields; ++k)
+            v << t.valueAt(r, t.fieldByName(order[k])->index());
+        return v;
+    };
+    auto check = [&](const char* stage) {
+        for (const IndexCase& ix : indexes) {
+            SCOPED_TRACE(std::string(stage) + " " + ix.name);
+            t.setIndexName(ix.name);
+            const bool ci = ix.options & vl::IndexCaseInsensitive;
+            const bool desc = ix.options & vl::IndexDescending;
+            const int fields = int(ix.fields.size());
+            const int count = t.recordCount();
+            std::vector<QVariantList> rows;
+            for (int r = 0; r < count; ++r)
+                rows.push_back(row(r, fields, ix.fields));
+            for (int r = 1; r < count; ++r)
+                ASSERT_LE(referenceCompare(rows[std::size_t(r - 1)], rows[std::size_t(r)], fields, ci, desc),
+                          0)
+                    << r;
+            // Every key present, in full and by its first field, is found at its first record;
+            // a key between two present ones is not found and findNearest stops after it.
+            for (int r = 0; r < count; r += 7) {
+                for (int given = 1; given <= fields; ++given) {
+                    const QVariantList key = rows[std::size_t(r)].mid(0, given);
+                    int first = 0;
+                    while (referenceCompare(rows[std::size_t(first)], key, given, ci, desc) < 0)
+                        ++first;
+                    ASSERT_TRUE(t.findKey(key)) << r << " " << given;
+                    ASSERT_EQ(t.recNo(), first + 1) << r << " " << given;
+                }
+            }
+            for (const QString& probe :
+                 {QString("abcdZ"), QString("Q012_35"), QString("aa"), QString("\x7f")}) {
+                const QString& lead = ix.fields.first();
+                const QVariantList key = lead == "Name" ? QVariantList{probe}
+                                         : lead == "N"  ? QVariantList{5}
+                                                        : QVariantList{QDate(2000, 1, 1)};
+                int first = 0;
+                while (first < count && referenceCompare(rows[std::size_t(first)], key, 1, ci, desc) < 0)
+                    ++first;
+                const bool present =
+                    first < count && referenceCompare(rows[std::size_t(first)], key, 1, ci, desc) == 0;
+                EXPECT_EQ(t.findKey(key), present) << probe.toStdString();
+                t.findNearest(key);
+                EXPECT_EQ(t.recNo(), std::min(first, count - 1) + 1) << probe.toStdString();
+            }
+        }
+    };
+
+    addSome(600); // sorted in bulk on the first read
+    check("bulk");
+    addSome(5); // a few merged one by one
+    check("few more");
+    addSome(300); // merged as a block
+    t.setIndexName("name_n");
+    t.first();
+    for (int i = 0; i < 40; ++i) { // keys changed in place, records removed
+        t.setRecNo(int(next(t.recordCount())) + 1);
+        if (i % 3 == 0) {
+            t.deleteRecord();
+        } else {
+            t.edit();
+            t.fieldByName("Name")->setAsString(names[next(names.size())]);
+            t.fieldByName("N")->setValue(numbers[next(numbers.size())]);
+            t.post();
+        }
+    }
+    check("edited");
+    t.close();
+    t.open(); // orders taken from the file
+    check("loaded");
 }
 
 TEST(DataSetBookmarks, SurviveEditsIndexChangesAndOtherDeletes)
@@ -835,7 +1028,7 @@ TEST(DataSetSignalOrder, CurrentChangedSawStaleBofEofAndRecNo)
     ClientDataSet::Bookmark fourth;
 
     witness.check("last", [&] { t.last(); });
-    EXPECT_TRUE(t.eof());
+    EXPECT_FALSE(t.eof());
     fourth = t.bookmark();
     witness.check("prior", [&] { t.prior(); });
     EXPECT_FALSE(t.eof());
@@ -860,7 +1053,7 @@ TEST(DataSetSignalOrder, CurrentChangedSawStaleBofEofAndRecNo)
     EXPECT_EQ(t.recNo(), 5);
     witness.check("delete of the last record", [&] { t.deleteRecord(); });
     EXPECT_EQ(t.recNo(), 4);
-    EXPECT_TRUE(t.eof());
+    EXPECT_FALSE(t.eof());
 
     // A detail's range follows its master's cursor.
     ClientDataSet questions;
@@ -879,6 +1072,54 @@ TEST(DataSetSignalOrder, CurrentChangedSawStaleBofEofAndRecNo)
     witness.check("master moved", [&] { questions.next(); });
     EXPECT_EQ(t.fieldByName("QuestionIndicator")->asString(), "Q3");
     EXPECT_TRUE(t.bof());
+}
+
+TEST(DataSetCursor, EofLeftSetAfterLastAndAfterDeletingTheLastRecord)
+{
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    t.createDataSet();
+    t.last();
+    EXPECT_TRUE(t.eof());
+    EXPECT_TRUE(t.bof());
+    fillAnswers(t); // file order: b c a d
+
+    // last() stands on the last record; only next() from there reaches the end.
+    t.last();
+    EXPECT_FALSE(t.eof());
+    EXPECT_FALSE(t.bof());
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "d");
+    t.next();
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(t.fieldByName("Answer")->asString(), "d");
+    QStringList backwards;
+    for (t.last(); !t.bof(); t.prior())
+        backwards << t.fieldByName("Answer")->asString();
+    EXPECT_EQ(backwards, QStringList({"d", "a", "c", "b"}));
+
+    // After a delete a handler sees the record the cursor stands on.
+    QStringList seen;
+    t.afterScroll = [&](ClientDataSet& ds) {
+        seen << (ds.eof() ? QStringLiteral("eof") : ds.fieldByName("Answer")->asString());
+    };
+    t.setRecNo(2);
+    seen.clear();
+    t.deleteRecord(); // a middle record: on to the next
+    EXPECT_EQ(seen, QStringList({"a"}));
+    EXPECT_FALSE(t.eof());
+    t.last();
+    seen.clear();
+    t.deleteRecord(); // the last record: back to the new last
+    EXPECT_EQ(seen, QStringList({"a"}));
+    EXPECT_FALSE(t.eof());
+    EXPECT_FALSE(t.bof());
+    EXPECT_EQ(t.recNo(), 2);
+    t.deleteRecord();
+    t.deleteRecord();
+    EXPECT_EQ(seen.last(), "eof");
+    EXPECT_TRUE(t.eof());
+    EXPECT_TRUE(t.bof());
+    EXPECT_TRUE(t.isEmpty());
 }
 
 TEST(DataLink, FollowsTheSourcesTableAndLetsGoWhenEitherGoes)

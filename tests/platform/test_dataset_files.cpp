@@ -239,8 +239,9 @@ TEST(DataSetFiles, WrittenOnCloseOnlyWhenChanged)
     vltest::defineAnswers(t);
     t.setFileName(path);
     t.createDataSet();
+    t.appendRecord({1, "Q0", "gone"});
     t.close();
-    EXPECT_FALSE(QFile::exists(path)); // created empty, unchanged
+    ASSERT_TRUE(QFile::exists(path));
 
     t.createDataSet();
     t.appendRecord({1, "Q1", "yes"});
@@ -454,7 +455,7 @@ TEST(DataSetFiles, DamagedFilesAreDatabaseErrors)
         EXPECT_EQ(e.message(), QStringLiteral("Cannot open file \"%1\"").arg(dir.filePath("missing.cds")));
     }
 
-    const QByteArray newer = FileBuilder().magic().u32(2).u32(0).u32(0).u64(0).sealed();
+    const QByteArray newer = FileBuilder().magic().u32(3).u32(0).u32(0).u64(0).sealed();
     ASSERT_TRUE(vltest::writeFile(dir.filePath("newer.cds"), newer));
     t.setFileName(dir.filePath("newer.cds"));
     EXPECT_THROW(t.open(), DatabaseError);
@@ -471,4 +472,199 @@ TEST(DataSetFiles, StoredIndexOrderIsUsedOrRebuilt)
         t.setIndexName("");
         EXPECT_EQ(column(t, "N"), QStringList({"3", "1", "2"}));
     }
+}
+
+TEST(DataSetFiles, UnchangedNewTableWasNeverWritten)
+{
+    vltest::TempDir dir;
+    const QString path = dir.filePath("sessions.cds");
+    {
+        ClientDataSet t;
+        vltest::defineSessions(t);
+        t.setFileName(path);
+        t.createDataSet();
+        t.close();
+    }
+    ASSERT_TRUE(QFile::exists(path)); // a new empty file, with its definitions
+    {
+        ClientDataSet t;
+        t.setFileName(path);
+        t.open();
+        EXPECT_TRUE(t.isEmpty());
+        EXPECT_EQ(t.fieldCount(), 4);
+        EXPECT_EQ(t.indexDefs().size(), 2u);
+    }
+
+    // "New" over a file that holds records replaces them on disk at close.
+    writeSessions(path);
+    {
+        ClientDataSet t;
+        vltest::defineSessions(t);
+        t.setFileName(path);
+        t.createDataSet();
+        t.close();
+        t.open();
+        EXPECT_TRUE(t.isEmpty());
+        t.close();
+    }
+
+    // Once written, an unchanged table is not written again.
+    ageFile(path);
+    const QDateTime aged = mtime(path);
+    ClientDataSet t;
+    vltest::defineSessions(t);
+    t.setFileName(path);
+    t.open();
+    t.close();
+    EXPECT_EQ(mtime(path), aged);
+}
+
+namespace {
+
+// Sessions-like file: an auto-increment "ID" and a text "Name", one record whose ID is given,
+// with the next auto-increment value given.
+QByteArray autoIncFile(quint32 id, quint64 next)
+{
+    FileBuilder b;
+    b.magic().u32(1).u32(2);
+    b.str("ID").u8(quint8(vl::FieldType::AutoInc)).u32(0);
+    b.str("Name").u8(quint8(vl::FieldType::Text)).u32(20);
+    b.u32(0).u64(1).u64(next).u64(0);
+    b.u8(0).u64(id);
+    b.u32(2).raw("S1");
+    return b.sealed();
+}
+
+} // namespace
+
+TEST(DataSetFiles, AutoIncrementPastItsRangeSavedAFileThatNeverLoaded)
+{
+    vltest::TempDir dir;
+    const QString path = dir.filePath("sessions.cds");
+    ASSERT_TRUE(vltest::writeFile(path, autoIncFile(2147483646u, 2147483647u)));
+    ClientDataSet t;
+    t.setFileName(path);
+    t.open();
+    t.appendRecord({"S2"});
+    EXPECT_EQ(t.fieldByName("ID")->asInteger(), 2147483647);
+
+    // The next post fails as posts do, through the post-error event, and keeps the record.
+    int errors = 0;
+    QString message;
+    t.onPostError = [&](ClientDataSet&, const DatabaseError& e) {
+        ++errors;
+        message = e.message();
+        return ClientDataSet::ErrorAction::Fail;
+    };
+    t.append();
+    t.fieldByName("Name")->setAsString("S3");
+    EXPECT_THROW(t.post(), DatabaseError);
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(message.contains("2147483648")) << message.toStdString();
+    EXPECT_EQ(t.state(), ClientDataSet::State::Insert);
+    EXPECT_TRUE(t.fieldByName("ID")->isNull());
+    t.cancel();
+    t.onPostError = nullptr;
+    EXPECT_THROW(t.appendRecord({"S4"}), DatabaseError);
+    t.cancel();
+    t.close();
+
+    // What was written loads again, every record kept.
+    t.open();
+    EXPECT_EQ(column(t, "Name"), QStringList({"S1", "S2"}));
+    EXPECT_EQ(column(t, "ID"), QStringList({"2147483646", "2147483647"}));
+}
+
+TEST(DataSetFiles, DuplicateKeysOfAUniqueIndexLoadedAndEveryPostFailed)
+{
+    vltest::TempDir dir;
+    // The file's own unique index holds the key 1 twice.
+    FileBuilder b;
+    b.magic().u32(1).u32(1).str("N").u8(quint8(vl::FieldType::Integer)).u32(0);
+    b.u32(1).str("N_asc").u32(vl::IndexUnique).u32(1).str("N");
+    b.u64(2).u64(1);
+    b.u8(0).u8(0).u64(1).u64(1);
+    b.u8(0);
+    const QString own = dir.filePath("own.cds");
+    ASSERT_TRUE(vltest::writeFile(own, b.sealed()));
+
+    // A table written without the unique index, opened by one that defines it.
+    const QString loose = dir.filePath("loose.cds");
+    {
+        ClientDataSet w;
+        w.addFieldDef({"ID", vl::FieldType::AutoInc, 0, false});
+        w.addFieldDef({"SessionIndicator", vl::FieldType::Text, 20, false});
+        w.addFieldDef({"Status", vl::FieldType::SmallInt, 0, false});
+        w.addFieldDef({"DateStarted", vl::FieldType::Date, 0, false});
+        w.addIndexDef({"SessionIndicator_asc", {"SessionIndicator"}, 0});
+        w.setFileName(loose);
+        w.createDataSet();
+        w.appendRecord({"S1", 1, QVariant()});
+        w.appendRecord({"S2", 1, QVariant()});
+        w.appendRecord({"S1", 2, QVariant()});
+        w.close();
+    }
+    {
+        ClientDataSet t;
+        t.setFileName(loose);
+        t.open(); // not unique by its own definitions
+        EXPECT_EQ(t.recordCount(), 3);
+    }
+
+    for (const bool ownDefinitions : {false, true}) {
+        SCOPED_TRACE(ownDefinitions);
+        const QString path = ownDefinitions ? loose : own;
+        ClientDataSet t;
+        if (ownDefinitions)
+            vltest::defineSessions(t);
+        t.setFileName(path);
+        t.setIndexName(ownDefinitions ? "SessionIndicator_asc" : "N_asc");
+        try {
+            t.open();
+            ADD_FAILURE() << "opened";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Table file \"%1\" is damaged").arg(path));
+        }
+        EXPECT_FALSE(t.isActive());
+        EXPECT_EQ(t.fieldCount(), ownDefinitions ? 5 : 0);
+        EXPECT_EQ(t.indexDefs().size(), ownDefinitions ? 2u : 0u);
+    }
+}
+
+TEST(DataSetFiles, FilesOfTheFirstFormatStillLoad)
+{
+    // Format 1: a length and the bytes per text value, 64-bit numbers with a null flag each.
+    FileBuilder b;
+    b.magic().u32(1).u32(2);
+    b.str("Name").u8(quint8(vl::FieldType::Text)).u32(3);
+    b.str("N").u8(quint8(vl::FieldType::Integer)).u32(0);
+    b.u32(1).str("Name_asc").u32(0).u32(1).str("Name");
+    b.u64(4).u64(0).u64(0);
+    b.u32(3).u32(0).u32(5).u32(3).raw("yes").raw("").raw("Köln").raw("yes");
+    b.u8(0).u8(1).u8(0).u8(0).u64(7).u64(0).u64(quint64(-3)).u64(7);
+    b.u8(1).u32(1).u32(2).u32(0).u32(3);
+    vltest::TempDir dir;
+    const QString path = dir.filePath("old.cds");
+    ASSERT_TRUE(vltest::writeFile(path, b.sealed()));
+
+    ClientDataSet t;
+    t.setFileName(path);
+    t.setIndexName("Name_asc");
+    t.open();
+    EXPECT_EQ(column(t, "Name"), QStringList({"", QString::fromUtf8("Köl"), "yes", "yes"}));
+    EXPECT_EQ(column(t, "N"), QStringList({"", "-3", "7", "7"}));
+    const auto mark = t.bookmark();
+    EXPECT_TRUE(t.bookmarkValid(mark));
+
+    // A change writes the current format, which reads back the same.
+    t.edit();
+    t.fieldByName("N")->setAsInteger(8);
+    t.post();
+    t.close();
+    EXPECT_EQ(qFromLittleEndian<quint32>(vltest::readFile(path).constData() + 8),
+              vl::datasetfile::FormatVersion);
+    t.open();
+    EXPECT_FALSE(t.bookmarkValid(mark)); // another load, other records
+    EXPECT_EQ(column(t, "Name"), QStringList({"", QString::fromUtf8("Köl"), "yes", "yes"}));
+    EXPECT_EQ(column(t, "N"), QStringList({"8", "-3", "7", "7"}));
 }

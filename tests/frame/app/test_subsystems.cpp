@@ -12,6 +12,8 @@
 #include "frame/app/VL_subsystems.h"
 #include "platform/gui/dbgrid.h"
 #include "platform/system/scripteddialogs.h"
+#include "platform/gui/dbgrid.h"
+#include "frame/model/VL_class.h"
 #include "tests/frame/questionnaire_sample.h"
 #include "tests/support/testsupport.h"
 
@@ -100,25 +102,79 @@ TEST_F(SubsystemsTest, QuestionTableNewRecordOpensTheQuestionEditor)
     EXPECT_EQ(data.cdsTableQuestionsQuestionType->asString(), "C");
 }
 
-TEST_F(SubsystemsTest, ResponseInterfaceAndReadResponsesOpenTheirDialogs)
+TEST_F(SubsystemsTest, ImportActionAsksForTheExportFile)
 {
+    boxes.answerFiles(std::nullopt);
+    form.actionVLimport->trigger();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, "Import a Questionnaire and open it");
+    EXPECT_TRUE(boxes.shown()[0].filter.contains("*.vle"));
+}
+
+TEST_F(SubsystemsTest, RedistributionActionOpensItsDialog)
+{
+    form.actionAppRedistVelresp->setEnabled(true);
+    form.actionAppRedistVelresp->trigger();
+    EXPECT_EQ(shownDialogs, QStringList{"formRedist"});
+}
+
+// The Questions and Sessions tabs and the investigation reach their dialogs and reports once a
+// questionnaire with a session is open.
+class OpenQuestionnaireSubsystemsTest : public SubsystemsTest
+{
+protected:
     vltest::TempDir tmp;
-    const TGlobalSettings saved = globalSettings;
-    globalSettings.folderQuestionnaires = tmp.filePath("questionnaires");
-    QDir().mkpath(globalSettings.folderQuestionnaires);
-    currentQuestionnaire.Open(
-        currentQuestionnaire.CreateFromWizard(vltest::sampleWizardData("Web", tmp.filePath("core"))));
+
+    void SetUp() override
     {
+        SubsystemsTest::SetUp();
+        globalSettings.folderQuestionnaires = tmp.filePath("questionnaires");
+        QDir().mkpath(globalSettings.folderQuestionnaires);
+        ASSERT_TRUE(RunQuestionnaireOperation([this] {
+            currentQuestionnaire.Open(
+                currentQuestionnaire.CreateFromWizard(vltest::sampleWizardData("Survey", tmp.filePath("Survey"))));
+        }));
         const TdataMain::QuietNewRecords quiet(data);
         data.cdsTableQuestionnaireSessions->append();
         data.cdsTableQuestionnaireSessionsSessionIndicator->setAsString("S1");
         data.cdsTableQuestionnaireSessions->post();
     }
+
+    void TearDown() override
+    {
+        if (currentQuestionnaire.IsOpen())
+            RunQuestionnaireOperation([] { currentQuestionnaire.Discard(); });
+        globalSettings = TGlobalSettings();
+    }
+};
+
+TEST_F(OpenQuestionnaireSubsystemsTest, QuestionsTabInsertsAndViewsQuestions)
+{
+    form.raizeToolButtonQuestionsInsert->click();
+    form.menuitemInsertQuestion->trigger();
+    form.raizeToolButtonQuestionsView->click();
+    form.menuitemViewQuestion->trigger();
+    Q_EMIT form.DBGridQuestions->recordDoubleClicked();
+    EXPECT_EQ(shownDialogs, (QStringList{"formInsertQuestions", "formInsertQuestions", "formShowQuestions",
+                                         "formShowQuestions", "formShowQuestions"}));
+    // A view dialog that went without its close query leaves no record in edit state.
+    EXPECT_EQ(data.cdsTableQuestionnaire->state(), vl::ClientDataSet::State::Browse);
+}
+
+TEST_F(OpenQuestionnaireSubsystemsTest, InvestigationAndSessionPrint)
+{
+    form.actionVLinvestigate->trigger();
+    EXPECT_EQ(shownDialogs, QStringList{"formInvestigate"});
+    form.raizeToolButtonSessionsPrint->click();
+    form.menuitemPrintSession->trigger();
+    EXPECT_EQ(boxes.previewedReports(), 2);
+}
+
+TEST_F(OpenQuestionnaireSubsystemsTest, ResponseInterfaceAndReadResponsesOpenTheirDialogs)
+{
     ASSERT_TRUE(form.actionVLresponseInterface->isEnabled());
     form.actionVLresponseInterface->trigger();
     form.actionVLreadAnswers->trigger();
-    currentQuestionnaire.Discard();
-    globalSettings = saved;
     EXPECT_EQ(shownDialogs, (QStringList{"formRespInterface", "formRespRead"}));
 }
 

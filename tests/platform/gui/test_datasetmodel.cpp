@@ -133,18 +133,23 @@ TEST_F(DataSetModelTest, RowOfTheEditedRecordShowsItsUnpostedValue)
     EXPECT_EQ(cell(model, 0, 1), QStringLiteral("Started"));
 }
 
+// The model reads any row of the table where it stands: the row count is the table's, a cell far
+// down is read without walking the cursor there, and the cursor stays where the user left it.
+// Twenty thousand rows are enough to show a model that copied or walked the table.
 TEST_F(DataSetModelTest, LargeTableIsReadInPlace)
 {
-    constexpr int kRows = 200000;
+    constexpr int kRows = 20000;
     for (int i = 0; i < kRows; ++i)
         table->appendRecord(
             {QStringLiteral("K%1").arg(i, 6, 10, QLatin1Char('0')), i % 4, QVariant(), QString()});
+    table->first();
     vl::DataSetModel model;
     model.setDataSource(source.get());
     model.setColumns(sessionColumns());
     ASSERT_EQ(model.rowCount(), kRows);
-    EXPECT_EQ(cell(model, kRows - 1, 0), QStringLiteral("K199999"));
-    EXPECT_EQ(cell(model, 100000, 1), QStringLiteral("Void"));
+    EXPECT_EQ(cell(model, kRows - 1, 0), QStringLiteral("K019999"));
+    EXPECT_EQ(cell(model, 10000, 1), QStringLiteral("Void"));
+    EXPECT_EQ(table->currentRow(), 0);
     table->last();
     EXPECT_EQ(table->currentRow(), kRows - 1);
 }

@@ -211,6 +211,22 @@ TEST_F(SessionDialog, PrintQAOpensTheBlankInputFormsOverTheSessionDialog)
     EXPECT_EQ(modalNames, (QStringList{"formMaintainSession", "formPrintQuestionnaire"}));
 }
 
+TEST_F(SessionDialog, SessionButtonPrintsTheValuesBeingEdited)
+{
+    addSession("S1");
+    modalSteps.push_back([&](QDialog& dialog) {
+        TformMaintainSession& f = form(dialog);
+        f.DBEditLocation->setFocus();
+        typeKeys(f.DBEditLocation, "Paris");
+        f.RzToolbarButtonPrintSession->click();
+        f.RzToolbarButtonDeny->click();
+    });
+    ASSERT_TRUE(frame.trigger("menuitemEditSession"));
+    ASSERT_EQ(previews.size(), 1u);
+    // The typed location stands in the print although it was never posted.
+    EXPECT_TRUE(previews[0].pages.at(0).texts().contains("xParis"));
+}
+
 TEST_F(SessionDialog, ChoosingAStatusDatesItTodayAndAnImpossibleDateIsRefusedOnAccept)
 {
     addSession("S1");

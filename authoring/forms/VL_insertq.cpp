@@ -1,0 +1,120 @@
+#include "authoring/forms/VL_insertq.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "authoring/model/VL_questionnairequestions.h"
+#include "frame/model/VL_data.h"
+#include "frame/model/VL_pool.h"
+#include "platform/dataset/clientdataset.h"
+#include "platform/gui/modal.h"
+#include "resources/pictures.h"
+
+TformInsertQuestions::TformInsertQuestions(QWidget* owner) : QDialog(owner)
+{
+    build();
+    FormCreate();
+}
+
+void TformInsertQuestions::build()
+{
+    setObjectName(QStringLiteral("formInsertQuestions"));
+    setWindowTitle(QStringLiteral("Insert Questions"));
+    auto* outer = new QVBoxLayout(this);
+    GroupBoxAvailableQuestions = new QGroupBox(this);
+    GroupBoxAvailableQuestions->setObjectName(QStringLiteral("GroupBoxAvailableQuestions"));
+    auto* inside = new QVBoxLayout(GroupBoxAvailableQuestions);
+    questions = new TQuestionChooser(GroupBoxAvailableQuestions);
+    inside->addWidget(questions);
+    outer->addWidget(GroupBoxAvailableQuestions, 1);
+    RzFileListBoxQuestionsQuestionFiles = questions->RzFileListBoxQuestionsQuestionFiles;
+    ListBoxQuestionsSelectedQuestionFileContents = questions->ListBoxQuestionsSelectedQuestionFileContents;
+    ListBoxQuestionsQuestions = questions->ListBoxQuestionsQuestions;
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
+    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+    ButtonOK->setDefault(true);
+    ButtonCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    ButtonCancel->setAutoDefault(false);
+    buttons->addWidget(ButtonOK);
+    buttons->addWidget(ButtonCancel);
+    outer->addLayout(buttons);
+
+    connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
+    connect(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
+    resize(760, 460);
+}
+
+void TformInsertQuestions::FormCreate()
+{
+    ListBoxQuestionsQuestions->DragCursor = kCursorDelete;
+    // The caption names the folder the dialog opened with, also after the user changed it.
+    GroupBoxAvailableQuestions->setTitle(QStringLiteral("Available Question Files in ") +
+                                         globalSettings.folderQuestions);
+    questions->setQuestionFolder(globalSettings.folderQuestions);
+}
+
+void TformInsertQuestions::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TformInsertQuestions::FormShow()
+{
+    RefreshQuestionFiles(QString());
+}
+
+void TformInsertQuestions::ButtonOKClick()
+{
+    if (questions->chosenList().isEmpty()) {
+        ShowInformation(QStringLiteral("No Questions will be appended"));
+        return;
+    }
+    vl::ClientDataSet& questionnaire = *dataMain->cdsTableQuestionnaire;
+    const TQuestionInsertPlan plan =
+        PlanQuestionInsert(questions->chosenList(), HeldQuestionIndicators(questionnaire));
+    if (!plan.refused.isEmpty())
+        ShowError(DuplicateQuestionMessage(plan.refused));
+    // Nothing left to append: the user may choose other questions.
+    if (plan.accepted.isEmpty())
+        return;
+
+    TQuestionAppendResult result;
+    {
+        const vl::HourglassCursor hourglass;
+        questionnaire.disableControls();
+        const auto restore = qScopeGuard([&questionnaire] {
+            try {
+                if (questionnaire.isActive())
+                    questionnaire.first();
+            } catch (const std::exception&) {
+            }
+            questionnaire.enableControls();
+        });
+        result = AppendQuestions(questionnaire, plan.accepted);
+    }
+    if (!result.failed) {
+        accept();
+        return;
+    }
+    // What was appended is no longer offered, so a second OK appends only the rest.
+    for (int i = 0; i < result.appended; ++i)
+        questions->removeChosenAt(questions->chosenList().indicators.indexOf(plan.accepted.indicators.at(i)));
+    ShowError(AppendFailureMessage(plan.accepted, result.appended));
+}
+
+void TformInsertQuestions::ButtonCancelClick()
+{
+    reject();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include "authoring/forms/VL_wizardquestions.h"
+
+class QGroupBox;
+class QListWidget;
+class QPushButton;
+
+// Appends questions chosen from question files to the open questionnaire. Its chooser is the
+// question page of the new-questionnaire wizard; OK appends the chosen questions the
+// questionnaire does not hold yet, Cancel forgets them.
+class TformInsertQuestions : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TformInsertQuestions(QWidget* owner);
+
+    QGroupBox* GroupBoxAvailableQuestions = nullptr;
+    TQuestionChooser* questions = nullptr;
+    QListWidget* RzFileListBoxQuestionsQuestionFiles = nullptr;
+    TWizardListBox* ListBoxQuestionsSelectedQuestionFileContents = nullptr;
+    TWizardListBox* ListBoxQuestionsQuestions = nullptr;
+    QPushButton* ButtonOK = nullptr;
+    QPushButton* ButtonCancel = nullptr;
+
+    // The chooser's eight lists.
+    const QStringList& fileQuestions() const { return questions->fileQuestions(); }
+    const QStringList& fileDescriptions() const { return questions->fileDescriptions(); }
+    const QStringList& fileTypes() const { return questions->fileTypes(); }
+    const QStringList& fileAnswerFiles() const { return questions->fileAnswerFiles(); }
+    const QStringList& chosenQuestions() const { return questions->chosenQuestions(); }
+    const QStringList& chosenDescriptions() const { return questions->chosenDescriptions(); }
+    const QStringList& chosenTypes() const { return questions->chosenTypes(); }
+    const QStringList& chosenAnswerFiles() const { return questions->chosenAnswerFiles(); }
+
+    void FormCreate();
+    // The first showing: the question folder is read and its first file loaded.
+    void FormShow();
+    void ButtonOKClick();
+    void ButtonCancelClick();
+    void LoadQuestionFile() { questions->LoadQuestionFile(); }
+    void RefreshQuestionFiles(const QString& path) { questions->RefreshQuestionFiles(path); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+
+    bool m_shown = false;
+};

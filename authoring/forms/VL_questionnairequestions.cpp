@@ -1,0 +1,44 @@
+#include "authoring/forms/VL_questionnairequestions.h"
+
+#include <memory>
+#include <QString>
+
+#include "authoring/forms/VL_insertq.h"
+#include "authoring/forms/VL_showq.h"
+#include "frame/base/VL_frame.h"
+#include "frame/model/VL_data.h"
+#include "platform/dataset/clientdataset.h"
+#include "platform/gui/modal.h"
+
+void raizeToolButtonQuestionsInsertClick(QWidget* owner)
+{
+    std::unique_ptr<TformInsertQuestions> dialog;
+    {
+        // The hourglass while the dialog is built; the dialog itself runs with the normal cursor.
+        const vl::HourglassCursor hourglass;
+        dialog = std::make_unique<TformInsertQuestions>(owner);
+    }
+    vl::showModal(*dialog);
+}
+
+void raizeToolButtonQuestionsViewClick(QWidget* owner)
+{
+    // Putting an empty table into edit state would start a new question instead of showing one.
+    const vl::ClientDataSet& questions = *dataMain->cdsTableQuestionnaire;
+    if (!questions.isActive() || questions.isEmpty())
+        return;
+    TformShowQuestions dialog(owner);
+    vl::showModal(dialog);
+}
+
+void ConnectQuestionnaireQuestions(TVeloraFrame& frame, TdataMain& data)
+{
+    (void)data;
+    TVeloraFrame* window = &frame;
+    const auto insert = [window] { raizeToolButtonQuestionsInsertClick(window->frameWindow()); };
+    const auto view = [window] { raizeToolButtonQuestionsViewClick(window->frameWindow()); };
+    frame.setHandler(QStringLiteral("raizeToolButtonQuestionsInsert"), insert);
+    frame.setHandler(QStringLiteral("menuitemInsertQuestion"), insert);
+    frame.setHandler(QStringLiteral("raizeToolButtonQuestionsView"), view);
+    frame.setHandler(QStringLiteral("menuitemViewQuestion"), view);
+}

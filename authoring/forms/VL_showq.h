@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+// Shows the current question of the open questionnaire and lets the user change it: the record
+// is in edit state while the dialog lives; OK saves a change only after a warning that answers
+// already entered may no longer fit, and Cancel or the close button always drop it.
+class TformShowQuestions : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TformShowQuestions(QWidget* owner);
+    ~TformShowQuestions() override;
+
+    QGroupBox* groupboxQuestionCarrier = nullptr;
+    QLabel* labelQuestionID = nullptr;
+    QLineEdit* dbeditQuestionID = nullptr;
+    QLabel* labelQuestion = nullptr;
+    QPlainTextEdit* dbmemoQuestion = nullptr;
+    QLabel* labelQuestionDescription = nullptr;
+    QPlainTextEdit* dbmemoQuestionDescription = nullptr;
+    QGroupBox* dbradiogroupQuestionType = nullptr;
+    QRadioButton* radioCharacter = nullptr;
+    QRadioButton* radioNumeric = nullptr;
+    QRadioButton* radioDate = nullptr;
+    QLabel* labelAnswerFile = nullptr;
+    QLineEdit* dbeditAnswerFile = nullptr;
+    QPushButton* ButtonOK = nullptr;
+    QPushButton* ButtonCancel = nullptr;
+
+    void FormCreate();
+    void setDirty();
+    void ButtonOKClick();
+    void ButtonCancelClick();
+    // Drops a change still being edited and lets the dialog close.
+    bool FormCloseQuery();
+    void labelAnswerFileClick();
+    bool ValidateQuestionnaireQuestion();
+
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void showQuestionType();
+    void chooseQuestionType(const QString& code);
+    void cancelEdit();
+    // Posts the record; false when the table refused it (and said why).
+    bool postQuestion();
+};

@@ -1,0 +1,94 @@
+#include "frame/base/VL_importexport.h"
+
+#include <QString>
+
+#include "frame/base/VL_frame.h"
+#include "frame/model/VL_class.h"
+#include "frame/model/VL_data.h"
+#include "frame/model/VL_export.h"
+#include "frame/model/VL_pool.h"
+#include "platform/gui/modal.h"
+#include "platform/system/dialogs.h"
+
+void ConnectExportImport(TVeloraFrame& frame, TdataMain& data)
+{
+    TVeloraFrame* window = &frame;
+    TdataMain* module = &data;
+    frame.setHandler(QStringLiteral("actionVLexport"), [module] { actionVLexportExecute(*module); });
+    frame.setHandler(QStringLiteral("actionVLimport"), [window] { actionVLimportExecute(*window); });
+}
+
+void actionVLexportExecute(TdataMain& data)
+{
+    if (!currentQuestionnaire.IsOpen())
+        return;
+    vl::FileDialogRequest request;
+    request.mode = vl::FileDialogRequest::Mode::Save;
+    request.caption = QStringLiteral("Export the current Questionnaire");
+    request.folder = globalSettings.folderOutputFiles;
+    request.fileName = currentQuestionnaire.GetData().questionnaireName.toLower() + QStringLiteral(".vle");
+    request.defaultSuffix = QStringLiteral("vle");
+    request.filter = QStringLiteral("Questionnaire Export files (*.vle)");
+    request.overwritePrompt = true;
+    const std::optional<QString> chosen = vl::chooseFile(request);
+    if (!chosen)
+        return;
+
+    ExportResult result = ExportResult::GeneralError;
+    {
+        const vl::HourglassCursor hourglass;
+        result = ExportQuestionnaire(currentQuestionnaire, data, *chosen);
+    }
+    switch (result) {
+    case ExportResult::Exported:
+        ShowInformation(QStringLiteral("The Questionnaire was succesfully exported."));
+        break;
+    case ExportResult::CannotSave:
+        ShowError(QStringLiteral("The export file cannot be saved!"));
+        break;
+    case ExportResult::GeneralError:
+        ShowError(QStringLiteral("A general export error has occured!"));
+        break;
+    }
+}
+
+void actionVLimportExecute(TVeloraFrame& frame)
+{
+    vl::FileDialogRequest request;
+    request.mode = vl::FileDialogRequest::Mode::Open;
+    request.caption = QStringLiteral("Import a Questionnaire and open it");
+    request.folder = globalSettings.folderOutputFiles;
+    request.defaultSuffix = QStringLiteral("vle");
+    request.filter = QStringLiteral("Questionnaire Export files (*.vle);;All Files (*)");
+    const std::optional<QString> chosen = vl::chooseFile(request);
+    if (!chosen)
+        return;
+
+    QString path;
+    int code = -1;
+    bool general = false;
+    bool notCreated = false;
+    {
+        const vl::HourglassCursor hourglass;
+        try {
+            path = currentQuestionnaire.Import(*chosen);
+            if (FileAccessible(path)) {
+                currentQuestionnaire.Open(path);
+                frame.AddToMRU(path);
+            } else {
+                notCreated = true;
+            }
+        } catch (const QuestionnaireError& error) {
+            code = error.code();
+        } catch (const std::exception&) {
+            general = true;
+        }
+    }
+    // The messages come after the hourglass is gone.
+    if (code >= 0)
+        ShowQuestionnaireError(code);
+    else if (general)
+        ShowError(QStringLiteral("A general import error has occured!"));
+    else if (notCreated)
+        ShowError(QStringLiteral("The Questionnaire '") + path + QStringLiteral("' could not be created!"));
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+class TdataMain;
+class TVeloraFrame;
+
+// The main window's questionnaire export and import actions.
+
+// Wires actionVLexport and actionVLimport of the main window to the handlers below.
+void ConnectExportImport(TVeloraFrame& frame, TdataMain& data);
+
+// actionVLexport: asks for the export file and writes the open questionnaire into it.
+void actionVLexportExecute(TdataMain& data);
+// actionVLimport: asks for an export file, imports it as a new questionnaire, opens that and puts
+// it at the top of the frame's most-recently-used list.
+void actionVLimportExecute(TVeloraFrame& frame);

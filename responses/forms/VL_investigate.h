@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "responses/model/VL_investigation.h"
+
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QRadioButton;
+class QSplitter;
+class QStatusBar;
+class QToolButton;
+class QWidget;
+
+class TdataMain;
+class TVeloraFrame;
+
+namespace vl {
+class DbGrid;
+class DbNavigator;
+} // namespace vl
+
+// Investigation of the open questionnaire's answers: one session at a time is chosen, its answers
+// are shown for the current question, and the question and session statistics are printed
+// through the key/value report. It reads the read-only copies of the question, sessions and
+// answer tables and writes nothing.
+class TformInvestigate : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The items of the question order, in the radio group's order.
+    enum QuestionsOrder
+    {
+        NoOrder = 0,
+        QuestionIDOrder = 1,
+        QuestionOrder = 2
+    };
+
+    explicit TformInvestigate(QWidget* owner);
+    ~TformInvestigate() override;
+
+    QString selectedSession;
+    QString selectedSessionFile;
+
+    QGroupBox* GroupBoxSession = nullptr;
+    QComboBox* ComboBoxSession = nullptr;
+    QGroupBox* RadioGroupQuestionsOrder = nullptr;
+    QButtonGroup* RadioGroupQuestionsOrderItems = nullptr;
+    QGroupBox* GroupBoxNavigate = nullptr;
+    vl::DbNavigator* DBNavigatorQuestions = nullptr;
+    QToolButton* raizeToolButtonExit = nullptr;
+    QSplitter* SplitterInvestigate = nullptr;
+    vl::DbGrid* DBGridQuestions = nullptr;
+    QLabel* PanelSessionsCarrier = nullptr;
+    QWidget* PanelSessionCarrier = nullptr;
+    QMenu* popupmenuInvestigate = nullptr;
+    QAction* menuitemSessionStatistics = nullptr;
+    QAction* menuitemQuestionStatistics = nullptr;
+    vl::DbGrid* DBGridSession = nullptr;
+    QToolButton* RzToolbarButtonSessionStats = nullptr;
+    QToolButton* RzToolbarButtonQuestionStats = nullptr;
+    QStatusBar* StatusBarInvestigate = nullptr;
+
+    // The radio group's chosen item (QuestionsOrder); choosing one runs RadioGroupQuestionsOrderClick.
+    int questionsOrder() const;
+    void chooseQuestionsOrder(int item);
+    // True while a session's answers are open.
+    bool sessionOpen() const { return m_sessionOpen; }
+
+    void FormCreate();
+    void ComboBoxSessionChange();
+    void RadioGroupQuestionsOrderClick();
+    void RzToolbarButtonQuestionStatsClick();
+    void RzToolbarButtonSessionStatsClick();
+    void raizeToolButtonExitClick();
+    // Closes the open session; with resetCombo the combo box returns to its first entry.
+    void ResetSessionView(bool resetCombo);
+
+private:
+    void build();
+    void openSession(const QString& session);
+    void setStatisticsEnabled(bool enabled);
+
+    bool m_sessionOpen = false;
+    // The session record found when the session was chosen.
+    TSessionValues m_session;
+};
+
+// The first entry of the session combo box.
+extern const QString kNoSessionEntry;
+
+// actionVLinvestigate: saves the question and sessions tables, opens their read-only copies and
+// shows the investigation dialog; the copies are closed again afterwards in every case.
+void actionVLinvestigateExecute(QWidget* owner);
+
+// Wires investigation into the program: "In&vestigate Responses", and the Sessions tab's print
+// button and menu item, which print the current session.
+void ConnectInvestigation(TVeloraFrame& frame, TdataMain& data);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+
+class TdataMain;
+class TVeloraFrame;
+
+// The redistribution dialog: copies the Velresp program and chosen interface files into one
+// output folder, from which they are carried to a machine that runs the response server.
+class TformRedist : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TformRedist(QWidget* owner);
+
+    QLineEdit* editOutputFolder = nullptr;
+    QToolButton* speedbuttonOutputFolder = nullptr;
+    QListWidget* listboxInterfaceFiles = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QCheckBox* checkboxCloseWhenDone = nullptr;
+    QPushButton* RzBitBtnCopy = nullptr;
+    QPushButton* RzBitBtnClose = nullptr;
+
+    // The folder the interface-file dialog starts in.
+    QString opendialogInterfaceFileFolder;
+    // The listed interface files, in list order.
+    QStringList interfaceFiles() const;
+
+    void FormCreate();
+    void speedbuttonOutputFolderClick();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void RzBitBtnCopyClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+};
+
+// actionAppRedistVelresp: the redistribution dialog with the main window as owner, modal.
+void actionAppRedistVelrespExecute(QWidget* owner);
+// Wires the main window's redistribution action to its dialog.
+void ConnectRedistribution(TVeloraFrame& frame, TdataMain& data);
