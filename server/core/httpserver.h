@@ -43,7 +43,7 @@ struct HttpLimits
     std::chrono::milliseconds writeTime{30000};  // to send the answer
     int connections = 10000;                     // open at once
     int networkThreads = 0;                      // run the connections; 0: 2 to 4 by the cores
-    int handlerThreads = 16;                     // run the POSTs, which write to disk
+    int handlerThreads = 64;                     // run the POSTs, which wait on the disk
 };
 
 // The HTTP transport (Boost.Beast, asynchronous): one io_context run by a small pool of
