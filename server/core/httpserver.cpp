@@ -1,6 +1,7 @@
 #include "server/core/httpserver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <condition_variable>
 #include <future>
@@ -34,10 +35,19 @@ namespace http = beast::http;
 using tcp = net::ip::tcp;
 using boost::system::error_code;
 using WorkGuard = net::executor_work_guard<net::io_context::executor_type>;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 class Session;
-}
+
+// A connection as the server's list knows it: the pointer reads its deadline without taking a
+// reference (an entry leaves the list before its session is gone), the weak one takes it.
+struct SessionEntry
+{
+    Session* session;
+    std::weak_ptr<Session> weak;
+};
+} // namespace
 
 // Everything one Start shares between its threads and connections. Each thread and each
 // connection holds it, so whatever outlives Stop's wait still finds what it uses; it goes with
@@ -46,12 +56,14 @@ struct HttpServer::Run : std::enable_shared_from_this<HttpServer::Run>
 {
     Run(std::shared_ptr<RequestHandler> h, const HttpLimits& l)
         : handler(std::move(h)), limits(l), acceptor(net::make_strand(io)), retry(acceptor.get_executor()),
-          handlerWork(std::in_place, handlers.get_executor())
+          sweep(acceptor.get_executor()), handlerWork(std::in_place, handlers.get_executor())
     {
     }
 
     void accept();
     void onAccept(const error_code& ec, tcp::socket socket);
+    // Closes every connection past its deadline, then waits for the next round.
+    void closeOverdue();
     // Called by each thread as it ends.
     void threadEnded(bool network);
 
@@ -61,10 +73,13 @@ struct HttpServer::Run : std::enable_shared_from_this<HttpServer::Run>
     net::io_context handlers; // the POSTs, which may block on the disk
     tcp::acceptor acceptor;   // used on its own strand only
     net::steady_timer retry;  // accepting again after running out of descriptors
+    // One timer for all the time limits, rather than one per connection and step: a round every
+    // quarter of the shortest limit (at most a quarter second) closes the connections past theirs.
+    net::steady_timer sweep;
 
     std::mutex mutex;
     std::condition_variable threadsEnded;
-    std::list<std::weak_ptr<Session>> sessions;
+    std::list<SessionEntry> sessions;
     bool stopping = false;
     int threads = 0;        // started and not yet ended
     int networkThreads = 0; // of them, running `io`
@@ -123,7 +138,8 @@ class Session : public std::enable_shared_from_this<Session>
 {
 public:
     Session(std::shared_ptr<Run> run, tcp::socket socket)
-        : m_run(std::move(run)), m_stream(std::move(socket)), m_buffer(m_run->limits.headerBytes + kReadChunk)
+        : m_run(std::move(run)), m_stream(std::move(socket)), m_buffer(m_run->limits.headerBytes + kReadChunk),
+          m_deadline(deadlineAfter(m_run->limits.headerTime))
     {
     }
     ~Session()
@@ -136,19 +152,19 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    void registered(std::list<std::weak_ptr<Session>>::iterator entry)
+    void registered(std::list<SessionEntry>::iterator entry)
     {
         m_entry = entry;
         m_registered = true;
     }
     beast::tcp_stream::executor_type executor() { return m_stream.get_executor(); }
+    bool overdue(Clock::rep now) const { return m_deadline.load(std::memory_order_relaxed) < now; }
 
     void start()
     {
         m_parser.emplace();
         m_parser->header_limit(static_cast<std::uint32_t>(m_run->limits.headerBytes));
         m_parser->body_limit(m_run->limits.bodyBytes);
-        m_stream.expires_after(m_run->limits.headerTime);
         http::async_read_header(m_stream, m_buffer, *m_parser,
                                 [self = shared_from_this()](const error_code& ec, std::size_t) { self->onHeader(ec); });
     }
@@ -164,6 +180,11 @@ public:
 private:
     static constexpr std::size_t kReadChunk = 64 * 1024;
 
+    static Clock::rep deadlineAfter(std::chrono::milliseconds limit)
+    {
+        return (Clock::now() + limit).time_since_epoch().count();
+    }
+
     void onHeader(const error_code& ec)
     {
         if (ec)
@@ -175,7 +196,7 @@ private:
         const auto expect = m_parser->get().find(http::field::expect);
         if (expect != m_parser->get().end() && iequals(toStd(expect->value()), "100-continue")) {
             static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-            m_stream.expires_after(m_run->limits.writeTime);
+            m_deadline = deadlineAfter(m_run->limits.writeTime);
             net::async_write(m_stream, net::buffer(kContinue.data(), kContinue.size()),
                              [self = shared_from_this()](const error_code& e, std::size_t) {
                                  if (!e)
@@ -191,7 +212,7 @@ private:
         // Room for the whole body at once, where its length is told and within the limits.
         if (const auto length = m_parser->content_length(); length && *length > 0)
             m_buffer.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(m_buffer.size() + *length, m_buffer.max_size())));
-        m_stream.expires_after(m_run->limits.bodyTime);
+        m_deadline = deadlineAfter(m_run->limits.bodyTime);
         http::async_read(m_stream, m_buffer, *m_parser,
                          [self = shared_from_this()](const error_code& ec, std::size_t) { self->onBody(ec); });
     }
@@ -204,6 +225,7 @@ private:
         m_parser.reset();
         m_request.target = std::string(toStd(message.target()));
         m_request.body = std::move(message.body());
+        m_deadline = Clock::time_point::max().time_since_epoch().count(); // the handler has no limit
         if (m_request.method != "POST") {
             send(answer(*m_run->handler, m_request));
             return;
@@ -229,7 +251,7 @@ private:
             m_response->body() = beast::span<const char>(m_result.body->data(), m_result.body->size());
         }
         m_response->set(http::field::connection, "close");
-        m_stream.expires_after(m_run->limits.writeTime);
+        m_deadline = deadlineAfter(m_run->limits.writeTime);
         http::async_write(m_stream, *m_response, [self = shared_from_this()](const error_code& ec, std::size_t) {
             if (ec)
                 return;
@@ -245,7 +267,8 @@ private:
     HttpRequest m_request;
     HttpResponse m_result; // owns the body while it is written
     std::optional<http::response<http::span_body<const char>>> m_response;
-    std::list<std::weak_ptr<Session>>::iterator m_entry;
+    std::list<SessionEntry>::iterator m_entry;
+    std::atomic<Clock::rep> m_deadline;
     bool m_registered = false;
 };
 
@@ -290,7 +313,7 @@ void Run::onAccept(const error_code& ec, tcp::socket socket)
         // Past the limit, or while stopping, the connection is closed without a page.
         if (!stopping && static_cast<int>(sessions.size()) < limits.connections) {
             session = std::make_shared<Session>(shared_from_this(), std::move(socket));
-            sessions.push_back(session);
+            sessions.push_back({session.get(), session});
             session->registered(std::prev(sessions.end()));
         }
     } catch (...) {
@@ -302,6 +325,33 @@ void Run::onAccept(const error_code& ec, tcp::socket socket)
         net::dispatch(executor, [session = std::move(session)] { session->start(); });
     }
     accept();
+}
+
+void Run::closeOverdue()
+{
+    if (!acceptor.is_open())
+        return; // stopped: Stop closes every connection itself
+    std::vector<std::shared_ptr<Session>> overdue;
+    {
+        const Clock::rep now = Clock::now().time_since_epoch().count();
+        std::lock_guard lock(mutex);
+        for (const SessionEntry& entry : sessions) {
+            if (entry.session->overdue(now)) {
+                if (std::shared_ptr<Session> alive = entry.weak.lock())
+                    overdue.push_back(std::move(alive));
+            }
+        }
+    }
+    for (std::shared_ptr<Session>& session : overdue) {
+        auto executor = session->executor();
+        net::post(executor, [session = std::move(session)] { session->abort(); });
+    }
+    const auto shortest = std::min({limits.headerTime, limits.bodyTime, limits.writeTime});
+    sweep.expires_after(std::clamp(shortest / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(250)));
+    sweep.async_wait([this](const error_code& ec) {
+        if (!ec)
+            closeOverdue();
+    });
 }
 
 void Run::threadEnded(bool network)
@@ -346,6 +396,7 @@ void HttpServer::start(int port)
                             .arg(QString::fromLocal8Bit(ec.message().c_str())));
     m_port = run->acceptor.local_endpoint(ec).port();
     run->accept();
+    net::post(run->acceptor.get_executor(), [r = run.get()] { r->closeOverdue(); });
     m_run = run;
 
     const int network = m_limits.networkThreads > 0
@@ -386,8 +437,8 @@ bool HttpServer::stop(std::chrono::milliseconds wait)
     {
         std::lock_guard lock(run->mutex);
         run->stopping = true;
-        for (const std::weak_ptr<Session>& session : run->sessions) {
-            if (std::shared_ptr<Session> alive = session.lock())
+        for (const SessionEntry& entry : run->sessions) {
+            if (std::shared_ptr<Session> alive = entry.weak.lock())
                 open.push_back(std::move(alive));
         }
         if (run->networkThreads == 0)
@@ -401,6 +452,7 @@ bool HttpServer::stop(std::chrono::milliseconds wait)
         error_code ignored;
         run->acceptor.close(ignored);
         run->retry.cancel();
+        run->sweep.cancel();
         closed->set_value();
     });
     for (std::shared_ptr<Session>& session : open) {
