@@ -205,4 +205,12 @@ TEST_F(SubsystemsTest, AnalyseActionOpensTheAnalysisDialog)
     data.cdsTableQuestionnaireSessions->close();
 }
 
+TEST_F(OpenQuestionnaireSubsystemsTest, ResponseInterfaceAndReadResponsesOpenTheirDialogs)
+{
+    ASSERT_TRUE(form.actionVLresponseInterface->isEnabled());
+    form.actionVLresponseInterface->trigger();
+    form.actionVLreadAnswers->trigger();
+    EXPECT_EQ(shownDialogs, (QStringList{"formRespInterface", "formRespRead"}));
+}
+
 } // namespace
