@@ -1,7 +1,6 @@
 // The graphic wizard, the graphic editor and the graphic block editor, driven through their
 // controls by object name, with the dialog seam answering and the modal runner working each
 // dialog that opens.
-#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -28,6 +27,7 @@
 #include "platform/gui/modal.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/frame/support/testframe.h"
+#include "tests/support/dialogscript.h"
 #include "tests/graphics/graphicfixtures.h"
 
 namespace {
@@ -76,7 +76,7 @@ struct Chart
 };
 
 // Works the dialogs that open, in order: each gets the next step (or none), and is hidden
-// afterwards when the step left it open.
+// afterwards when the step left it open; the seam answers the boxes and file dialogs.
 class GraphicDialogsTest : public ::testing::Test
 {
 protected:
@@ -98,7 +98,7 @@ protected:
     }
     void TearDown() override { globalSettings.folderGraphicFiles = savedFolder; }
 
-    void then(Step step) { steps.push_back(std::move(step)); }
+    void then(Step step) { script.steps.push_back(std::move(step)); }
     // A chart window step that records what it shows and closes it.
     void thenChart(Chart& seen)
     {
@@ -142,20 +142,8 @@ protected:
     QString graphics, a, b, c, savedFolder;
     vl::ScriptedDialogs boxes;
     vl::ScopedDialogs seam{boxes};
-    std::deque<Step> steps;
-    QStringList shown;
-    vl::ScopedModalRunner runner{[this](QDialog& dialog) {
-        shown << dialog.objectName();
-        dialog.show();
-        if (!steps.empty()) {
-            Step step = std::move(steps.front());
-            steps.pop_front();
-            step(dialog);
-        }
-        if (dialog.isVisible())
-            dialog.hide();
-        return dialog.result();
-    }};
+    vltest::ModalScript script;
+    const QStringList& shown = script.names;
 };
 
 // ---------------------------------------------------------------------------------------------
