@@ -85,6 +85,13 @@ TEST_F(SubsystemsTest, ContextAndGoalPrintButtonsPreviewTheMemoLines)
     EXPECT_EQ(boxes.previewedReports(), 2);
 }
 
+TEST_F(SubsystemsTest, EveryActionOfTheTableHasItsHandler)
+{
+    EXPECT_EQ(form.actionsWithoutHandler(), QStringList());
+    TformMain bare;
+    EXPECT_TRUE(bare.actionsWithoutHandler().contains("actionVLaddAnswers"));
+}
+
 TEST_F(SubsystemsTest, EveryDataModuleHookIsRegistered)
 {
     EXPECT_TRUE(data.missingHooks().isEmpty()) << data.missingHooks().join(", ").toStdString();
