@@ -199,11 +199,54 @@ struct IndexState
     static constexpr std::size_t TopStride = 32;
     RecordVector<quint64> top;
     int searchesSinceChange = 0;
+
+    // Exact keys: per position of `order`, the leading key fields (up to two) as one number
+    // whose order is the index order and whose equality is the equality of those fields. A
+    // text takes twice the rank of its value among the column's values, plus one (values the
+    // index holds equal share a rank); a text no record holds falls between, on an even
+    // number, and a number outside the range the records hold just beyond it. A search then
+    // turns the wanted text into its rank with one hash lookup and compares numbers only,
+    // without reading a record or a text. Made after a run of searches without a change
+    // (it costs a pass over the records), dropped at every change.
+    struct ExactPart
+    {
+        int bits = 0;
+        qint64 low = 0;                   // numbers: the lowest value a record holds
+        std::vector<quint32> rankOf;      // texts: value number -> twice the rank, plus one
+        std::vector<std::uint32_t> sorted; // texts: the value numbers in the index's order
+    };
+    std::vector<ExactPart> exactParts;
+    RecordVector<quint64> exact;
+    RecordVector<quint64> exactTop; // every TopStride-th exact key
+    bool exactMade = false;
+    bool exactUnfit = false; // the fields do not fit one number; tried again after a change
+    std::size_t exactSearches = 0;
+    std::size_t exactServed = 0;
+    // Grows when a structure is dropped before it paid for itself, so that a pattern of a
+    // few searches between changes does not rebuild it again and again.
+    std::size_t exactPatience = 1;
+
     void changed()
     {
         top.clear();
         searchesSinceChange = 0;
+        if (exactMade) {
+            if (exactServed < exactWanted(exact.size()))
+                exactPatience = std::min<std::size_t>(exactPatience * 4, std::size_t(1) << 16);
+            else if (exactPatience > 1)
+                exactPatience /= 2;
+        }
+        exact = RecordVector<quint64>();
+        exactTop = RecordVector<quint64>();
+        exactParts.clear();
+        exactMade = false;
+        exactUnfit = false;
+        exactSearches = 0;
+        exactServed = 0;
     }
+    // Searches without a change before the exact keys are made: their making costs about as
+    // much as a thousandth of that many searches of the records.
+    std::size_t exactWanted(std::size_t records) const { return (16 + records / 1024) * exactPatience; }
     Slots pending;
     bool built = false;
     bool verified = true; // an order taken from a file is checked on its first use
@@ -1044,6 +1087,185 @@ public:
         return lo;
     }
 
+    // ---- exact keys ------------------------------------------------------------------------------
+
+    static std::size_t exactCovered(const IndexState& ix) { return std::min<std::size_t>(ix.cols.size(), 2); }
+
+    static quint64 exactFlip(const IndexState& ix, const IndexState::ExactPart& p, quint64 part)
+    {
+        return ix.descending ? ((quint64(1) << p.bits) - 1) - part : part;
+    }
+
+    // Makes the exact keys of a built index; false (and nothing made) when they do not fit.
+    bool makeExact(IndexState& ix)
+    {
+        const std::size_t covered = exactCovered(ix);
+        std::vector<IndexState::ExactPart> parts(covered);
+        int total = 0;
+        for (std::size_t k = 0; k < covered; ++k) {
+            IndexState::ExactPart& p = parts[k];
+            Column& c = columns[std::size_t(ix.cols[k])];
+            if (c.type == FieldType::Text) {
+                // Every value of the list, used or not, is ranked: the list is what a search
+                // looks the wanted text up in.
+                p.sorted.resize(c.values.size());
+                for (std::size_t id = 0; id < c.values.size(); ++id)
+                    p.sorted[id] = std::uint32_t(id);
+                std::sort(p.sorted.begin(), p.sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+                    const int r = compareText(c.values[a], c.values[b], ix.cs);
+                    return r ? r < 0 : a < b;
+                });
+                p.rankOf.assign(c.values.size(), 0);
+                quint32 rank = 1;
+                for (std::size_t j = 0; j < p.sorted.size(); ++j) {
+                    if (j > 0 && compareText(c.values[p.sorted[j - 1]], c.values[p.sorted[j]], ix.cs) != 0)
+                        rank += 2;
+                    p.rankOf[p.sorted[j]] = rank;
+                }
+                p.bits = bitsFor(quint64(rank) + 1);
+            } else {
+                bool any = false;
+                qint64 low = 0;
+                qint64 high = 0;
+                for (int slot : fileOrder) {
+                    const std::size_t at = std::size_t(slot);
+                    if (c.nulls[at])
+                        continue;
+                    const qint64 v = c.ints[at];
+                    low = any ? std::min(low, v) : v;
+                    high = any ? std::max(high, v) : v;
+                    any = true;
+                }
+                // 0: null; 1: below the lowest; 2 + (v - low): held; one more: above the highest.
+                const quint64 span = quint64(high) - quint64(low);
+                if (span > (quint64(1) << 62))
+                    return false;
+                p.low = low;
+                p.bits = bitsFor(span + 3);
+            }
+            total += p.bits;
+        }
+        if (total > 64)
+            return false;
+
+        // Each record's key in slot order (reading the columns front to back), then in index order.
+        const std::size_t slotCount = deleted.size();
+        RecordVector<quint64> bySlot(slotCount);
+        for (std::size_t k = 0; k < covered; ++k) {
+            const IndexState::ExactPart& p = parts[k];
+            const Column& c = columns[std::size_t(ix.cols[k])];
+            const int shift = k == 0 && covered == 2 ? parts[1].bits : 0;
+            for (std::size_t at = 0; at < slotCount; ++at) {
+                quint64 part;
+                if (c.type == FieldType::Text)
+                    part = p.rankOf[c.ids[at]];
+                else
+                    part = c.nulls[at] ? 0 : 2 + (quint64(c.ints[at]) - quint64(p.low));
+                bySlot[at] |= exactFlip(ix, p, part) << shift;
+            }
+        }
+        const std::size_t n = ix.order.size();
+        ix.exact.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            ix.exact[i] = bySlot[std::size_t(ix.order[i])];
+        constexpr std::size_t Stride = IndexState::TopStride;
+        ix.exactTop.resize((n + Stride - 1) / Stride);
+        for (std::size_t j = 0; j < ix.exactTop.size(); ++j)
+            ix.exactTop[j] = ix.exact[j * Stride];
+        ix.exactParts = std::move(parts);
+        ix.exactMade = true;
+        return true;
+    }
+
+    // The part of a search value; held is false when no record can hold exactly the value
+    // (then the part falls between those of the values around it). With onlyHeld, an unheld
+    // text is not placed.
+    quint64 exactPartOf(IndexState& ix, std::size_t k, const Cell& cell, bool onlyHeld, bool& held)
+    {
+        const IndexState::ExactPart& p = ix.exactParts[k];
+        Column& c = columns[std::size_t(ix.cols[k])];
+        quint64 part;
+        held = true;
+        if (c.type == FieldType::Text) {
+            const std::uint32_t id = c.find(cell.s);
+            if ((id || cell.s.isEmpty()) && id < p.rankOf.size()) {
+                part = p.rankOf[id];
+            } else if (onlyHeld && ix.cs == Qt::CaseSensitive) {
+                held = false;
+                return 0;
+            } else {
+                // Not in the list as it stands (or, in a case-insensitive index, perhaps in
+                // another case): its place among the ranked values.
+                const auto it = std::lower_bound(p.sorted.begin(), p.sorted.end(), cell.s,
+                                                 [&](std::uint32_t id, const QString& s) {
+                                                     return compareText(c.values[id], s, ix.cs) < 0;
+                                                 });
+                if (it != p.sorted.end() && compareText(c.values[*it], cell.s, ix.cs) == 0) {
+                    part = p.rankOf[*it];
+                } else {
+                    held = false;
+                    part = it == p.sorted.end() ? (quint64(1) << p.bits) - 1 : p.rankOf[*it] - 1;
+                }
+            }
+        } else if (cell.null) {
+            part = 0;
+        } else if (cell.i < p.low) {
+            part = 1;
+            held = false;
+        } else {
+            const quint64 offset = quint64(cell.i) - quint64(p.low);
+            const quint64 top = (quint64(1) << p.bits) - 1;
+            part = offset >= top - 2 ? top : 2 + offset;
+            held = part != top;
+        }
+        return exactFlip(ix, p, part);
+    }
+
+    // A search of the whole order by the exact keys; false when they cannot serve it.
+    bool exactSearch(IndexState& ix, const std::vector<Cell>& key, bool onlyHeld, KeySearch& out)
+    {
+        const std::size_t covered = exactCovered(ix);
+        if (key.empty() || key.size() > covered)
+            return false;
+        if (!ix.exactMade) {
+            if (ix.exactUnfit || ++ix.exactSearches < ix.exactWanted(ix.order.size()))
+                return false;
+            if (!makeExact(ix)) {
+                ix.exactUnfit = true;
+                return false;
+            }
+        }
+        ++ix.exactServed;
+        quint64 target = 0;
+        quint64 mask = 0;
+        for (std::size_t k = 0; k < key.size(); ++k) {
+            bool held = true;
+            const quint64 part = exactPartOf(ix, k, key[k], onlyHeld, held);
+            if (!held && onlyHeld) {
+                out.row = -1;
+                out.exact = false;
+                return true;
+            }
+            const int shift = k == 0 && covered == 2 ? ix.exactParts[1].bits : 0;
+            target |= part << shift;
+            mask |= ((quint64(1) << ix.exactParts[k].bits) - 1) << shift;
+        }
+        const std::size_t n = ix.exact.size();
+        constexpr std::size_t Stride = IndexState::TopStride;
+        // The first sampled key not below the target bounds the stretch to search.
+        const std::size_t t =
+            std::size_t(std::lower_bound(ix.exactTop.begin(), ix.exactTop.end(), target) - ix.exactTop.begin());
+        const std::size_t lo = t == 0 ? 0 : (t - 1) * Stride + 1;
+        const std::size_t hi = std::min(t * Stride, n);
+        const std::size_t at =
+            std::size_t(std::lower_bound(ix.exact.begin() + std::ptrdiff_t(lo), ix.exact.begin() + std::ptrdiff_t(hi),
+                                         target) -
+                        ix.exact.begin());
+        out.row = int(at);
+        out.exact = at < n && (ix.exact[at] & mask) == target;
+        return true;
+    }
+
     void ensureBuilt(IndexState& ix)
     {
         if (ix.built && ix.verified && ix.pending.empty())
@@ -1493,7 +1715,8 @@ public:
         return -1;
     }
 
-    KeySearch searchKey(const QVariantList& keyValues)
+    // With onlyExact, the row of a search that finds nothing may be left -1.
+    KeySearch searchKey(const QVariantList& keyValues, bool onlyExact)
     {
         if (activeIndex < 0)
             fail(QStringLiteral("No index currently active"));
@@ -1504,6 +1727,9 @@ public:
         const Slots& v = rows();
         std::size_t at;
         if (&v == &ix.order && ix.keys.size() == v.size()) {
+            KeySearch result;
+            if (exactSearch(ix, key, onlyExact, result))
+                return result;
             at = lowerBoundKey(ix, key);
         } else {
             at = std::size_t(std::lower_bound(v.begin(), v.end(), 0,
@@ -2076,10 +2302,9 @@ void ClientDataSet::saveToFile(const QString& fileName)
         }
     }
     view.indexes = &defs;
-    const QByteArray bytes = datasetfile::serialize(view);
-
+    // Written in pieces as it is made: the whole file is never held in memory.
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !datasetfile::write(view, file) || !file.commit())
         fail(QStringLiteral("Cannot write file \"%1\"").arg(nativeName(target)));
     if (own) {
         d->changed = false;
@@ -2469,7 +2694,7 @@ bool ClientDataSet::findKey(const QVariantList& keyValues)
 {
     d->checkActive();
     d->checkBrowseMode();
-    const KeySearch found = d->searchKey(keyValues);
+    const KeySearch found = d->searchKey(keyValues, true);
     if (!found.exact)
         return false;
     d->moveTo(found.row, false, false);
@@ -2481,7 +2706,7 @@ void ClientDataSet::findNearest(const QVariantList& keyValues)
 {
     d->checkActive();
     d->checkBrowseMode();
-    const KeySearch found = d->searchKey(keyValues);
+    const KeySearch found = d->searchKey(keyValues, false);
     const int count = int(d->rows().size());
     if (count == 0)
         return;

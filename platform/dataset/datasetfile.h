@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include "platform/dataset/clientdataset.h"
@@ -50,6 +51,9 @@ struct Column
     void setText(std::size_t slot, const QString& value) { ids[slot] = intern(value); }
     // The number of a value, added to the list when it is new.
     std::uint32_t intern(const QString& value);
+    // The number of a value already in the list (the first, should a file's list hold it
+    // twice); 0 for the empty text and for a value the list does not hold.
+    std::uint32_t find(const QString& value);
     // Appends a value to the list without looking for an equal one (a file's list).
     void addValue(QString value)
     {
@@ -120,6 +124,9 @@ enum class ParseResult
 // null flag each) is still read.
 constexpr std::uint32_t FormatVersion = 2;
 
+// Writes the file to a device in pieces of a fixed size; false when the device refused a write.
+bool write(const TableView& table, QIODevice& device);
+// The whole file in memory (for tests and the fuzzer); the same bytes as write().
 QByteArray serialize(const TableView& table);
 // Checks every count and length against the bytes that remain before allocating.
 ParseResult parse(const char* data, std::size_t size, TableData& out);
