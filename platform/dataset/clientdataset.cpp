@@ -217,7 +217,11 @@ struct IndexState
     };
     std::vector<ExactPart> exactParts;
     RecordVector<quint64> exact;
-    RecordVector<quint64> exactTop; // every TopStride-th exact key
+    // Samples of the exact keys: the first holds every 16th key, each further one every 16th
+    // of the one before, the last at most 16. A search reads one run of at most 16 numbers
+    // (two cache lines) a level: the upper levels stay in the cache, the lower cost a miss or two.
+    static constexpr std::size_t ExactFanout = 16;
+    std::vector<RecordVector<quint64>> exactLevels;
     bool exactMade = false;
     bool exactUnfit = false; // the fields do not fit one number; tried again after a change
     std::size_t exactSearches = 0;
@@ -237,7 +241,7 @@ struct IndexState
                 exactPatience /= 2;
         }
         exact = RecordVector<quint64>();
-        exactTop = RecordVector<quint64>();
+        exactLevels.clear();
         exactParts.clear();
         exactMade = false;
         exactUnfit = false;
@@ -1101,80 +1105,102 @@ public:
     {
         const std::size_t covered = exactCovered(ix);
         std::vector<IndexState::ExactPart> parts(covered);
-        int total = 0;
-        for (std::size_t k = 0; k < covered; ++k) {
-            IndexState::ExactPart& p = parts[k];
-            Column& c = columns[std::size_t(ix.cols[k])];
-            if (c.type == FieldType::Text) {
-                // Every value of the list, used or not, is ranked: the list is what a search
-                // looks the wanted text up in.
-                p.sorted.resize(c.values.size());
-                for (std::size_t id = 0; id < c.values.size(); ++id)
-                    p.sorted[id] = std::uint32_t(id);
-                std::sort(p.sorted.begin(), p.sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
-                    const int r = compareText(c.values[a], c.values[b], ix.cs);
-                    return r ? r < 0 : a < b;
-                });
-                p.rankOf.assign(c.values.size(), 0);
-                quint32 rank = 1;
-                for (std::size_t j = 0; j < p.sorted.size(); ++j) {
-                    if (j > 0 && compareText(c.values[p.sorted[j - 1]], c.values[p.sorted[j]], ix.cs) != 0)
-                        rank += 2;
-                    p.rankOf[p.sorted[j]] = rank;
+        // Numbers first take the range of their type, which costs no pass over the records;
+        // only when two of them do not fit one key is the range the records hold looked up.
+        for (int pass = 0; pass < 2; ++pass) {
+            int total = 0;
+            for (std::size_t k = 0; k < covered; ++k) {
+                IndexState::ExactPart& p = parts[k];
+                const Column& c = columns[std::size_t(ix.cols[k])];
+                if (c.type == FieldType::Text) {
+                    if (pass == 0)
+                        rankValues(ix, c, p);
+                } else {
+                    qint64 low = std::numeric_limits<qint32>::min();
+                    qint64 high = std::numeric_limits<qint32>::max();
+                    if (c.type == FieldType::SmallInt) {
+                        low = -32768;
+                        high = 32767;
+                    }
+                    if (pass == 1 || c.type == FieldType::Date) {
+                        bool any = false;
+                        for (int slot : fileOrder) {
+                            const std::size_t at = std::size_t(slot);
+                            if (c.nulls[at])
+                                continue;
+                            const qint64 v = c.ints[at];
+                            low = any ? std::min(low, v) : v;
+                            high = any ? std::max(high, v) : v;
+                            any = true;
+                        }
+                        if (!any)
+                            low = high = 0;
+                    }
+                    // 0: null; 1: below the lowest; 2 + (v - low): held; above: one more.
+                    const quint64 span = quint64(high) - quint64(low);
+                    if (span > (quint64(1) << 62))
+                        return false;
+                    p.low = low;
+                    p.bits = bitsFor(span + 3);
                 }
-                p.bits = bitsFor(quint64(rank) + 1);
-            } else {
-                bool any = false;
-                qint64 low = 0;
-                qint64 high = 0;
-                for (int slot : fileOrder) {
-                    const std::size_t at = std::size_t(slot);
-                    if (c.nulls[at])
-                        continue;
-                    const qint64 v = c.ints[at];
-                    low = any ? std::min(low, v) : v;
-                    high = any ? std::max(high, v) : v;
-                    any = true;
-                }
-                // 0: null; 1: below the lowest; 2 + (v - low): held; one more: above the highest.
-                const quint64 span = quint64(high) - quint64(low);
-                if (span > (quint64(1) << 62))
-                    return false;
-                p.low = low;
-                p.bits = bitsFor(span + 3);
+                total += p.bits;
             }
-            total += p.bits;
+            if (total <= 64)
+                break;
+            if (pass == 1)
+                return false;
         }
-        if (total > 64)
-            return false;
 
-        // Each record's key in slot order (reading the columns front to back), then in index order.
-        const std::size_t slotCount = deleted.size();
-        RecordVector<quint64> bySlot(slotCount);
+        const std::size_t n = ix.order.size();
+        const int shift = covered == 2 ? parts[1].bits : 0;
+        ix.exact.resize(n);
         for (std::size_t k = 0; k < covered; ++k) {
             const IndexState::ExactPart& p = parts[k];
             const Column& c = columns[std::size_t(ix.cols[k])];
-            const int shift = k == 0 && covered == 2 ? parts[1].bits : 0;
-            for (std::size_t at = 0; at < slotCount; ++at) {
-                quint64 part;
-                if (c.type == FieldType::Text)
-                    part = p.rankOf[c.ids[at]];
-                else
-                    part = c.nulls[at] ? 0 : 2 + (quint64(c.ints[at]) - quint64(p.low));
-                bySlot[at] |= exactFlip(ix, p, part) << shift;
+            const int at = k == 0 ? shift : 0;
+            const bool text = c.type == FieldType::Text;
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t slot = std::size_t(ix.order[i]);
+                const quint64 part = text ? p.rankOf[c.ids[slot]]
+                                     : c.nulls[slot] ? 0
+                                                     : 2 + (quint64(c.ints[slot]) - quint64(p.low));
+                const quint64 value = exactFlip(ix, p, part) << at;
+                ix.exact[i] = k == 0 ? value : ix.exact[i] | value;
             }
         }
-        const std::size_t n = ix.order.size();
-        ix.exact.resize(n);
-        for (std::size_t i = 0; i < n; ++i)
-            ix.exact[i] = bySlot[std::size_t(ix.order[i])];
-        constexpr std::size_t Stride = IndexState::TopStride;
-        ix.exactTop.resize((n + Stride - 1) / Stride);
-        for (std::size_t j = 0; j < ix.exactTop.size(); ++j)
-            ix.exactTop[j] = ix.exact[j * Stride];
+        constexpr std::size_t Fanout = IndexState::ExactFanout;
+        ix.exactLevels.clear();
+        for (const RecordVector<quint64>* below = &ix.exact; below->size() > Fanout;) {
+            RecordVector<quint64> level((below->size() + Fanout - 1) / Fanout);
+            for (std::size_t j = 0; j < level.size(); ++j)
+                level[j] = (*below)[j * Fanout];
+            ix.exactLevels.push_back(std::move(level));
+            below = &ix.exactLevels.back();
+        }
         ix.exactParts = std::move(parts);
         ix.exactMade = true;
         return true;
+    }
+
+    // Ranks every value of a text column's list, used or not: the list is what a search looks
+    // the wanted text up in.
+    static void rankValues(const IndexState& ix, const Column& c, IndexState::ExactPart& p)
+    {
+        p.sorted.resize(c.values.size());
+        for (std::size_t id = 0; id < c.values.size(); ++id)
+            p.sorted[id] = std::uint32_t(id);
+        std::sort(p.sorted.begin(), p.sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const int r = compareText(c.values[a], c.values[b], ix.cs);
+            return r ? r < 0 : a < b;
+        });
+        p.rankOf.assign(c.values.size(), 0);
+        quint32 rank = 1;
+        for (std::size_t j = 0; j < p.sorted.size(); ++j) {
+            if (j > 0 && compareText(c.values[p.sorted[j - 1]], c.values[p.sorted[j]], ix.cs) != 0)
+                rank += 2;
+            p.rankOf[p.sorted[j]] = rank;
+        }
+        p.bits = bitsFor(quint64(rank) + 1);
     }
 
     // The part of a search value; held is false when no record can hold exactly the value
@@ -1251,16 +1277,25 @@ public:
             mask |= ((quint64(1) << ix.exactParts[k].bits) - 1) << shift;
         }
         const std::size_t n = ix.exact.size();
-        constexpr std::size_t Stride = IndexState::TopStride;
-        // The first sampled key not below the target bounds the stretch to search.
-        const std::size_t t =
-            std::size_t(std::lower_bound(ix.exactTop.begin(), ix.exactTop.end(), target) - ix.exactTop.begin());
-        const std::size_t lo = t == 0 ? 0 : (t - 1) * Stride + 1;
-        const std::size_t hi = std::min(t * Stride, n);
-        const std::size_t at =
-            std::size_t(std::lower_bound(ix.exact.begin() + std::ptrdiff_t(lo), ix.exact.begin() + std::ptrdiff_t(hi),
-                                         target) -
-                        ix.exact.begin());
+        constexpr std::size_t Fanout = IndexState::ExactFanout;
+        // From the top level down: where the first key not below the target is in a level
+        // bounds the run of the level below to count in (keys before the run are below it,
+        // the key after it is not).
+        std::size_t at = 0;
+        for (std::size_t l = ix.exactLevels.size() + 1; l-- > 0;) {
+            const RecordVector<quint64>& level = l == 0 ? ix.exact : ix.exactLevels[l - 1];
+            const bool top = l == ix.exactLevels.size();
+            const std::size_t from = top ? 0 : (at == 0 ? 0 : (at - 1) * Fanout + 1);
+            const std::size_t to = top ? level.size() : std::min(at * Fanout, level.size());
+#if defined(__GNUC__) || defined(__clang__)
+            if (l == 0 && from < to) // the record's slot is read next: fetch it meanwhile
+                __builtin_prefetch(ix.order.data() + from);
+#endif
+            std::size_t below = 0;
+            for (std::size_t j = from; j < to; ++j)
+                below += level[j] < target;
+            at = from + below;
+        }
         out.row = int(at);
         out.exact = at < n && (ix.exact[at] & mask) == target;
         return true;
