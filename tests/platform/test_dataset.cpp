@@ -1380,6 +1380,11 @@ TEST(DataSetSearch, SearchesByValueRankAgreeWithTheRecordsThroughChanges)
     for (int i = 0; i < 20; ++i)
         t.appendRecord({-7 + i, i % 2 ? "Q11" : "q11", "new"});
     check("appended again");
+    vltest::TempDir dir;
+    t.setFileName(dir.filePath("answers.cds"));
+    t.close();
+    t.open(); // values and orders from the file; the first search makes the column's lookup
+    check("loaded");
 }
 
 TEST(DataSetSearch, FindKeyInAMasterDetailRangeAfterSearchesOfTheWholeTable)
