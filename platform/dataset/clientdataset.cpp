@@ -327,6 +327,34 @@ public:
     int calcFor = NoCalc;
     bool inCalc = false;
     int readSlot = -1;
+    // The text columns (the first 32) read under the cursor since the scan began: a step to the
+    // next record fetches their values a few records ahead, so that a scan over a column of
+    // many distinct values does not wait for each.
+    quint32 scanTexts = 0;
+
+    void fetchAhead(const Slots& v, std::size_t row) const
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        constexpr std::size_t Far = 8;  // the value's string object
+        constexpr std::size_t Near = 4; // its characters and reference count
+        const std::size_t far = row + Far;
+        const std::size_t near = row + Near;
+        for (quint32 mask = scanTexts; mask; mask &= mask - 1) {
+            const std::size_t col = std::size_t(__builtin_ctz(mask));
+            if (col >= columns.size() || columns[col].type != FieldType::Text)
+                continue;
+            const Column& c = columns[col];
+            if (far < v.size())
+                __builtin_prefetch(&c.values[c.ids[std::size_t(v[far])]]);
+            if (near < v.size())
+                __builtin_prefetch(reinterpret_cast<const char*>(c.values[c.ids[std::size_t(v[near])]].constData()) -
+                                   sizeof(QArrayData), 1);
+        }
+#else
+        (void)v;
+        (void)row;
+#endif
+    }
 
     int disabled = 0;
 
@@ -442,6 +470,20 @@ public:
     Cell toCell(const FieldDef& def, const QVariant& value) const
     {
         Cell c;
+        // The usual kinds (a text for a text field, an int for a number) without Qt's
+        // conversions: a search key is made of them thousands of times over.
+        const int type = value.typeId();
+        if (def.type == FieldType::Text && type == QMetaType::QString) {
+            const QString& s = *static_cast<const QString*>(value.constData());
+            c.s = def.size > 0 && s.size() > def.size ? datasetfile::cutToWidth(s, def.size) : s;
+            c.null = c.s.isEmpty();
+            return c;
+        }
+        if ((def.type == FieldType::Integer || def.type == FieldType::AutoInc) && type == QMetaType::Int) {
+            c.null = false;
+            c.i = *static_cast<const int*>(value.constData());
+            return c;
+        }
         if (!value.isValid() || value.isNull())
             return c;
         switch (def.type) {
@@ -1697,6 +1739,7 @@ public:
     void clearRecords()
     {
         columns.assign(columns.size(), Column());
+        scanTexts = 0;
         for (std::size_t c = 0; c < columns.size(); ++c)
             columns[c].type = columnDef(int(c)).type;
         deleted.clear();
@@ -1839,10 +1882,14 @@ QVariant Field::value() const
 QString Field::asString() const
 {
     // A stored text of the record under the cursor, the common read in a scan, directly.
-    const ClientDataSet::Private& p = *m_dataSet->d;
+    ClientDataSet::Private& p = *m_dataSet->d;
     if (m_def.type == FieldType::Text && !m_def.calculated && p.state == ClientDataSet::State::Browse &&
-        p.readSlot < 0 && p.curSlot >= 0)
-        return p.columns[std::size_t(p.storedOf[std::size_t(m_index)])].text(std::size_t(p.curSlot));
+        p.readSlot < 0 && p.curSlot >= 0) {
+        const std::size_t col = std::size_t(p.storedOf[std::size_t(m_index)]);
+        if (col < 32)
+            p.scanTexts |= quint32(1) << col;
+        return p.columns[col].text(std::size_t(p.curSlot));
+    }
     return m_dataSet->d->fieldText(m_index);
 }
 
@@ -2129,6 +2176,7 @@ void ClientDataSet::Private::load(const char* data, std::size_t size)
     }
     const std::size_t n = file.recordCount;
     columns.clear();
+    scanTexts = 0;
     nextAutoInc.assign(fieldOfColumn.size(), 1);
     for (std::size_t c = 0; c < fieldOfColumn.size(); ++c) {
         const FieldDef& def = columnDef(int(c));
@@ -2240,6 +2288,7 @@ void ClientDataSet::createDataSet()
             fail(QStringLiteral("Index '%1' not found").arg(d->indexName));
     }
     d->columns.assign(d->fieldOfColumn.size(), Column());
+    d->scanTexts = 0;
     d->nextAutoInc.assign(d->fieldOfColumn.size(), 1);
     d->indexes = std::move(indexes);
     d->clearRecords();
@@ -2367,6 +2416,7 @@ void ClientDataSet::first()
 {
     d->checkActive();
     d->checkBrowseMode();
+    d->scanTexts = 0; // a new scan fetches ahead what it reads itself
     d->moveTo(0, true, d->rows().empty());
     d->afterScroll();
 }
@@ -2401,6 +2451,8 @@ int ClientDataSet::moveBy(int distance)
         // The next record of a scan: no search for the cursor's row.
         ++d->curRow;
         d->curSlot = v[std::size_t(d->curRow)];
+        if (d->scanTexts)
+            d->fetchAhead(v, std::size_t(d->curRow));
         d->bof = d->eof = false;
         d->notifyCurrent();
         d->afterScroll();

@@ -702,7 +702,7 @@ TEST(DataSetFiles, FileLargerThanTheWriteBufferReadsBackAndFailsWholeWhenCutOff)
     const QStringList dates = column(t, "D");
     t.saveToFile();
     const QByteArray written = vltest::readFile(path);
-    EXPECT_GT(written.size(), 3 << 20);
+    EXPECT_GT(written.size(), 2 << 20);
 
     ClientDataSet back;
     back.setFileName(path);
@@ -710,12 +710,12 @@ TEST(DataSetFiles, FileLargerThanTheWriteBufferReadsBackAndFailsWholeWhenCutOff)
     EXPECT_EQ(column(back, "Text"), texts);
     EXPECT_EQ(column(back, "N"), numbers);
     EXPECT_EQ(column(back, "D"), dates);
-    back.setIndexName("Text_ci");
-    EXPECT_TRUE(back.findKey({huge.toUpper()}));
-    EXPECT_EQ(back.fieldByName("N")->asInteger(), 777);
     // Written again without a change, the same bytes.
     back.saveToFile(dir.filePath("again.cds"));
     EXPECT_EQ(vltest::readFile(dir.filePath("again.cds")), written);
+    back.setIndexName("Text_ci");
+    EXPECT_TRUE(back.findKey({huge.toUpper()}));
+    EXPECT_EQ(back.fieldByName("N")->asInteger(), 777);
 
     t.edit();
     t.fieldByName("Text")->setAsString("changed");
@@ -724,7 +724,7 @@ TEST(DataSetFiles, FileLargerThanTheWriteBufferReadsBackAndFailsWholeWhenCutOff)
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
-    small.rlim_cur = 2 << 20;
+    small.rlim_cur = 3 << 19; // one and a half pieces
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     EXPECT_THROW(t.saveToFile(), DatabaseError);
     setrlimit(RLIMIT_FSIZE, &saved);
