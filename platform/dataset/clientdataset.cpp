@@ -248,8 +248,9 @@ struct IndexState
         exactSearches = 0;
         exactServed = 0;
     }
-    // Searches without a change before the exact keys are made: their making costs about as
-    // much as a thousandth of that many searches of the records.
+    // Searches without a change before the exact keys are made: a few for a small table and
+    // one more for every thousand records, so that making them (a pass over the order) costs
+    // less than the searches that came before.
     std::size_t exactWanted(std::size_t records) const { return (16 + records / 1024) * exactPatience; }
     Slots pending;
     bool built = false;
@@ -335,20 +336,15 @@ public:
     void fetchAhead(const Slots& v, std::size_t row) const
     {
 #if defined(__GNUC__) || defined(__clang__)
-        constexpr std::size_t Far = 8;  // the value's string object
-        constexpr std::size_t Near = 4; // its characters and reference count
-        const std::size_t far = row + Far;
-        const std::size_t near = row + Near;
+        const std::size_t ahead = row + 8;
+        if (ahead >= v.size())
+            return;
         for (quint32 mask = scanTexts; mask; mask &= mask - 1) {
             const std::size_t col = std::size_t(__builtin_ctz(mask));
             if (col >= columns.size() || columns[col].type != FieldType::Text)
                 continue;
             const Column& c = columns[col];
-            if (far < v.size())
-                __builtin_prefetch(&c.values[c.ids[std::size_t(v[far])]]);
-            if (near < v.size())
-                __builtin_prefetch(reinterpret_cast<const char*>(c.values[c.ids[std::size_t(v[near])]].constData()) -
-                                   sizeof(QArrayData), 1);
+            __builtin_prefetch(&c.values[c.ids[std::size_t(v[ahead])]]);
         }
 #else
         (void)v;
@@ -1245,9 +1241,9 @@ public:
         p.bits = bitsFor(quint64(rank) + 1);
     }
 
-    // The part of a search value; held is false when no record can hold exactly the value
-    // (then the part falls between those of the values around it). With onlyHeld, an unheld
-    // text is not placed.
+    // The part of a search value. held false says that no record holds exactly the value
+    // (the part then falls between those of the values around it); true says nothing. With
+    // onlyHeld, a text the column's list does not hold is not placed at all.
     quint64 exactPartOf(IndexState& ix, std::size_t k, const Cell& cell, bool onlyHeld, bool& held)
     {
         const IndexState::ExactPart& p = ix.exactParts[k];

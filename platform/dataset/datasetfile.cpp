@@ -344,11 +344,47 @@ std::uint32_t Column::intern(const QString& value)
             return id;
         h = (h + 1) & mask;
     }
-    values.push_back(value);
+    values.push_back(blocks.keep(value));
     const auto id = std::uint32_t(values.size() - 1);
     m_lookup[h] = id;
     ++m_lookupUsed;
     return id;
+}
+
+char16_t* TextBlocks::room(qsizetype length)
+{
+    if (length + 1 > LongValue)
+        return nullptr;
+    if (!m_block.d_ptr() || m_used + length + 1 > BlockChars) {
+        m_block = QStringPrivate(QTypedArrayData<char16_t>::allocate(BlockChars));
+        m_used = 0;
+    }
+    return m_block.data() + m_used;
+}
+
+QString TextBlocks::commit(qsizetype length)
+{
+    char16_t* at = m_block.data() + m_used;
+    at[length] = 0; // a value reads as a terminated string, as any other QString
+    m_used += length + 1;
+    m_block.d_ptr()->ref();
+    return QString(QStringPrivate(m_block.d_ptr(), at, length));
+}
+
+QString TextBlocks::make(const char16_t* text, qsizetype length)
+{
+    char16_t* at = room(length);
+    if (!at)
+        return QString(reinterpret_cast<const QChar*>(text), length);
+    std::memcpy(at, text, std::size_t(length) * sizeof(char16_t));
+    return commit(length);
+}
+
+QString TextBlocks::keep(const QString& value)
+{
+    if (value.isEmpty() || value.size() + 1 > LongValue)
+        return value;
+    return make(reinterpret_cast<const char16_t*>(value.constData()), value.size());
 }
 
 std::uint32_t Column::find(const QString& value)
@@ -729,7 +765,19 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
             c.values.reserve(std::size_t(count) + 1);
             for (std::size_t k = 0; k < count; ++k) {
                 const std::uint32_t len = qFromLittleEndian<std::uint32_t>(lengths + k * 4);
-                c.values.push_back(len ? textOf(bytes, len) : QString());
+                // Plain ASCII (the usual identifier, number or short answer) straight into a
+                // block; anything else through Qt's decoder, which also mends bad bytes.
+                char16_t* at = len && (width == 0 || len <= std::uint32_t(width)) ? c.blocks.room(len) : nullptr;
+                bool ascii = at != nullptr;
+                for (std::uint32_t b = 0; b < len && ascii; ++b)
+                    ascii = std::uint8_t(bytes[b]) < 0x80;
+                if (ascii) {
+                    for (std::uint32_t b = 0; b < len; ++b)
+                        at[b] = char16_t(std::uint8_t(bytes[b]));
+                    c.values.push_back(c.blocks.commit(len));
+                } else {
+                    c.values.push_back(len ? c.blocks.keep(textOf(bytes, len)) : QString());
+                }
                 bytes += len;
             }
             const std::size_t idBytes = idWidth(count);

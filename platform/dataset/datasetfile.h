@@ -33,6 +33,40 @@ template <typename T> struct LargeAllocator
 template <typename T> using RecordVector = std::vector<T, LargeAllocator<T>>;
 using Slots = RecordVector<int>;
 
+// Where a text column keeps the characters of its values: blocks of a few thousand characters,
+// each value a QString that points into a block and shares the block's reference count. A
+// value handed out is a reference count up and down, as for any QString, but on one cache line
+// a block rather than one a value, which a scan over many distinct values would otherwise miss
+// in the cache record after record. A value kept by the program keeps its whole block (16 KB)
+// alive; the block is freed with its last value. A copied column starts a block of its own.
+class TextBlocks
+{
+public:
+    TextBlocks() = default;
+    TextBlocks(const TextBlocks&) {}
+    TextBlocks(TextBlocks&&) noexcept = default;
+    TextBlocks& operator=(const TextBlocks&)
+    {
+        m_block = QStringPrivate();
+        m_used = 0;
+        return *this;
+    }
+    TextBlocks& operator=(TextBlocks&&) noexcept = default;
+
+    // A value of the given characters held in a block (a long one on its own).
+    QString make(const char16_t* text, qsizetype length);
+    QString keep(const QString& value);
+    // Room for at most `length` characters; commit() then says how many were written.
+    char16_t* room(qsizetype length);
+    QString commit(qsizetype length);
+
+private:
+    static constexpr qsizetype BlockChars = 8192;
+    static constexpr qsizetype LongValue = 256;
+    QStringPrivate m_block;
+    qsizetype m_used = 0;
+};
+
 // One stored field's values, one entry per record slot. Text keeps, per record, the number of
 // its value in a list of distinct values (0: the empty text, which is null), so that a value
 // repeated over many records (question identifiers, yes/no answers) is held once, is written
@@ -45,6 +79,7 @@ struct Column
     std::vector<QString> values{QString()};
     RecordVector<qint64> ints;
     RecordVector<std::uint8_t> nulls;
+    TextBlocks blocks;
 
     const QString& text(std::size_t slot) const { return values[ids[slot]]; }
     bool textNull(std::size_t slot) const { return values[ids[slot]].isEmpty(); }
@@ -55,9 +90,9 @@ struct Column
     // twice); 0 for the empty text and for a value the list does not hold.
     std::uint32_t find(const QString& value);
     // Appends a value to the list without looking for an equal one (a file's list).
-    void addValue(QString value)
+    void addValue(const QString& value)
     {
-        values.push_back(std::move(value));
+        values.push_back(blocks.keep(value));
         m_lookup.clear();
     }
 
