@@ -1431,3 +1431,46 @@ TEST(DataSetSearch, FindKeyInAMasterDetailRangeAfterSearchesOfTheWholeTable)
     EXPECT_TRUE(answers.findKey({2, "Q1"}));
     EXPECT_EQ(answers.fieldByName("Answer")->asString(), "1");
 }
+
+TEST(DataSetText, ValuesHandedOutStayValidAndIndependentOfTheTable)
+{
+    // A text column keeps its values in shared blocks of characters: a value handed out must
+    // outlive the table, read as a terminated string and change only itself when changed.
+    QStringList kept;
+    QString grown;
+    {
+        ClientDataSet t;
+        t.addFieldDef({"Name", vl::FieldType::Text, 0, false});
+        t.createDataSet();
+        for (int i = 0; i < 3000; ++i)
+            t.appendRecord({QString("value %1").arg(i)});
+        t.appendRecord({QString(300, QLatin1Char('L'))}); // long: a block of its own
+        Field* name = t.fieldByName("Name");
+        for (t.first(); !t.eof(); t.next())
+            kept << name->asString();
+        t.first();
+        QString first = name->asString();
+        EXPECT_EQ(first.utf16()[first.size()], 0);
+        first.append(QStringLiteral("!"));
+        first[0] = QLatin1Char('V');
+        EXPECT_EQ(first, "Value 0!");
+        EXPECT_EQ(name->asString(), "value 0");
+        t.next();
+        EXPECT_EQ(name->asString(), "value 1");
+        t.last();
+        grown = name->asString();
+        t.first();
+        grown = name->asString();
+        t.close();
+    }
+    // The table is gone: the values still read as they were, and the only holder of a value
+    // may grow it in place.
+    ASSERT_EQ(kept.size(), 3001);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(kept[i], QString("value %1").arg(i));
+    EXPECT_EQ(kept.last(), QString(300, QLatin1Char('L')));
+    kept.clear();
+    grown.append(QString(100, QLatin1Char('+')));
+    EXPECT_EQ(grown, "value 0" + QString(100, QLatin1Char('+')));
+    EXPECT_EQ(grown.utf16()[grown.size()], 0);
+}
