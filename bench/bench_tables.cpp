@@ -505,7 +505,8 @@ void measureSize(int n, int runs)
             sqlite3_close(wr);
             row("full scan", "WITHOUT ROWID table on the key", n, records).velora.push_back(scan);
             row("full scan", "WITHOUT ROWID table on the key", n, records).sqlite.push_back(sqlScan);
-            row("full scan, first pass", "WITHOUT ROWID table on the key", n, records).velora.push_back(firstScan);
+            row("full scan, first pass", "WITHOUT ROWID table on the key", n, records)
+                .velora.push_back(firstScan);
             row("full scan, first pass", "WITHOUT ROWID table on the key", n, records)
                 .sqlite.push_back(sqlFirstScan);
 
@@ -530,8 +531,10 @@ void measureSize(int n, int runs)
             }
             row("findKey x100,000", "one read transaction", n, Lookups).velora.push_back(findTime);
             row("findKey x100,000", "one read transaction", n, Lookups).sqlite.push_back(sqlFind);
-            row("findKey x100,000, first pass", "one read transaction", n, Lookups).velora.push_back(firstFind);
-            row("findKey x100,000, first pass", "one read transaction", n, Lookups).sqlite.push_back(sqlFirstFind);
+            row("findKey x100,000, first pass", "one read transaction", n, Lookups)
+                .velora.push_back(firstFind);
+            row("findKey x100,000, first pass", "one read transaction", n, Lookups)
+                .sqlite.push_back(sqlFirstFind);
 
             if (earlier) {
                 // As before: the scan through the secondary index of the rowid table, and each

@@ -211,8 +211,8 @@ struct IndexState
     struct ExactPart
     {
         int bits = 0;
-        qint64 low = 0;                   // numbers: the lowest value a record holds
-        std::vector<quint32> rankOf;      // texts: value number -> twice the rank, plus one
+        qint64 low = 0;                    // numbers: the lowest value a record holds
+        std::vector<quint32> rankOf;       // texts: value number -> twice the rank, plus one
         std::vector<std::uint32_t> sorted; // texts: the value numbers in the index's order
     };
     std::vector<ExactPart> exactParts;
@@ -383,8 +383,14 @@ public:
         if (readOnly)
             fail(QStringLiteral("Cannot modify a read-only dataset"));
     }
-    bool editing() const { return state == State::Edit || state == State::Insert; }
-    qint64 fileKey(int slot) const { return fileKeys.empty() ? slot : fileKeys[std::size_t(slot)]; }
+    bool editing() const
+    {
+        return state == State::Edit || state == State::Insert;
+    }
+    qint64 fileKey(int slot) const
+    {
+        return fileKeys.empty() ? slot : fileKeys[std::size_t(slot)];
+    }
     bool live(int slot) const
     {
         return slot >= 0 && std::size_t(slot) < deleted.size() && !deleted[std::size_t(slot)];
@@ -961,7 +967,10 @@ public:
         return ix.cols.size() == 1 ? 62 : (k == 0 ? 32 : 30);
     }
 
-    static int partShift(std::size_t k) { return k == 0 ? 64 : 32; }
+    static int partShift(std::size_t k)
+    {
+        return k == 0 ? 64 : 32;
+    }
 
     static quint64 partMask(const IndexState& ix, std::size_t k)
     {
@@ -1131,7 +1140,10 @@ public:
 
     // ---- exact keys ------------------------------------------------------------------------------
 
-    static std::size_t exactCovered(const IndexState& ix) { return std::min<std::size_t>(ix.cols.size(), 2); }
+    static std::size_t exactCovered(const IndexState& ix)
+    {
+        return std::min<std::size_t>(ix.cols.size(), 2);
+    }
 
     static quint64 exactFlip(const IndexState& ix, const IndexState::ExactPart& p, quint64 part)
     {
@@ -1199,7 +1211,7 @@ public:
             const bool text = c.type == FieldType::Text;
             for (std::size_t i = 0; i < n; ++i) {
                 const std::size_t slot = std::size_t(ix.order[i]);
-                const quint64 part = text ? p.rankOf[c.ids[slot]]
+                const quint64 part = text            ? p.rankOf[c.ids[slot]]
                                      : c.nulls[slot] ? 0
                                                      : 2 + (quint64(c.ints[slot]) - quint64(p.low));
                 const quint64 value = exactFlip(ix, p, part) << at;
@@ -1566,9 +1578,10 @@ public:
                 // The index keeps the range together: find its ends instead of reading every
                 // record, so a large detail table follows its master at once.
                 const std::vector<Cell> key{rangeValue};
-                const auto lo = std::lower_bound(base.begin(), base.end(), 0, [this, ix, &key](int slot, int) {
-                    return compareWithKey(*ix, slot, key) < 0;
-                });
+                const auto lo =
+                    std::lower_bound(base.begin(), base.end(), 0, [this, ix, &key](int slot, int) {
+                        return compareWithKey(*ix, slot, key) < 0;
+                    });
                 const auto hi = std::upper_bound(lo, base.end(), 0, [this, ix, &key](int, int slot) {
                     return compareWithKey(*ix, slot, key) > 0;
                 });

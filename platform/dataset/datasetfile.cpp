@@ -767,7 +767,8 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
                 const std::uint32_t len = qFromLittleEndian<std::uint32_t>(lengths + k * 4);
                 // Plain ASCII (the usual identifier, number or short answer) straight into a
                 // block; anything else through Qt's decoder, which also mends bad bytes.
-                char16_t* at = len && (width == 0 || len <= std::uint32_t(width)) ? c.blocks.room(len) : nullptr;
+                char16_t* at =
+                    len && (width == 0 || len <= std::uint32_t(width)) ? c.blocks.room(len) : nullptr;
                 bool ascii = at != nullptr;
                 for (std::uint32_t b = 0; b < len && ascii; ++b)
                     ascii = std::uint8_t(bytes[b]) < 0x80;
@@ -820,10 +821,11 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
             } else {
                 // Every value must fit its field, so that no later arithmetic on it overflows.
                 const std::int64_t low = c.type == FieldType::SmallInt ? -32768
-                                         : c.type == FieldType::AutoInc ? 0
-                                                                        : std::numeric_limits<std::int32_t>::min();
-                const std::int64_t high = c.type == FieldType::SmallInt ? 32767
-                                                                        : std::numeric_limits<std::int32_t>::max();
+                                         : c.type == FieldType::AutoInc
+                                             ? 0
+                                             : std::numeric_limits<std::int32_t>::min();
+                const std::int64_t high =
+                    c.type == FieldType::SmallInt ? 32767 : std::numeric_limits<std::int32_t>::max();
                 for (std::size_t k = 0; k < n; ++k)
                     if (!c.nulls[k] && (c.ints[k] < low || c.ints[k] > high))
                         return ParseResult::Damaged;

@@ -127,9 +127,9 @@ struct TableData
 {
     std::vector<FieldDef> fields; // stored fields only
     std::vector<IndexDef> indexes;
-    std::vector<qint64> nextAutoInc;      // per field; meaningful for AutoInc fields
-    std::vector<Column> columns;          // per field, recordCount entries each
-    std::vector<Slots> orders;            // per index: positions in index order, or empty
+    std::vector<qint64> nextAutoInc; // per field; meaningful for AutoInc fields
+    std::vector<Column> columns;     // per field, recordCount entries each
+    std::vector<Slots> orders;       // per index: positions in index order, or empty
     std::size_t recordCount = 0;
 };
 

@@ -813,12 +813,9 @@ TEST(DataSetMasterDetail, FailedDetailPostOnMasterMoveLosesRecord)
     answers.appendRecord({"Q1", "a"});
 
     const std::vector<std::pair<const char*, std::function<void()>>> masterMoves = {
-        {"next", [&] { questions.next(); }},
-        {"last", [&] { questions.last(); }},
-        {"recNo", [&] { questions.setRecNo(2); }},
-        {"findKey", [&] { questions.findKey({"Q2"}); }},
-        {"append", [&] { questions.append(); }},
-        {"delete", [&] { questions.deleteRecord(); }},
+        {"next", [&] { questions.next(); }},       {"last", [&] { questions.last(); }},
+        {"recNo", [&] { questions.setRecNo(2); }}, {"findKey", [&] { questions.findKey({"Q2"}); }},
+        {"append", [&] { questions.append(); }},   {"delete", [&] { questions.deleteRecord(); }},
     };
     for (const auto& [name, move] : masterMoves) {
         SCOPED_TRACE(name);
@@ -900,7 +897,8 @@ TEST(DataSetMasterDetail, RangeTakenFromIndexMatchesFullScan)
         answers.setIndexName(index);
         const QStringList keys = scan(answers, "QuestionIndicator");
         const QStringList texts = scan(answers, "Answer");
-        const Qt::CaseSensitivity cs = QString::fromUtf8(index) == "ci" ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        const Qt::CaseSensitivity cs =
+            QString::fromUtf8(index) == "ci" ? Qt::CaseInsensitive : Qt::CaseSensitive;
         answers.setMasterSource(&source);
         answers.setMasterFields("QuestionIndicator");
         for (questions.first(); !questions.eof(); questions.next()) {
@@ -1263,7 +1261,8 @@ TEST(DataSetLargeTables, BulkSortAgreesWithRecordByRecordOrder)
             c = folded(t.textAt(r - 1, 0), t.textAt(r, 0));
         if (c == 0)
             c = QString::compare(t.textAt(r - 1, 0), t.textAt(r, 0));
-        ASSERT_TRUE(c > 0 || (c == 0 && t.valueAt(r - 1, 2).toLongLong() > t.valueAt(r, 2).toLongLong())) << r;
+        ASSERT_TRUE(c > 0 || (c == 0 && t.valueAt(r - 1, 2).toLongLong() > t.valueAt(r, 2).toLongLong()))
+            << r;
     }
     t.setIndexName("ci_desc");
     // Searching agrees with the order.
@@ -1306,8 +1305,8 @@ TEST(DataSetSearch, SearchesByValueRankAgreeWithTheRecordsThroughChanges)
     }
 
     const QVariantList groupings = {QVariant(), -5, 0, 10, 15, 20, 200, 205, 100000};
-    const QStringList texts = {"Q1", "q1", "Q10", "Q2", "", "Q3_long_identifier", "q3_LONG_identifier", "Q0",
-                               "Q11", "q2", "zzz", "Q7", "Q3_long_identifie", "Q3_long_identifier_"};
+    const QStringList texts = {"Q1", "q1",  "Q10", "Q2",  "",   "Q3_long_identifier", "q3_LONG_identifier",
+                               "Q0", "Q11", "q2",  "zzz", "Q7", "Q3_long_identifie",  "Q3_long_identifier_"};
     auto check = [&](const char* stage) {
         for (const IndexCase& ix : indexes) {
             SCOPED_TRACE(std::string(stage) + " " + ix.name);
@@ -1335,11 +1334,13 @@ TEST(DataSetSearch, SearchesByValueRankAgreeWithTheRecordsThroughChanges)
                 for (const QVariantList& key : keys) {
                     const int given = std::min(int(key.size()), int(ix.fields.size()));
                     int first = 0;
-                    while (first < count && referenceCompare(rows[std::size_t(first)], key, given, ci, desc) < 0)
+                    while (first < count &&
+                           referenceCompare(rows[std::size_t(first)], key, given, ci, desc) < 0)
                         ++first;
-                    const bool present =
-                        first < count && referenceCompare(rows[std::size_t(first)], key, given, ci, desc) == 0;
-                    const std::string what = QVariant(key).toStringList().join(QLatin1Char('|')).toStdString();
+                    const bool present = first < count && referenceCompare(rows[std::size_t(first)], key,
+                                                                           given, ci, desc) == 0;
+                    const std::string what =
+                        QVariant(key).toStringList().join(QLatin1Char('|')).toStdString();
                     t.setRecNo(count / 2);
                     const int before = t.recNo();
                     ASSERT_EQ(t.findKey(key), present) << what;

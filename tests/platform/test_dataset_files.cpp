@@ -427,7 +427,8 @@ TEST(DataSetFiles, DamagedFilesAreDatabaseErrors)
         {"index order past the records", positionOutOfRange},
         {"integer beyond 32 bits", oneNumber(vl::FieldType::Integer, 1, 0x10000000000ull)},
         {"small integer beyond 16 bits", oneNumber(vl::FieldType::SmallInt, 1, 40000)},
-        {"next auto-increment about to overflow", oneNumber(vl::FieldType::AutoInc, 0x7FFFFFFFFFFFFFFFull, 1)},
+        {"next auto-increment about to overflow",
+         oneNumber(vl::FieldType::AutoInc, 0x7FFFFFFFFFFFFFFFull, 1)},
         {"bytes after the data", trailing},
         {"text file", QByteArray("Grouping;QuestionIndicator;Answer\r\n1;Q1;yes\r\n")},
     };
@@ -687,8 +688,8 @@ TEST(DataSetFiles, FileLargerThanTheWriteBufferReadsBackAndFailsWholeWhenCutOff)
     const QString huge(700000, QChar(0xE9)); // 1.4 MB in UTF-8
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80 and more");
     for (int i = 0; i < 60000; ++i)
-        t.appendRecord({i == 777 ? huge : (i % 3 ? QString::number(i % 1000) : emoji), i % 5 ? QVariant(i) : QVariant(),
-                        QDate(2000, 1, 1).addDays(i % 400)});
+        t.appendRecord({i == 777 ? huge : (i % 3 ? QString::number(i % 1000) : emoji),
+                        i % 5 ? QVariant(i) : QVariant(), QDate(2000, 1, 1).addDays(i % 400)});
     t.setRecNo(10);
     t.insert();
     t.fieldByName("Text")->setAsString("inserted");
