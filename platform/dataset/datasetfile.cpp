@@ -355,8 +355,11 @@ char16_t* TextBlocks::room(qsizetype length)
 {
     if (length + 1 > LongValue)
         return nullptr;
-    if (!m_block.d_ptr() || m_used + length + 1 > BlockChars) {
-        m_block = QStringPrivate(QTypedArrayData<char16_t>::allocate(BlockChars));
+    if (!m_block.d_ptr() || m_used + length + 1 > m_size) {
+        // The first blocks of a column are small, so that a small table keeps little room.
+        m_size = std::max(m_next, length + 1);
+        m_next = std::min(BlockChars, m_size * 2);
+        m_block = QStringPrivate(QTypedArrayData<char16_t>::allocate(m_size));
         m_used = 0;
     }
     return m_block.data() + m_used;

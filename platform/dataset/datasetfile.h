@@ -33,12 +33,13 @@ template <typename T> struct LargeAllocator
 template <typename T> using RecordVector = std::vector<T, LargeAllocator<T>>;
 using Slots = RecordVector<int>;
 
-// Where a text column keeps the characters of its values: blocks of a few thousand characters,
+// Where a text column keeps the characters of its values: blocks of characters,
 // each value a QString that points into a block and shares the block's reference count. A
 // value handed out is a reference count up and down, as for any QString, but on one cache line
 // a block rather than one a value, which a scan over many distinct values would otherwise miss
-// in the cache record after record. A value kept by the program keeps its whole block (16 KB)
-// alive; the block is freed with its last value. A copied column starts a block of its own.
+// in the cache record after record. Blocks grow from 128 characters to 8,192 as a column takes
+// more values. A value kept by the program keeps its whole block (at most 16 KB) alive; the
+// block is freed with its last value. A copied column starts a block of its own.
 class TextBlocks
 {
 public:
@@ -49,6 +50,8 @@ public:
     {
         m_block = QStringPrivate();
         m_used = 0;
+        m_size = 0;
+        m_next = FirstBlockChars;
         return *this;
     }
     TextBlocks& operator=(TextBlocks&&) noexcept = default;
@@ -61,10 +64,13 @@ public:
     QString commit(qsizetype length);
 
 private:
+    static constexpr qsizetype FirstBlockChars = 128;
     static constexpr qsizetype BlockChars = 8192;
     static constexpr qsizetype LongValue = 256;
     QStringPrivate m_block;
     qsizetype m_used = 0;
+    qsizetype m_size = 0;
+    qsizetype m_next = FirstBlockChars;
 };
 
 // One stored field's values, one entry per record slot. Text keeps, per record, the number of
