@@ -4,7 +4,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,23 +48,52 @@ struct Server
     std::unique_ptr<vx::HttpServer> http;
 };
 
-// Sends the bytes, half-closes, and reads until the server closes (or 5 seconds pass).
-std::string exchange(int port, std::string_view bytes)
+// Connects to the server on the loopback, riding out what a busy machine does to a blocking
+// connect: a signal of the fuzzing driver's timer, or no free local port for a moment.
+int connectTo(int port)
 {
-    std::string received;
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return received;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    int lastError = 0;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            lastError = errno;
+            ::usleep(10000);
+            continue;
+        }
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+        lastError = errno;
+        if (lastError == EINTR || lastError == EINPROGRESS) {
+            // The connection goes on without us: wait for its outcome.
+            pollfd ready{fd, POLLOUT, 0};
+            while (::poll(&ready, 1, 5000) < 0 && errno == EINTR) {
+            }
+            int result = 0;
+            socklen_t length = sizeof result;
+            if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &length) == 0 && result == 0)
+                return fd;
+            lastError = result;
+        }
         ::close(fd);
-        std::abort(); // the server stopped listening
+        ::usleep(10000);
     }
+    std::fprintf(stderr, "connect to the server: %s\n", std::strerror(lastError));
+    std::abort(); // the server stopped listening
+}
+
+// Sends the bytes, half-closes, and reads until the server closes (or 5 seconds pass).
+std::string exchange(int port, std::string_view bytes)
+{
+    std::string received;
+    const int fd = connectTo(port);
     for (std::size_t sent = 0; sent < bytes.size();) {
         const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             break; // the server closed early, as it does past a limit
         sent += static_cast<std::size_t>(n);
@@ -77,6 +109,8 @@ std::string exchange(int port, std::string_view bytes)
         if (::poll(&ready, 1, static_cast<int>(left)) <= 0)
             continue;
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             break;
         received.append(buffer, static_cast<std::size_t>(n));
