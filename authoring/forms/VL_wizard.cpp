@@ -8,10 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QScreen>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,22 +19,7 @@
 namespace {
 
 const QColor kNavy(0x00, 0x00, 0x80);
-const QColor kBlue(0x00, 0x00, 0xff);
-const QColor kWhite(0xff, 0xff, 0xff);
 const QColor kSkyBlue(0xa6, 0xca, 0xf0);
-const QColor kCream(0xff, 0xfb, 0xf0);
-const QColor kPurple(0x80, 0x00, 0x80);
-
-const char* const kSteps[] = {"Naming", "Context", "Goal", "Owner", "Host", "Folders", "Questions"};
-
-void colour(QWidget* widget, const QColor& background, const QColor& text)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::WindowText, text);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 QLineEdit* makeEdit(QWidget* parent, const char* name)
 {
@@ -81,67 +62,22 @@ void TWizardMemo::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
-TformVLwizard::TformVLwizard(QWidget* owner) : QDialog(owner)
+TformVLwizard::TformVLwizard(QWidget* owner)
+    : TWizardDialog(owner, {QStringLiteral("Naming"), QStringLiteral("Context"), QStringLiteral("Goal"),
+                            QStringLiteral("Owner"), QStringLiteral("Host"), QStringLiteral("Folders"),
+                            QStringLiteral("Questions")},
+                    170)
 {
     setObjectName(QStringLiteral("formVLwizard"));
     setWindowTitle(QStringLiteral("Create a new Questionnaire"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
     build();
     FormCreate();
 }
 
 TformVLwizard::~TformVLwizard() = default;
 
-QWidget* TformVLwizard::makePage(const char* name, int step, const QString& explanation, QWidget*& contents)
-{
-    auto* page = new QWidget;
-    page->setObjectName(QLatin1String(name));
-    auto* row = new QHBoxLayout(page);
-
-    auto* stepPanel = new QWidget(page);
-    stepPanel->setObjectName(QStringLiteral("PanelSteps") + QLatin1String(kSteps[step]));
-    stepPanel->setFixedWidth(170);
-    auto* stepColumn = new QVBoxLayout(stepPanel);
-    stepColumn->setContentsMargins(0, 0, 0, 0);
-    auto* steps = new QWidget(stepPanel);
-    colour(steps, kBlue, kWhite);
-    auto* stepList = new QVBoxLayout(steps);
-    for (int i = 0; i < PageCount; ++i) {
-        auto* label = new QLabel(QLatin1String(kSteps[i]), steps);
-        label->setObjectName(QStringLiteral("LabelStep") + QLatin1String(kSteps[i]));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, i == step ? kWhite : kSkyBlue);
-        label->setPalette(palette);
-        QFont font = label->font();
-        font.setBold(i == step);
-        label->setFont(font);
-        stepList->addWidget(label);
-    }
-    stepColumn->addWidget(steps);
-    auto* explanationLabel = new QLabel(explanation, stepPanel);
-    explanationLabel->setObjectName(QStringLiteral("LabelExplanation") + QLatin1String(kSteps[step]));
-    explanationLabel->setWordWrap(true);
-    explanationLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    explanationLabel->setMargin(5);
-    colour(explanationLabel, kCream, kPurple);
-    stepColumn->addWidget(explanationLabel, 1);
-    row->addWidget(stepPanel);
-
-    contents = new QWidget(page);
-    row->addWidget(contents, 1);
-    PageControlWizard->addTab(page, QLatin1String(kSteps[step]));
-    return page;
-}
-
 void TformVLwizard::build()
 {
-    auto* column = new QVBoxLayout(this);
-    PageControlWizard = new QTabWidget(this);
-    PageControlWizard->setObjectName(QStringLiteral("PageControlWizard"));
-    PageControlWizard->tabBar()->hide();
-    column->addWidget(PageControlWizard, 1);
-
     QWidget* area = nullptr;
 
     // Naming
@@ -342,29 +278,8 @@ void TformVLwizard::build()
         ListBoxQuestionsQuestions = questions->ListBoxQuestionsQuestions;
     }
 
-    // Buttons
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    RzBitBtnBack = new QPushButton(QStringLiteral("&Back"), this);
-    RzBitBtnBack->setObjectName(QStringLiteral("RzBitBtnBack"));
-    RzBitBtnNext = new QPushButton(QStringLiteral("&Next"), this);
-    RzBitBtnNext->setObjectName(QStringLiteral("RzBitBtnNext"));
-    RzBitBtnFinish = new QPushButton(QStringLiteral("&Finish"), this);
-    RzBitBtnFinish->setObjectName(QStringLiteral("RzBitBtnFinish"));
-    RzBitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    RzBitBtnCancel->setObjectName(QStringLiteral("RzBitBtnCancel"));
-    RzBitBtnBack->setProperty("tag", 1);
-    RzBitBtnNext->setProperty("tag", 2);
-    for (QPushButton* button : {RzBitBtnBack, RzBitBtnNext, RzBitBtnFinish, RzBitBtnCancel}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
-    column->addLayout(buttons);
+    addNavigationButtons();
 
-    connect(RzBitBtnBack, &QPushButton::clicked, this, [this] { NavigateButtons(1); });
-    connect(RzBitBtnNext, &QPushButton::clicked, this, [this] { NavigateButtons(2); });
-    connect(RzBitBtnFinish, &QPushButton::clicked, this, [this] { RzBitBtnFinishClick(); });
-    connect(RzBitBtnCancel, &QPushButton::clicked, this, [this] { RzBitBtnCancelClick(); });
     connect(EditNamingQuestionnaireName, &QLineEdit::textChanged, this,
             [this] { EditNamingQuestionnaireNameChange(); });
     connect(RzToolbarButtonFoldersCoreFiles, &QToolButton::clicked, this,
@@ -384,11 +299,6 @@ void TformVLwizard::FormCreate()
     showPage(0);
 }
 
-int TformVLwizard::currentPage() const
-{
-    return PageControlWizard->currentIndex();
-}
-
 void TformVLwizard::showPage(int page)
 {
     PageControlWizard->setCurrentIndex(page);
@@ -397,33 +307,10 @@ void TformVLwizard::showPage(int page)
             EditNamingQuestionnaireName, MemoContextContext,       MemoGoalGoal,
             EditOwnerFirstName,          EditHostBaseOrganization, EditFoldersCoreFiles};
         first[page]->setFocus();
-        RzBitBtnBack->setEnabled(page > 0);
-        RzBitBtnNext->setEnabled(true);
-        RzBitBtnFinish->setEnabled(false);
-        RzBitBtnFinish->setDefault(false);
-        RzBitBtnNext->setDefault(true);
     } else {
         questions->RefreshQuestionFiles(QString());
-        RzBitBtnBack->setEnabled(true);
-        RzBitBtnNext->setEnabled(false);
-        RzBitBtnNext->setDefault(false);
-        RzBitBtnFinish->setEnabled(true);
-        RzBitBtnFinish->setDefault(true);
     }
-}
-
-void TformVLwizard::NavigateButtons(int tag)
-{
-    const int page = currentPage();
-    if (tag == 2) {
-        if (page >= QuestionsPage || !ValidatePage())
-            return;
-        showPage(page + 1);
-    } else if (tag == 1) {
-        if (page <= 0)
-            return;
-        showPage(page - 1);
-    }
+    showNavigationFor(page);
 }
 
 bool TformVLwizard::refuseBadName()
@@ -455,6 +342,11 @@ bool TformVLwizard::validateFolder(QLineEdit* edit)
     if (!QDir().mkdir(folder))
         return refuse(QStringLiteral("The folder cannot be created!"));
     return true;
+}
+
+bool TformVLwizard::pageAccepted()
+{
+    return ValidatePage();
 }
 
 bool TformVLwizard::ValidatePage()
@@ -575,35 +467,12 @@ void TformVLwizard::RzBitBtnFinishClick()
     }
 }
 
-void TformVLwizard::RzBitBtnCancelClick()
-{
-    reject();
-}
-
 bool TformVLwizard::FormCloseQuery()
 {
     if (wizardFinished)
         return true;
     return AskYesNo(QStringLiteral("Are you sure you want to exit this Wizard?"),
                     QStringLiteral("Close new Questionnaire Wizard"), true);
-}
-
-void TformVLwizard::done(int result)
-{
-    // Cancel, Escape and the window's close button all end here.
-    if (!FormCloseQuery())
-        return;
-    QDialog::done(result);
-}
-
-void TformVLwizard::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // Centred on the desktop, not on the owner.
-    if (!m_centred && screen() != nullptr) {
-        m_centred = true;
-        move(screen()->availableGeometry().center() - rect().center());
-    }
 }
 
 void TformVLwizard::EditNamingQuestionnaireNameChange()

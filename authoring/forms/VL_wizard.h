@@ -1,16 +1,14 @@
 #pragma once
 
-#include <QDialog>
 #include <QPlainTextEdit>
 #include <QString>
 
 #include "authoring/forms/VL_wizardquestions.h"
+#include "frame/base/VL_wizarddialog.h"
 #include "frame/model/VL_class.h"
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
-class QTabWidget;
 class QToolButton;
 
 // A memo of the wizard: Enter is left to the dialog (its default button), Ctrl+Enter starts a
@@ -29,7 +27,7 @@ protected:
 // The new-questionnaire wizard: seven pages (naming, context, goal, owner, host, folders,
 // questions) whose data the questionnaire model turns into a new questionnaire, which the
 // wizard then opens.
-class TformVLwizard : public QDialog
+class TformVLwizard : public TWizardDialog
 {
     Q_OBJECT
 
@@ -43,7 +41,6 @@ public:
     // Set just before a successful Finish closes the wizard; the close query then asks nothing.
     bool wizardFinished = false;
 
-    QTabWidget* PageControlWizard = nullptr;
     QWidget* TabSheetNaming = nullptr;
     QWidget* TabSheetContext = nullptr;
     QWidget* TabSheetGoal = nullptr;
@@ -51,10 +48,6 @@ public:
     QWidget* TabSheetHost = nullptr;
     QWidget* TabSheetFolders = nullptr;
     QWidget* TabSheetQuestions = nullptr;
-    QPushButton* RzBitBtnBack = nullptr;
-    QPushButton* RzBitBtnNext = nullptr;
-    QPushButton* RzBitBtnFinish = nullptr;
-    QPushButton* RzBitBtnCancel = nullptr;
 
     QLineEdit* EditNamingQuestionnaireName = nullptr;
     TWizardMemo* MemoContextContext = nullptr;
@@ -101,15 +94,11 @@ public:
 
     // What the questionnaire model reads from the wizard.
     TQuestionnaireWizardData wizardData() const;
-    int currentPage() const;
 
     void FormCreate();
-    // Back (tag 1) and Next (tag 2).
-    void NavigateButtons(int tag);
-    void RzBitBtnFinishClick();
-    void RzBitBtnCancelClick();
+    void RzBitBtnFinishClick() override;
     // True when the wizard may close.
-    bool FormCloseQuery();
+    bool FormCloseQuery() override;
     void EditNamingQuestionnaireNameChange();
     void RzToolbarButtonFoldersCoreFilesClick();
     void RzToolbarButtonFoldersSessionsBaseClick();
@@ -117,20 +106,13 @@ public:
     // Checks the current page; on failure the message is shown and the control at fault focused.
     bool ValidatePage();
 
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void build();
-    QWidget* makePage(const char* name, int step, const QString& explanation, QWidget*& contents);
-    void showPage(int page);
+    void showPage(int page) override;
+    bool pageAccepted() override;
     bool validateFolder(QLineEdit* edit);
     void chooseFolder(QLineEdit* edit, const QString& caption);
     // A questionnaire already on disk (its ".VL" file or its question table) is never written over.
     bool refuseExistingQuestionnaire();
     bool refuseBadName();
-
-    bool m_centred = false;
 };

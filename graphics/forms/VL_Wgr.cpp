@@ -11,11 +11,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,92 +26,25 @@
 namespace {
 
 const QColor kNavy(0x00, 0x00, 0x80);
-const QColor kBlue(0x00, 0x00, 0xff);
-const QColor kWhite(0xff, 0xff, 0xff);
-const QColor kSkyBlue(0xa6, 0xca, 0xf0);
-const QColor kCream(0xff, 0xfb, 0xf0);
 const QColor kPurple(0x80, 0x00, 0x80);
-
-const char* const kSteps[] = {"Graphic File", "Options", "Graphic Blocks"};
-constexpr int kStepCount = 3;
-
-void colour(QWidget* widget, const QColor& background, const QColor& text)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::WindowText, text);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-QPushButton* makePushButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
 
 } // namespace
 
-TformGraphicWizard::TformGraphicWizard(QWidget* owner) : QDialog(owner)
+TformGraphicWizard::TformGraphicWizard(QWidget* owner)
+    : TWizardDialog(owner,
+                    {QStringLiteral("Graphic File"), QStringLiteral("Options"), QStringLiteral("Graphic Blocks")},
+                    150)
 {
     setObjectName(QStringLiteral("formGraphicWizard"));
     setWindowTitle(QStringLiteral("Assemble a new Graphic"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
     build();
     FormCreate();
 }
 
 TformGraphicWizard::~TformGraphicWizard() = default;
 
-QWidget* TformGraphicWizard::makePage(const char* name, int step, const QString& hint, QWidget*& contents)
-{
-    auto* page = new QWidget;
-    page->setObjectName(QLatin1String(name));
-    auto* row = new QHBoxLayout(page);
-
-    auto* stepPanel = new QWidget(page);
-    stepPanel->setFixedWidth(150);
-    auto* stepColumn = new QVBoxLayout(stepPanel);
-    stepColumn->setContentsMargins(0, 0, 0, 0);
-    auto* steps = new QWidget(stepPanel);
-    colour(steps, kBlue, kWhite);
-    auto* stepList = new QVBoxLayout(steps);
-    for (int i = 0; i < kStepCount; ++i) {
-        auto* label = new QLabel(QLatin1String(kSteps[i]), steps);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, i == step ? kWhite : kSkyBlue);
-        label->setPalette(palette);
-        QFont font = label->font();
-        font.setBold(i == step);
-        label->setFont(font);
-        stepList->addWidget(label);
-    }
-    stepColumn->addWidget(steps);
-    auto* hintLabel = new QLabel(hint, stepPanel);
-    hintLabel->setWordWrap(true);
-    hintLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    hintLabel->setMargin(5);
-    colour(hintLabel, kCream, kPurple);
-    stepColumn->addWidget(hintLabel, 1);
-    row->addWidget(stepPanel);
-
-    contents = new QWidget(page);
-    row->addWidget(contents, 1);
-    PageControlWizard->addTab(page, QLatin1String(kSteps[step]));
-    return page;
-}
-
 void TformGraphicWizard::build()
 {
-    auto* column = new QVBoxLayout(this);
-    PageControlWizard = new QTabWidget(this);
-    PageControlWizard->setObjectName(QStringLiteral("PageControlWizard"));
-    PageControlWizard->tabBar()->hide();
-    column->addWidget(PageControlWizard, 1);
-
     QWidget* area = nullptr;
 
     TabSheetGraphicFile = makePage(
@@ -225,22 +153,8 @@ void TformGraphicWizard::build()
     RzToolbarButtonGraphicBlocksDeleteAll = blocks->RzToolbarButtonGraphicBlocksDeleteAll;
     RzToolbarButtonGraphicBlocksIncludeFile = blocks->RzToolbarButtonGraphicBlocksIncludeFile;
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    RzBitBtnBack = makePushButton(this, "RzBitBtnBack", QStringLiteral("&Back"));
-    RzBitBtnNext = makePushButton(this, "RzBitBtnNext", QStringLiteral("&Next"));
-    RzBitBtnFinish = makePushButton(this, "RzBitBtnFinish", QStringLiteral("&Finish"));
-    RzBitBtnCancel = makePushButton(this, "RzBitBtnCancel", QStringLiteral("&Cancel"));
-    RzBitBtnBack->setProperty("tag", 1);
-    RzBitBtnNext->setProperty("tag", 2);
-    for (QPushButton* button : {RzBitBtnBack, RzBitBtnNext, RzBitBtnFinish, RzBitBtnCancel})
-        buttons->addWidget(button);
-    column->addLayout(buttons);
+    addNavigationButtons();
 
-    connect(RzBitBtnBack, &QPushButton::clicked, this, [this] { NavigateButtons(1); });
-    connect(RzBitBtnNext, &QPushButton::clicked, this, [this] { NavigateButtons(2); });
-    connect(RzBitBtnFinish, &QPushButton::clicked, this, [this] { RzBitBtnFinishClick(); });
-    connect(RzBitBtnCancel, &QPushButton::clicked, this, [this] { RzBitBtnCancelClick(); });
     connect(SpeedButtonGraphicFileGraphicFile, &QToolButton::clicked, this,
             [this] { SpeedButtonGraphicFileGraphicFileClick(); });
     connect(RzToolbarButtonGraphicBlocksAdd, &QToolButton::clicked, this,
@@ -260,11 +174,6 @@ void TformGraphicWizard::FormCreate()
     blocks->includeFolder = globalSettings.folderGraphicFiles;
     showBlockFolder(m_blockFolder);
     showPage(FilePage);
-}
-
-int TformGraphicWizard::currentPage() const
-{
-    return PageControlWizard->currentIndex();
 }
 
 void TformGraphicWizard::showBlockFolder(const QString& folder)
@@ -292,11 +201,7 @@ QString TformGraphicWizard::selectedAvailableBlock() const
 void TformGraphicWizard::showPage(int page)
 {
     PageControlWizard->setCurrentIndex(page);
-    RzBitBtnBack->setEnabled(page > FilePage);
-    RzBitBtnNext->setEnabled(page < BlocksPage);
-    RzBitBtnFinish->setEnabled(page == BlocksPage);
-    RzBitBtnNext->setDefault(page < BlocksPage);
-    RzBitBtnFinish->setDefault(page == BlocksPage);
+    showNavigationFor(page);
     switch (page) {
     case FilePage:
         EditGraphicFileGraphicFile->setFocus();
@@ -309,20 +214,6 @@ void TformGraphicWizard::showPage(int page)
         showBlockFolder(m_blockFolder);
         RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setFocus();
         break;
-    }
-}
-
-void TformGraphicWizard::NavigateButtons(int tag)
-{
-    const int page = currentPage();
-    if (tag == 2) {
-        if (page >= BlocksPage || !checkInput())
-            return;
-        showPage(page + 1);
-    } else if (tag == 1) {
-        if (page <= FilePage)
-            return;
-        showPage(page - 1);
     }
 }
 
@@ -346,6 +237,11 @@ bool TformGraphicWizard::checkFilePage()
         return false;
     }
     return true;
+}
+
+bool TformGraphicWizard::pageAccepted()
+{
+    return checkInput();
 }
 
 bool TformGraphicWizard::checkInput()
@@ -478,35 +374,12 @@ void TformGraphicWizard::RzBitBtnFinishClick()
     accept();
 }
 
-void TformGraphicWizard::RzBitBtnCancelClick()
-{
-    reject();
-}
-
 bool TformGraphicWizard::FormCloseQuery()
 {
     if (finished)
         return true;
     return AskYesNo(QStringLiteral("Are you sure you want to exit this Wizard?"),
                     QStringLiteral("Close new Graphic Wizard"), true);
-}
-
-void TformGraphicWizard::done(int result)
-{
-    // Cancel, Escape and the window's close box all end here.
-    if (!FormCloseQuery())
-        return;
-    QDialog::done(result);
-}
-
-void TformGraphicWizard::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // Centred on the desktop, not on the owner.
-    if (!m_centred && screen() != nullptr) {
-        m_centred = true;
-        move(screen()->availableGeometry().center() - rect().center());
-    }
 }
 
 void actionAppAssembleGraphicExecute(QWidget* owner)

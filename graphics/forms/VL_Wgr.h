@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
+#include "frame/base/VL_wizarddialog.h"
 #include "graphics/model/VL_gfile.h"
 
 class QAction;
@@ -12,15 +12,13 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
-class QPushButton;
-class QTabWidget;
 class QToolButton;
 class TGraphicBlockListPanel;
 class TGraphicOptionsPanel;
 
 // The graphic wizard: three pages ask for the new graphic file's name, the chart options and the
 // graphic block files; Finish writes the graphic file and draws it.
-class TformGraphicWizard : public QDialog
+class TformGraphicWizard : public TWizardDialog
 {
     Q_OBJECT
 
@@ -35,7 +33,6 @@ public:
     // Set by a successful Finish; the wizard then closes without asking.
     bool finished = false;
 
-    QTabWidget* PageControlWizard = nullptr;
     QWidget* TabSheetGraphicFile = nullptr;
     QWidget* TabSheetOptions = nullptr;
     QWidget* TabSheetGraphicBlocks = nullptr;
@@ -59,12 +56,7 @@ public:
     QToolButton* RzToolbarButtonGraphicBlocksDeleteSelected = nullptr;
     QToolButton* RzToolbarButtonGraphicBlocksDeleteAll = nullptr;
     QToolButton* RzToolbarButtonGraphicBlocksIncludeFile = nullptr;
-    QPushButton* RzBitBtnBack = nullptr;
-    QPushButton* RzBitBtnNext = nullptr;
-    QPushButton* RzBitBtnFinish = nullptr;
-    QPushButton* RzBitBtnCancel = nullptr;
 
-    int currentPage() const;
     // The folder the available-block list shows.
     QString blockFolder() const { return m_blockFolder; }
     // The full path of the selected available block file; empty when none is selected.
@@ -74,9 +66,7 @@ public:
 
     void FormCreate();
     // True when the wizard may close.
-    bool FormCloseQuery();
-    // Back (tag 1) and Next (tag 2).
-    void NavigateButtons(int tag);
+    bool FormCloseQuery() override;
     // Checks the active page; on failure the message is shown and the control at fault focused.
     bool checkInput();
     void SpeedButtonGraphicFileGraphicFileClick();
@@ -89,24 +79,17 @@ public:
     void menuitemOpenFileatCursorClick();
     void menuitemChangeGraphicBlockDirectoryClick();
     void ListBoxGraphicBlocksSelectedGraphicBlocksDblClick();
-    void RzBitBtnFinishClick();
-    void RzBitBtnCancelClick();
-
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    void RzBitBtnFinishClick() override;
 
 private:
     void build();
-    QWidget* makePage(const char* name, int step, const QString& hint, QWidget*& contents);
-    void showPage(int page);
+    void showPage(int page) override;
+    bool pageAccepted() override;
     // Lists the block files of the folder and selects the first one.
     void showBlockFolder(const QString& folder);
     bool checkFilePage();
 
     QString m_blockFolder;
-    bool m_centred = false;
 };
 
 // "&Assemble Graphic": shows the graphic wizard owned by the given window.
