@@ -10,8 +10,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
@@ -40,14 +38,6 @@ QToolButton* makeButton(QWidget* parent, const char* name, const QString& hint, 
     return button;
 }
 
-QPushButton* makePushButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 QTableWidgetItem* fixedCell(const QString& text)
 {
     auto* item = new QTableWidgetItem(text);
@@ -58,7 +48,7 @@ QTableWidgetItem* fixedCell(const QString& text)
 } // namespace
 
 TformGraphicBlockEdit::TformGraphicBlockEdit(QWidget* owner, const QString& fileName)
-    : QDialog(owner), fileName(fileName)
+    : TGraphicFileEditor(owner, fileName)
 {
     setObjectName(QStringLiteral("formGraphicBlockEdit"));
     setWindowTitle(QStringLiteral("Edit Graphic Block"));
@@ -144,16 +134,7 @@ void TformGraphicBlockEdit::build()
     }
     column->addWidget(groupboxAnswers, 1);
 
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->addStretch(1);
-    RzBitBtnOK = makePushButton(this, "RzBitBtnOK", QStringLiteral("&OK"));
-    RzBitBtnOK->setDefault(true);
-    RzBitBtnApply = makePushButton(this, "RzBitBtnApply", QStringLiteral("&Apply"));
-    RzBitBtnRun = makePushButton(this, "RzBitBtnRun", QStringLiteral("&Run"));
-    RzBitBtnCancel = makePushButton(this, "RzBitBtnCancel", QStringLiteral("&Cancel"));
-    for (QPushButton* button : {RzBitBtnOK, RzBitBtnApply, RzBitBtnRun, RzBitBtnCancel})
-        buttonRow->addWidget(button);
-    column->addLayout(buttonRow);
+    addEditorButtons(column);
 
     connect(editQuestionID, &QLineEdit::textChanged, this, [this] { setApply(); });
     connect(memoQuestion, &QPlainTextEdit::textChanged, this, [this] { setApply(); });
@@ -163,10 +144,6 @@ void TformGraphicBlockEdit::build()
     connect(RzToolbarButtonPrior, &QToolButton::clicked, this, [this] { RzToolbarButtonPriorClick(); });
     connect(RzToolbarButtonNext, &QToolButton::clicked, this, [this] { RzToolbarButtonNextClick(); });
     connect(RzToolbarButtonLast, &QToolButton::clicked, this, [this] { RzToolbarButtonLastClick(); });
-    connect(RzBitBtnOK, &QPushButton::clicked, this, [this] { RzBitBtnOKClick(); });
-    connect(RzBitBtnApply, &QPushButton::clicked, this, [this] { RzBitBtnApplyClick(); });
-    connect(RzBitBtnRun, &QPushButton::clicked, this, [this] { RzBitBtnRunClick(); });
-    connect(RzBitBtnCancel, &QPushButton::clicked, this, [this] { reject(); });
 
     setTabOrder(editQuestionID, memoQuestion);
     resize(529, 401);
@@ -220,19 +197,6 @@ void TformGraphicBlockEdit::exchangePairs(int from, int to)
         b->setText(text);
     }
     setCurrentPair(to);
-}
-
-void TformGraphicBlockEdit::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    // Centred on the desktop, not on the owner.
-    if (!m_centred && screen() != nullptr) {
-        m_centred = true;
-        move(screen()->availableGeometry().center() - rect().center());
-    }
-    FormShow();
 }
 
 void TformGraphicBlockEdit::FormShow()
@@ -307,6 +271,11 @@ bool TformGraphicBlockEdit::checkInput()
     return false;
 }
 
+bool TformGraphicBlockEdit::saveFile()
+{
+    return saveGraphicBlock();
+}
+
 bool TformGraphicBlockEdit::saveGraphicBlock()
 {
     if (!checkInput())
@@ -324,17 +293,6 @@ bool TformGraphicBlockEdit::saveGraphicBlock()
     }
     RzBitBtnApply->setEnabled(false);
     return true;
-}
-
-void TformGraphicBlockEdit::RzBitBtnOKClick()
-{
-    if (saveGraphicBlock())
-        accept();
-}
-
-void TformGraphicBlockEdit::RzBitBtnApplyClick()
-{
-    saveGraphicBlock();
 }
 
 void TformGraphicBlockEdit::RzBitBtnRunClick()

@@ -1,27 +1,25 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
+
+#include "graphics/forms/VL_geditor.h"
 
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QTableWidget;
 class QToolButton;
 
 // The graphic block editor: retitles the legend of a graphic block file, rewrites its question,
 // reorders its answer pairs, saves the file and draws it.
-class TformGraphicBlockEdit : public QDialog
+class TformGraphicBlockEdit : public TGraphicFileEditor
 {
     Q_OBJECT
 
 public:
     TformGraphicBlockEdit(QWidget* owner, const QString& fileName);
     ~TformGraphicBlockEdit() override;
-
-    QString fileName;
 
     QGroupBox* groupboxQuestion = nullptr;
     QLineEdit* editQuestionID = nullptr;
@@ -35,10 +33,6 @@ public:
     QToolButton* RzToolbarButtonPrior = nullptr;
     QToolButton* RzToolbarButtonNext = nullptr;
     QToolButton* RzToolbarButtonLast = nullptr;
-    QPushButton* RzBitBtnOK = nullptr;
-    QPushButton* RzBitBtnApply = nullptr;
-    QPushButton* RzBitBtnRun = nullptr;
-    QPushButton* RzBitBtnCancel = nullptr;
 
     // Appends one answer pair as the last row.
     void appendPair(const QString& answer, const QString& count);
@@ -52,7 +46,7 @@ public:
     // True when the file was written.
     bool saveGraphicBlock();
 
-    void FormShow();
+    void FormShow() override;
     void setApply();
     void RzToolbarButtonUpClick();
     void RzToolbarButtonDownClick();
@@ -60,18 +54,15 @@ public:
     void RzToolbarButtonPriorClick();
     void RzToolbarButtonNextClick();
     void RzToolbarButtonLastClick();
-    void RzBitBtnOKClick();
-    void RzBitBtnApplyClick();
-    void RzBitBtnRunClick();
+    void RzBitBtnRunClick() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool saveFile() override;
 
 private:
     void build();
     void setCurrentPair(int row);
     void exchangePairs(int from, int to);
-    bool m_centred = false;
 };
 
 // Loads a graphic block file into a new block editor owned by the given form, shows it modally

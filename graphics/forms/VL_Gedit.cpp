@@ -9,8 +9,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "frame/model/VL_pool.h"
@@ -20,20 +18,8 @@
 #include "platform/gui/modal.h"
 #include "platform/system/dialogs.h"
 
-namespace {
-
-QPushButton* makePushButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
-
 TformGraphicEdit::TformGraphicEdit(QWidget* owner, const QString& fileName)
-    : QDialog(owner), fileName(fileName)
+    : TGraphicFileEditor(owner, fileName)
 {
     setObjectName(QStringLiteral("formGraphicEdit"));
     setWindowTitle(QStringLiteral("Edit Graphic"));
@@ -77,25 +63,12 @@ void TformGraphicEdit::build()
     blocks->resolvePath = [this](const QString& path) { return blockPathOfGraphic(fileName, path); };
     blocks->onChanged = [this] { setApplied(); };
 
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->addStretch(1);
-    RzBitBtnOK = makePushButton(this, "RzBitBtnOK", QStringLiteral("&OK"));
-    RzBitBtnOK->setDefault(true);
-    RzBitBtnApply = makePushButton(this, "RzBitBtnApply", QStringLiteral("&Apply"));
-    RzBitBtnRun = makePushButton(this, "RzBitBtnRun", QStringLiteral("&Run"));
-    RzBitBtnCancel = makePushButton(this, "RzBitBtnCancel", QStringLiteral("&Cancel"));
-    for (QPushButton* button : {RzBitBtnOK, RzBitBtnApply, RzBitBtnRun, RzBitBtnCancel})
-        buttonRow->addWidget(button);
-    column->addLayout(buttonRow);
+    addEditorButtons(column);
 
     connect(EditOptionsGraphicTitle, &QLineEdit::textChanged, this, [this] { setApplied(); });
     connect(ComboBoxOptionsGraphicLayout, &QComboBox::currentIndexChanged, this, [this] { setApplied(); });
     connect(ComboBoxOptionsGraphicType, &QComboBox::currentIndexChanged, this, [this] { setApplied(); });
     connect(CheckBoxOptions3D, &QCheckBox::toggled, this, [this] { setApplied(); });
-    connect(RzBitBtnOK, &QPushButton::clicked, this, [this] { RzBitBtnOKClick(); });
-    connect(RzBitBtnApply, &QPushButton::clicked, this, [this] { RzBitBtnApplyClick(); });
-    connect(RzBitBtnRun, &QPushButton::clicked, this, [this] { RzBitBtnRunClick(); });
-    connect(RzBitBtnCancel, &QPushButton::clicked, this, [this] { reject(); });
 
     resize(441, 431);
 }
@@ -118,19 +91,6 @@ TGraphicFileHeader TformGraphicEdit::header() const
     result.threeD = CheckBoxOptions3D->isChecked();
     result.blockPaths = blocks->paths();
     return result;
-}
-
-void TformGraphicEdit::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    // Centred on the desktop, not on the owner.
-    if (!m_centred && screen() != nullptr) {
-        m_centred = true;
-        move(screen()->availableGeometry().center() - rect().center());
-    }
-    FormShow();
 }
 
 void TformGraphicEdit::FormShow()
@@ -192,6 +152,11 @@ bool TformGraphicEdit::checkInput()
     return true;
 }
 
+bool TformGraphicEdit::saveFile()
+{
+    return saveGraphic();
+}
+
 bool TformGraphicEdit::saveGraphic()
 {
     if (!checkInput())
@@ -208,17 +173,6 @@ bool TformGraphicEdit::saveGraphic()
     }
     RzBitBtnApply->setEnabled(false);
     return true;
-}
-
-void TformGraphicEdit::RzBitBtnOKClick()
-{
-    if (saveGraphic())
-        accept();
-}
-
-void TformGraphicEdit::RzBitBtnApplyClick()
-{
-    saveGraphic();
 }
 
 void TformGraphicEdit::RzBitBtnRunClick()

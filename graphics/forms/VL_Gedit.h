@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
+#include "graphics/forms/VL_geditor.h"
 #include "graphics/model/VL_gfile.h"
 
 class QCheckBox;
@@ -10,22 +10,19 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
 class QToolButton;
 class TGraphicBlockListPanel;
 class TGraphicOptionsPanel;
 
 // The graphic editor: shows a graphic file's options and block list, saves them back to the file
 // and draws the file.
-class TformGraphicEdit : public QDialog
+class TformGraphicEdit : public TGraphicFileEditor
 {
     Q_OBJECT
 
 public:
     TformGraphicEdit(QWidget* owner, const QString& fileName);
     ~TformGraphicEdit() override;
-
-    QString fileName;
 
     QGroupBox* groupboxOptions = nullptr;
     QGroupBox* groupboxGraphicBlocks = nullptr;
@@ -41,10 +38,6 @@ public:
     QToolButton* RzToolbarButtonGraphicBlocksDeleteSelected = nullptr;
     QToolButton* RzToolbarButtonGraphicBlocksDeleteAll = nullptr;
     QToolButton* RzToolbarButtonGraphicBlocksIncludeFile = nullptr;
-    QPushButton* RzBitBtnOK = nullptr;
-    QPushButton* RzBitBtnApply = nullptr;
-    QPushButton* RzBitBtnRun = nullptr;
-    QPushButton* RzBitBtnCancel = nullptr;
 
     // Fills the controls from a graphic file's header.
     void fill(const TGraphicFileHeader& header);
@@ -56,7 +49,7 @@ public:
     // True when the file was written.
     bool saveGraphic();
 
-    void FormShow();
+    void FormShow() override;
     void setApplied();
     void RzToolbarButtonGraphicBlocksUpClick();
     void RzToolbarButtonGraphicBlocksDownClick();
@@ -64,16 +57,13 @@ public:
     void RzToolbarButtonGraphicBlocksDeleteAllClick();
     void RzToolbarButtonGraphicBlocksIncludeFileClick();
     void ListBoxGraphicBlocksSelectedGraphicBlocksDblClick();
-    void RzBitBtnOKClick();
-    void RzBitBtnApplyClick();
-    void RzBitBtnRunClick();
+    void RzBitBtnRunClick() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool saveFile() override;
 
 private:
     void build();
-    bool m_centred = false;
 };
 
 // "&Edit Graphic": asks for a graphic file in folderGraphicFiles, reads its header and shows it
