@@ -84,13 +84,7 @@ void TformGraphicEdit::fill(const TGraphicFileHeader& header)
 
 TGraphicFileHeader TformGraphicEdit::header() const
 {
-    TGraphicFileHeader result;
-    result.title = EditOptionsGraphicTitle->text();
-    result.layout = ComboBoxOptionsGraphicLayout->currentIndex();
-    result.chartType = ComboBoxOptionsGraphicType->currentIndex();
-    result.threeD = CheckBoxOptions3D->isChecked();
-    result.blockPaths = blocks->paths();
-    return result;
+    return graphicHeaderOf(*options, *blocks);
 }
 
 void TformGraphicEdit::FormShow()

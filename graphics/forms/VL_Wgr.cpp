@@ -269,13 +269,7 @@ bool TformGraphicWizard::checkInput()
 
 TGraphicFileHeader TformGraphicWizard::header() const
 {
-    TGraphicFileHeader result;
-    result.title = EditOptionsGraphicTitle->text();
-    result.layout = ComboBoxOptionsGraphicLayout->currentIndex();
-    result.chartType = ComboBoxOptionsGraphicType->currentIndex();
-    result.threeD = CheckBoxOptions3D->isChecked();
-    result.blockPaths = blocks->paths();
-    return result;
+    return graphicHeaderOf(*options, *blocks);
 }
 
 void TformGraphicWizard::SpeedButtonGraphicFileGraphicFileClick()

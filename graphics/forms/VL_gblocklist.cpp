@@ -236,3 +236,14 @@ void TGraphicBlockListPanel::ListBoxGraphicBlocksSelectedGraphicBlocksDblClick()
     const QString path = ListBoxGraphicBlocksSelectedGraphicBlocks->item(index)->text();
     openGraphicBlockEditor(resolvePath ? resolvePath(path) : path, window());
 }
+
+TGraphicFileHeader graphicHeaderOf(const TGraphicOptionsPanel& options, const TGraphicBlockListPanel& blocks)
+{
+    TGraphicFileHeader result;
+    result.title = options.EditOptionsGraphicTitle->text();
+    result.layout = options.ComboBoxOptionsGraphicLayout->currentIndex();
+    result.chartType = options.ComboBoxOptionsGraphicType->currentIndex();
+    result.threeD = options.CheckBoxOptions3D->isChecked();
+    result.blockPaths = blocks.paths();
+    return result;
+}

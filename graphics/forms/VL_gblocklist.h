@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "graphics/model/VL_gfile.h"
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -70,3 +72,6 @@ private:
     void changed();
     void exchange(int from, int to);
 };
+
+// The graphic file as the two panels describe it.
+TGraphicFileHeader graphicHeaderOf(const TGraphicOptionsPanel& options, const TGraphicBlockListPanel& blocks);
