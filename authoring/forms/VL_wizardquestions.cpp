@@ -19,6 +19,7 @@
 #include "authoring/forms/VL_answers.h"
 #include "platform/gui/modal.h"
 #include "authoring/forms/VL_questions.h"
+#include "frame/base/VL_listbutton.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_pool.h"
 #include "resources/pictures.h"
@@ -47,18 +48,6 @@ QLabel* makeHeading(QWidget* parent, const char* name, const QString& text)
     label->setFont(font);
     paintBackground(label, kYellow);
     return label;
-}
-
-QToolButton* makeListButton(QWidget* parent, const char* name, const QString& hint, const QString& icon)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(hint);
-    button->setStatusTip(hint);
-    button->setIcon(veloraIcon(icon));
-    button->setIconSize(QSize(24, 24));
-    button->setAutoRaise(true);
-    return button;
 }
 
 QAction* makeItem(QMenu* menu, const char* name, const QString& caption)
@@ -219,19 +208,19 @@ void TQuestionChooser::build()
     // The buttons between the lists
     auto* buttons = new QVBoxLayout;
     buttons->addStretch(1);
-    RzToolbarButtonQuestionsAddOne = makeListButton(this, "RzToolbarButtonQuestionsAddOne",
-                                                    QStringLiteral("Add selected Question"), "insert");
-    RzToolbarButtonQuestionsAddAll = makeListButton(this, "RzToolbarButtonQuestionsAddAll",
-                                                    QStringLiteral("Add all Questions"), "questions");
-    RzToolbarButtonQuestionsDeleteOne = makeListButton(
-        this, "RzToolbarButtonQuestionsDeleteOne", QStringLiteral("Remove the selected Question"), "delete");
+    RzToolbarButtonQuestionsAddOne = MakeListButton(this, "RzToolbarButtonQuestionsAddOne",
+                                                    QStringLiteral("Add selected Question"), veloraIcon("insert"));
+    RzToolbarButtonQuestionsAddAll = MakeListButton(this, "RzToolbarButtonQuestionsAddAll",
+                                                    QStringLiteral("Add all Questions"), veloraIcon("questions"));
+    RzToolbarButtonQuestionsDeleteOne = MakeListButton(
+        this, "RzToolbarButtonQuestionsDeleteOne", QStringLiteral("Remove the selected Question"), veloraIcon("delete"));
     RzToolbarButtonQuestionsDeleteAll =
-        makeListButton(this, "RzToolbarButtonQuestionsDeleteAll",
-                       QStringLiteral("Remove all the Questions from the Questions List"), "close");
-    RzToolbarButtonQuestionsUp = makeListButton(this, "RzToolbarButtonQuestionsUp",
-                                                QStringLiteral("Move the selected Question up"), "up");
-    RzToolbarButtonQuestionsDown = makeListButton(this, "RzToolbarButtonQuestionsDown",
-                                                  QStringLiteral("Move the selected Question down"), "down");
+        MakeListButton(this, "RzToolbarButtonQuestionsDeleteAll",
+                       QStringLiteral("Remove all the Questions from the Questions List"), veloraIcon("close"));
+    RzToolbarButtonQuestionsUp = MakeListButton(this, "RzToolbarButtonQuestionsUp",
+                                                QStringLiteral("Move the selected Question up"), veloraIcon("up"));
+    RzToolbarButtonQuestionsDown = MakeListButton(this, "RzToolbarButtonQuestionsDown",
+                                                  QStringLiteral("Move the selected Question down"), veloraIcon("down"));
     for (QToolButton* button :
          {RzToolbarButtonQuestionsAddOne, RzToolbarButtonQuestionsAddAll, RzToolbarButtonQuestionsDeleteOne,
           RzToolbarButtonQuestionsDeleteAll, RzToolbarButtonQuestionsUp, RzToolbarButtonQuestionsDown})

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/base/VL_listbutton.h"
 #include "frame/model/VL_pool.h"
 #include "graphics/forms/VL_showgraphic.h"
 #include "graphics/model/VL_gassembly.h"
@@ -25,18 +26,6 @@
 namespace {
 
 const QColor kNavy(0x00, 0x00, 0x80);
-
-QToolButton* makeButton(QWidget* parent, const char* name, const QString& hint, const QIcon& icon)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(hint);
-    button->setStatusTip(hint);
-    button->setIcon(icon);
-    button->setIconSize(QSize(24, 24));
-    button->setAutoRaise(true);
-    return button;
-}
 
 QTableWidgetItem* fixedCell(const QString& text)
 {
@@ -109,22 +98,22 @@ void TformGraphicBlockEdit::build()
 
         auto* buttons = new QVBoxLayout;
         RzToolbarButtonUp =
-            makeButton(groupboxAnswers, "RzToolbarButtonUp",
+            MakeListButton(groupboxAnswers, "RzToolbarButtonUp",
                        QStringLiteral("Move the selected Answer pair up one row"), veloraIcon("up"));
         RzToolbarButtonDown =
-            makeButton(groupboxAnswers, "RzToolbarButtonDown",
+            MakeListButton(groupboxAnswers, "RzToolbarButtonDown",
                        QStringLiteral("Move the selected Answer pair down one row"), veloraIcon("down"));
         RzToolbarButtonFirst =
-            makeButton(groupboxAnswers, "RzToolbarButtonFirst", QStringLiteral("Go to the first Answer pair"),
+            MakeListButton(groupboxAnswers, "RzToolbarButtonFirst", QStringLiteral("Go to the first Answer pair"),
                        style()->standardIcon(QStyle::SP_MediaSkipBackward));
-        RzToolbarButtonPrior = makeButton(groupboxAnswers, "RzToolbarButtonPrior",
+        RzToolbarButtonPrior = MakeListButton(groupboxAnswers, "RzToolbarButtonPrior",
                                           QStringLiteral("Go to the previous Answer pair"),
                                           style()->standardIcon(QStyle::SP_MediaSeekBackward));
         RzToolbarButtonNext =
-            makeButton(groupboxAnswers, "RzToolbarButtonNext", QStringLiteral("Go to the next Answer pair"),
+            MakeListButton(groupboxAnswers, "RzToolbarButtonNext", QStringLiteral("Go to the next Answer pair"),
                        style()->standardIcon(QStyle::SP_MediaSeekForward));
         RzToolbarButtonLast =
-            makeButton(groupboxAnswers, "RzToolbarButtonLast", QStringLiteral("Go to the last Answer pair"),
+            MakeListButton(groupboxAnswers, "RzToolbarButtonLast", QStringLiteral("Go to the last Answer pair"),
                        style()->standardIcon(QStyle::SP_MediaSkipForward));
         for (QToolButton* button : {RzToolbarButtonUp, RzToolbarButtonDown, RzToolbarButtonFirst,
                                     RzToolbarButtonPrior, RzToolbarButtonNext, RzToolbarButtonLast})

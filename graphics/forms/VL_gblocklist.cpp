@@ -10,25 +10,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/base/VL_listbutton.h"
 #include "graphics/forms/VL_GBed.h"
 #include "platform/system/dialogs.h"
 #include "resources/pictures.h"
-
-namespace {
-
-QToolButton* makeListButton(QWidget* parent, const char* name, const QString& hint, const QString& icon)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(hint);
-    button->setStatusTip(hint);
-    button->setIcon(veloraIcon(icon));
-    button->setIconSize(QSize(24, 24));
-    button->setAutoRaise(true);
-    return button;
-}
-
-} // namespace
 
 TGraphicOptionsPanel::TGraphicOptionsPanel(QWidget* parent) : QWidget(parent)
 {
@@ -88,19 +73,19 @@ TGraphicBlockListPanel::TGraphicBlockListPanel(QWidget* parent, const QString& i
 
     auto* buttons = new QVBoxLayout;
     RzToolbarButtonGraphicBlocksUp =
-        makeListButton(this, "RzToolbarButtonGraphicBlocksUp",
-                       QStringLiteral("Move the selected Graphic Block up one row"), "up");
+        MakeListButton(this, "RzToolbarButtonGraphicBlocksUp",
+                       QStringLiteral("Move the selected Graphic Block up one row"), veloraIcon("up"));
     RzToolbarButtonGraphicBlocksDown =
-        makeListButton(this, "RzToolbarButtonGraphicBlocksDown",
-                       QStringLiteral("Move the selected Graphic Block down one row"), "down");
+        MakeListButton(this, "RzToolbarButtonGraphicBlocksDown",
+                       QStringLiteral("Move the selected Graphic Block down one row"), veloraIcon("down"));
     RzToolbarButtonGraphicBlocksDeleteSelected =
-        makeListButton(this, "RzToolbarButtonGraphicBlocksDeleteSelected",
-                       QStringLiteral("Remove the selected Graphic Block"), "delete");
+        MakeListButton(this, "RzToolbarButtonGraphicBlocksDeleteSelected",
+                       QStringLiteral("Remove the selected Graphic Block"), veloraIcon("delete"));
     RzToolbarButtonGraphicBlocksDeleteAll =
-        makeListButton(this, "RzToolbarButtonGraphicBlocksDeleteAll",
-                       QStringLiteral("Remove all the Graphic Blocks from the List"), "close");
+        MakeListButton(this, "RzToolbarButtonGraphicBlocksDeleteAll",
+                       QStringLiteral("Remove all the Graphic Blocks from the List"), veloraIcon("close"));
     RzToolbarButtonGraphicBlocksIncludeFile =
-        makeListButton(this, "RzToolbarButtonGraphicBlocksIncludeFile", includeHint, "open");
+        MakeListButton(this, "RzToolbarButtonGraphicBlocksIncludeFile", includeHint, veloraIcon("open"));
     for (QToolButton* button :
          {RzToolbarButtonGraphicBlocksUp, RzToolbarButtonGraphicBlocksDown,
           RzToolbarButtonGraphicBlocksDeleteSelected, RzToolbarButtonGraphicBlocksDeleteAll,
