@@ -1,12 +1,12 @@
 #include "authoring/forms/VL_insertq.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "authoring/forms/VL_widgets.h"
 #include "authoring/model/VL_questionnairequestions.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_pool.h"
@@ -35,17 +35,7 @@ void TformInsertQuestions::build()
     ListBoxQuestionsSelectedQuestionFileContents = questions->ListBoxQuestionsSelectedQuestionFileContents;
     ListBoxQuestionsQuestions = questions->ListBoxQuestionsQuestions;
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setDefault(true);
-    ButtonCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonCancel);
-    outer->addLayout(buttons);
+    outer->addLayout(MakeOkCancelRow(this, ButtonOK, ButtonCancel));
 
     connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });

@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -11,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "authoring/forms/VL_widgets.h"
 #include "authoring/model/VL_answerfile.h"
 #include "authoring/model/VL_questionnairequestions.h"
 #include "frame/model/VL_data.h"
@@ -84,17 +84,7 @@ void TformShowQuestions::build()
                                                             dbmemoQuestionDescription, dbeditAnswerFile})
         creamAndNavy(control);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setDefault(true);
-    ButtonCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonCancel);
-    outer->addLayout(buttons);
+    outer->addLayout(MakeOkCancelRow(this, ButtonOK, ButtonCancel));
 
     connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });

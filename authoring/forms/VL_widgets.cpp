@@ -1,6 +1,8 @@
 #include "authoring/forms/VL_widgets.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -41,4 +43,19 @@ QLabel* MakePanelCaption(QWidget* parent, const QString& name, const QString& te
     palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
     label->setPalette(palette);
     return label;
+}
+
+QHBoxLayout* MakeOkCancelRow(QWidget* parent, QPushButton*& ok, QPushButton*& cancel)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    ok = new QPushButton(QStringLiteral("&OK"), parent);
+    ok->setObjectName(QStringLiteral("ButtonOK"));
+    ok->setDefault(true);
+    cancel = new QPushButton(QStringLiteral("&Cancel"), parent);
+    cancel->setObjectName(QStringLiteral("ButtonCancel"));
+    cancel->setAutoDefault(false);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    return buttons;
 }

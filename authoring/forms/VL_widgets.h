@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QStatusBar;
 class QToolButton;
 class QWidget;
@@ -19,3 +21,6 @@ QLabel* AddStatusText(QStatusBar* statusBar);
 
 // The navy caption of a panel seen while the panel's control is hidden.
 QLabel* MakePanelCaption(QWidget* parent, const QString& name, const QString& text);
+
+// The dialog's OK and Cancel buttons, right-aligned in the returned row; OK is the default button.
+QHBoxLayout* MakeOkCancelRow(QWidget* parent, QPushButton*& ok, QPushButton*& cancel);
