@@ -213,46 +213,43 @@ void TformMaintainAnswerFiles::DiscardAnswerFile()
     ShowAnswerFileState(false);
 }
 
-void TformMaintainAnswerFiles::raizeToolButtonNewClick()
+std::optional<QString> TformMaintainAnswerFiles::chooseAnswerFile(vl::FileDialogRequest::Mode mode,
+                                                                  const QString& caption)
 {
     vl::FileDialogRequest request;
-    request.mode = vl::FileDialogRequest::Mode::Save;
-    request.caption = QStringLiteral("Create a new Answer File");
+    request.mode = mode;
+    request.caption = caption;
     request.folder = globalSettings.folderAnswerFiles;
     request.filter = answerFileFilter();
     request.defaultSuffix = QStringLiteral("txt");
     request.overwritePrompt = true;
     const std::optional<QString> chosen = vl::chooseFile(request);
-    if (!chosen)
-        return;
-    const QString path = *chosen;
-    if (!acceptFileName(path))
-        return;
+    if (!chosen || !acceptFileName(*chosen))
+        return std::nullopt;
     if (fileOpen && !SaveAnswerFile())
+        return std::nullopt;
+    return chosen;
+}
+
+void TformMaintainAnswerFiles::raizeToolButtonNewClick()
+{
+    const std::optional<QString> path =
+        chooseAnswerFile(vl::FileDialogRequest::Mode::Save, QStringLiteral("Create a new Answer File"));
+    if (!path)
         return;
-    answerFileName = path;
+    answerFileName = *path;
     ShowAnswerFileState(true);
     textModified = false;
 }
 
 void TformMaintainAnswerFiles::raizeToolButtonOpenClick()
 {
-    vl::FileDialogRequest request;
-    request.mode = vl::FileDialogRequest::Mode::Open;
-    request.caption = QStringLiteral("Open an existing Answer File");
-    request.folder = globalSettings.folderAnswerFiles;
-    request.filter = answerFileFilter();
-    request.defaultSuffix = QStringLiteral("txt");
-    const std::optional<QString> chosen = vl::chooseFile(request);
-    if (!chosen)
+    const std::optional<QString> path =
+        chooseAnswerFile(vl::FileDialogRequest::Mode::Open, QStringLiteral("Open an existing Answer File"));
+    if (!path)
         return;
-    const QString path = *chosen;
-    if (!acceptFileName(path))
-        return;
-    if (fileOpen && !SaveAnswerFile())
-        return;
-    answerFileName = path;
-    if (!loadIntoMemo(path)) {
+    answerFileName = *path;
+    if (!loadIntoMemo(*path)) {
         ShowError(QStringLiteral("The Answer File cannot be opened!"));
         answerFileName.clear();
         ShowAnswerFileState(false);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <QString>
 
 #include "frame/base/VL_Tdlg.h"
+#include "platform/system/dialogs.h"
 
 class QCheckBox;
 class QFrame;
@@ -69,6 +71,9 @@ private:
     void build();
     bool loadIntoMemo(const QString& path);
     bool acceptFileName(const QString& path);
+    // Asks for the answer file to work on next and saves the open one first; empty when the user
+    // cancelled, the name is refused or the open file could not be saved.
+    std::optional<QString> chooseAnswerFile(vl::FileDialogRequest::Mode mode, const QString& caption);
     void setMemoText(const QString& text);
     bool m_shown = false;
 };
