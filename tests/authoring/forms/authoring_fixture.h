@@ -16,10 +16,12 @@
 #include "authoring/forms/VL_authoring.h"
 #include "platform/gui/modal.h"
 #include "authoring/model/VL_questlib.h"
+#include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_pool.h"
 #include "platform/report/reportdocument.h"
 #include "platform/system/scripteddialogs.h"
+#include "tests/authoring/question_sample.h"
 #include "tests/frame/support/testframe.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/testsupport.h"
@@ -75,22 +77,54 @@ protected:
         QApplication::sendEvent(widget, &out);
     }
 
-    // Fills the question table of the data module with a fresh question file.
+    // A fresh question file of numeric questions Q00, Q01, ...
     void createQuestionFile(const QString& path, int questions)
     {
-        vl::ClientDataSet& table = *data.cdsTableQuestions;
-        table.setFileName(path);
-        table.createDataSet();
-        table.setLogChanges(false);
-        {
-            const TdataMain::QuietNewRecords quiet(data);
-            for (int i = 0; i < questions; ++i)
-                table.appendRecord({QStringLiteral("Q%1").arg(i, 2, 10, QLatin1Char('0')),
-                                    QStringLiteral("Question number %1").arg(i),
-                                    QStringLiteral("Description %1").arg(i), QStringLiteral("N"), QString()});
+        QList<TQuestionEntry> entries;
+        for (int i = 0; i < questions; ++i)
+            entries.append({QStringLiteral("Q%1").arg(i, 2, 10, QLatin1Char('0')),
+                            QStringLiteral("Question number %1").arg(i), QStringLiteral("Description %1").arg(i),
+                            QStringLiteral("N"), QString()});
+        vltest::writeQuestionFile(data, path, entries);
+    }
+
+    // The wizard's data for a questionnaire "Survey" in the temporary folder, its folders made
+    // and its contacts empty; the caller adds the questions.
+    TQuestionnaireWizardData surveyWizardData()
+    {
+        globalSettings.folderQuestionnaires = tmp.filePath("questionnaires");
+        QDir().mkpath(globalSettings.folderQuestionnaires);
+        TQuestionnaireWizardData w;
+        w.questionnaireName = "Survey";
+        w.folderCoreFiles = tmp.filePath("Survey");
+        w.folderSystemFiles = tmp.filePath("Survey/System");
+        w.folderSessionsBase = tmp.filePath("Survey/Sessions");
+        for (const QString& folder : {w.folderCoreFiles, w.folderSystemFiles, w.folderSessionsBase})
+            QDir().mkpath(folder);
+        for (int i = 0; i < TQuestionnaireData::ContactFieldCount; ++i)
+            w.contacts << QString();
+        return w;
+    }
+
+    // Creates the questionnaire the wizard data describe and opens it; a failure fails the test.
+    static void openQuestionnaire(const TQuestionnaireWizardData& w)
+    {
+        try {
+            currentQuestionnaire.Open(currentQuestionnaire.CreateFromWizard(w));
+        } catch (const QuestionnaireError& error) {
+            const int code = error.code();
+            FAIL() << "questionnaire not opened: " << code;
         }
-        table.saveToFile();
-        table.close();
-        table.setFileName(QString());
+    }
+
+    // Discards the questionnaire a test left open.
+    static void discardQuestionnaire()
+    {
+        if (currentQuestionnaire.IsOpen()) {
+            try {
+                currentQuestionnaire.Discard();
+            } catch (const QuestionnaireError&) {
+            }
+        }
     }
 };

@@ -148,20 +148,10 @@ protected:
     void SetUp() override
     {
         AuthoringFixture::SetUp();
-        globalSettings.folderQuestionnaires = tmp.filePath("questionnaires");
         globalSettings.folderOutputFiles = tmp.filePath("output");
-        QDir().mkpath(globalSettings.folderQuestionnaires);
         QDir().mkpath(globalSettings.folderOutputFiles);
         vltest::writeFile(answers("yesno.txt"), "Yes\r\nNo\r\n");
-        TQuestionnaireWizardData w;
-        w.questionnaireName = "Survey";
-        w.folderCoreFiles = tmp.filePath("Survey");
-        w.folderSystemFiles = tmp.filePath("Survey/System");
-        w.folderSessionsBase = tmp.filePath("Survey/Sessions");
-        for (const QString& folder : {w.folderCoreFiles, w.folderSystemFiles, w.folderSessionsBase})
-            QDir().mkpath(folder);
-        for (int i = 0; i < TQuestionnaireData::ContactFieldCount; ++i)
-            w.contacts << QString();
+        TQuestionnaireWizardData w = surveyWizardData();
         w.questionIndicators = QStringList{"Q1", "Q2"};
         w.chosenQuestions = QStringList{"Happy?", "Age?"};
         w.chosenDescriptions = QStringList{"", ""};

@@ -27,39 +27,19 @@ protected:
     void SetUp() override
     {
         AuthoringFixture::SetUp();
-        globalSettings.folderQuestionnaires = tmp.filePath("questionnaires");
-        QDir().mkpath(globalSettings.folderQuestionnaires);
-        TQuestionnaireWizardData w;
-        w.questionnaireName = "Survey";
-        w.folderCoreFiles = tmp.filePath("Survey");
-        w.folderSystemFiles = tmp.filePath("Survey/System");
-        w.folderSessionsBase = tmp.filePath("Survey/Sessions");
-        for (const QString& folder : {w.folderCoreFiles, w.folderSystemFiles, w.folderSessionsBase})
-            QDir().mkpath(folder);
-        for (int i = 0; i < TQuestionnaireData::ContactFieldCount; ++i)
-            w.contacts << QString();
+        TQuestionnaireWizardData w = surveyWizardData();
         w.questionIndicators = QStringList{"Q1", "Q2", "Q3"};
         w.chosenQuestions = QStringList{"How old are you?", "Where do you live?", "Since when?"};
         w.chosenDescriptions = QStringList{"Age", "Town", "Date"};
         w.chosenTypes = QStringList{"N", "C", "D"};
         w.chosenAnswerFiles = QStringList{"", answers("towns.txt"), ""};
-        try {
-            currentQuestionnaire.Open(currentQuestionnaire.CreateFromWizard(w));
-        } catch (const QuestionnaireError& error) {
-            const int code = error.code();
-            FAIL() << "questionnaire not opened: " << code;
-        }
+        ASSERT_NO_FATAL_FAILURE(openQuestionnaire(w));
         ConnectQuestionnaireQuestions(frame, data);
     }
 
     void TearDown() override
     {
-        if (currentQuestionnaire.IsOpen()) {
-            try {
-                currentQuestionnaire.Discard();
-            } catch (const QuestionnaireError&) {
-            }
-        }
+        discardQuestionnaire();
         AuthoringFixture::TearDown();
     }
 
@@ -78,18 +58,7 @@ protected:
     // A question file "more.cds" in the question folder.
     void writeQuestionFile(const QList<TQuestionEntry>& entries)
     {
-        vl::ClientDataSet& table = *data.cdsTableQuestions;
-        table.setFileName(globalSettings.folderQuestions + "/more.cds");
-        table.createDataSet();
-        table.setLogChanges(false);
-        {
-            const TdataMain::QuietNewRecords quiet(data);
-            for (const TQuestionEntry& e : entries)
-                table.appendRecord({e.indicator, e.question, e.description, e.type, e.answerFile});
-        }
-        table.saveToFile();
-        table.close();
-        table.setFileName(QString());
+        vltest::writeQuestionFile(data, globalSettings.folderQuestions + "/more.cds", entries);
     }
 
     // Opens the insert dialog from the Questions tab and works it.

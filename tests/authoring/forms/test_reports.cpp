@@ -13,17 +13,7 @@ protected:
     void SetUp() override
     {
         AuthoringFixture::SetUp();
-        globalSettings.folderQuestionnaires = tmp.filePath("questionnaires");
-        QDir().mkpath(globalSettings.folderQuestionnaires);
-        TQuestionnaireWizardData w;
-        w.questionnaireName = "Survey";
-        w.folderCoreFiles = tmp.filePath("Survey");
-        w.folderSystemFiles = tmp.filePath("Survey/System");
-        w.folderSessionsBase = tmp.filePath("Survey/Sessions");
-        for (const QString& folder : {w.folderCoreFiles, w.folderSystemFiles, w.folderSessionsBase})
-            QDir().mkpath(folder);
-        for (int i = 0; i < TQuestionnaireData::ContactFieldCount; ++i)
-            w.contacts << QString();
+        TQuestionnaireWizardData w = surveyWizardData();
         w.contextText = "Why we ask";
         w.goalText = "What we learn";
         w.questionIndicators = QStringList{"Q1", "Q2", "Q3"};
@@ -31,22 +21,12 @@ protected:
         w.chosenDescriptions = QStringList{"Age", "Town", "Date"};
         w.chosenTypes = QStringList{"N", "C", "D"};
         w.chosenAnswerFiles = QStringList{"", "/answers/towns.txt", ""};
-        try {
-            currentQuestionnaire.Open(currentQuestionnaire.CreateFromWizard(w));
-        } catch (const QuestionnaireError& error) {
-            const int code = error.code();
-            FAIL() << "questionnaire not opened: " << code;
-        }
+        openQuestionnaire(w);
     }
 
     void TearDown() override
     {
-        if (currentQuestionnaire.IsOpen()) {
-            try {
-                currentQuestionnaire.Discard();
-            } catch (const QuestionnaireError&) {
-            }
-        }
+        discardQuestionnaire();
         AuthoringFixture::TearDown();
     }
 };

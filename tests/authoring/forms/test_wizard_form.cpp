@@ -126,18 +126,7 @@ protected:
 
     void writeQuestions(const QString& path, const QList<TQuestionEntry>& entries)
     {
-        vl::ClientDataSet& table = *data.cdsTableQuestions;
-        table.setFileName(path);
-        table.createDataSet();
-        table.setLogChanges(false);
-        {
-            const TdataMain::QuietNewRecords quiet(data);
-            for (const TQuestionEntry& e : entries)
-                table.appendRecord({e.indicator, e.question, e.description, e.type, e.answerFile});
-        }
-        table.saveToFile();
-        table.close();
-        table.setFileName(QString());
+        vltest::writeQuestionFile(data, path, entries);
     }
 
     QString questions(const QString& name) const { return globalSettings.folderQuestions + "/" + name; }

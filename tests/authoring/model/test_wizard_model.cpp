@@ -7,6 +7,7 @@
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_pool.h"
 #include "platform/system/paths.h"
+#include "tests/authoring/question_sample.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -61,16 +62,7 @@ protected:
 
     void writeQuestions(const QString& path, const QList<TQuestionEntry>& entries)
     {
-        vl::ClientDataSet& table = *data.cdsTableQuestions;
-        table.setFileName(path);
-        table.createDataSet();
-        table.setLogChanges(false);
-        const TdataMain::QuietNewRecords quiet(data);
-        for (const TQuestionEntry& e : entries)
-            table.appendRecord({e.indicator, e.question, e.description, e.type, e.answerFile});
-        table.saveToFile();
-        table.close();
-        table.setFileName(QString());
+        vltest::writeQuestionFile(data, path, entries);
     }
 };
 
