@@ -3,8 +3,6 @@
 // The data module, a scripted dialog seam, fresh answer and question folders, and a modal
 // runner that shows each dialog, lets the test work it, and hides it when the test left it open.
 
-#include <deque>
-#include <functional>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
@@ -22,51 +20,27 @@
 #include "platform/report/reportdocument.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/authoring/question_sample.h"
-#include "tests/frame/support/testframe.h"
-#include "tests/support/dialogscript.h"
-#include "tests/support/testsupport.h"
+#include "tests/frame/support/formfixture.h"
 
-class AuthoringFixture : public ::testing::Test
+class AuthoringFixture : public vltest::FormFixture
 {
 protected:
-    vltest::TempDir tmp;
-    TdataMain data;
-    vltest::RecordingDialogs boxes;
-    vl::ScopedDialogs scoped{boxes};
-    TGlobalSettings savedSettings = globalSettings;
-    // One step per modal dialog, in the order the dialogs open.
-    vltest::ModalScript modals{vltest::ModalScript::LeftOpen::Hide};
-    std::deque<std::function<void(QDialog&)>>& modalSteps = modals.steps;
-    QStringList& modalNames = modals.names;
-    std::vector<vl::ReportDocument> previews;
-    vltest::TestFrame frame;
+    AuthoringFixture() : vltest::FormFixture(vltest::ModalScript::LeftOpen::Hide) {}
 
     void SetUp() override
     {
-        globalSettings = TGlobalSettings();
+        vltest::FormFixture::SetUp();
         globalSettings.folderAnswerFiles = tmp.filePath(QStringLiteral("answers"));
         globalSettings.folderQuestions = tmp.filePath(QStringLiteral("questions"));
         QDir().mkpath(globalSettings.folderAnswerFiles);
         QDir().mkpath(globalSettings.folderQuestions);
         QuestionSortState() = TQuestionSortState();
         RegisterQuestionEditorHooks(data);
-        boxes.onPreviewReport = [this](const vl::ReportDocument& document) { previews.push_back(document); };
     }
-
-    void TearDown() override { globalSettings = savedSettings; }
 
     QString answers(const QString& name) const
     {
         return globalSettings.folderAnswerFiles + QLatin1Char('/') + name;
-    }
-
-    // Message texts shown so far, in order.
-    QStringList messageTexts() const
-    {
-        QStringList texts;
-        for (const auto& shown : boxes.messages())
-            texts << shown.text;
-        return texts;
     }
 
     static void typeInto(QLineEdit* edit, const QString& text) { edit->insert(text); }

@@ -5,8 +5,6 @@
 // dialog seam, a test frame with the responses wired in, and a modal runner that shows each
 // dialog, lets the test work it and closes it when the test left it open.
 
-#include <deque>
-#include <functional>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
@@ -21,24 +19,13 @@
 #include "platform/system/scripteddialogs.h"
 #include "responses/forms/VL_responses.h"
 #include "tests/frame/questionnaire_sample.h"
-#include "tests/frame/support/testframe.h"
-#include "tests/support/dialogscript.h"
-#include "tests/support/testsupport.h"
+#include "tests/frame/support/formfixture.h"
 
-class ResponsesFixture : public ::testing::Test
+class ResponsesFixture : public vltest::FormFixture
 {
 protected:
-    vltest::TempDir tmp;
-    TdataMain data;
-    vltest::RecordingDialogs boxes;
-    vl::ScopedDialogs scoped{boxes};
-    TGlobalSettings savedSettings = globalSettings;
-    // One step per modal dialog, in the order the dialogs open.
-    vltest::ModalScript modals{vltest::ModalScript::LeftOpen::Reject};
-    std::deque<std::function<void(QDialog&)>>& modalSteps = modals.steps;
-    QStringList& modalNames = modals.names;
-    std::vector<vl::ReportDocument> previews;
-    vltest::TestFrame frame;
+    ResponsesFixture() : vltest::FormFixture(vltest::ModalScript::LeftOpen::Reject) {}
+
     QString questionnaireFile;
 
     // Questions Q1 .. Q9: numeric, character and date without answer files, then character,
@@ -46,10 +33,9 @@ protected:
     // file and a character with a file of one answer.
     void SetUp() override
     {
-        globalSettings = TGlobalSettings();
+        vltest::FormFixture::SetUp();
         globalSettings.folderQuestionnaires = tmp.filePath("questionnaires");
         QDir().mkpath(globalSettings.folderQuestionnaires);
-        boxes.onPreviewReport = [this](const vl::ReportDocument& document) { previews.push_back(document); };
         ConnectResponses(frame, data);
 
         const QString colours = answerFile("colours.txt", "red\r\ngreen\r\nblue\r\n");
@@ -82,7 +68,7 @@ protected:
             } catch (const QuestionnaireError&) {
             }
         }
-        globalSettings = savedSettings;
+        vltest::FormFixture::TearDown();
     }
 
     QString answerFile(const QString& name, const QByteArray& text)
@@ -141,15 +127,6 @@ protected:
                         table.fieldByName("Answer")->asString();
         table.close();
         return rows;
-    }
-
-    // Message texts shown so far, in order.
-    QStringList messageTexts() const
-    {
-        QStringList texts;
-        for (const auto& shown : boxes.messages())
-            texts << shown.text;
-        return texts;
     }
 
     static void pressKey(QWidget* widget, int key, const QString& text = QString(),
