@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -36,5 +37,23 @@ inline bool writeGraphic(const QString& path, const QString& title, const QStrin
     bytes += fileId() + "\r\n";
     return writeFile(path, bytes);
 }
+
+// Three graphic block files a, b and c in a fresh folder, with 3, 1 and 2 answers.
+class ThreeBlockFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        a = dir.filePath("a.vlb");
+        b = dir.filePath("b.vlb");
+        c = dir.filePath("c.vlb");
+        ASSERT_TRUE(writeBlock(a, "S1 - Q1", "First?", {"Yes,3", "No,2", "Maybe,1"}));
+        ASSERT_TRUE(writeBlock(b, "S1 - Q2", "Second?", {"Red,4"}));
+        ASSERT_TRUE(writeBlock(c, "S1 - Q3", "Third?", {"Up,5", "Down, 7 times"}));
+    }
+
+    TempDir dir;
+    QString a, b, c;
+};
 
 } // namespace vltest

@@ -49,17 +49,12 @@ struct Seen
 
 // Runs ShowGraphicFile / ShowGraphicBlock with a window runner that shows the window, records
 // what it shows, and closes it again, the way the user's Close button does.
-class ShowGraphicTest : public ::testing::Test
+class ShowGraphicTest : public vltest::ThreeBlockFiles
 {
 protected:
     void SetUp() override
     {
-        a = dir.filePath("a.vlb");
-        b = dir.filePath("b.vlb");
-        c = dir.filePath("c.vlb");
-        ASSERT_TRUE(vltest::writeBlock(a, "S1 - Q1", "First?", {"Yes,3", "No,2", "Maybe,1"}));
-        ASSERT_TRUE(vltest::writeBlock(b, "S1 - Q2", "Second?", {"Red,4"}));
-        ASSERT_TRUE(vltest::writeBlock(c, "S1 - Q3", "Third?", {"Up,5", "Down, 7 times"}));
+        ASSERT_NO_FATAL_FAILURE(vltest::ThreeBlockFiles::SetUp());
         runner.emplace([this](QDialog& dialog) {
             auto& form = static_cast<TformGraphic&>(dialog);
             form.show();
@@ -107,8 +102,6 @@ protected:
         return path;
     }
 
-    vltest::TempDir dir;
-    QString a, b, c;
     Seen seen;
     vl::ScriptedDialogs dialogs;
     vl::ScopedDialogs scoped{dialogs};

@@ -27,22 +27,8 @@ QString loadMessage(const QString& path)
     return QString();
 }
 
-// Three block files with 3, 1 and 2 answers.
-class GraphicFileTest : public ::testing::Test
+class GraphicFileTest : public vltest::ThreeBlockFiles
 {
-protected:
-    void SetUp() override
-    {
-        a = dir.filePath("a.vlb");
-        b = dir.filePath("b.vlb");
-        c = dir.filePath("c.vlb");
-        ASSERT_TRUE(vltest::writeBlock(a, "S1 - Q1", "First?", {"Yes,3", "No,2", "Maybe,1"}));
-        ASSERT_TRUE(vltest::writeBlock(b, "S1 - Q2", "Second?", {"Red,4"}));
-        ASSERT_TRUE(vltest::writeBlock(c, "S1 - Q3", "Third?", {"Up,5", "Down, 7 times"}));
-    }
-
-    vltest::TempDir dir;
-    QString a, b, c;
 };
 
 struct InvalidCase
