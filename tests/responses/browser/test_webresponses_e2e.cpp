@@ -46,23 +46,6 @@ public:
 
 class WebResponsesEndToEnd : public WebResponsesFixture
 {
-protected:
-    std::vector<TResponseRecord> storedAnswers()
-    {
-        vl::ClientDataSet& table = *data.cdsTableQuestionnaireSessionANALYSE;
-        table.setFileName(sessionTable());
-        table.open();
-        std::vector<TResponseRecord> records;
-        table.setIndexName(QString());
-        for (table.first(); !table.eof(); table.next())
-            records.push_back({data.cdsTableQuestionnaireSessionANALYSEGrouping->asInteger(),
-                               data.cdsTableQuestionnaireSessionANALYSEQuestionIndicator->asString(),
-                               data.cdsTableQuestionnaireSessionANALYSEAnswer->asString()});
-        table.close();
-        table.setIndexName(QStringLiteral("QuestionIndicator_asc"));
-        table.setFileName(QString());
-        return records;
-    }
 };
 
 TEST_F(WebResponsesEndToEnd, ChromiumPostsVeloraPageToVelrespAndTheFolderReadsIntoTheSession)

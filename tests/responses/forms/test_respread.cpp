@@ -45,24 +45,6 @@ protected:
         return path;
     }
 
-    // The answers stored in the session's file, in grouping and identifier order.
-    std::vector<TResponseRecord> storedAnswers(const QString& session = QStringLiteral("S1"))
-    {
-        vl::ClientDataSet& table = *data.cdsTableQuestionnaireSessionANALYSE;
-        table.setFileName(sessionTable(session));
-        table.open();
-        std::vector<TResponseRecord> records;
-        table.setIndexName(QString());
-        for (table.first(); !table.eof(); table.next())
-            records.push_back({data.cdsTableQuestionnaireSessionANALYSEGrouping->asInteger(),
-                               data.cdsTableQuestionnaireSessionANALYSEQuestionIndicator->asString(),
-                               data.cdsTableQuestionnaireSessionANALYSEAnswer->asString()});
-        table.close();
-        table.setIndexName(QStringLiteral("QuestionIndicator_asc"));
-        table.setFileName(QString());
-        return records;
-    }
-
     // Stores answers in the session's file before the dialog opens.
     void seedSession(const std::vector<TResponseRecord>& records)
     {

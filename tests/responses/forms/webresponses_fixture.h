@@ -15,6 +15,7 @@
 #include "frame/model/VL_pool.h"
 #include "platform/gui/modal.h"
 #include "platform/system/scripteddialogs.h"
+#include "responses/model/VL_responsereader.h"
 #include "tests/frame/questionnaire_sample.h"
 #include "tests/frame/support/testframe.h"
 #include "tests/support/dialogscript.h"
@@ -76,6 +77,24 @@ protected:
     QString sessionTable(const QString& id = QStringLiteral("S1")) const
     {
         return currentQuestionnaire.GetData().layout().sessionTable(id);
+    }
+
+    // The answers stored in the session's file, in grouping and identifier order.
+    std::vector<TResponseRecord> storedAnswers(const QString& session = QStringLiteral("S1"))
+    {
+        vl::ClientDataSet& table = *data.cdsTableQuestionnaireSessionANALYSE;
+        table.setFileName(sessionTable(session));
+        table.open();
+        std::vector<TResponseRecord> records;
+        table.setIndexName(QString());
+        for (table.first(); !table.eof(); table.next())
+            records.push_back({data.cdsTableQuestionnaireSessionANALYSEGrouping->asInteger(),
+                               data.cdsTableQuestionnaireSessionANALYSEQuestionIndicator->asString(),
+                               data.cdsTableQuestionnaireSessionANALYSEAnswer->asString()});
+        table.close();
+        table.setIndexName(QStringLiteral("QuestionIndicator_asc"));
+        table.setFileName(QString());
+        return records;
     }
 
     // Message texts shown so far, in order.
