@@ -46,16 +46,7 @@ void TformGraphicEdit::build()
     blocksBox->addWidget(blocks);
     column->addWidget(groupboxGraphicBlocks, 1);
 
-    EditOptionsGraphicTitle = options->EditOptionsGraphicTitle;
-    ComboBoxOptionsGraphicLayout = options->ComboBoxOptionsGraphicLayout;
-    ComboBoxOptionsGraphicType = options->ComboBoxOptionsGraphicType;
-    CheckBoxOptions3D = options->CheckBoxOptions3D;
-    ListBoxGraphicBlocksSelectedGraphicBlocks = blocks->ListBoxGraphicBlocksSelectedGraphicBlocks;
-    RzToolbarButtonGraphicBlocksUp = blocks->RzToolbarButtonGraphicBlocksUp;
-    RzToolbarButtonGraphicBlocksDown = blocks->RzToolbarButtonGraphicBlocksDown;
-    RzToolbarButtonGraphicBlocksDeleteSelected = blocks->RzToolbarButtonGraphicBlocksDeleteSelected;
-    RzToolbarButtonGraphicBlocksDeleteAll = blocks->RzToolbarButtonGraphicBlocksDeleteAll;
-    RzToolbarButtonGraphicBlocksIncludeFile = blocks->RzToolbarButtonGraphicBlocksIncludeFile;
+    takePanels(options, blocks);
 
     // The editor's include dialog has no folder of its own; listed relative paths lead from the
     // graphic file's folder, as the chart reads them.
@@ -82,11 +73,6 @@ void TformGraphicEdit::fill(const TGraphicFileHeader& header)
     blocks->setPaths(header.blockPaths);
 }
 
-TGraphicFileHeader TformGraphicEdit::header() const
-{
-    return graphicHeaderOf(*options, *blocks);
-}
-
 void TformGraphicEdit::FormShow()
 {
     setWindowTitle(QStringLiteral("Edit Graphic '") + QFileInfo(fileName).fileName() + QLatin1Char('\''));
@@ -98,36 +84,6 @@ void TformGraphicEdit::FormShow()
 void TformGraphicEdit::setApplied()
 {
     RzBitBtnApply->setEnabled(true);
-}
-
-void TformGraphicEdit::RzToolbarButtonGraphicBlocksUpClick()
-{
-    blocks->RzToolbarButtonGraphicBlocksUpClick();
-}
-
-void TformGraphicEdit::RzToolbarButtonGraphicBlocksDownClick()
-{
-    blocks->RzToolbarButtonGraphicBlocksDownClick();
-}
-
-void TformGraphicEdit::RzToolbarButtonGraphicBlocksDeleteSelectedClick()
-{
-    blocks->RzToolbarButtonGraphicBlocksDeleteSelectedClick();
-}
-
-void TformGraphicEdit::RzToolbarButtonGraphicBlocksDeleteAllClick()
-{
-    blocks->RzToolbarButtonGraphicBlocksDeleteAllClick();
-}
-
-void TformGraphicEdit::RzToolbarButtonGraphicBlocksIncludeFileClick()
-{
-    blocks->RzToolbarButtonGraphicBlocksIncludeFileClick();
-}
-
-void TformGraphicEdit::ListBoxGraphicBlocksSelectedGraphicBlocksDblClick()
-{
-    blocks->ListBoxGraphicBlocksSelectedGraphicBlocksDblClick();
 }
 
 bool TformGraphicEdit::checkInput()

@@ -2,21 +2,15 @@
 
 #include <QString>
 
+#include "graphics/forms/VL_gblocklist.h"
 #include "graphics/forms/VL_geditor.h"
 #include "graphics/model/VL_gfile.h"
 
-class QCheckBox;
-class QComboBox;
 class QGroupBox;
-class QLineEdit;
-class QListWidget;
-class QToolButton;
-class TGraphicBlockListPanel;
-class TGraphicOptionsPanel;
 
 // The graphic editor: shows a graphic file's options and block list, saves them back to the file
 // and draws the file.
-class TformGraphicEdit : public TGraphicFileEditor
+class TformGraphicEdit : public TGraphicFileEditor, public TGraphicPanelsForm
 {
     Q_OBJECT
 
@@ -26,23 +20,9 @@ public:
 
     QGroupBox* groupboxOptions = nullptr;
     QGroupBox* groupboxGraphicBlocks = nullptr;
-    TGraphicOptionsPanel* options = nullptr;
-    TGraphicBlockListPanel* blocks = nullptr;
-    QLineEdit* EditOptionsGraphicTitle = nullptr;
-    QComboBox* ComboBoxOptionsGraphicLayout = nullptr;
-    QComboBox* ComboBoxOptionsGraphicType = nullptr;
-    QCheckBox* CheckBoxOptions3D = nullptr;
-    QListWidget* ListBoxGraphicBlocksSelectedGraphicBlocks = nullptr;
-    QToolButton* RzToolbarButtonGraphicBlocksUp = nullptr;
-    QToolButton* RzToolbarButtonGraphicBlocksDown = nullptr;
-    QToolButton* RzToolbarButtonGraphicBlocksDeleteSelected = nullptr;
-    QToolButton* RzToolbarButtonGraphicBlocksDeleteAll = nullptr;
-    QToolButton* RzToolbarButtonGraphicBlocksIncludeFile = nullptr;
 
     // Fills the controls from a graphic file's header.
     void fill(const TGraphicFileHeader& header);
-    // The graphic file as the controls describe it.
-    TGraphicFileHeader header() const;
 
     // True when the input may be saved; otherwise the message is shown and the control focused.
     bool checkInput();
@@ -51,12 +31,6 @@ public:
 
     void FormShow() override;
     void setApplied();
-    void RzToolbarButtonGraphicBlocksUpClick();
-    void RzToolbarButtonGraphicBlocksDownClick();
-    void RzToolbarButtonGraphicBlocksDeleteSelectedClick();
-    void RzToolbarButtonGraphicBlocksDeleteAllClick();
-    void RzToolbarButtonGraphicBlocksIncludeFileClick();
-    void ListBoxGraphicBlocksSelectedGraphicBlocksDblClick();
     void RzBitBtnRunClick() override;
 
 protected:

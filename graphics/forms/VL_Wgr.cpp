@@ -142,16 +142,7 @@ void TformGraphicWizard::build()
         row->addLayout(chosenColumn, 3);
     }
 
-    EditOptionsGraphicTitle = options->EditOptionsGraphicTitle;
-    ComboBoxOptionsGraphicLayout = options->ComboBoxOptionsGraphicLayout;
-    ComboBoxOptionsGraphicType = options->ComboBoxOptionsGraphicType;
-    CheckBoxOptions3D = options->CheckBoxOptions3D;
-    ListBoxGraphicBlocksSelectedGraphicBlocks = blocks->ListBoxGraphicBlocksSelectedGraphicBlocks;
-    RzToolbarButtonGraphicBlocksUp = blocks->RzToolbarButtonGraphicBlocksUp;
-    RzToolbarButtonGraphicBlocksDown = blocks->RzToolbarButtonGraphicBlocksDown;
-    RzToolbarButtonGraphicBlocksDeleteSelected = blocks->RzToolbarButtonGraphicBlocksDeleteSelected;
-    RzToolbarButtonGraphicBlocksDeleteAll = blocks->RzToolbarButtonGraphicBlocksDeleteAll;
-    RzToolbarButtonGraphicBlocksIncludeFile = blocks->RzToolbarButtonGraphicBlocksIncludeFile;
+    takePanels(options, blocks);
 
     addNavigationButtons();
 
@@ -267,11 +258,6 @@ bool TformGraphicWizard::checkInput()
     }
 }
 
-TGraphicFileHeader TformGraphicWizard::header() const
-{
-    return graphicHeaderOf(*options, *blocks);
-}
-
 void TformGraphicWizard::SpeedButtonGraphicFileGraphicFileClick()
 {
     vl::FileDialogRequest request;
@@ -299,36 +285,6 @@ void TformGraphicWizard::RzToolbarButtonGraphicBlocksAddClick()
     const int row = files->currentRow();
     if (row >= 0 && row < files->count() - 1)
         files->setCurrentRow(row + 1);
-}
-
-void TformGraphicWizard::RzToolbarButtonGraphicBlocksUpClick()
-{
-    blocks->RzToolbarButtonGraphicBlocksUpClick();
-}
-
-void TformGraphicWizard::RzToolbarButtonGraphicBlocksDownClick()
-{
-    blocks->RzToolbarButtonGraphicBlocksDownClick();
-}
-
-void TformGraphicWizard::RzToolbarButtonGraphicBlocksDeleteSelectedClick()
-{
-    blocks->RzToolbarButtonGraphicBlocksDeleteSelectedClick();
-}
-
-void TformGraphicWizard::RzToolbarButtonGraphicBlocksDeleteAllClick()
-{
-    blocks->RzToolbarButtonGraphicBlocksDeleteAllClick();
-}
-
-void TformGraphicWizard::RzToolbarButtonGraphicBlocksIncludeFileClick()
-{
-    blocks->RzToolbarButtonGraphicBlocksIncludeFileClick();
-}
-
-void TformGraphicWizard::ListBoxGraphicBlocksSelectedGraphicBlocksDblClick()
-{
-    blocks->ListBoxGraphicBlocksSelectedGraphicBlocksDblClick();
 }
 
 void TformGraphicWizard::menuitemOpenFileatCursorClick()

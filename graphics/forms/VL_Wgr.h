@@ -3,22 +3,19 @@
 #include <QString>
 
 #include "frame/base/VL_wizarddialog.h"
+#include "graphics/forms/VL_gblocklist.h"
 #include "graphics/model/VL_gfile.h"
 
 class QAction;
-class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
 class QToolButton;
-class TGraphicBlockListPanel;
-class TGraphicOptionsPanel;
 
 // The graphic wizard: three pages ask for the new graphic file's name, the chart options and the
 // graphic block files; Finish writes the graphic file and draws it.
-class TformGraphicWizard : public TWizardDialog
+class TformGraphicWizard : public TWizardDialog, public TGraphicPanelsForm
 {
     Q_OBJECT
 
@@ -38,31 +35,17 @@ public:
     QWidget* TabSheetGraphicBlocks = nullptr;
     QLineEdit* EditGraphicFileGraphicFile = nullptr;
     QToolButton* SpeedButtonGraphicFileGraphicFile = nullptr;
-    TGraphicOptionsPanel* options = nullptr;
-    QLineEdit* EditOptionsGraphicTitle = nullptr;
-    QComboBox* ComboBoxOptionsGraphicLayout = nullptr;
-    QComboBox* ComboBoxOptionsGraphicType = nullptr;
-    QCheckBox* CheckBoxOptions3D = nullptr;
     QListWidget* RzFileListBoxGraphicBlocksAvailableGraphicBlocks = nullptr;
     QMenu* popupmenuGraphicBlocks = nullptr;
     QAction* menuitemOpenFileatCursor = nullptr;
     QAction* menuitemChangeGraphicBlockDirectory = nullptr;
     QToolButton* RzToolbarButtonGraphicBlocksAdd = nullptr;
     QLabel* LabelGraphicBlocks = nullptr;
-    TGraphicBlockListPanel* blocks = nullptr;
-    QListWidget* ListBoxGraphicBlocksSelectedGraphicBlocks = nullptr;
-    QToolButton* RzToolbarButtonGraphicBlocksUp = nullptr;
-    QToolButton* RzToolbarButtonGraphicBlocksDown = nullptr;
-    QToolButton* RzToolbarButtonGraphicBlocksDeleteSelected = nullptr;
-    QToolButton* RzToolbarButtonGraphicBlocksDeleteAll = nullptr;
-    QToolButton* RzToolbarButtonGraphicBlocksIncludeFile = nullptr;
 
     // The folder the available-block list shows.
     QString blockFolder() const { return m_blockFolder; }
     // The full path of the selected available block file; empty when none is selected.
     QString selectedAvailableBlock() const;
-    // The graphic file as the pages describe it.
-    TGraphicFileHeader header() const;
 
     void FormCreate();
     // True when the wizard may close.
@@ -71,14 +54,8 @@ public:
     bool checkInput();
     void SpeedButtonGraphicFileGraphicFileClick();
     void RzToolbarButtonGraphicBlocksAddClick();
-    void RzToolbarButtonGraphicBlocksUpClick();
-    void RzToolbarButtonGraphicBlocksDownClick();
-    void RzToolbarButtonGraphicBlocksDeleteSelectedClick();
-    void RzToolbarButtonGraphicBlocksDeleteAllClick();
-    void RzToolbarButtonGraphicBlocksIncludeFileClick();
     void menuitemOpenFileatCursorClick();
     void menuitemChangeGraphicBlockDirectoryClick();
-    void ListBoxGraphicBlocksSelectedGraphicBlocksDblClick();
     void RzBitBtnFinishClick() override;
 
 private:

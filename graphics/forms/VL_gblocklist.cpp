@@ -222,13 +222,59 @@ void TGraphicBlockListPanel::ListBoxGraphicBlocksSelectedGraphicBlocksDblClick()
     openGraphicBlockEditor(resolvePath ? resolvePath(path) : path, window());
 }
 
-TGraphicFileHeader graphicHeaderOf(const TGraphicOptionsPanel& options, const TGraphicBlockListPanel& blocks)
+void TGraphicPanelsForm::takePanels(TGraphicOptionsPanel* optionsPanel, TGraphicBlockListPanel* blockList)
+{
+    options = optionsPanel;
+    blocks = blockList;
+    EditOptionsGraphicTitle = options->EditOptionsGraphicTitle;
+    ComboBoxOptionsGraphicLayout = options->ComboBoxOptionsGraphicLayout;
+    ComboBoxOptionsGraphicType = options->ComboBoxOptionsGraphicType;
+    CheckBoxOptions3D = options->CheckBoxOptions3D;
+    ListBoxGraphicBlocksSelectedGraphicBlocks = blocks->ListBoxGraphicBlocksSelectedGraphicBlocks;
+    RzToolbarButtonGraphicBlocksUp = blocks->RzToolbarButtonGraphicBlocksUp;
+    RzToolbarButtonGraphicBlocksDown = blocks->RzToolbarButtonGraphicBlocksDown;
+    RzToolbarButtonGraphicBlocksDeleteSelected = blocks->RzToolbarButtonGraphicBlocksDeleteSelected;
+    RzToolbarButtonGraphicBlocksDeleteAll = blocks->RzToolbarButtonGraphicBlocksDeleteAll;
+    RzToolbarButtonGraphicBlocksIncludeFile = blocks->RzToolbarButtonGraphicBlocksIncludeFile;
+}
+
+TGraphicFileHeader TGraphicPanelsForm::header() const
 {
     TGraphicFileHeader result;
-    result.title = options.EditOptionsGraphicTitle->text();
-    result.layout = options.ComboBoxOptionsGraphicLayout->currentIndex();
-    result.chartType = options.ComboBoxOptionsGraphicType->currentIndex();
-    result.threeD = options.CheckBoxOptions3D->isChecked();
-    result.blockPaths = blocks.paths();
+    result.title = EditOptionsGraphicTitle->text();
+    result.layout = ComboBoxOptionsGraphicLayout->currentIndex();
+    result.chartType = ComboBoxOptionsGraphicType->currentIndex();
+    result.threeD = CheckBoxOptions3D->isChecked();
+    result.blockPaths = blocks->paths();
     return result;
+}
+
+void TGraphicPanelsForm::RzToolbarButtonGraphicBlocksUpClick()
+{
+    blocks->RzToolbarButtonGraphicBlocksUpClick();
+}
+
+void TGraphicPanelsForm::RzToolbarButtonGraphicBlocksDownClick()
+{
+    blocks->RzToolbarButtonGraphicBlocksDownClick();
+}
+
+void TGraphicPanelsForm::RzToolbarButtonGraphicBlocksDeleteSelectedClick()
+{
+    blocks->RzToolbarButtonGraphicBlocksDeleteSelectedClick();
+}
+
+void TGraphicPanelsForm::RzToolbarButtonGraphicBlocksDeleteAllClick()
+{
+    blocks->RzToolbarButtonGraphicBlocksDeleteAllClick();
+}
+
+void TGraphicPanelsForm::RzToolbarButtonGraphicBlocksIncludeFileClick()
+{
+    blocks->RzToolbarButtonGraphicBlocksIncludeFileClick();
+}
+
+void TGraphicPanelsForm::ListBoxGraphicBlocksSelectedGraphicBlocksDblClick()
+{
+    blocks->ListBoxGraphicBlocksSelectedGraphicBlocksDblClick();
 }

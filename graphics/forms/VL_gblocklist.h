@@ -73,5 +73,36 @@ private:
     void exchange(int from, int to);
 };
 
-// The graphic file as the two panels describe it.
-TGraphicFileHeader graphicHeaderOf(const TGraphicOptionsPanel& options, const TGraphicBlockListPanel& blocks);
+// A form that shows both panels: their controls under the names the form gives them, the
+// graphic file they describe, and the form's handlers of the list buttons, which the block list
+// does the work of.
+class TGraphicPanelsForm
+{
+public:
+    TGraphicOptionsPanel* options = nullptr;
+    TGraphicBlockListPanel* blocks = nullptr;
+    QLineEdit* EditOptionsGraphicTitle = nullptr;
+    QComboBox* ComboBoxOptionsGraphicLayout = nullptr;
+    QComboBox* ComboBoxOptionsGraphicType = nullptr;
+    QCheckBox* CheckBoxOptions3D = nullptr;
+    QListWidget* ListBoxGraphicBlocksSelectedGraphicBlocks = nullptr;
+    QToolButton* RzToolbarButtonGraphicBlocksUp = nullptr;
+    QToolButton* RzToolbarButtonGraphicBlocksDown = nullptr;
+    QToolButton* RzToolbarButtonGraphicBlocksDeleteSelected = nullptr;
+    QToolButton* RzToolbarButtonGraphicBlocksDeleteAll = nullptr;
+    QToolButton* RzToolbarButtonGraphicBlocksIncludeFile = nullptr;
+
+    // The graphic file as the panels describe it.
+    TGraphicFileHeader header() const;
+
+    void RzToolbarButtonGraphicBlocksUpClick();
+    void RzToolbarButtonGraphicBlocksDownClick();
+    void RzToolbarButtonGraphicBlocksDeleteSelectedClick();
+    void RzToolbarButtonGraphicBlocksDeleteAllClick();
+    void RzToolbarButtonGraphicBlocksIncludeFileClick();
+    void ListBoxGraphicBlocksSelectedGraphicBlocksDblClick();
+
+protected:
+    // Takes the panels once the form has built them.
+    void takePanels(TGraphicOptionsPanel* optionsPanel, TGraphicBlockListPanel* blockList);
+};
