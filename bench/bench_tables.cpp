@@ -14,6 +14,8 @@
 //               on (Grouping, QuestionIndicator), read in key order
 //   findKey     100,000 findKey on Grouping_asc, one in ten absent   |  prepared SELECTs on the
 //               saved database, all inside one read transaction
+// The scan and the look-ups are measured on a warm cache, each after a first pass that is
+// measured too ("first pass" rows: SQLite's page cache cold, Velora making its exact keys).
 // The forms an earlier version of this benchmark used stay as extra rows ("as before") at its
 // size of 1,000,000 answers, so that the two can be compared. Every figure is the minimum and
 // the median of --runs runs, in wall time and in the thread's processor time; besides the total
@@ -459,14 +461,23 @@ void measureSize(int n, int runs)
                 row("save", "as before: VACUUM INTO", n, records).sqlite.push_back(since(start));
             }
 
-            // full scan and findKey on the appended table
+            // full scan and findKey on the appended table: a first pass, then the measured one
+            // on a warm cache, as SQLite's below
             qint64 sum = 0;
+            start = Clock::now();
+            sum += veloraScan(*t);
+            const Times firstScan = since(start);
             start = Clock::now();
             sum += veloraScan(*t);
             const Times scan = since(start);
             start = Clock::now();
+            const int firstFound = veloraFind(*t, keys);
+            const Times firstFind = since(start);
+            start = Clock::now();
             const int found = veloraFind(*t, keys);
             const Times findTime = since(start);
+            if (run == 0)
+                noteMemory("Velora, built by appends, after the look-ups", n, before, heapInUse());
             benchmark::DoNotOptimize(sum);
             delete t;
 
@@ -484,7 +495,9 @@ void measureSize(int n, int runs)
             sqlite3_stmt* all =
                 prepare(wr, "SELECT Grouping, QuestionIndicator, Answer FROM answers ORDER BY Grouping, "
                             "QuestionIndicator");
-            sqliteScan(all);
+            start = Clock::now();
+            benchmark::DoNotOptimize(sqliteScan(all));
+            const Times sqlFirstScan = since(start);
             start = Clock::now();
             benchmark::DoNotOptimize(sqliteScan(all));
             const Times sqlScan = since(start);
@@ -492,6 +505,10 @@ void measureSize(int n, int runs)
             sqlite3_close(wr);
             row("full scan", "WITHOUT ROWID table on the key", n, records).velora.push_back(scan);
             row("full scan", "WITHOUT ROWID table on the key", n, records).sqlite.push_back(sqlScan);
+            row("full scan, first pass", "WITHOUT ROWID table on the key", n, records)
+                .velora.push_back(firstScan);
+            row("full scan, first pass", "WITHOUT ROWID table on the key", n, records)
+                .sqlite.push_back(sqlFirstScan);
 
             // findKey on the saved database (both indexes), all look-ups in one read transaction
             sqlite3* saved = openSql(backupFile);
@@ -499,19 +516,25 @@ void measureSize(int n, int runs)
                 "SELECT rowid FROM answers WHERE Grouping = ? AND QuestionIndicator = ? LIMIT 1";
             sqlite3_stmt* find = prepare(saved, findSql);
             exec(saved, "BEGIN");
-            sqliteFind(find, keys, keysUtf8); // warms the page cache
+            start = Clock::now();
+            const int firstFound2 = sqliteFind(find, keys, keysUtf8); // warms the page cache
+            const Times sqlFirstFind = since(start);
             start = Clock::now();
             const int found2 = sqliteFind(find, keys, keysUtf8);
             const Times sqlFind = since(start);
             exec(saved, "COMMIT");
             sqlite3_finalize(find);
             sqlite3_close(saved);
-            if (found != found2) {
+            if (found != found2 || firstFound != found || firstFound2 != found2) {
                 std::fprintf(stderr, "the engines found different records: %d, %d\n", found, found2);
                 std::exit(1);
             }
             row("findKey x100,000", "one read transaction", n, Lookups).velora.push_back(findTime);
             row("findKey x100,000", "one read transaction", n, Lookups).sqlite.push_back(sqlFind);
+            row("findKey x100,000, first pass", "one read transaction", n, Lookups)
+                .velora.push_back(firstFind);
+            row("findKey x100,000, first pass", "one read transaction", n, Lookups)
+                .sqlite.push_back(sqlFirstFind);
 
             if (earlier) {
                 // As before: the scan through the secondary index of the rowid table, and each

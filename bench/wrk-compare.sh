@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
-# Measures Velresp's server core against nginx serving the same interface page, without
-# keep-alive (every request on a new connection, as Velresp answers one request a connection):
+# Measures Velresp's server core against nginx serving the same interface page, in one run:
 #   bench/wrk-compare.sh BUILD-DIR [SECONDS] [VELRESP-PORT] [NGINX-PORT]
-# Needs wrk and nginx (tools/install-deps.sh) and a build with VELORA_BENCH on.
+# GET and POST, each with "Connection: close" and as plain requests (neither server keeps a
+# connection alive, so every request opens a new one), then GET and POST while 9,968 silent
+# connections are held open, so that the server holds 10,000 connections at once.
+# VELRESP_BASELINE=OTHER-BUILD-DIR also runs that build's velresp_serve_bench (an earlier
+# revision) in the same run, on VELRESP-PORT + 2.
+# Needs wrk, nginx, curl and python3 (tools/install-deps.sh) and a build with VELORA_BENCH on.
 set -euo pipefail
 build="$(cd "$1" && pwd)"; seconds="${2:-10}"; vport="${3:-18480}"; nport="${4:-18481}"
-threads=4; connections=32
+bport=$((vport + 2))
+baseline="${VELRESP_BASELINE:+$(cd "$VELRESP_BASELINE" && pwd)}"
+threads=4; connections=32; silent=9968
+idleSeconds=$(( seconds < 6 ? seconds : 6 )) # within the 10-second header limit of the silent ones
 work="$(mktemp -d)"; chmod 755 "$work"
 cleanup() {
-  [ -n "${vpid:-}" ] && kill "$vpid" 2>/dev/null && wait "$vpid" 2>/dev/null || true
-  [ -n "${npid:-}" ] && kill "$npid" 2>/dev/null && wait "$npid" 2>/dev/null || true
+  for pid in ${hpid:-} ${vpid:-} ${bpid:-} ${npid:-}; do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 # A 20-question interface page laid out as Velora generates it.
-mkdir -p "$work/www" "$work/out"; chmod 755 "$work/www"
+mkdir -p "$work/www" "$work/out" "$work/out-baseline"; chmod 755 "$work/www"
 {
   printf '<HTML>\r\n\t<HEAD>\r\n\t\t<TITLE>Velora Questionnaire Input Form</TITLE>\r\n\t</HEAD>\r\n'
   printf '\t<BODY BGCOLOR="#FFFFFF" ONLOAD="javascript:document.veloraForm.VL00001.focus();">\r\n'
@@ -31,17 +39,20 @@ mkdir -p "$work/www" "$work/out"; chmod 755 "$work/www"
 } > "$work/www/form.html"
 chmod 644 "$work/www/form.html"
 
-# A 20-field form post: the identification field, 9 ID/VL pairs and SUBMIT.
+# A 20-field form post: the identification field, 9 ID/VL pairs and SUBMIT; with and without
+# "Connection: close".
 body="VELORA-SURVEY-FILE-V1-KRV=VELORA-SURVEY-FILE-V1-KRV"
 for n in 1 2 3 4 5 6 7 8 9; do body="$body&ID0000$n=Q$n&VL0000$n=answer+number+$n+%C3%A9"; done
 body="$body&SUBMIT=Submit+Questionnaire"
-cat > "$work/post.lua" <<LUA
+cat > "$work/post-plain.lua" <<LUA
 wrk.method = "POST"
 wrk.body = "$body"
 wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
-wrk.headers["Connection"] = "close"
 LUA
+{ cat "$work/post-plain.lua"; echo 'wrk.headers["Connection"] = "close"'; } > "$work/post.lua"
 
+# nginx answers a POST to a static page with 405; here it serves the page instead, after reading
+# the body (it writes no file).
 cat > "$work/nginx.conf" <<NGINX
 worker_processes auto;
 pid $work/nginx.pid;
@@ -60,20 +71,66 @@ http {
   server {
     listen 127.0.0.1:$nport;
     root $work/www;
-    location / { index form.html; }
+    location / { index form.html; error_page 405 =200 \$uri; }
   }
 }
 NGINX
 
+# Connects and says nothing, holding every connection until it is killed.
+cat > "$work/silent.py" <<'PY'
+import resource, signal, socket, sys
+port, count = int(sys.argv[1]), int(sys.argv[2])
+soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, count + 256) if hard != resource.RLIM_INFINITY else count + 256, hard))
+held = [socket.create_connection(("127.0.0.1", port)) for _ in range(count)]
+print("holding", len(held), flush=True)
+signal.pause()
+PY
+
 "$build/bin/velresp_serve_bench" "$vport" "$work/www/form.html" "$work/out" > "$work/velresp.log" 2>&1 & vpid=$!
+if [ -n "$baseline" ]; then
+  "$baseline/bin/velresp_serve_bench" "$bport" "$work/www/form.html" "$work/out-baseline" > "$work/baseline.log" 2>&1 & bpid=$!
+fi
 nginx -c "$work/nginx.conf" -p "$work" 2> "$work/nginx.log" & npid=$!
 sleep 1
-curl -fsS "http://127.0.0.1:$vport/" | cmp - "$work/www/form.html" || { echo "Velresp does not serve the page"; cat "$work/velresp.log"; exit 1; }
-curl -fsS "http://127.0.0.1:$nport/" | cmp - "$work/www/form.html" || { echo "nginx does not serve the page"; cat "$work/nginx.log"; exit 1; }
+serves() { curl -fsS "$@" | cmp -s - "$work/www/form.html"; }
+serves "http://127.0.0.1:$vport/" || { echo "Velresp does not serve the page"; cat "$work/velresp.log"; exit 1; }
+serves "http://127.0.0.1:$nport/" || { echo "nginx does not serve the page"; cat "$work/nginx.log"; exit 1; }
+serves -d "$body" "http://127.0.0.1:$nport/" || { echo "nginx does not answer a POST with the page"; exit 1; }
+[ -z "$baseline" ] || serves "http://127.0.0.1:$bport/" || { echo "the baseline does not serve the page"; exit 1; }
 
-echo "machine: $(nproc) cores, $(uname -sr); page $(stat -c %s "$work/www/form.html") bytes; wrk -t$threads -c$connections -d${seconds}s, Connection: close"
-run() { echo "== $1"; shift; wrk -t$threads -c$connections -d"${seconds}s" "$@" | grep -E "Requests/sec|Non-2xx|Socket errors|requests in"; }
-run "GET  nginx" -H "Connection: close" "http://127.0.0.1:$nport/"
-run "GET  Velresp" -H "Connection: close" "http://127.0.0.1:$vport/"
-run "POST Velresp (20 fields, one response file each)" -s "$work/post.lua" "http://127.0.0.1:$vport/"
-echo "response files written: $(find "$work/out" -name '*.vlr' | wc -l)"
+echo "machine: $(nproc) cores ($(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)), $(free -g | awk '/^Mem:/ {print $2}') GiB, $(uname -sr)"
+echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "page $(stat -c %s "$work/www/form.html") bytes; POST body ${#body} bytes; wrk -t$threads -c$connections -d${seconds}s"
+run() {
+  local name="$1"; shift
+  echo "== $name"
+  wrk --latency "$@" | grep -E "Requests/sec|Non-2xx|Socket errors|requests in|^ +Latency|^ +(50|99)%" | sed 's/^ */   /'
+}
+for mode in close plain; do
+  if [ "$mode" = close ]; then header=(-H "Connection: close"); post="$work/post.lua"; else header=(); post="$work/post-plain.lua"; fi
+  echo "---- $( [ "$mode" = close ] && echo 'Connection: close' || echo 'plain requests (no Connection header)')"
+  run "GET  nginx" -t$threads -c$connections -d"${seconds}s" "${header[@]}" "http://127.0.0.1:$nport/"
+  run "GET  Velresp" -t$threads -c$connections -d"${seconds}s" "${header[@]}" "http://127.0.0.1:$vport/"
+  [ -z "$baseline" ] || run "GET  Velresp baseline" -t$threads -c$connections -d"${seconds}s" "${header[@]}" "http://127.0.0.1:$bport/"
+  run "POST nginx (body read, page served, no file)" -t$threads -c$connections -d"${seconds}s" -s "$post" "http://127.0.0.1:$nport/"
+  run "POST Velresp (20 fields, one response file each)" -t$threads -c$connections -d"${seconds}s" -s "$post" "http://127.0.0.1:$vport/"
+  [ -z "$baseline" ] || run "POST Velresp baseline" -t$threads -c$connections -d"${seconds}s" -s "$post" "http://127.0.0.1:$bport/"
+done
+
+echo "---- Velresp holding $silent silent connections (plus wrk's $connections: 10,000 at once), Connection: close, ${idleSeconds}s each"
+for what in GET POST; do
+  python3 "$work/silent.py" "$vport" "$silent" > "$work/silent.log" 2>&1 & hpid=$!
+  for _ in $(seq 1 200); do grep -q holding "$work/silent.log" 2>/dev/null && break; sleep 0.1; done
+  grep -q holding "$work/silent.log" || { echo "the silent connections could not be opened"; cat "$work/silent.log"; exit 1; }
+  if [ "$what" = GET ]; then
+    run "GET  Velresp ($(cat "$work/silent.log"))" -t$threads -c$connections -d"${idleSeconds}s" -H "Connection: close" "http://127.0.0.1:$vport/"
+  else
+    run "POST Velresp ($(cat "$work/silent.log"))" -t$threads -c$connections -d"${idleSeconds}s" -s "$work/post.lua" "http://127.0.0.1:$vport/"
+  fi
+  kill "$hpid"; wait "$hpid" 2>/dev/null || true; hpid=
+  sleep 1
+done
+
+echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "response files written: $(find "$work/out" -name '*.vlr' | wc -l)${baseline:+ (baseline: $(find "$work/out-baseline" -name '*.vlr' | wc -l))}"

@@ -1,7 +1,8 @@
 // Feeds bytes to the table file reader. The reader refuses a file whose check sum does not
 // match, so the fuzzer seals every input with a correct one to reach the parsing behind it;
 // an input that already ends in its own check sum is taken as it is. A table that loads is
-// then walked through each of its indexes, searched, and its first record posted again.
+// then walked through each of its indexes, searched (often enough for an index to search by
+// its exact keys), and its first record posted again.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -48,6 +49,18 @@ void exercise(vl::ClientDataSet& t)
             if (!t.findKey(key))
                 __builtin_trap(); // a key read from the table must be found again
             t.findNearest(key);
+            // Enough searches for the index to make its exact keys: each record's key is found
+            // at that record or at an equal one before it.
+            for (int r = 0; r < count && r < 48; ++r) {
+                QVariantList rowKey;
+                for (const QString& name : def.fields)
+                    rowKey << t.valueAt(r, t.fieldByName(name)->index());
+                if (!t.findKey(rowKey) || t.recNo() > r + 1)
+                    __builtin_trap();
+                t.findNearest(rowKey);
+                if (t.recNo() > r + 1)
+                    __builtin_trap();
+            }
         }
     }
     t.setIndexName(QString());

@@ -28,31 +28,12 @@
 
 namespace {
 
-constexpr int kQuestionMemoMax = 200;
 
 vl::ClientDataSet& questions()
 {
     return *dataMain->cdsTableQuestions;
 }
 
-bool editing()
-{
-    const vl::ClientDataSet::State state = questions().state();
-    return state == vl::ClientDataSet::State::Edit || state == vl::ClientDataSet::State::Insert;
-}
-
-// A memo of the editor takes at most as many characters as its field holds.
-void limitMemo(QPlainTextEdit* memo, int maxChars)
-{
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxChars] {
-        if (memo->document()->characterCount() - 1 <= maxChars)
-            return;
-        QTextCursor cursor(memo->document());
-        cursor.setPosition(maxChars);
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    });
-}
 
 QToolButton* speedButton(QWidget* parent, const QString& name, const QString& hint, const QString& icon)
 {
@@ -123,64 +104,9 @@ void TformEditQuestions::build()
     vl::DataSource* source = dataMain->datasourceTableQuestions;
 
     auto* outer = new QVBoxLayout(this);
-    groupboxQuestionCarrier = new QGroupBox(QStringLiteral("Q&uestions"), this);
-    groupboxQuestionCarrier->setObjectName(QStringLiteral("groupboxQuestionCarrier"));
+    TQuestionFields::build(this, source, questions(), 2);
     outer->addWidget(groupboxQuestionCarrier);
-    auto* grid = new QGridLayout(groupboxQuestionCarrier);
-
-    labelQuestionID = new QLabel(QStringLiteral("Question &ID:"), groupboxQuestionCarrier);
-    labelQuestionID->setObjectName(QStringLiteral("labelQuestionID"));
-    dbeditQuestionID = new QLineEdit(groupboxQuestionCarrier);
-    dbeditQuestionID->setObjectName(QStringLiteral("dbeditQuestionID"));
-    new vl::LineEditBinding(dbeditQuestionID, source, QStringLiteral("QuestionIndicator"));
-    labelQuestionID->setBuddy(dbeditQuestionID);
     dbeditQuestionID->installEventFilter(this);
-    grid->addWidget(labelQuestionID, 0, 0);
-    grid->addWidget(dbeditQuestionID, 0, 1, 1, 2);
-
-    labelQuestion = new QLabel(QStringLiteral("&Question:"), groupboxQuestionCarrier);
-    labelQuestion->setObjectName(QStringLiteral("labelQuestion"));
-    dbmemoQuestion = new QPlainTextEdit(groupboxQuestionCarrier);
-    dbmemoQuestion->setObjectName(QStringLiteral("dbmemoQuestion"));
-    dbmemoQuestion->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    dbmemoQuestion->setTabChangesFocus(true);
-    limitMemo(dbmemoQuestion, kQuestionMemoMax);
-    new vl::PlainTextBinding(dbmemoQuestion, source, QStringLiteral("Question"),
-                             vl::PlainTextBinding::LineBreaks::Blank);
-    labelQuestion->setBuddy(dbmemoQuestion);
-    grid->addWidget(labelQuestion, 1, 0, Qt::AlignTop);
-    grid->addWidget(dbmemoQuestion, 1, 1, 1, 2);
-
-    labelQuestionDescription = new QLabel(QStringLiteral("Question &Description:"), groupboxQuestionCarrier);
-    labelQuestionDescription->setObjectName(QStringLiteral("labelQuestionDescription"));
-    dbmemoQuestionDescription = new QPlainTextEdit(groupboxQuestionCarrier);
-    dbmemoQuestionDescription->setObjectName(QStringLiteral("dbmemoQuestionDescription"));
-    dbmemoQuestionDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    dbmemoQuestionDescription->setTabChangesFocus(true);
-    limitMemo(dbmemoQuestionDescription, kQuestionMemoMax);
-    new vl::PlainTextBinding(dbmemoQuestionDescription, source, QStringLiteral("QuestionDescription"),
-                             vl::PlainTextBinding::LineBreaks::Blank);
-    labelQuestionDescription->setBuddy(dbmemoQuestionDescription);
-    grid->addWidget(labelQuestionDescription, 2, 0, Qt::AlignTop);
-    grid->addWidget(dbmemoQuestionDescription, 2, 1, 1, 2);
-
-    dbradiogroupQuestionType = new QGroupBox(QStringLiteral("Question &Type"), groupboxQuestionCarrier);
-    dbradiogroupQuestionType->setObjectName(QStringLiteral("dbradiogroupQuestionType"));
-    auto* types = new QHBoxLayout(dbradiogroupQuestionType);
-    radioCharacter = new QRadioButton(QStringLiteral("Character String"), dbradiogroupQuestionType);
-    radioCharacter->setObjectName(QStringLiteral("dbradiogroupQuestionTypeC"));
-    radioNumeric = new QRadioButton(QStringLiteral("Numeric Value"), dbradiogroupQuestionType);
-    radioNumeric->setObjectName(QStringLiteral("dbradiogroupQuestionTypeN"));
-    radioDate = new QRadioButton(QStringLiteral("Date Value"), dbradiogroupQuestionType);
-    radioDate->setObjectName(QStringLiteral("dbradiogroupQuestionTypeD"));
-    const std::pair<QRadioButton*, const char*> typeButtons[] = {
-        {radioCharacter, "C"}, {radioNumeric, "N"}, {radioDate, "D"}};
-    for (const auto& [button, code] : typeButtons) {
-        types->addWidget(button);
-        const QString value = QString::fromLatin1(code);
-        connect(button, &QRadioButton::clicked, this, [this, value] { chooseQuestionType(value); });
-    }
-    grid->addWidget(dbradiogroupQuestionType, 3, 0, 1, 3);
 
     labelAnswerFile = new QLabel(QStringLiteral("&Answer File:"), groupboxQuestionCarrier);
     labelAnswerFile->setObjectName(QStringLiteral("labelAnswerFile"));
@@ -231,8 +157,6 @@ void TformEditQuestions::build()
             [this] { SpeedButtonStartAnswerFormClick(); });
     connect(ShapeClearAnswerFile, &TClearShape::released, this,
             [this](const QPoint& point) { ShapeClearAnswerFileMouseUp(point); });
-    connect(&questions(), &vl::ClientDataSet::recordChanged, this, [this] { showQuestionType(); });
-    connect(&questions(), &vl::ClientDataSet::stateChanged, this, [this] { showQuestionType(); });
 
     resize(560, 420);
     dbeditQuestionID->setFocus();
@@ -250,31 +174,6 @@ void TformEditQuestions::FormCreate()
     dataMain->questionDirty = false;
 }
 
-void TformEditQuestions::showQuestionType()
-{
-    const QString code =
-        questions().isActive() ? dataMain->cdsTableQuestionsQuestionType->asString() : QString();
-    const bool enabled = questions().isActive();
-    for (auto [button, value] :
-         {std::pair{radioCharacter, "C"}, std::pair{radioNumeric, "N"}, std::pair{radioDate, "D"}}) {
-        const QSignalBlocker blocker(button);
-        button->setAutoExclusive(false);
-        button->setChecked(code == QLatin1String(value));
-        button->setAutoExclusive(true);
-        button->setEnabled(enabled);
-    }
-}
-
-void TformEditQuestions::chooseQuestionType(const QString& code)
-{
-    vl::runDataSetStep([&] {
-        if (!editing())
-            questions().edit();
-        if (dataMain->cdsTableQuestionsQuestionType->asString() != code)
-            dataMain->cdsTableQuestionsQuestionType->setAsString(code);
-    });
-    showQuestionType();
-}
 
 bool TformEditQuestions::ValidateQuestion()
 {
@@ -373,7 +272,7 @@ bool TformEditQuestions::storeAnswerFile(const QString& path)
                 .arg(field->size()));
         return false;
     }
-    return vl::runDataSetStep([&] {
+    return vl::runDataSetStep([&, this] {
         if (!editing())
             questions().edit();
         field->setAsString(path);
@@ -455,7 +354,7 @@ void TformEditQuestions::ShapeClearAnswerFileMouseUp(const QPoint& point)
 {
     if (point.x() < 0 || point.x() > 7 || point.y() < 0 || point.y() > 20)
         return;
-    vl::runDataSetStep([] {
+    vl::runDataSetStep([this] {
         if (!editing())
             questions().edit();
         dataMain->cdsTableQuestionsAnswerFile->setAsString(QString());

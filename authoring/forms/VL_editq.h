@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QWidget>
 
+#include "authoring/forms/VL_questionfields.h"
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -42,24 +44,13 @@ private:
 
 // The question editor: edits the current record of cdsTableQuestions, which the caller has put
 // into insert state (new-record event) or edit state.
-class TformEditQuestions : public QDialog
+class TformEditQuestions : public QDialog, public TQuestionFields
 {
     Q_OBJECT
 
 public:
     explicit TformEditQuestions(QWidget* parent = nullptr);
 
-    QGroupBox* groupboxQuestionCarrier = nullptr;
-    QLabel* labelQuestionID = nullptr;
-    QLineEdit* dbeditQuestionID = nullptr;
-    QLabel* labelQuestion = nullptr;
-    QPlainTextEdit* dbmemoQuestion = nullptr;
-    QLabel* labelQuestionDescription = nullptr;
-    QPlainTextEdit* dbmemoQuestionDescription = nullptr;
-    QGroupBox* dbradiogroupQuestionType = nullptr;
-    QRadioButton* radioCharacter = nullptr;
-    QRadioButton* radioNumeric = nullptr;
-    QRadioButton* radioDate = nullptr;
     QLabel* labelAnswerFile = nullptr;
     QLineEdit* dbeditAnswerFile = nullptr;
     QToolButton* speedbuttonOpenAnswerFile = nullptr;
@@ -88,8 +79,6 @@ protected:
 
 private:
     void build();
-    void showQuestionType();
-    void chooseQuestionType(const QString& code);
     // Stores a path into AnswerFile; refuses, with a message, one longer than the field.
     bool storeAnswerFile(const QString& path);
     // Posts the record; false when the table refused it (the table has said why).

@@ -1,5 +1,6 @@
 #include "authoring/forms/VL_qrpanswers.h"
 
+#include "frame/base/VL_reportsettings.h"
 #include "frame/model/VL_pool.h"
 #include "platform/report/reportstandard.h"
 #include "platform/system/dialogs.h"
@@ -53,15 +54,11 @@ void TformQRPAnswerFiles::setReportFileName(const QString& text)
 
 void TformQRPAnswerFiles::quickreportAnswerFilesBeforePrint()
 {
-    vl::ReportSettings settings;
-    settings.margins = {double(globalSettings.topMargin), double(globalSettings.leftMargin),
-                        double(globalSettings.bottomMargin), double(globalSettings.rightMargin)};
-    settings.dontPrintImages = globalSettings.dontPrintImages;
-    vl::applyReportSettings(*quickreportAnswerFiles, settings);
+    ApplyGlobalReportSettings(*quickreportAnswerFiles);
     if (useGivenFont)
         QRExprOneLine->font = vl::ReportFont{givenFontName, double(givenFontSize)};
     else
-        QRExprOneLine->font = vl::ReportFont{globalSettings.fontName, double(globalSettings.fontSize)};
+        QRExprOneLine->font = GlobalReportFont();
     // One band a line of the chosen font, with a small gap.
     const double lineHeight = vl::reportunits::lineHeightMm(QRExprOneLine->font);
     QRExprOneLine->rect.setHeight(lineHeight);

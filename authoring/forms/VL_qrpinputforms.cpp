@@ -1,5 +1,6 @@
 #include "authoring/forms/VL_qrpinputforms.h"
 
+#include "frame/base/VL_reportsettings.h"
 #include "frame/model/VL_pool.h"
 #include "platform/report/reportstandard.h"
 #include "platform/system/dialogs.h"
@@ -19,15 +20,6 @@ vl::StandardPageBands inputFormBands(double headerHeight)
     bands.productLogo = veloraPicture(QStringLiteral("velora-logo"));
     bands.makerLogo = veloraPicture(QStringLiteral("korvane-logo"));
     return bands;
-}
-
-void applySettings(vl::Report& report)
-{
-    vl::ReportSettings settings;
-    settings.margins = {double(globalSettings.topMargin), double(globalSettings.leftMargin),
-                        double(globalSettings.bottomMargin), double(globalSettings.rightMargin)};
-    settings.dontPrintImages = globalSettings.dontPrintImages;
-    vl::applyReportSettings(report, settings);
 }
 
 void setTitles(vl::Report& report, vl::ReportElement* title, vl::ReportElement* name, const QString& titleText,
@@ -69,7 +61,7 @@ void TformQRPVLfew::BeforePrint()
     copyComplete = false;
     // The rows carry an angle of two lines, under the row and at its right.
     QRLabelQuestionData->frames = drawLines ? (vl::FrameBottom | vl::FrameRight) : vl::FrameNone;
-    applySettings(*report);
+    ApplyGlobalReportSettings(*report);
 }
 
 bool TformQRPVLfew::NeedData()
@@ -155,7 +147,7 @@ void TformQRPVLportraitPersonal::QuickRepVLportraitPersonalBeforePrint()
     copyNo = 0;
     nextQuestion = 0;
     copyComplete = false;
-    applySettings(*report);
+    ApplyGlobalReportSettings(*report);
 }
 
 bool TformQRPVLportraitPersonal::QuickRepVLportraitPersonalNeedData()

@@ -1,5 +1,6 @@
 #include "authoring/forms/VL_qrpquestion.h"
 
+#include "frame/base/VL_reportsettings.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_pool.h"
@@ -94,12 +95,8 @@ void TformQRPQuestion::PrintQuestions(int mode)
 
 void TformQRPQuestion::QuickRepQuestionsBeforePrint()
 {
-    vl::ReportSettings settings;
-    settings.margins = {double(globalSettings.topMargin), double(globalSettings.leftMargin),
-                        double(globalSettings.bottomMargin), double(globalSettings.rightMargin)};
-    settings.dontPrintImages = globalSettings.dontPrintImages;
-    vl::applyReportSettings(*QuickRepQuestions, settings);
-    const vl::ReportFont font{globalSettings.fontName, double(globalSettings.fontSize)};
+    ApplyGlobalReportSettings(*QuickRepQuestions);
+    const vl::ReportFont font = GlobalReportFont();
     for (vl::ReportElement* text : {QRDBTextQuestionID, QRDBTextQuestion, QRDBTextQuestionDescription})
         text->font = font;
 }

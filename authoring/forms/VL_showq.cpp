@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kQuestionMemoMax = 200;
 const QColor kCream(255, 251, 240);
 const QColor kNavy(0, 0, 128);
 
@@ -32,11 +31,6 @@ vl::ClientDataSet& questionnaire()
     return *dataMain->cdsTableQuestionnaire;
 }
 
-bool editing()
-{
-    const vl::ClientDataSet::State state = questionnaire().state();
-    return state == vl::ClientDataSet::State::Edit || state == vl::ClientDataSet::State::Insert;
-}
 
 void creamAndNavy(QWidget* widget)
 {
@@ -44,26 +38,6 @@ void creamAndNavy(QWidget* widget)
     palette.setColor(QPalette::Base, kCream);
     palette.setColor(QPalette::Text, kNavy);
     widget->setPalette(palette);
-}
-
-// A memo takes at most as many characters as its field holds.
-void limitMemo(QPlainTextEdit* memo, int maxChars)
-{
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxChars] {
-        if (memo->document()->characterCount() - 1 <= maxChars)
-            return;
-        QTextCursor cursor(memo->document());
-        cursor.setPosition(maxChars);
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    });
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
 }
 
 } // namespace
@@ -88,59 +62,11 @@ void TformShowQuestions::build()
     vl::DataSource* source = dataMain->datasourceQuestionnaire;
 
     auto* outer = new QVBoxLayout(this);
-    groupboxQuestionCarrier = new QGroupBox(QStringLiteral("Q&uestions"), this);
-    groupboxQuestionCarrier->setObjectName(QStringLiteral("groupboxQuestionCarrier"));
+    TQuestionFields::build(this, source, questionnaire(), 1);
     outer->addWidget(groupboxQuestionCarrier);
-    auto* grid = new QGridLayout(groupboxQuestionCarrier);
 
-    labelQuestionID = makeLabel(groupboxQuestionCarrier, "labelQuestionID", QStringLiteral("Question &ID:"));
-    dbeditQuestionID = new QLineEdit(groupboxQuestionCarrier);
-    dbeditQuestionID->setObjectName(QStringLiteral("dbeditQuestionID"));
-    new vl::LineEditBinding(dbeditQuestionID, source, QStringLiteral("QuestionIndicator"));
-    labelQuestionID->setBuddy(dbeditQuestionID);
-    grid->addWidget(labelQuestionID, 0, 0);
-    grid->addWidget(dbeditQuestionID, 0, 1);
-
-    labelQuestion = makeLabel(groupboxQuestionCarrier, "labelQuestion", QStringLiteral("&Question:"));
-    dbmemoQuestion = new QPlainTextEdit(groupboxQuestionCarrier);
-    dbmemoQuestion->setObjectName(QStringLiteral("dbmemoQuestion"));
-    dbmemoQuestion->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    limitMemo(dbmemoQuestion, kQuestionMemoMax);
-    new vl::PlainTextBinding(dbmemoQuestion, source, QStringLiteral("Question"));
-    labelQuestion->setBuddy(dbmemoQuestion);
-    grid->addWidget(labelQuestion, 1, 0, Qt::AlignTop);
-    grid->addWidget(dbmemoQuestion, 1, 1);
-
-    labelQuestionDescription = makeLabel(groupboxQuestionCarrier, "labelQuestionDescription",
-                                         QStringLiteral("Question &Description:"));
-    dbmemoQuestionDescription = new QPlainTextEdit(groupboxQuestionCarrier);
-    dbmemoQuestionDescription->setObjectName(QStringLiteral("dbmemoQuestionDescription"));
-    dbmemoQuestionDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    limitMemo(dbmemoQuestionDescription, kQuestionMemoMax);
-    new vl::PlainTextBinding(dbmemoQuestionDescription, source, QStringLiteral("QuestionDescription"));
-    labelQuestionDescription->setBuddy(dbmemoQuestionDescription);
-    grid->addWidget(labelQuestionDescription, 2, 0, Qt::AlignTop);
-    grid->addWidget(dbmemoQuestionDescription, 2, 1);
-
-    dbradiogroupQuestionType = new QGroupBox(QStringLiteral("Question &Type"), groupboxQuestionCarrier);
-    dbradiogroupQuestionType->setObjectName(QStringLiteral("dbradiogroupQuestionType"));
-    auto* types = new QHBoxLayout(dbradiogroupQuestionType);
-    radioCharacter = new QRadioButton(QStringLiteral("Character String"), dbradiogroupQuestionType);
-    radioCharacter->setObjectName(QStringLiteral("dbradiogroupQuestionTypeC"));
-    radioNumeric = new QRadioButton(QStringLiteral("Numeric Value"), dbradiogroupQuestionType);
-    radioNumeric->setObjectName(QStringLiteral("dbradiogroupQuestionTypeN"));
-    radioDate = new QRadioButton(QStringLiteral("Date Value"), dbradiogroupQuestionType);
-    radioDate->setObjectName(QStringLiteral("dbradiogroupQuestionTypeD"));
-    const std::pair<QRadioButton*, const char*> typeButtons[] = {
-        {radioCharacter, "C"}, {radioNumeric, "N"}, {radioDate, "D"}};
-    for (const auto& [button, code] : typeButtons) {
-        types->addWidget(button);
-        const QString value = QString::fromLatin1(code);
-        connect(button, &QRadioButton::clicked, this, [this, value] { chooseQuestionType(value); });
-    }
-    grid->addWidget(dbradiogroupQuestionType, 3, 0, 1, 2);
-
-    labelAnswerFile = makeLabel(groupboxQuestionCarrier, "labelAnswerFile", QStringLiteral("&Answer File:"));
+    labelAnswerFile = new QLabel(QStringLiteral("&Answer File:"), groupboxQuestionCarrier);
+    labelAnswerFile->setObjectName(QStringLiteral("labelAnswerFile"));
     QPalette blue = labelAnswerFile->palette();
     blue.setColor(QPalette::WindowText, QColor(Qt::blue));
     labelAnswerFile->setPalette(blue);
@@ -178,15 +104,13 @@ void TformShowQuestions::build()
         if (editing())
             setDirty();
     });
-    connect(&questionnaire(), &vl::ClientDataSet::recordChanged, this, [this] { showQuestionType(); });
-    connect(&questionnaire(), &vl::ClientDataSet::stateChanged, this, [this] { showQuestionType(); });
 
     resize(520, 400);
 }
 
 void TformShowQuestions::FormCreate()
 {
-    vl::runDataSetStep([] {
+    vl::runDataSetStep([this] {
         if (!editing())
             questionnaire().edit();
     });
@@ -201,30 +125,6 @@ void TformShowQuestions::setDirty()
     dataMain->questionnaireQuestionDirty = true;
 }
 
-void TformShowQuestions::showQuestionType()
-{
-    const bool active = questionnaire().isActive();
-    const QString code = active ? dataMain->cdsTableQuestionnaireQuestionType->asString() : QString();
-    for (auto [button, value] :
-         {std::pair{radioCharacter, "C"}, std::pair{radioNumeric, "N"}, std::pair{radioDate, "D"}}) {
-        const QSignalBlocker blocker(button);
-        button->setAutoExclusive(false);
-        button->setChecked(code == QLatin1String(value));
-        button->setAutoExclusive(true);
-        button->setEnabled(active);
-    }
-}
-
-void TformShowQuestions::chooseQuestionType(const QString& code)
-{
-    vl::runDataSetStep([&] {
-        if (!editing())
-            questionnaire().edit();
-        if (dataMain->cdsTableQuestionnaireQuestionType->asString() != code)
-            dataMain->cdsTableQuestionnaireQuestionType->setAsString(code);
-    });
-    showQuestionType();
-}
 
 bool TformShowQuestions::ValidateQuestionnaireQuestion()
 {

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "authoring/forms/VL_questionfields.h"
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -12,7 +14,7 @@ class QRadioButton;
 // Shows the current question of the open questionnaire and lets the user change it: the record
 // is in edit state while the dialog lives; OK saves a change only after a warning that answers
 // already entered may no longer fit, and Cancel or the close button always drop it.
-class TformShowQuestions : public QDialog
+class TformShowQuestions : public QDialog, public TQuestionFields
 {
     Q_OBJECT
 
@@ -20,17 +22,6 @@ public:
     explicit TformShowQuestions(QWidget* owner);
     ~TformShowQuestions() override;
 
-    QGroupBox* groupboxQuestionCarrier = nullptr;
-    QLabel* labelQuestionID = nullptr;
-    QLineEdit* dbeditQuestionID = nullptr;
-    QLabel* labelQuestion = nullptr;
-    QPlainTextEdit* dbmemoQuestion = nullptr;
-    QLabel* labelQuestionDescription = nullptr;
-    QPlainTextEdit* dbmemoQuestionDescription = nullptr;
-    QGroupBox* dbradiogroupQuestionType = nullptr;
-    QRadioButton* radioCharacter = nullptr;
-    QRadioButton* radioNumeric = nullptr;
-    QRadioButton* radioDate = nullptr;
     QLabel* labelAnswerFile = nullptr;
     QLineEdit* dbeditAnswerFile = nullptr;
     QPushButton* ButtonOK = nullptr;
@@ -52,8 +43,6 @@ protected:
 
 private:
     void build();
-    void showQuestionType();
-    void chooseQuestionType(const QString& code);
     void cancelEdit();
     // Posts the record; false when the table refused it (and said why).
     bool postQuestion();

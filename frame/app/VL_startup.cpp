@@ -38,7 +38,11 @@ int runVelora(int argc, char** argv)
         ConnectSubsystems(*form, *data);
         // A feature whose editor was never wired would fail only when the user reaches it.
         if (const QStringList missing = data->missingHooks(); !missing.isEmpty())
-            throw std::logic_error("Velora is built without the editors " + missing.join(QStringLiteral(", ")).toStdString() + ".");
+            throw std::logic_error("Velora is built without the editors " +
+                                   missing.join(QStringLiteral(", ")).toStdString() + ".");
+        if (const QStringList missing = form->actionsWithoutHandler(); !missing.isEmpty())
+            throw std::logic_error("Velora is built without the handlers of " +
+                                   missing.join(QStringLiteral(", ")).toStdString() + ".");
 
         splash->hide();
         splash.reset();

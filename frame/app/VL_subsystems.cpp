@@ -10,6 +10,7 @@
 #include "responses/forms/VL_responses.h"
 #include "responses/forms/VL_redist.h"
 #include "responses/forms/VL_investigate.h"
+#include "responses/forms/VL_webresponses.h"
 
 void ConnectSubsystems(TVeloraFrame& frame, TdataMain& data)
 {
@@ -21,4 +22,5 @@ void ConnectSubsystems(TVeloraFrame& frame, TdataMain& data)
     ConnectExportImport(frame, data);
     ConnectRedistribution(frame, data);
     ConnectAnalysis(frame, data);
+    ConnectWebResponses(frame, data);
 }

@@ -103,6 +103,17 @@ void TformMain::setHandler(const QString& objectName, std::function<void()> hand
     throw std::logic_error("The main window has no action or button " + objectName.toStdString() + ".");
 }
 
+QStringList TformMain::actionsWithoutHandler() const
+{
+    QStringList missing;
+    for (const MainActionDefinition& definition : mainActionDefinitions()) {
+        const QString name = QString::fromLatin1(definition.name);
+        if (definition.handler == nullptr && !m_handlers.contains(name))
+            missing << name;
+    }
+    return missing;
+}
+
 std::optional<QFont> TformMain::changedMemoFont(bool context) const
 {
     if (context ? contextFontChanged : goalFontChanged)

@@ -68,6 +68,9 @@ public:
     QString memoText(bool context) const override { return context ? contextText() : goalText(); }
     std::optional<QFont> changedMemoFont(bool context) const override;
     void RefreshQuestionnaireViews() override;
+    // The actions of the table that have no handler yet: neither their own in the table nor one a
+    // feature installed. The wired program has none.
+    QStringList actionsWithoutHandler() const;
 
     TMainActions& mainActions() { return *m_actions; }
     void BuildMRUMenu() { m_actions->BuildMRUMenu(); }

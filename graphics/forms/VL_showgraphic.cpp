@@ -9,6 +9,9 @@
 
 #include "frame/base/VL_frame.h"
 #include "frame/model/VL_pool.h"
+#include "graphics/forms/VL_GBed.h"
+#include "graphics/forms/VL_Gedit.h"
+#include "graphics/forms/VL_Wgr.h"
 #include "graphics/forms/VL_chartwidget.h"
 #include "graphics/model/VL_gfile.h"
 #include "graphics/forms/VL_graph.h"
@@ -141,4 +144,11 @@ void ConnectGraphics(TVeloraFrame& frame)
 {
     frame.setHandler(QStringLiteral("actionAppGraphicOpen"), [] { actionAppGraphicOpenExecute(); });
     frame.setHandler(QStringLiteral("actionAppGraphicBlockOpen"), [] { actionAppGraphicBlockOpenExecute(); });
+    TVeloraFrame* window = &frame;
+    frame.setHandler(QStringLiteral("actionAppAssembleGraphic"),
+                     [window] { actionAppAssembleGraphicExecute(window->frameWindow()); });
+    frame.setHandler(QStringLiteral("actionAppGraphicEdit"),
+                     [window] { actionAppGraphicEditExecute(window->frameWindow()); });
+    frame.setHandler(QStringLiteral("actionAppGraphicBlockEdit"),
+                     [window] { actionAppGraphicBlockEditExecute(window->frameWindow()); });
 }

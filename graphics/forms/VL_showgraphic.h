@@ -18,7 +18,7 @@ inline void ShowGraphicBlockFile(const QString& fileName, QWidget* owner = nullp
     ShowGraphicBlock(fileName, owner);
 }
 
-// Wires the graphic actions of the main window.
+// Wires the graphic actions of the main window: open, assemble and edit graphics and blocks.
 void ConnectGraphics(TVeloraFrame& frame);
 
 // "Open &Graphic": asks for a graphic file in folderGraphicFiles and draws it.

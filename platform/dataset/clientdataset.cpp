@@ -199,11 +199,59 @@ struct IndexState
     static constexpr std::size_t TopStride = 32;
     RecordVector<quint64> top;
     int searchesSinceChange = 0;
+
+    // Exact keys: per position of `order`, the leading key fields (up to two) as one number
+    // whose order is the index order and whose equality is the equality of those fields. A
+    // text takes twice the rank of its value among the column's values, plus one (values the
+    // index holds equal share a rank); a text no record holds falls between, on an even
+    // number, and a number outside the range the records hold just beyond it. A search then
+    // turns the wanted text into its rank with one hash lookup and compares numbers only,
+    // without reading a record or a text. Made after a run of searches without a change
+    // (it costs a pass over the records), dropped at every change.
+    struct ExactPart
+    {
+        int bits = 0;
+        qint64 low = 0;                    // numbers: the lowest value a record holds
+        std::vector<quint32> rankOf;       // texts: value number -> twice the rank, plus one
+        std::vector<std::uint32_t> sorted; // texts: the value numbers in the index's order
+    };
+    std::vector<ExactPart> exactParts;
+    RecordVector<quint64> exact;
+    // Samples of the exact keys: the first holds every 16th key, each further one every 16th
+    // of the one before, the last at most 16. A search reads one run of at most 16 numbers
+    // (two cache lines) a level: the upper levels stay in the cache, the lower cost a miss or two.
+    static constexpr std::size_t ExactFanout = 16;
+    std::vector<RecordVector<quint64>> exactLevels;
+    bool exactMade = false;
+    bool exactUnfit = false; // the fields do not fit one number; tried again after a change
+    std::size_t exactSearches = 0;
+    std::size_t exactServed = 0;
+    // Grows when a structure is dropped before it paid for itself, so that a pattern of a
+    // few searches between changes does not rebuild it again and again.
+    std::size_t exactPatience = 1;
+
     void changed()
     {
         top.clear();
         searchesSinceChange = 0;
+        if (exactMade) {
+            if (exactServed < exactWanted(exact.size()))
+                exactPatience = std::min<std::size_t>(exactPatience * 4, std::size_t(1) << 16);
+            else if (exactPatience > 1)
+                exactPatience /= 2;
+        }
+        exact = RecordVector<quint64>();
+        exactLevels.clear();
+        exactParts.clear();
+        exactMade = false;
+        exactUnfit = false;
+        exactSearches = 0;
+        exactServed = 0;
     }
+    // Searches without a change before the exact keys are made: a few for a small table and
+    // one more for every thousand records, so that making them (a pass over the order) costs
+    // less than the searches that came before.
+    std::size_t exactWanted(std::size_t records) const { return (16 + records / 1024) * exactPatience; }
     Slots pending;
     bool built = false;
     bool verified = true; // an order taken from a file is checked on its first use
@@ -280,6 +328,29 @@ public:
     int calcFor = NoCalc;
     bool inCalc = false;
     int readSlot = -1;
+    // The text columns (the first 32) read under the cursor since the scan began: a step to the
+    // next record fetches their values a few records ahead, so that a scan over a column of
+    // many distinct values does not wait for each.
+    quint32 scanTexts = 0;
+
+    void fetchAhead(const Slots& v, std::size_t row) const
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        const std::size_t ahead = row + 8;
+        if (ahead >= v.size())
+            return;
+        for (quint32 mask = scanTexts; mask; mask &= mask - 1) {
+            const std::size_t col = std::size_t(__builtin_ctz(mask));
+            if (col >= columns.size() || columns[col].type != FieldType::Text)
+                continue;
+            const Column& c = columns[col];
+            __builtin_prefetch(&c.values[c.ids[std::size_t(v[ahead])]]);
+        }
+#else
+        (void)v;
+        (void)row;
+#endif
+    }
 
     int disabled = 0;
 
@@ -312,8 +383,14 @@ public:
         if (readOnly)
             fail(QStringLiteral("Cannot modify a read-only dataset"));
     }
-    bool editing() const { return state == State::Edit || state == State::Insert; }
-    qint64 fileKey(int slot) const { return fileKeys.empty() ? slot : fileKeys[std::size_t(slot)]; }
+    bool editing() const
+    {
+        return state == State::Edit || state == State::Insert;
+    }
+    qint64 fileKey(int slot) const
+    {
+        return fileKeys.empty() ? slot : fileKeys[std::size_t(slot)];
+    }
     bool live(int slot) const
     {
         return slot >= 0 && std::size_t(slot) < deleted.size() && !deleted[std::size_t(slot)];
@@ -395,6 +472,20 @@ public:
     Cell toCell(const FieldDef& def, const QVariant& value) const
     {
         Cell c;
+        // The usual kinds (a text for a text field, an int for a number) without Qt's
+        // conversions: a search key is made of them thousands of times over.
+        const int type = value.typeId();
+        if (def.type == FieldType::Text && type == QMetaType::QString) {
+            const QString& s = *static_cast<const QString*>(value.constData());
+            c.s = def.size > 0 && s.size() > def.size ? datasetfile::cutToWidth(s, def.size) : s;
+            c.null = c.s.isEmpty();
+            return c;
+        }
+        if ((def.type == FieldType::Integer || def.type == FieldType::AutoInc) && type == QMetaType::Int) {
+            c.null = false;
+            c.i = *static_cast<const int*>(value.constData());
+            return c;
+        }
         if (!value.isValid() || value.isNull())
             return c;
         switch (def.type) {
@@ -876,7 +967,10 @@ public:
         return ix.cols.size() == 1 ? 62 : (k == 0 ? 32 : 30);
     }
 
-    static int partShift(std::size_t k) { return k == 0 ? 64 : 32; }
+    static int partShift(std::size_t k)
+    {
+        return k == 0 ? 64 : 32;
+    }
 
     static quint64 partMask(const IndexState& ix, std::size_t k)
     {
@@ -1042,6 +1136,219 @@ public:
                 hi = mid;
         }
         return lo;
+    }
+
+    // ---- exact keys ------------------------------------------------------------------------------
+
+    static std::size_t exactCovered(const IndexState& ix)
+    {
+        return std::min<std::size_t>(ix.cols.size(), 2);
+    }
+
+    static quint64 exactFlip(const IndexState& ix, const IndexState::ExactPart& p, quint64 part)
+    {
+        return ix.descending ? ((quint64(1) << p.bits) - 1) - part : part;
+    }
+
+    // Makes the exact keys of a built index; false (and nothing made) when they do not fit.
+    bool makeExact(IndexState& ix)
+    {
+        const std::size_t covered = exactCovered(ix);
+        std::vector<IndexState::ExactPart> parts(covered);
+        // Numbers first take the range of their type, which costs no pass over the records;
+        // only when two of them do not fit one key is the range the records hold looked up.
+        for (int pass = 0; pass < 2; ++pass) {
+            int total = 0;
+            for (std::size_t k = 0; k < covered; ++k) {
+                IndexState::ExactPart& p = parts[k];
+                const Column& c = columns[std::size_t(ix.cols[k])];
+                if (c.type == FieldType::Text) {
+                    if (pass == 0)
+                        rankValues(ix, c, p);
+                } else {
+                    qint64 low = std::numeric_limits<qint32>::min();
+                    qint64 high = std::numeric_limits<qint32>::max();
+                    if (c.type == FieldType::SmallInt) {
+                        low = -32768;
+                        high = 32767;
+                    }
+                    if (pass == 1 || c.type == FieldType::Date) {
+                        bool any = false;
+                        for (int slot : fileOrder) {
+                            const std::size_t at = std::size_t(slot);
+                            if (c.nulls[at])
+                                continue;
+                            const qint64 v = c.ints[at];
+                            low = any ? std::min(low, v) : v;
+                            high = any ? std::max(high, v) : v;
+                            any = true;
+                        }
+                        if (!any)
+                            low = high = 0;
+                    }
+                    // 0: null; 1: below the lowest; 2 + (v - low): held; above: one more.
+                    const quint64 span = quint64(high) - quint64(low);
+                    if (span > (quint64(1) << 62))
+                        return false;
+                    p.low = low;
+                    p.bits = bitsFor(span + 3);
+                }
+                total += p.bits;
+            }
+            if (total <= 64)
+                break;
+            if (pass == 1)
+                return false;
+        }
+
+        const std::size_t n = ix.order.size();
+        const int shift = covered == 2 ? parts[1].bits : 0;
+        ix.exact.resize(n);
+        for (std::size_t k = 0; k < covered; ++k) {
+            const IndexState::ExactPart& p = parts[k];
+            const Column& c = columns[std::size_t(ix.cols[k])];
+            const int at = k == 0 ? shift : 0;
+            const bool text = c.type == FieldType::Text;
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t slot = std::size_t(ix.order[i]);
+                const quint64 part = text            ? p.rankOf[c.ids[slot]]
+                                     : c.nulls[slot] ? 0
+                                                     : 2 + (quint64(c.ints[slot]) - quint64(p.low));
+                const quint64 value = exactFlip(ix, p, part) << at;
+                ix.exact[i] = k == 0 ? value : ix.exact[i] | value;
+            }
+        }
+        constexpr std::size_t Fanout = IndexState::ExactFanout;
+        ix.exactLevels.clear();
+        for (const RecordVector<quint64>* below = &ix.exact; below->size() > Fanout;) {
+            RecordVector<quint64> level((below->size() + Fanout - 1) / Fanout);
+            for (std::size_t j = 0; j < level.size(); ++j)
+                level[j] = (*below)[j * Fanout];
+            ix.exactLevels.push_back(std::move(level));
+            below = &ix.exactLevels.back();
+        }
+        ix.exactParts = std::move(parts);
+        ix.exactMade = true;
+        return true;
+    }
+
+    // Ranks every value of a text column's list, used or not: the list is what a search looks
+    // the wanted text up in.
+    static void rankValues(const IndexState& ix, const Column& c, IndexState::ExactPart& p)
+    {
+        p.sorted.resize(c.values.size());
+        for (std::size_t id = 0; id < c.values.size(); ++id)
+            p.sorted[id] = std::uint32_t(id);
+        std::sort(p.sorted.begin(), p.sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const int r = compareText(c.values[a], c.values[b], ix.cs);
+            return r ? r < 0 : a < b;
+        });
+        p.rankOf.assign(c.values.size(), 0);
+        quint32 rank = 1;
+        for (std::size_t j = 0; j < p.sorted.size(); ++j) {
+            if (j > 0 && compareText(c.values[p.sorted[j - 1]], c.values[p.sorted[j]], ix.cs) != 0)
+                rank += 2;
+            p.rankOf[p.sorted[j]] = rank;
+        }
+        p.bits = bitsFor(quint64(rank) + 1);
+    }
+
+    // The part of a search value. held false says that no record holds exactly the value
+    // (the part then falls between those of the values around it); true says nothing. With
+    // onlyHeld, a text the column's list does not hold is not placed at all.
+    quint64 exactPartOf(IndexState& ix, std::size_t k, const Cell& cell, bool onlyHeld, bool& held)
+    {
+        const IndexState::ExactPart& p = ix.exactParts[k];
+        Column& c = columns[std::size_t(ix.cols[k])];
+        quint64 part;
+        held = true;
+        if (c.type == FieldType::Text) {
+            const std::uint32_t id = c.find(cell.s);
+            if ((id || cell.s.isEmpty()) && id < p.rankOf.size()) {
+                part = p.rankOf[id];
+            } else if (onlyHeld && ix.cs == Qt::CaseSensitive) {
+                held = false;
+                return 0;
+            } else {
+                // Not in the list as it stands (or, in a case-insensitive index, perhaps in
+                // another case): its place among the ranked values.
+                const auto it = std::lower_bound(p.sorted.begin(), p.sorted.end(), cell.s,
+                                                 [&](std::uint32_t id, const QString& s) {
+                                                     return compareText(c.values[id], s, ix.cs) < 0;
+                                                 });
+                if (it != p.sorted.end() && compareText(c.values[*it], cell.s, ix.cs) == 0) {
+                    part = p.rankOf[*it];
+                } else {
+                    held = false;
+                    part = it == p.sorted.end() ? (quint64(1) << p.bits) - 1 : p.rankOf[*it] - 1;
+                }
+            }
+        } else if (cell.null) {
+            part = 0;
+        } else if (cell.i < p.low) {
+            part = 1;
+            held = false;
+        } else {
+            const quint64 offset = quint64(cell.i) - quint64(p.low);
+            const quint64 top = (quint64(1) << p.bits) - 1;
+            part = offset >= top - 2 ? top : 2 + offset;
+            held = part != top;
+        }
+        return exactFlip(ix, p, part);
+    }
+
+    // A search of the whole order by the exact keys; false when they cannot serve it.
+    bool exactSearch(IndexState& ix, const std::vector<Cell>& key, bool onlyHeld, KeySearch& out)
+    {
+        const std::size_t covered = exactCovered(ix);
+        if (key.empty() || key.size() > covered)
+            return false;
+        if (!ix.exactMade) {
+            if (ix.exactUnfit || ++ix.exactSearches < ix.exactWanted(ix.order.size()))
+                return false;
+            if (!makeExact(ix)) {
+                ix.exactUnfit = true;
+                return false;
+            }
+        }
+        ++ix.exactServed;
+        quint64 target = 0;
+        quint64 mask = 0;
+        for (std::size_t k = 0; k < key.size(); ++k) {
+            bool held = true;
+            const quint64 part = exactPartOf(ix, k, key[k], onlyHeld, held);
+            if (!held && onlyHeld) {
+                out.row = -1;
+                out.exact = false;
+                return true;
+            }
+            const int shift = k == 0 && covered == 2 ? ix.exactParts[1].bits : 0;
+            target |= part << shift;
+            mask |= ((quint64(1) << ix.exactParts[k].bits) - 1) << shift;
+        }
+        const std::size_t n = ix.exact.size();
+        constexpr std::size_t Fanout = IndexState::ExactFanout;
+        // From the top level down: where the first key not below the target is in a level
+        // bounds the run of the level below to count in (keys before the run are below it,
+        // the key after it is not).
+        std::size_t at = 0;
+        for (std::size_t l = ix.exactLevels.size() + 1; l-- > 0;) {
+            const RecordVector<quint64>& level = l == 0 ? ix.exact : ix.exactLevels[l - 1];
+            const bool top = l == ix.exactLevels.size();
+            const std::size_t from = top ? 0 : (at == 0 ? 0 : (at - 1) * Fanout + 1);
+            const std::size_t to = top ? level.size() : std::min(at * Fanout, level.size());
+#if defined(__GNUC__) || defined(__clang__)
+            if (l == 0 && from < to) // the record's slot is read next: fetch it meanwhile
+                __builtin_prefetch(ix.order.data() + from);
+#endif
+            std::size_t below = 0;
+            for (std::size_t j = from; j < to; ++j)
+                below += level[j] < target;
+            at = from + below;
+        }
+        out.row = int(at);
+        out.exact = at < n && (ix.exact[at] & mask) == target;
+        return true;
     }
 
     void ensureBuilt(IndexState& ix)
@@ -1271,9 +1578,10 @@ public:
                 // The index keeps the range together: find its ends instead of reading every
                 // record, so a large detail table follows its master at once.
                 const std::vector<Cell> key{rangeValue};
-                const auto lo = std::lower_bound(base.begin(), base.end(), 0, [this, ix, &key](int slot, int) {
-                    return compareWithKey(*ix, slot, key) < 0;
-                });
+                const auto lo =
+                    std::lower_bound(base.begin(), base.end(), 0, [this, ix, &key](int slot, int) {
+                        return compareWithKey(*ix, slot, key) < 0;
+                    });
                 const auto hi = std::upper_bound(lo, base.end(), 0, [this, ix, &key](int, int slot) {
                     return compareWithKey(*ix, slot, key) > 0;
                 });
@@ -1440,6 +1748,7 @@ public:
     void clearRecords()
     {
         columns.assign(columns.size(), Column());
+        scanTexts = 0;
         for (std::size_t c = 0; c < columns.size(); ++c)
             columns[c].type = columnDef(int(c)).type;
         deleted.clear();
@@ -1493,7 +1802,8 @@ public:
         return -1;
     }
 
-    KeySearch searchKey(const QVariantList& keyValues)
+    // With onlyExact, the row of a search that finds nothing may be left -1.
+    KeySearch searchKey(const QVariantList& keyValues, bool onlyExact)
     {
         if (activeIndex < 0)
             fail(QStringLiteral("No index currently active"));
@@ -1504,6 +1814,9 @@ public:
         const Slots& v = rows();
         std::size_t at;
         if (&v == &ix.order && ix.keys.size() == v.size()) {
+            KeySearch result;
+            if (exactSearch(ix, key, onlyExact, result))
+                return result;
             at = lowerBoundKey(ix, key);
         } else {
             at = std::size_t(std::lower_bound(v.begin(), v.end(), 0,
@@ -1578,10 +1891,14 @@ QVariant Field::value() const
 QString Field::asString() const
 {
     // A stored text of the record under the cursor, the common read in a scan, directly.
-    const ClientDataSet::Private& p = *m_dataSet->d;
+    ClientDataSet::Private& p = *m_dataSet->d;
     if (m_def.type == FieldType::Text && !m_def.calculated && p.state == ClientDataSet::State::Browse &&
-        p.readSlot < 0 && p.curSlot >= 0)
-        return p.columns[std::size_t(p.storedOf[std::size_t(m_index)])].text(std::size_t(p.curSlot));
+        p.readSlot < 0 && p.curSlot >= 0) {
+        const std::size_t col = std::size_t(p.storedOf[std::size_t(m_index)]);
+        if (col < 32)
+            p.scanTexts |= quint32(1) << col;
+        return p.columns[col].text(std::size_t(p.curSlot));
+    }
     return m_dataSet->d->fieldText(m_index);
 }
 
@@ -1868,6 +2185,7 @@ void ClientDataSet::Private::load(const char* data, std::size_t size)
     }
     const std::size_t n = file.recordCount;
     columns.clear();
+    scanTexts = 0;
     nextAutoInc.assign(fieldOfColumn.size(), 1);
     for (std::size_t c = 0; c < fieldOfColumn.size(); ++c) {
         const FieldDef& def = columnDef(int(c));
@@ -1979,6 +2297,7 @@ void ClientDataSet::createDataSet()
             fail(QStringLiteral("Index '%1' not found").arg(d->indexName));
     }
     d->columns.assign(d->fieldOfColumn.size(), Column());
+    d->scanTexts = 0;
     d->nextAutoInc.assign(d->fieldOfColumn.size(), 1);
     d->indexes = std::move(indexes);
     d->clearRecords();
@@ -2076,10 +2395,9 @@ void ClientDataSet::saveToFile(const QString& fileName)
         }
     }
     view.indexes = &defs;
-    const QByteArray bytes = datasetfile::serialize(view);
-
+    // Written in pieces as it is made: the whole file is never held in memory.
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !datasetfile::write(view, file) || !file.commit())
         fail(QStringLiteral("Cannot write file \"%1\"").arg(nativeName(target)));
     if (own) {
         d->changed = false;
@@ -2107,6 +2425,7 @@ void ClientDataSet::first()
 {
     d->checkActive();
     d->checkBrowseMode();
+    d->scanTexts = 0; // a new scan fetches ahead what it reads itself
     d->moveTo(0, true, d->rows().empty());
     d->afterScroll();
 }
@@ -2141,6 +2460,8 @@ int ClientDataSet::moveBy(int distance)
         // The next record of a scan: no search for the cursor's row.
         ++d->curRow;
         d->curSlot = v[std::size_t(d->curRow)];
+        if (d->scanTexts)
+            d->fetchAhead(v, std::size_t(d->curRow));
         d->bof = d->eof = false;
         d->notifyCurrent();
         d->afterScroll();
@@ -2469,7 +2790,7 @@ bool ClientDataSet::findKey(const QVariantList& keyValues)
 {
     d->checkActive();
     d->checkBrowseMode();
-    const KeySearch found = d->searchKey(keyValues);
+    const KeySearch found = d->searchKey(keyValues, true);
     if (!found.exact)
         return false;
     d->moveTo(found.row, false, false);
@@ -2481,7 +2802,7 @@ void ClientDataSet::findNearest(const QVariantList& keyValues)
 {
     d->checkActive();
     d->checkBrowseMode();
-    const KeySearch found = d->searchKey(keyValues);
+    const KeySearch found = d->searchKey(keyValues, false);
     const int count = int(d->rows().size());
     if (count == 0)
         return;

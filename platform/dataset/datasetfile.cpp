@@ -1,10 +1,13 @@
 #include "platform/dataset/datasetfile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
+#include <QBuffer>
 #include <QtEndian>
 #ifdef __linux__
 #include <sys/mman.h>
@@ -23,44 +26,162 @@ constexpr std::uint32_t MaxIndexFields = 64;
 constexpr std::uint32_t MaxTextWidth = 1u << 20;
 constexpr int KnownOptions = IndexPrimary | IndexUnique | IndexDescending | IndexCaseInsensitive;
 
+// The check sum in pieces: whole 32-byte blocks as they come, the tail at the end. The size
+// of the whole is part of the seed, so it must be known before the first block.
+class Summer
+{
+public:
+    explicit Summer(std::size_t size)
+        : m_h{0x9E3779B97F4A7C15ull ^ size, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+              0x27D4EB2F165667C5ull}
+    {
+    }
+
+    // size is a multiple of 32.
+    void blocks(const char* data, std::size_t size)
+    {
+        for (std::size_t i = 0; i + 32 <= size; i += 32) {
+            for (int k = 0; k < 4; ++k) {
+                std::uint64_t w;
+                std::memcpy(&w, data + i + 8 * k, 8);
+                w = qFromLittleEndian(w);
+                m_h[k] = (m_h[k] ^ w) * 0xFF51AFD7ED558CCDull;
+                m_h[k] ^= m_h[k] >> 31;
+            }
+        }
+    }
+
+    std::uint64_t finish(const char* data, std::size_t size)
+    {
+        const std::size_t whole = size & ~std::size_t(31);
+        blocks(data, whole);
+        std::uint64_t tail = 0;
+        std::uint64_t r = m_h[0] ^ (m_h[1] * 3) ^ (m_h[2] * 5) ^ (m_h[3] * 7);
+        for (std::size_t i = whole; i < size; ++i) {
+            tail = (tail << 8) | std::uint8_t(data[i]);
+            if ((i & 7) == 7) {
+                r = (r ^ tail) * 0xC4CEB9FE1A85EC53ull;
+                tail = 0;
+            }
+        }
+        r = (r ^ tail) * 0xC4CEB9FE1A85EC53ull;
+        r ^= r >> 29;
+        r *= 0xFF51AFD7ED558CCDull;
+        r ^= r >> 32;
+        return r;
+    }
+
+private:
+    std::uint64_t m_h[4];
+};
+
+// Writes a table file through a buffer of a fixed size that is handed to the device whenever
+// it fills: a table of millions of records never has its whole file in memory, and the buffer
+// stays in the processor's cache while the check sum and the device read it.
 class Writer
 {
 public:
-    explicit Writer(std::size_t reserve)
+    static constexpr std::size_t Capacity = std::size_t(1) << 20;
+
+    // body: the size of everything before the check sum, known in advance.
+    Writer(QIODevice& device, std::size_t body)
+        : m_device(device), m_body(body), m_sum(body), m_buffer(new char[Capacity + 64])
     {
-        m_out.reserve(qsizetype(reserve));
-        preferHugePages(m_out.data(), std::size_t(m_out.capacity()));
+    }
+
+    // Room for n bytes (at most Capacity) at the end of the buffer; advance() takes them.
+    char* room(std::size_t n)
+    {
+        if (m_used + n > Capacity)
+            flush();
+        return m_buffer.get() + m_used;
+    }
+    void advance(std::size_t n)
+    {
+        m_used += n;
+        m_written += n;
     }
 
     template <typename T> void put(T value)
     {
-        char raw[sizeof(T)];
-        qToLittleEndian(value, raw);
-        m_out.append(raw, qsizetype(sizeof(T)));
+        qToLittleEndian(value, room(sizeof(T)));
+        advance(sizeof(T));
+    }
+
+    void putBytes(const char* data, std::size_t n)
+    {
+        while (n > 0) {
+            const std::size_t part = std::min(n, Capacity / 2);
+            std::memcpy(room(part), data, part);
+            advance(part);
+            data += part;
+            n -= part;
+        }
     }
 
     void putString(const QString& s)
     {
         const QByteArray utf8 = s.toUtf8();
         put<std::uint32_t>(std::uint32_t(utf8.size()));
-        m_out.append(utf8);
+        putBytes(utf8.constData(), std::size_t(utf8.size()));
     }
 
-    // Room for n bytes at the end; returns where they start.
-    char* grow(std::size_t n)
+    // count entries of width bytes each; fill(out, from, to) writes entries [from, to).
+    template <typename Fill> void putArray(std::size_t count, std::size_t width, Fill fill)
     {
-        const qsizetype at = m_out.size();
-        m_out.resize(at + qsizetype(n));
-        return m_out.data() + at;
+        const std::size_t batch = (Capacity / 2) / width;
+        for (std::size_t from = 0; from < count;) {
+            const std::size_t to = std::min(count, from + batch);
+            fill(room((to - from) * width), from, to);
+            advance((to - from) * width);
+            from = to;
+        }
     }
 
-    std::size_t size() const { return std::size_t(m_out.size()); }
-    char* at(std::size_t pos) { return m_out.data() + pos; }
-    void truncate(std::size_t n) { m_out.resize(qsizetype(n)); }
-    QByteArray take() { return std::move(m_out); }
+    // Appends the check sum and hands the rest to the device; false when the device refused
+    // a write or the bytes were not the ones announced.
+    bool finish()
+    {
+        if (m_written != m_body) {
+            m_failed = true;
+            return false;
+        }
+        const std::uint64_t sum = m_sum.finish(m_buffer.get(), m_used);
+        char raw[8];
+        qToLittleEndian(sum, raw);
+        std::memcpy(m_buffer.get() + m_used, raw, 8);
+        m_used += 8;
+        send(m_used);
+        m_used = 0;
+        return !m_failed;
+    }
 
 private:
-    QByteArray m_out;
+    // Hands over the whole blocks of the check sum; the few bytes past them stay for the next.
+    void flush()
+    {
+        const std::size_t whole = m_used & ~std::size_t(31);
+        m_sum.blocks(m_buffer.get(), whole);
+        send(whole);
+        std::memmove(m_buffer.get(), m_buffer.get() + whole, m_used - whole);
+        m_used -= whole;
+    }
+
+    void send(std::size_t n)
+    {
+        if (m_failed || n == 0)
+            return;
+        if (m_device.write(m_buffer.get(), qint64(n)) != qint64(n))
+            m_failed = true;
+    }
+
+    QIODevice& m_device;
+    std::size_t m_body;
+    Summer m_sum;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_used = 0;
+    std::size_t m_written = 0;
+    bool m_failed = false;
 };
 
 // UTF-16 to UTF-8 straight into the output; a lone surrogate becomes U+FFFD.
@@ -181,32 +302,7 @@ void* allocateLarge(std::size_t bytes)
 std::uint64_t checksum(const char* data, std::size_t size)
 {
     // Four independent lanes keep the multiply latency off the critical path.
-    std::uint64_t h[4] = {0x9E3779B97F4A7C15ull ^ size, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
-                          0x27D4EB2F165667C5ull};
-    std::size_t i = 0;
-    for (; i + 32 <= size; i += 32) {
-        for (int k = 0; k < 4; ++k) {
-            std::uint64_t w;
-            std::memcpy(&w, data + i + 8 * k, 8);
-            w = qFromLittleEndian(w);
-            h[k] = (h[k] ^ w) * 0xFF51AFD7ED558CCDull;
-            h[k] ^= h[k] >> 31;
-        }
-    }
-    std::uint64_t tail = 0;
-    std::uint64_t r = h[0] ^ (h[1] * 3) ^ (h[2] * 5) ^ (h[3] * 7);
-    for (; i < size; ++i) {
-        tail = (tail << 8) | std::uint8_t(data[i]);
-        if ((i & 7) == 7) {
-            r = (r ^ tail) * 0xC4CEB9FE1A85EC53ull;
-            tail = 0;
-        }
-    }
-    r = (r ^ tail) * 0xC4CEB9FE1A85EC53ull;
-    r ^= r >> 29;
-    r *= 0xFF51AFD7ED558CCDull;
-    r ^= r >> 32;
-    return r;
+    return Summer(size).finish(data, size);
 }
 
 void Column::rebuildLookup(std::size_t size)
@@ -248,11 +344,68 @@ std::uint32_t Column::intern(const QString& value)
             return id;
         h = (h + 1) & mask;
     }
-    values.push_back(value);
+    values.push_back(blocks.keep(value));
     const auto id = std::uint32_t(values.size() - 1);
     m_lookup[h] = id;
     ++m_lookupUsed;
     return id;
+}
+
+char16_t* TextBlocks::room(qsizetype length)
+{
+    if (length + 1 > LongValue)
+        return nullptr;
+    if (!m_block.d_ptr() || m_used + length + 1 > m_size) {
+        // The first blocks of a column are small, so that a small table keeps little room.
+        m_size = std::max(m_next, length + 1);
+        m_next = std::min(BlockChars, m_size * 2);
+        m_block = QStringPrivate(QTypedArrayData<char16_t>::allocate(m_size));
+        m_used = 0;
+    }
+    return m_block.data() + m_used;
+}
+
+QString TextBlocks::commit(qsizetype length)
+{
+    char16_t* at = m_block.data() + m_used;
+    at[length] = 0; // a value reads as a terminated string, as any other QString
+    m_used += length + 1;
+    m_block.d_ptr()->ref();
+    return QString(QStringPrivate(m_block.d_ptr(), at, length));
+}
+
+QString TextBlocks::make(const char16_t* text, qsizetype length)
+{
+    char16_t* at = room(length);
+    if (!at)
+        return QString(reinterpret_cast<const QChar*>(text), length);
+    std::memcpy(at, text, std::size_t(length) * sizeof(char16_t));
+    return commit(length);
+}
+
+QString TextBlocks::keep(const QString& value)
+{
+    if (value.isEmpty() || value.size() + 1 > LongValue)
+        return value;
+    return make(reinterpret_cast<const char16_t*>(value.constData()), value.size());
+}
+
+std::uint32_t Column::find(const QString& value)
+{
+    if (value.isEmpty())
+        return 0;
+    if (m_lookup.empty()) {
+        std::size_t size = 16;
+        while (size < values.size() * 3)
+            size *= 2;
+        rebuildLookup(size);
+    }
+    const std::size_t mask = m_lookup.size() - 1;
+    for (std::size_t h = std::size_t(qHash(value)) & mask;; h = (h + 1) & mask) {
+        const std::uint32_t id = m_lookup[h];
+        if (id == 0 || values[id] == value)
+            return id;
+    }
 }
 
 QString cutToWidth(const QString& text, int width)
@@ -272,101 +425,173 @@ QString cutToWidth(const QString& text, int width)
     return i >= n ? text : text.left(i);
 }
 
-QByteArray serialize(const TableView& t)
+namespace {
+
+std::size_t utf8Size(const QString& s)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+    const char16_t* end = p + s.size();
+    std::size_t bytes = 0;
+    while (p < end) {
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            bytes += 1;
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else if (c >= 0xD800 && c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+            bytes += 4;
+            ++p;
+        } else {
+            bytes += 3; // also a lone surrogate, written as U+FFFD
+        }
+    }
+    return bytes;
+}
+
+// What a text column writes: the values that records hold, numbered in the order they first
+// appear in the file, and their sizes in UTF-8.
+struct TextPlan
+{
+    std::vector<std::uint32_t> renumber; // value number -> number in the file (0: empty)
+    std::vector<std::uint32_t> used;     // file number - 1 -> value number
+    std::vector<std::uint32_t> lengths;  // UTF-8 bytes of each used value
+    std::size_t bytes = 0;
+};
+
+} // namespace
+
+bool write(const TableView& t, QIODevice& device)
 {
     const std::vector<FieldDef>& fields = *t.fields;
     const Slots& order = *t.fileOrder;
     const std::size_t n = order.size();
 
-    std::size_t estimate = 256;
-    for (const Column* c : t.columns)
-        estimate += c->type == FieldType::Text ? n * 4 + c->values.size() * 24 : n * 9;
-    estimate += t.orders.size() * n * 4;
-    Writer w(estimate);
-
-    w.grow(sizeof(Magic));
-    std::memcpy(w.at(0), Magic, sizeof(Magic));
-    w.put<std::uint32_t>(FormatVersion);
-    w.put<std::uint32_t>(std::uint32_t(fields.size()));
-    for (const FieldDef& f : fields) {
-        w.putString(f.name);
-        w.put<std::uint8_t>(std::uint8_t(f.type));
-        w.put<std::uint32_t>(std::uint32_t(f.size));
+    // Everything is planned first: the check sum's seed is the size of the file.
+    QByteArray head;
+    {
+        QBuffer buffer(&head);
+        buffer.open(QIODevice::WriteOnly);
+        const auto put32 = [&](std::uint32_t v) {
+            char raw[4];
+            qToLittleEndian(v, raw);
+            buffer.write(raw, 4);
+        };
+        const auto putString = [&](const QString& s) {
+            const QByteArray utf8 = s.toUtf8();
+            put32(std::uint32_t(utf8.size()));
+            buffer.write(utf8);
+        };
+        buffer.write(Magic, sizeof(Magic));
+        put32(FormatVersion);
+        put32(std::uint32_t(fields.size()));
+        for (const FieldDef& f : fields) {
+            putString(f.name);
+            const char type = char(f.type);
+            buffer.write(&type, 1);
+            put32(std::uint32_t(f.size));
+        }
+        put32(std::uint32_t(t.indexes->size()));
+        for (const IndexDef& ix : *t.indexes) {
+            putString(ix.name);
+            put32(std::uint32_t(ix.options));
+            put32(std::uint32_t(ix.fields.size()));
+            for (const QString& f : ix.fields)
+                putString(f);
+        }
+        char raw[8];
+        qToLittleEndian(std::uint64_t(n), raw);
+        buffer.write(raw, 8);
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            qToLittleEndian(std::int64_t((*t.nextAutoInc)[f]), raw);
+            buffer.write(raw, 8);
+        }
     }
-    w.put<std::uint32_t>(std::uint32_t(t.indexes->size()));
-    for (const IndexDef& ix : *t.indexes) {
-        w.putString(ix.name);
-        w.put<std::uint32_t>(std::uint32_t(ix.options));
-        w.put<std::uint32_t>(std::uint32_t(ix.fields.size()));
-        for (const QString& f : ix.fields)
-            w.putString(f);
-    }
-    w.put<std::uint64_t>(n);
-    for (std::size_t f = 0; f < fields.size(); ++f)
-        w.put<std::int64_t>((*t.nextAutoInc)[f]);
+    std::size_t body = std::size_t(head.size());
 
-    std::vector<std::uint32_t> renumber;
-    std::vector<std::uint32_t> used;
-    for (const Column* c : t.columns) {
+    std::vector<TextPlan> texts(t.columns.size());
+    std::vector<std::uint8_t> hasNulls(t.columns.size(), 0);
+    for (std::size_t k = 0; k < t.columns.size(); ++k) {
+        const Column* c = t.columns[k];
         if (c->type == FieldType::Text) {
-            // Only the values that records hold, numbered in the order they first appear.
-            renumber.assign(c->values.size(), 0);
-            used.clear();
+            TextPlan& plan = texts[k];
+            plan.renumber.assign(c->values.size(), 0);
             for (std::size_t r = 0; r < n; ++r) {
                 const std::uint32_t id = c->ids[std::size_t(order[r])];
-                if (id && !renumber[id] && !c->values[id].isEmpty()) {
-                    used.push_back(id);
-                    renumber[id] = std::uint32_t(used.size());
+                if (id && !plan.renumber[id] && !c->values[id].isEmpty()) {
+                    plan.used.push_back(id);
+                    plan.renumber[id] = std::uint32_t(plan.used.size());
                 }
             }
-            w.put<std::uint32_t>(std::uint32_t(used.size()));
-            const std::size_t lengthsAt = w.size();
-            std::size_t units = 0;
-            for (std::uint32_t id : used)
-                units += std::size_t(c->values[id].size());
-            // Room for the worst case at once; the unused tail is cut off afterwards.
-            w.grow(used.size() * 4 + units * 3);
-            char* lengths = w.at(lengthsAt);
-            char* d = lengths + used.size() * 4;
-            for (std::size_t k = 0; k < used.size(); ++k) {
-                const std::size_t len = encodeUtf8(c->values[used[k]], d);
-                d += len;
-                qToLittleEndian(std::uint32_t(len), lengths + k * 4);
+            plan.lengths.reserve(plan.used.size());
+            for (std::uint32_t id : plan.used) {
+                plan.lengths.push_back(std::uint32_t(utf8Size(c->values[id])));
+                plan.bytes += plan.lengths.back();
             }
-            w.truncate(std::size_t(d - w.at(0)));
-            // Each record's number in as few bytes as the list needs.
-            const std::size_t width = idWidth(std::uint32_t(used.size()));
-            char* ids = w.grow(n * width);
-            for (std::size_t r = 0; r < n; ++r) {
-                const std::uint32_t id = renumber[c->ids[std::size_t(order[r])]];
-                if (width == 1)
-                    ids[r] = char(id);
-                else if (width == 2)
-                    qToLittleEndian(std::uint16_t(id), ids + r * 2);
-                else
-                    qToLittleEndian(id, ids + r * 4);
-            }
+            body += 4 + plan.used.size() * 4 + plan.bytes + n * idWidth(std::uint32_t(plan.used.size()));
         } else {
-            // The null flags only when a record has none; then the values, 32 bits each
+            for (std::size_t r = 0; r < n && !hasNulls[k]; ++r)
+                hasNulls[k] = c->nulls[std::size_t(order[r])] != 0;
+            body += 1 + (hasNulls[k] ? n : 0) + n * (c->type == FieldType::Date ? 8 : 4);
+        }
+    }
+    for (const Slots* o : t.orders)
+        body += 1 + (o && o->size() == n ? n * 4 : 0);
+
+    Writer w(device, body);
+    w.putBytes(head.constData(), std::size_t(head.size()));
+    for (std::size_t k = 0; k < t.columns.size(); ++k) {
+        const Column* c = t.columns[k];
+        if (c->type == FieldType::Text) {
+            const TextPlan& plan = texts[k];
+            w.put<std::uint32_t>(std::uint32_t(plan.used.size()));
+            w.putArray(plan.lengths.size(), 4, [&](char* out, std::size_t from, std::size_t to) {
+                for (std::size_t j = from; j < to; ++j, out += 4)
+                    qToLittleEndian(plan.lengths[j], out);
+            });
+            for (std::size_t j = 0; j < plan.used.size(); ++j) {
+                const QString& value = c->values[plan.used[j]];
+                if (plan.lengths[j] <= Writer::Capacity / 2) {
+                    w.advance(encodeUtf8(value, w.room(plan.lengths[j])));
+                } else {
+                    const QByteArray utf8 = value.toUtf8();
+                    w.putBytes(utf8.constData(), std::size_t(utf8.size()));
+                }
+            }
+            // Each record's number in as few bytes as the list needs.
+            const std::size_t width = idWidth(std::uint32_t(plan.used.size()));
+            const std::uint32_t* ids = c->ids.data();
+            const std::uint32_t* renumber = plan.renumber.data();
+            w.putArray(n, width, [&](char* out, std::size_t from, std::size_t to) {
+                for (std::size_t r = from; r < to; ++r, out += width) {
+                    const std::uint32_t id = renumber[ids[std::size_t(order[r])]];
+                    if (width == 1)
+                        *out = char(id);
+                    else if (width == 2)
+                        qToLittleEndian(std::uint16_t(id), out);
+                    else
+                        qToLittleEndian(id, out);
+                }
+            });
+        } else {
+            // The null flags only when a record has one; then the values, 32 bits each
             // (64 for dates).
-            bool hasNulls = false;
-            for (std::size_t r = 0; r < n && !hasNulls; ++r)
-                hasNulls = c->nulls[std::size_t(order[r])] != 0;
-            w.put<std::uint8_t>(hasNulls ? 1 : 0);
-            if (hasNulls) {
-                char* nulls = w.grow(n);
-                for (std::size_t r = 0; r < n; ++r)
-                    nulls[r] = char(c->nulls[std::size_t(order[r])]);
-            }
-            if (c->type == FieldType::Date) {
-                char* values = w.grow(n * 8);
-                for (std::size_t r = 0; r < n; ++r)
-                    qToLittleEndian(std::int64_t(c->ints[std::size_t(order[r])]), values + r * 8);
-            } else {
-                char* values = w.grow(n * 4);
-                for (std::size_t r = 0; r < n; ++r)
-                    qToLittleEndian(std::int32_t(c->ints[std::size_t(order[r])]), values + r * 4);
-            }
+            w.put<std::uint8_t>(hasNulls[k]);
+            if (hasNulls[k])
+                w.putArray(n, 1, [&](char* out, std::size_t from, std::size_t to) {
+                    for (std::size_t r = from; r < to; ++r)
+                        *out++ = char(c->nulls[std::size_t(order[r])]);
+                });
+            const qint64* ints = c->ints.data();
+            if (c->type == FieldType::Date)
+                w.putArray(n, 8, [&](char* out, std::size_t from, std::size_t to) {
+                    for (std::size_t r = from; r < to; ++r, out += 8)
+                        qToLittleEndian(std::int64_t(ints[std::size_t(order[r])]), out);
+                });
+            else
+                w.putArray(n, 4, [&](char* out, std::size_t from, std::size_t to) {
+                    for (std::size_t r = from; r < to; ++r, out += 4)
+                        qToLittleEndian(std::int32_t(ints[std::size_t(order[r])]), out);
+                });
         }
     }
 
@@ -374,33 +599,35 @@ QByteArray serialize(const TableView& t)
     bool identity = t.slotCount == n;
     for (std::size_t r = 0; r < n && identity; ++r)
         identity = std::size_t(order[r]) == r;
-    std::vector<std::uint32_t> position;
+    RecordVector<std::uint32_t> position;
+    if (!identity) {
+        position.assign(t.slotCount, 0);
+        for (std::size_t r = 0; r < n; ++r)
+            position[std::size_t(order[r])] = std::uint32_t(r);
+    }
     for (const Slots* o : t.orders) {
         if (!o || o->size() != n) {
             w.put<std::uint8_t>(0);
             continue;
         }
-        if (identity) {
-            w.put<std::uint8_t>(1);
-            char* p = w.grow(n * 4);
-            for (std::size_t r = 0; r < n; ++r)
-                qToLittleEndian(std::uint32_t((*o)[r]), p + r * 4);
-            continue;
-        }
-        if (position.empty()) {
-            position.assign(t.slotCount, 0);
-            for (std::size_t r = 0; r < n; ++r)
-                position[std::size_t(order[r])] = std::uint32_t(r);
-        }
         w.put<std::uint8_t>(1);
-        char* p = w.grow(n * 4);
-        for (std::size_t r = 0; r < n; ++r)
-            qToLittleEndian(position[std::size_t((*o)[r])], p + r * 4);
+        const int* slots = o->data();
+        w.putArray(n, 4, [&](char* out, std::size_t from, std::size_t to) {
+            for (std::size_t r = from; r < to; ++r, out += 4)
+                qToLittleEndian(identity ? std::uint32_t(slots[r]) : position[std::size_t(slots[r])], out);
+        });
     }
+    return w.finish();
+}
 
-    const std::uint64_t sum = checksum(w.at(0), w.size());
-    w.put<std::uint64_t>(sum);
-    return w.take();
+QByteArray serialize(const TableView& t)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    write(t, buffer);
+    buffer.close();
+    return bytes;
 }
 
 ParseResult parse(const char* data, std::size_t size, TableData& out)
@@ -541,7 +768,20 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
             c.values.reserve(std::size_t(count) + 1);
             for (std::size_t k = 0; k < count; ++k) {
                 const std::uint32_t len = qFromLittleEndian<std::uint32_t>(lengths + k * 4);
-                c.values.push_back(len ? textOf(bytes, len) : QString());
+                // Plain ASCII (the usual identifier, number or short answer) straight into a
+                // block; anything else through Qt's decoder, which also mends bad bytes.
+                char16_t* at =
+                    len && (width == 0 || len <= std::uint32_t(width)) ? c.blocks.room(len) : nullptr;
+                bool ascii = at != nullptr;
+                for (std::uint32_t b = 0; b < len && ascii; ++b)
+                    ascii = std::uint8_t(bytes[b]) < 0x80;
+                if (ascii) {
+                    for (std::uint32_t b = 0; b < len; ++b)
+                        at[b] = char16_t(std::uint8_t(bytes[b]));
+                    c.values.push_back(c.blocks.commit(len));
+                } else {
+                    c.values.push_back(len ? c.blocks.keep(textOf(bytes, len)) : QString());
+                }
                 bytes += len;
             }
             const std::size_t idBytes = idWidth(count);
@@ -584,10 +824,11 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
             } else {
                 // Every value must fit its field, so that no later arithmetic on it overflows.
                 const std::int64_t low = c.type == FieldType::SmallInt ? -32768
-                                         : c.type == FieldType::AutoInc ? 0
-                                                                        : std::numeric_limits<std::int32_t>::min();
-                const std::int64_t high = c.type == FieldType::SmallInt ? 32767
-                                                                        : std::numeric_limits<std::int32_t>::max();
+                                         : c.type == FieldType::AutoInc
+                                             ? 0
+                                             : std::numeric_limits<std::int32_t>::min();
+                const std::int64_t high =
+                    c.type == FieldType::SmallInt ? 32767 : std::numeric_limits<std::int32_t>::max();
                 for (std::size_t k = 0; k < n; ++k)
                     if (!c.nulls[k] && (c.ints[k] < low || c.ints[k] > high))
                         return ParseResult::Damaged;

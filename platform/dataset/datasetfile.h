@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include "platform/dataset/clientdataset.h"
@@ -32,6 +33,46 @@ template <typename T> struct LargeAllocator
 template <typename T> using RecordVector = std::vector<T, LargeAllocator<T>>;
 using Slots = RecordVector<int>;
 
+// Where a text column keeps the characters of its values: blocks of characters,
+// each value a QString that points into a block and shares the block's reference count. A
+// value handed out is a reference count up and down, as for any QString, but on one cache line
+// a block rather than one a value, which a scan over many distinct values would otherwise miss
+// in the cache record after record. Blocks grow from 128 characters to 8,192 as a column takes
+// more values. A value kept by the program keeps its whole block (at most 16 KB) alive; the
+// block is freed with its last value. A copied column starts a block of its own.
+class TextBlocks
+{
+public:
+    TextBlocks() = default;
+    TextBlocks(const TextBlocks&) {}
+    TextBlocks(TextBlocks&&) noexcept = default;
+    TextBlocks& operator=(const TextBlocks&)
+    {
+        m_block = QStringPrivate();
+        m_used = 0;
+        m_size = 0;
+        m_next = FirstBlockChars;
+        return *this;
+    }
+    TextBlocks& operator=(TextBlocks&&) noexcept = default;
+
+    // A value of the given characters held in a block (a long one on its own).
+    QString make(const char16_t* text, qsizetype length);
+    QString keep(const QString& value);
+    // Room for at most `length` characters; commit() then says how many were written.
+    char16_t* room(qsizetype length);
+    QString commit(qsizetype length);
+
+private:
+    static constexpr qsizetype FirstBlockChars = 128;
+    static constexpr qsizetype BlockChars = 8192;
+    static constexpr qsizetype LongValue = 256;
+    QStringPrivate m_block;
+    qsizetype m_used = 0;
+    qsizetype m_size = 0;
+    qsizetype m_next = FirstBlockChars;
+};
+
 // One stored field's values, one entry per record slot. Text keeps, per record, the number of
 // its value in a list of distinct values (0: the empty text, which is null), so that a value
 // repeated over many records (question identifiers, yes/no answers) is held once, is written
@@ -44,16 +85,20 @@ struct Column
     std::vector<QString> values{QString()};
     RecordVector<qint64> ints;
     RecordVector<std::uint8_t> nulls;
+    TextBlocks blocks;
 
     const QString& text(std::size_t slot) const { return values[ids[slot]]; }
     bool textNull(std::size_t slot) const { return values[ids[slot]].isEmpty(); }
     void setText(std::size_t slot, const QString& value) { ids[slot] = intern(value); }
     // The number of a value, added to the list when it is new.
     std::uint32_t intern(const QString& value);
+    // The number of a value already in the list (the first, should a file's list hold it
+    // twice); 0 for the empty text and for a value the list does not hold.
+    std::uint32_t find(const QString& value);
     // Appends a value to the list without looking for an equal one (a file's list).
-    void addValue(QString value)
+    void addValue(const QString& value)
     {
-        values.push_back(std::move(value));
+        values.push_back(blocks.keep(value));
         m_lookup.clear();
     }
 
@@ -88,9 +133,9 @@ struct TableData
 {
     std::vector<FieldDef> fields; // stored fields only
     std::vector<IndexDef> indexes;
-    std::vector<qint64> nextAutoInc;      // per field; meaningful for AutoInc fields
-    std::vector<Column> columns;          // per field, recordCount entries each
-    std::vector<Slots> orders;            // per index: positions in index order, or empty
+    std::vector<qint64> nextAutoInc; // per field; meaningful for AutoInc fields
+    std::vector<Column> columns;     // per field, recordCount entries each
+    std::vector<Slots> orders;       // per index: positions in index order, or empty
     std::size_t recordCount = 0;
 };
 
@@ -120,6 +165,9 @@ enum class ParseResult
 // null flag each) is still read.
 constexpr std::uint32_t FormatVersion = 2;
 
+// Writes the file to a device in pieces of a fixed size; false when the device refused a write.
+bool write(const TableView& table, QIODevice& device);
+// The whole file in memory (for tests and the fuzzer); the same bytes as write().
 QByteArray serialize(const TableView& table);
 // Checks every count and length against the bytes that remain before allocating.
 ParseResult parse(const char* data, std::size_t size, TableData& out);

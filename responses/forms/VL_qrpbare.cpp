@@ -1,5 +1,6 @@
 #include "responses/forms/VL_qrpbare.h"
 
+#include "frame/base/VL_reportsettings.h"
 #include "frame/model/VL_pool.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/report/reportstandard.h"
@@ -96,11 +97,7 @@ void TformQRPVLbareResponses::setReportTitle(const QString& title)
 
 void TformQRPVLbareResponses::QuickRepBareResponsesBeforePrint()
 {
-    vl::ReportSettings settings;
-    settings.margins = {double(globalSettings.topMargin), double(globalSettings.leftMargin),
-                        double(globalSettings.bottomMargin), double(globalSettings.rightMargin)};
-    settings.dontPrintImages = globalSettings.dontPrintImages;
-    vl::applyReportSettings(*QuickRepBareResponses, settings);
+    ApplyGlobalReportSettings(*QuickRepBareResponses);
     for (vl::ReportElement* text : {QRLabelGrouping, QRLabelQuestionID, QRLabelAnswer, QRDBTextGrouping,
                                     QRDBTextQuestionID, QRDBTextAnswer}) {
         text->font.family = globalSettings.fontName;

@@ -2,6 +2,7 @@
 
 #include <QScopeGuard>
 
+#include "frame/base/VL_reportsettings.h"
 #include "frame/model/VL_pool.h"
 #include "platform/report/reportstandard.h"
 #include "platform/system/dialogs.h"
@@ -80,11 +81,7 @@ void TformQRPStats::setSecondReportTitle(const QString& title)
 void TformQRPStats::QuickRepStatsBeforePrint()
 {
     rowIndex = 0;
-    vl::ReportSettings settings;
-    settings.margins = {double(globalSettings.topMargin), double(globalSettings.leftMargin),
-                        double(globalSettings.bottomMargin), double(globalSettings.rightMargin)};
-    settings.dontPrintImages = globalSettings.dontPrintImages;
-    vl::applyReportSettings(*QuickRepStats, settings);
+    ApplyGlobalReportSettings(*QuickRepStats);
 }
 
 bool TformQRPStats::QuickRepStatsNeedData()

@@ -1,4 +1,5 @@
 // Velresp: the Velora Response Server.
+#include <QApplication>
 #include <QStringList>
 
 #include "platform/gui/qtdialogs.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     vl::VeloraApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velresp"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.06"));
+    QApplication::setWindowIcon(vx::velrespIcon()); // message boxes and dialogs too
     vl::QtDialogs qtDialogs;
     vl::setDialogs(&qtDialogs);
     vl::VeloraApplication::setExceptionHandler(&vx::showVelrespException);

@@ -1,18 +1,26 @@
 #include "server/core/httpserver.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <atomic>
+#include <climits>
 #include <condition_variable>
-#include <deque>
+#include <future>
+#include <list>
 #include <mutex>
+#include <optional>
 
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <sys/resource.h>
 
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 
 #include <QString>
@@ -22,173 +30,69 @@
 namespace vx {
 
 namespace net = boost::asio;
-namespace http = boost::beast::http;
+namespace beast = boost::beast;
+namespace http = beast::http;
 using tcp = net::ip::tcp;
-using Clock = std::chrono::steady_clock;
 using boost::system::error_code;
+using WorkGuard = net::executor_work_guard<net::io_context::executor_type>;
+using Clock = std::chrono::steady_clock;
 
-// What the listener and the connection threads of one Start share; it lives as long as the
-// last of them, so a thread that outlives Stop's wait still finds it.
-struct HttpServer::Run
+namespace {
+class Session;
+
+// A connection as the server's list knows it: the pointer reads its deadline without taking a
+// reference (an entry leaves the list before its session is gone), the weak one takes it.
+struct SessionEntry
 {
-    Run(std::shared_ptr<RequestHandler> h, HttpLimits l) : handler(std::move(h)), limits(l)
+    Session* session;
+    std::weak_ptr<Session> weak;
+};
+} // namespace
+
+// Everything one Start shares between its threads and connections. Each thread and each
+// connection holds it, so whatever outlives Stop's wait still finds what it uses; it goes with
+// the last of them.
+struct HttpServer::Run : std::enable_shared_from_this<HttpServer::Run>
+{
+    Run(std::shared_ptr<RequestHandler> h, const HttpLimits& l)
+        : handler(std::move(h)), limits(l), acceptor(net::make_strand(io)), retry(acceptor.get_executor()),
+          sweep(acceptor.get_executor()), handlerWork(std::in_place, handlers.get_executor())
     {
-        wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    }
-    ~Run()
-    {
-        for (int fd : waiting)
-            ::close(fd);
-        if (wakeFd >= 0)
-            ::close(wakeFd);
     }
 
-    std::shared_ptr<RequestHandler> handler;
-    HttpLimits limits;
-    net::io_context io;
-    int wakeFd = -1; // readable once Stop has begun; every wait of every thread watches it
+    void accept();
+    void onAccept(const error_code& ec, tcp::socket socket);
+    // Closes every connection past its deadline, then waits for the next round.
+    void closeOverdue();
+    // Called by each thread as it ends.
+    void threadEnded(bool network);
+
+    const std::shared_ptr<RequestHandler> handler;
+    const HttpLimits limits;
+    net::io_context io;       // the listener and every connection
+    net::io_context handlers; // the POSTs, which may block on the disk
+    tcp::acceptor acceptor;   // used on its own strand only
+    net::steady_timer retry;  // accepting again after running out of descriptors
+    // One timer for all the time limits, rather than one per connection and step: a round every
+    // quarter of the shortest limit (at most a quarter second) closes the connections past theirs.
+    net::steady_timer sweep;
+
     std::mutex mutex;
-    std::condition_variable idle;  // open fell to 0
-    std::condition_variable work;  // a connection waits for a thread, or Stop began
-    std::deque<int> waiting;       // accepted connections not yet taken by a thread
-    int open = 0;                  // accepted and not yet closed
-    int freeThreads = 0;           // connection threads waiting for a connection
+    std::condition_variable threadsEnded;
+    std::list<SessionEntry> sessions;
     bool stopping = false;
+    int threads = 0;        // started and not yet ended
+    int networkThreads = 0; // of them, running `io`
+    // Keeps the handler threads waiting for POSTs until the last network thread, which may
+    // still hand one over, has ended.
+    std::optional<WorkGuard> handlerWork;
 };
 
 namespace {
 
-// A blocking socket read and written through poll, so that each wait ends at the deadline or
-// when Stop begins. Beast's synchronous read and write drive it.
-class PollStream
-{
-public:
-    PollStream(int fd, int wakeFd) : m_fd(fd), m_wakeFd(wakeFd) {}
+using Run = HttpServer::Run;
 
-    void setDeadline(Clock::time_point deadline) { m_deadline = deadline; }
-
-    template <class MutableBufferSequence>
-    std::size_t read_some(const MutableBufferSequence& buffers, error_code& ec)
-    {
-        ec = {};
-        const net::mutable_buffer buffer = firstBuffer<net::mutable_buffer>(buffers);
-        if (buffer.size() == 0)
-            return 0;
-        for (;;) {
-            if (!wait(POLLIN, ec))
-                return 0;
-            const ssize_t n = ::recv(m_fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
-            if (n > 0)
-                return static_cast<std::size_t>(n);
-            if (n == 0) {
-                ec = net::error::eof;
-                return 0;
-            }
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-                ec = error_code(errno, boost::system::system_category());
-                return 0;
-            }
-        }
-    }
-
-    template <class MutableBufferSequence>
-    std::size_t read_some(const MutableBufferSequence& buffers)
-    {
-        error_code ec;
-        const std::size_t n = read_some(buffers, ec);
-        if (ec)
-            throw boost::system::system_error(ec);
-        return n;
-    }
-
-    template <class ConstBufferSequence>
-    std::size_t write_some(const ConstBufferSequence& buffers, error_code& ec)
-    {
-        ec = {};
-        iovec parts[16];
-        std::size_t count = 0;
-        std::size_t total = 0;
-        for (auto it = net::buffer_sequence_begin(buffers); it != net::buffer_sequence_end(buffers) && count < 16; ++it) {
-            const net::const_buffer b(*it);
-            if (b.size() == 0)
-                continue;
-            parts[count].iov_base = const_cast<void*>(b.data());
-            parts[count].iov_len = b.size();
-            total += b.size();
-            ++count;
-        }
-        if (total == 0)
-            return 0;
-        msghdr message{};
-        message.msg_iov = parts;
-        message.msg_iovlen = count;
-        for (;;) {
-            if (!wait(POLLOUT, ec))
-                return 0;
-            const ssize_t n = ::sendmsg(m_fd, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
-            if (n >= 0)
-                return static_cast<std::size_t>(n);
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-                ec = error_code(errno, boost::system::system_category());
-                return 0;
-            }
-        }
-    }
-
-    template <class ConstBufferSequence>
-    std::size_t write_some(const ConstBufferSequence& buffers)
-    {
-        error_code ec;
-        const std::size_t n = write_some(buffers, ec);
-        if (ec)
-            throw boost::system::system_error(ec);
-        return n;
-    }
-
-private:
-    template <class Buffer, class Sequence>
-    static Buffer firstBuffer(const Sequence& buffers)
-    {
-        for (auto it = net::buffer_sequence_begin(buffers); it != net::buffer_sequence_end(buffers); ++it) {
-            const Buffer b(*it);
-            if (b.size() > 0)
-                return b;
-        }
-        return Buffer();
-    }
-
-    // Waits until the socket is ready for `events`; false with ec set on time-out or Stop.
-    bool wait(short events, error_code& ec)
-    {
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
-            if (left <= 0) {
-                ec = net::error::timed_out;
-                return false;
-            }
-            pollfd fds[2] = {{m_fd, events, 0}, {m_wakeFd, POLLIN, 0}};
-            const int ready = ::poll(fds, 2, static_cast<int>(std::min<long long>(left, 60000)));
-            if (ready < 0 && errno != EINTR) {
-                ec = error_code(errno, boost::system::system_category());
-                return false;
-            }
-            if (ready <= 0)
-                continue;
-            if (fds[1].revents) {
-                ec = net::error::operation_aborted;
-                return false;
-            }
-            if (fds[0].revents)
-                return true;
-        }
-    }
-
-    int m_fd;
-    int m_wakeFd;
-    Clock::time_point m_deadline = Clock::now();
-};
-
-std::string_view toStd(boost::beast::string_view text)
+std::string_view toStd(beast::string_view text)
 {
     return {text.data(), text.size()};
 }
@@ -228,142 +132,236 @@ HttpResponse answer(RequestHandler& handler, const HttpRequest& request)
     }
 }
 
-void serveConnection(HttpServer::Run& run, int fd)
+// One connection, from its accept to its close, driven on its own strand: read one request
+// within the time limits, answer it, close.
+class Session : public std::enable_shared_from_this<Session>
 {
-    const HttpLimits& limits = run.limits;
-    PollStream stream(fd, run.wakeFd);
-    stream.setDeadline(Clock::now() + limits.readTime);
+public:
+    Session(std::shared_ptr<Run> run, tcp::socket socket)
+        : m_run(std::move(run)), m_stream(std::move(socket)), m_buffer(m_run->limits.headerBytes + kReadChunk),
+          m_deadline(deadlineAfter(m_run->limits.headerTime))
+    {
+    }
+    ~Session()
+    {
+        if (!m_registered)
+            return;
+        std::lock_guard lock(m_run->mutex);
+        m_run->sessions.erase(m_entry);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
-    boost::beast::flat_buffer buffer(limits.headerBytes + limits.bodyBytes + 4096);
-    http::request_parser<http::string_body> parser;
-    parser.header_limit(static_cast<std::uint32_t>(limits.headerBytes));
-    parser.body_limit(limits.bodyBytes);
+    void registered(std::list<SessionEntry>::iterator entry)
+    {
+        m_entry = entry;
+        m_registered = true;
+    }
+    beast::tcp_stream::executor_type executor() { return m_stream.get_executor(); }
+    bool overdue(Clock::rep now) const { return m_deadline.load(std::memory_order_relaxed) < now; }
 
-    error_code ec;
-    http::read_header(stream, buffer, parser, ec);
-    if (ec)
-        return;
+    void start()
+    {
+        m_parser.emplace();
+        m_parser->header_limit(static_cast<std::uint32_t>(m_run->limits.headerBytes));
+        m_parser->body_limit(m_run->limits.bodyBytes);
+        http::async_read_header(m_stream, m_buffer, *m_parser,
+                                [self = shared_from_this()](const error_code& ec, std::size_t) { self->onHeader(ec); });
+    }
 
-    HttpRequest request;
-    request.method = upperTrimmed(toStd(parser.get().method_string()));
-    if (request.method != "GET" && request.method != "POST" && request.method != "HEAD")
-        return; // other methods get no answer at all
+    // Closes the connection without a page; runs on the strand.
+    void abort()
+    {
+        error_code ignored;
+        m_stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        m_stream.close();
+    }
 
-    const auto expect = parser.get().find(http::field::expect);
-    if (expect != parser.get().end() && iequals(toStd(expect->value()), "100-continue")) {
-        static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
-        stream.setDeadline(Clock::now() + limits.writeTime);
-        net::write(stream, net::buffer(kContinue, sizeof kContinue - 1), ec);
+private:
+    static constexpr std::size_t kReadChunk = 64 * 1024;
+
+    static Clock::rep deadlineAfter(std::chrono::milliseconds limit)
+    {
+        return (Clock::now() + limit).time_since_epoch().count();
+    }
+
+    void onHeader(const error_code& ec)
+    {
+        if (ec)
+            return; // the connection closes as the session ends
+        m_request.method = upperTrimmed(toStd(m_parser->get().method_string()));
+        if (m_request.method != "GET" && m_request.method != "POST" && m_request.method != "HEAD")
+            return; // other methods get no answer at all
+
+        const auto expect = m_parser->get().find(http::field::expect);
+        if (expect != m_parser->get().end() && iequals(toStd(expect->value()), "100-continue")) {
+            static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+            m_deadline = deadlineAfter(m_run->limits.writeTime);
+            net::async_write(m_stream, net::buffer(kContinue.data(), kContinue.size()),
+                             [self = shared_from_this()](const error_code& e, std::size_t) {
+                                 if (!e)
+                                     self->readBody();
+                             });
+            return;
+        }
+        readBody();
+    }
+
+    void readBody()
+    {
+        // Room for the whole body at once, where its length is told and within the limits.
+        if (const auto length = m_parser->content_length(); length && *length > 0)
+            m_buffer.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(m_buffer.size() + *length, m_buffer.max_size())));
+        m_deadline = deadlineAfter(m_run->limits.bodyTime);
+        http::async_read(m_stream, m_buffer, *m_parser,
+                         [self = shared_from_this()](const error_code& ec, std::size_t) { self->onBody(ec); });
+    }
+
+    void onBody(const error_code& ec)
+    {
         if (ec)
             return;
-        stream.setDeadline(Clock::now() + limits.readTime);
+        http::request<http::string_body> message = m_parser->release();
+        m_parser.reset();
+        m_request.target = std::string(toStd(message.target()));
+        m_request.body = std::move(message.body());
+        m_deadline = Clock::time_point::max().time_since_epoch().count(); // the handler has no limit
+        if (m_request.method != "POST") {
+            send(answer(*m_run->handler, m_request));
+            return;
+        }
+        // A POST writes a file: it runs on a handler thread, so a slow disk never holds up the
+        // connections. The work guard keeps the network threads until its answer is sent.
+        net::post(m_run->handlers, [self = shared_from_this(), work = net::make_work_guard(m_run->io)]() mutable {
+            HttpResponse result = answer(*self->m_run->handler, self->m_request);
+            auto executor = self->executor();
+            net::post(executor, [self = std::move(self), result = std::move(result)]() mutable { self->send(std::move(result)); });
+        });
     }
-    http::read(stream, buffer, parser, ec);
-    if (ec)
-        return;
 
-    http::request<http::string_body> message = parser.release();
-    request.target = std::string(toStd(message.target()));
-    request.body = std::move(message.body());
-
-    const HttpResponse result = answer(*run.handler, request);
-
-    http::response<http::span_body<const char>> response;
-    response.version(11);
-    response.result(result.status);
-    response.set(http::field::content_type, "text/html; charset=utf-8");
-    if (result.body && !result.body->empty() && request.method != "HEAD") {
-        response.set(http::field::content_length, std::to_string(result.body->size()));
-        response.body() = boost::beast::span<const char>(result.body->data(), result.body->size());
+    void send(HttpResponse result)
+    {
+        m_result = std::move(result);
+        m_response.emplace();
+        m_response->version(11);
+        m_response->result(m_result.status);
+        m_response->set(http::field::content_type, "text/html; charset=utf-8");
+        if (m_result.body && !m_result.body->empty() && m_request.method != "HEAD") {
+            m_response->set(http::field::content_length, std::to_string(m_result.body->size()));
+            m_response->body() = beast::span<const char>(m_result.body->data(), m_result.body->size());
+        }
+        m_response->set(http::field::connection, "close");
+        m_deadline = deadlineAfter(m_run->limits.writeTime);
+        http::async_write(m_stream, *m_response, [self = shared_from_this()](const error_code& ec, std::size_t) {
+            if (ec)
+                return;
+            error_code ignored;
+            self->m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        });
     }
-    response.set(http::field::connection, "close");
 
-    stream.setDeadline(Clock::now() + limits.writeTime);
-    http::write(stream, response, ec);
-    if (!ec)
-        ::shutdown(fd, SHUT_WR);
-}
+    const std::shared_ptr<Run> m_run;
+    beast::tcp_stream m_stream;
+    beast::flat_buffer m_buffer;
+    std::optional<http::request_parser<http::string_body>> m_parser;
+    HttpRequest m_request;
+    HttpResponse m_result; // owns the body while it is written
+    std::optional<http::response<http::span_body<const char>>> m_response;
+    std::list<SessionEntry>::iterator m_entry;
+    std::atomic<Clock::rep> m_deadline;
+    bool m_registered = false;
+};
 
-// A connection thread: serves one connection at a time, each to its end, then waits a while
-// for the next one, so that a busy server does not pay for a new thread per connection.
-void connectionThread(std::shared_ptr<HttpServer::Run> run)
+void runThread(std::shared_ptr<Run> run, bool network)
 {
-    constexpr auto kLinger = std::chrono::seconds(10);
-    std::unique_lock lock(run->mutex);
+    net::io_context& context = network ? run->io : run->handlers;
     for (;;) {
-        ++run->freeThreads;
-        const bool got = run->work.wait_for(lock, kLinger, [&] { return !run->waiting.empty() || run->stopping; });
-        --run->freeThreads;
-        if (!got || run->waiting.empty())
-            return; // idle too long, or stopping with nothing left to close
-        const int fd = run->waiting.front();
-        run->waiting.pop_front();
-        lock.unlock();
         try {
-            serveConnection(*run, fd);
+            context.run();
+            break;
         } catch (...) {
-            // A connection's failure ends that connection only.
-        }
-        ::close(fd);
-        lock.lock();
-        if (--run->open == 0)
-            run->idle.notify_all();
-    }
-}
-
-void listen(std::shared_ptr<HttpServer::Run> run, std::shared_ptr<tcp::acceptor> acceptor)
-{
-    const int listenFd = acceptor->native_handle();
-    for (;;) {
-        pollfd fds[2] = {{listenFd, POLLIN, 0}, {run->wakeFd, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        if (fds[1].revents)
-            break;
-        // Take every connection that is ready before polling again.
-        for (;;) {
-            const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) {
-                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10)); // out of descriptors
-                break;
-            }
-            std::unique_lock lock(run->mutex);
-            if (run->open >= run->limits.connections) {
-                lock.unlock();
-                ::close(fd); // over the limit: closed without a page
-                continue;
-            }
-            ++run->open;
-            run->waiting.push_back(fd);
-            if (run->freeThreads >= static_cast<int>(run->waiting.size())) {
-                run->work.notify_one();
-                continue;
-            }
-            lock.unlock();
-            try {
-                std::thread(connectionThread, run).detach();
-            } catch (...) {
-                // No thread to be had: this connection is closed unserved.
-                lock.lock();
-                if (!run->waiting.empty() && run->waiting.back() == fd) {
-                    run->waiting.pop_back();
-                    ::close(fd);
-                    if (--run->open == 0)
-                        run->idle.notify_all();
-                }
-            }
+            // A failure inside one connection's step ends that step only.
         }
     }
-    error_code ignored;
-    acceptor->close(ignored);
-    acceptor.reset(); // before the run, which holds its io_context
+    run->threadEnded(network);
 }
 
 } // namespace
+
+void Run::accept()
+{
+    acceptor.async_accept(net::make_strand(io), [this](const error_code& ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
+}
+
+void Run::onAccept(const error_code& ec, tcp::socket socket)
+{
+    if (!acceptor.is_open())
+        return; // Stop closed it
+    if (ec) {
+        // Out of descriptors, or a connection that went before it was taken: accept again after
+        // a pause, so that a full descriptor table is not polled in a tight loop.
+        retry.expires_after(std::chrono::milliseconds(ec == net::error::connection_aborted ? 0 : 50));
+        retry.async_wait([this](const error_code& e) {
+            if (!e && acceptor.is_open())
+                accept();
+        });
+        return;
+    }
+    std::shared_ptr<Session> session;
+    try {
+        std::lock_guard lock(mutex);
+        // Past the limit, or while stopping, the connection is closed without a page.
+        if (!stopping && static_cast<int>(sessions.size()) < limits.connections) {
+            session = std::make_shared<Session>(shared_from_this(), std::move(socket));
+            sessions.push_back({session.get(), session});
+            session->registered(std::prev(sessions.end()));
+        }
+    } catch (...) {
+        // No memory for one more connection: it is closed with its socket.
+        session.reset();
+    }
+    if (session) {
+        auto executor = session->executor();
+        net::dispatch(executor, [session = std::move(session)] { session->start(); });
+    }
+    accept();
+}
+
+void Run::closeOverdue()
+{
+    if (!acceptor.is_open())
+        return; // stopped: Stop closes every connection itself
+    std::vector<std::shared_ptr<Session>> overdue;
+    {
+        const Clock::rep now = Clock::now().time_since_epoch().count();
+        std::lock_guard lock(mutex);
+        for (const SessionEntry& entry : sessions) {
+            if (entry.session->overdue(now)) {
+                if (std::shared_ptr<Session> alive = entry.weak.lock())
+                    overdue.push_back(std::move(alive));
+            }
+        }
+    }
+    for (std::shared_ptr<Session>& session : overdue) {
+        auto executor = session->executor();
+        net::post(executor, [session = std::move(session)] { session->abort(); });
+    }
+    const auto shortest = std::min({limits.headerTime, limits.bodyTime, limits.writeTime});
+    sweep.expires_after(std::clamp(shortest / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(250)));
+    sweep.async_wait([this](const error_code& ec) {
+        if (!ec)
+            closeOverdue();
+    });
+}
+
+void Run::threadEnded(bool network)
+{
+    std::lock_guard lock(mutex);
+    --threads;
+    if (network && --networkThreads == 0)
+        handlerWork.reset();
+    threadsEnded.notify_all();
+}
 
 HttpServer::HttpServer(std::shared_ptr<RequestHandler> handler, HttpLimits limits)
     : m_handler(std::move(handler)), m_limits(limits)
@@ -372,7 +370,7 @@ HttpServer::HttpServer(std::shared_ptr<RequestHandler> handler, HttpLimits limit
 
 HttpServer::~HttpServer()
 {
-    stop(std::chrono::milliseconds(0));
+    stop(std::chrono::seconds(1));
 }
 
 void HttpServer::start(int port)
@@ -381,50 +379,102 @@ void HttpServer::start(int port)
         return;
     if (port < 0 || port > 65535)
         throw vl::Error(QStringLiteral("Could not bind socket: the port %1 is outside 1 to 65535.").arg(port));
+    raiseOpenFileLimit(static_cast<long>(m_limits.connections) + 256);
     auto run = std::make_shared<Run>(m_handler, m_limits);
-    if (run->wakeFd < 0)
-        throw vl::Error(QStringLiteral("Could not start the server: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
-    auto acceptor = std::make_shared<tcp::acceptor>(run->io);
     error_code ec;
     const tcp::endpoint endpoint(net::ip::address_v4::any(), static_cast<unsigned short>(port));
-    acceptor->open(endpoint.protocol(), ec);
+    run->acceptor.open(endpoint.protocol(), ec);
     if (!ec)
-        acceptor->set_option(net::socket_base::reuse_address(true), ec);
+        run->acceptor.set_option(net::socket_base::reuse_address(true), ec);
     if (!ec)
-        acceptor->bind(endpoint, ec);
+        run->acceptor.bind(endpoint, ec);
     if (!ec)
-        acceptor->listen(net::socket_base::max_listen_connections, ec);
-    if (!ec)
-        acceptor->non_blocking(true, ec);
+        run->acceptor.listen(net::socket_base::max_listen_connections, ec);
     if (ec)
         throw vl::Error(QStringLiteral("Could not bind socket to port %1: %2")
                             .arg(port)
                             .arg(QString::fromLocal8Bit(ec.message().c_str())));
-    m_port = acceptor->local_endpoint(ec).port();
-    m_listener = std::thread(listen, run, acceptor);
-    m_run = std::move(run);
+    m_port = run->acceptor.local_endpoint(ec).port();
+    run->accept();
+    net::post(run->acceptor.get_executor(), [r = run.get()] { r->closeOverdue(); });
+    m_run = run;
+
+    const int network = m_limits.networkThreads > 0
+        ? m_limits.networkThreads
+        : std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 4);
+    const int handlers = std::max(1, m_limits.handlerThreads);
+    try {
+        for (int i = 0; i < network + handlers; ++i) {
+            const bool isNetwork = i < network;
+            {
+                std::lock_guard lock(run->mutex);
+                ++run->threads;
+                if (isNetwork)
+                    ++run->networkThreads;
+            }
+            try {
+                m_threads.emplace_back(runThread, run, isNetwork);
+            } catch (...) {
+                run->threadEnded(isNetwork);
+                throw;
+            }
+        }
+    } catch (const std::exception& error) {
+        stop(std::chrono::seconds(1));
+        throw vl::Error(QStringLiteral("Could not start the server: %1").arg(QString::fromLocal8Bit(error.what())));
+    }
 }
 
 bool HttpServer::stop(std::chrono::milliseconds wait)
 {
     if (!m_run)
         return true;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(m_run->wakeFd, &one, sizeof one);
-    if (m_listener.joinable())
-        m_listener.join();
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    const std::shared_ptr<Run> run = std::move(m_run);
+    m_port = 0;
+
+    std::vector<std::shared_ptr<Session>> open;
     {
-        std::lock_guard lock(m_run->mutex);
-        m_run->stopping = true;
+        std::lock_guard lock(run->mutex);
+        run->stopping = true;
+        for (const SessionEntry& entry : run->sessions) {
+            if (std::shared_ptr<Session> alive = entry.weak.lock())
+                open.push_back(std::move(alive));
+        }
+        if (run->networkThreads == 0)
+            run->handlerWork.reset(); // no network thread ever ran to release them
     }
-    m_run->work.notify_all();
+    // The port is free again once the acceptor is closed; the connections close on their own
+    // strands, wherever their requests stand.
+    auto closed = std::make_shared<std::promise<void>>();
+    std::future<void> acceptorClosed = closed->get_future();
+    net::post(run->acceptor.get_executor(), [run, closed] {
+        error_code ignored;
+        run->acceptor.close(ignored);
+        run->retry.cancel();
+        run->sweep.cancel();
+        closed->set_value();
+    });
+    for (std::shared_ptr<Session>& session : open) {
+        auto executor = session->executor();
+        net::post(executor, [session = std::move(session)] { session->abort(); });
+    }
+    open.clear();
+
+    // The listener closes at once, whatever the wait, so that a Restart can bind the port again.
+    acceptorClosed.wait_until(std::max(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(1)));
     bool ended = false;
     {
-        std::unique_lock lock(m_run->mutex);
-        ended = m_run->idle.wait_for(lock, wait, [this] { return m_run->open == 0; });
+        std::unique_lock lock(run->mutex);
+        ended = run->threadsEnded.wait_until(lock, deadline, [&] { return run->threads == 0; });
     }
-    m_run.reset();
-    m_port = 0;
+    for (std::thread& thread : m_threads) {
+        if (ended)
+            thread.join();
+        else
+            thread.detach(); // it holds the run, and ends when its last step does
+    }
+    m_threads.clear();
     return ended;
 }
 
@@ -433,7 +483,22 @@ int HttpServer::openConnections() const
     if (!m_run)
         return 0;
     std::lock_guard lock(m_run->mutex);
-    return m_run->open;
+    return static_cast<int>(m_run->sessions.size());
+}
+
+long raiseOpenFileLimit(long wanted)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return -1;
+    if (limit.rlim_cur != RLIM_INFINITY && static_cast<rlim_t>(wanted) > limit.rlim_cur) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? static_cast<rlim_t>(wanted)
+                                                          : std::min(static_cast<rlim_t>(wanted), limit.rlim_max);
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? LONG_MAX : static_cast<long>(limit.rlim_cur);
 }
 
 } // namespace vx

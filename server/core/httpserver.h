@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vx {
 
@@ -23,7 +24,8 @@ struct HttpResponse
     std::shared_ptr<const std::string> body;
 };
 
-// Turns a request into a response; runs on the connection's own thread, several at once.
+// Turns a request into a response; runs on the server's threads, several at once. A POST is
+// handled on a thread that may block on the disk; GET and HEAD must answer without blocking.
 class RequestHandler
 {
 public:
@@ -36,18 +38,23 @@ struct HttpLimits
 {
     std::size_t headerBytes = 8 * 1024;
     std::size_t bodyBytes = 1024 * 1024;
-    std::chrono::milliseconds readTime{30000};  // to read a whole request
-    std::chrono::milliseconds writeTime{30000}; // to send the answer
-    int connections = 256;                      // open at once
+    std::chrono::milliseconds headerTime{10000}; // from the connection's accept to its request's header
+    std::chrono::milliseconds bodyTime{30000};   // from the header to the end of the body
+    std::chrono::milliseconds writeTime{30000};  // to send the answer
+    int connections = 10000;                     // open at once
+    int networkThreads = 0;                      // run the connections; 0: 2 to 4 by the cores
+    int handlerThreads = 64;                     // run the POSTs, which wait on the disk
 };
 
-// The HTTP transport (Boost.Beast, synchronous): one listener thread and one thread per
-// connection, one request per connection. GET, POST and HEAD reach the handler; any other method
-// and any malformed request is closed without an answer.
+// The HTTP transport (Boost.Beast, asynchronous): one io_context run by a small pool of
+// threads holds every connection, so a silent client costs a socket and no thread; one request
+// per connection. GET, POST and HEAD reach the handler; any other method and any malformed
+// request is closed without an answer.
 class HttpServer
 {
 public:
     explicit HttpServer(std::shared_ptr<RequestHandler> handler, HttpLimits limits = {});
+    // Stops as `stop` does, waiting up to a second.
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -55,13 +62,14 @@ public:
     // Listens on all IPv4 interfaces; port 0 takes a free port. Throws vl::Error when the
     // port cannot be bound.
     void start(int port);
-    // Stops listening, closes the open connections and waits up to `wait` for their threads.
-    // True when every connection thread ended in time; the rest end on their own later.
+    // Stops listening, closes the open connections and waits up to `wait` for the server's
+    // threads. True when every thread ended in time; a thread still busy then (a POST stuck on
+    // a slow disk) keeps what it uses and ends on its own.
     bool stop(std::chrono::milliseconds wait);
     bool isActive() const { return static_cast<bool>(m_run); }
     // The port listened on while active.
     int port() const { return m_port; }
-    // Connections being served now.
+    // Connections open now.
     int openConnections() const;
 
     struct Run;
@@ -70,8 +78,12 @@ private:
     std::shared_ptr<RequestHandler> m_handler;
     HttpLimits m_limits;
     std::shared_ptr<Run> m_run;
-    std::thread m_listener;
+    std::vector<std::thread> m_threads;
     int m_port = 0;
 };
+
+// Raises this process's soft limit of open files towards `wanted` (never past the hard limit,
+// never lowering it); returns the soft limit in force afterwards.
+long raiseOpenFileLimit(long wanted);
 
 } // namespace vx

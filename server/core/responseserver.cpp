@@ -23,7 +23,7 @@ void SnapshotBox::publish(ServerSnapshot snapshot)
 }
 
 ResponseHandler::ResponseHandler(std::shared_ptr<SnapshotBox> box, ClockFunction clock)
-    : m_box(std::move(box)), m_clock(std::move(clock))
+    : m_box(std::move(box)), m_clock(std::move(clock)), m_failed(std::make_shared<const std::string>(postFailedPage()))
 {
     if (!m_clock)
         m_clock = [] { return QDateTime::currentDateTime(); };
@@ -37,7 +37,7 @@ HttpResponse ResponseHandler::handle(const HttpRequest& request)
     if (request.method != "POST")
         return {200, nullptr};
 
-    static const std::shared_ptr<const std::string> failed = std::make_shared<const std::string>(postFailedPage());
+    const std::shared_ptr<const std::string>& failed = m_failed;
     try {
         const QDateTime now = m_clock();
         const std::string_view target = request.target;

@@ -47,6 +47,8 @@ public:
 private:
     std::shared_ptr<SnapshotBox> m_box;
     ClockFunction m_clock;
+    // Owned here rather than a static, so that a thread still answering after Stop's wait finds it.
+    std::shared_ptr<const std::string> m_failed;
 };
 
 // The response server the window drives: the HTTP transport with the handler, and the settings

@@ -23,6 +23,7 @@
 #include "platform/system/errors.h"
 #include "platform/system/paths.h"
 #include "platform/system/tempfiles.h"
+#include "resources/pictures.h"
 #include "server/forms/clicklabel.h"
 #include "server/core/pages.h"
 
@@ -81,6 +82,11 @@ QString velrespTitle()
     return QStringLiteral("Velora Response Server");
 }
 
+QIcon velrespIcon()
+{
+    return veloraIcon(QStringLiteral("response-interface"));
+}
+
 void showVelrespException(const QString& message)
 {
     showError(velrespTitle(), message);
@@ -102,6 +108,7 @@ void TformMain::buildForm()
 {
     setObjectName(QStringLiteral("formMain"));
     setWindowTitle(velrespTitle());
+    setWindowIcon(velrespIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
 
@@ -372,18 +379,25 @@ void TformMain::RzLabelStartClick()
         return;
     const int port = strToIntDefault(editPortNumber->text(), 80);
     const int wait = strToIntDefault(editTimeout->text(), 5000);
-    m_server.start(port); // a failed binding goes on to the exception box
+    // The pages are published before the server listens, so that its first request already
+    // finds them; a failed binding takes them back and goes on to the exception box.
+    const std::string reply = loadReplyPage(editReply->text());
+    if (m_passThroughMode)
+        m_server.setReplyPage(reply);
+    else
+        m_server.setPages(loadInterfacePage(editInterfaceFile->text()), reply);
+    try {
+        m_server.start(port);
+    } catch (...) {
+        clearPages();
+        throw;
+    }
     m_stopWait = std::max(0, wait);
 
     QString caption = editURL->text().trimmed();
     // In pass-through mode the address is the interface file on disk, which takes no port.
     if (port != 80 && !m_passThroughMode)
         caption += QLatin1Char(':') + QString::number(port);
-    const std::string reply = loadReplyPage(editReply->text());
-    if (m_passThroughMode)
-        m_server.setReplyPage(reply);
-    else
-        m_server.setPages(loadInterfacePage(editInterfaceFile->text()), reply);
 
     RzLabelStart->setEnabled(false);
     RzLabelRestart->setEnabled(true);
@@ -404,11 +418,16 @@ void TformMain::RzLabelStopClick()
     RzLabelStart->setEnabled(true);
     RzLabelRestart->setEnabled(false);
     RzLabelStop->setEnabled(false);
+    clearPages();
+    m_server.stop(std::chrono::milliseconds(m_stopWait));
+}
+
+void TformMain::clearPages()
+{
     if (m_passThroughMode)
         m_server.setReplyPage(std::string());
     else
         m_server.setPages(std::string(), std::string());
-    m_server.stop(std::chrono::milliseconds(m_stopWait));
 }
 
 void TformMain::RzLabelRestartClick()

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QIcon>
 #include <QStringList>
 #include <QWidget>
 
@@ -66,6 +67,8 @@ private:
     void buildForm();
     void FormCreate(const QStringList& arguments);
     void applySettings(const ServerSettings& settings);
+    // Empties the pages the handler serves (in pass-through mode only the reply page is served).
+    void clearPages();
     QLineEdit* editFor(SettingsField field) const;
 
     bool m_dirty = false;
@@ -101,6 +104,8 @@ private:
 
 // The window's caption, which is also the program's title.
 QString velrespTitle();
+// The picture of the window and of the program's other windows: a globe, as the address it serves.
+QIcon velrespIcon();
 // The program's exception box: the message with an error icon under the program's title.
 void showVelrespException(const QString& message);
 

@@ -813,12 +813,9 @@ TEST(DataSetMasterDetail, FailedDetailPostOnMasterMoveLosesRecord)
     answers.appendRecord({"Q1", "a"});
 
     const std::vector<std::pair<const char*, std::function<void()>>> masterMoves = {
-        {"next", [&] { questions.next(); }},
-        {"last", [&] { questions.last(); }},
-        {"recNo", [&] { questions.setRecNo(2); }},
-        {"findKey", [&] { questions.findKey({"Q2"}); }},
-        {"append", [&] { questions.append(); }},
-        {"delete", [&] { questions.deleteRecord(); }},
+        {"next", [&] { questions.next(); }},       {"last", [&] { questions.last(); }},
+        {"recNo", [&] { questions.setRecNo(2); }}, {"findKey", [&] { questions.findKey({"Q2"}); }},
+        {"append", [&] { questions.append(); }},   {"delete", [&] { questions.deleteRecord(); }},
     };
     for (const auto& [name, move] : masterMoves) {
         SCOPED_TRACE(name);
@@ -900,7 +897,8 @@ TEST(DataSetMasterDetail, RangeTakenFromIndexMatchesFullScan)
         answers.setIndexName(index);
         const QStringList keys = scan(answers, "QuestionIndicator");
         const QStringList texts = scan(answers, "Answer");
-        const Qt::CaseSensitivity cs = QString::fromUtf8(index) == "ci" ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        const Qt::CaseSensitivity cs =
+            QString::fromUtf8(index) == "ci" ? Qt::CaseInsensitive : Qt::CaseSensitive;
         answers.setMasterSource(&source);
         answers.setMasterFields("QuestionIndicator");
         for (questions.first(); !questions.eof(); questions.next()) {
@@ -1263,7 +1261,8 @@ TEST(DataSetLargeTables, BulkSortAgreesWithRecordByRecordOrder)
             c = folded(t.textAt(r - 1, 0), t.textAt(r, 0));
         if (c == 0)
             c = QString::compare(t.textAt(r - 1, 0), t.textAt(r, 0));
-        ASSERT_TRUE(c > 0 || (c == 0 && t.valueAt(r - 1, 2).toLongLong() > t.valueAt(r, 2).toLongLong())) << r;
+        ASSERT_TRUE(c > 0 || (c == 0 && t.valueAt(r - 1, 2).toLongLong() > t.valueAt(r, 2).toLongLong()))
+            << r;
     }
     t.setIndexName("ci_desc");
     // Searching agrees with the order.
@@ -1271,4 +1270,208 @@ TEST(DataSetLargeTables, BulkSortAgreesWithRecordByRecordOrder)
     EXPECT_EQ(t.fieldByName("Name")->asString().toLower(), "abc");
     t.prior();
     EXPECT_NE(t.fieldByName("Name")->asString().toLower(), "abc");
+}
+
+TEST(DataSetSearch, SearchesByValueRankAgreeWithTheRecordsThroughChanges)
+{
+    // A run of searches without changes makes the index's exact keys (texts as the rank of
+    // their value); every search here is checked against the records themselves, before and
+    // after edits, deletes and appends, on ascending, descending and case-insensitive indexes.
+    struct IndexCase
+    {
+        const char* name;
+        QStringList fields;
+        int options;
+    };
+    const std::vector<IndexCase> indexes = {
+        {"g_q", {"Grouping", "Q"}, 0},
+        {"g_q_desc", {"Grouping", "Q"}, vl::IndexDescending},
+        {"q_ci", {"Q"}, vl::IndexCaseInsensitive},
+        {"q_g_ci_desc", {"Q", "Grouping"}, vl::IndexCaseInsensitive | vl::IndexDescending},
+        {"g_q_a", {"Grouping", "Q", "A"}, 0},
+    };
+    const QStringList questions = {"Q1", "q1", "Q10", "Q2", "", "Q3_long_identifier", "Q3_long_identifieR"};
+    ClientDataSet t;
+    t.addFieldDef({"Grouping", vl::FieldType::Integer, 0, false});
+    t.addFieldDef({"Q", vl::FieldType::Text, 20, false});
+    t.addFieldDef({"A", vl::FieldType::Text, 50, false});
+    for (const IndexCase& ix : indexes)
+        t.addIndexDef({ix.name, ix.fields, ix.options});
+    t.createDataSet();
+    for (int i = 0; i < 300; ++i) {
+        // Groupings 10, 20, ... 200 with gaps between them, a few nulls.
+        const QVariant grouping = i % 37 == 5 ? QVariant() : QVariant(10 * (i % 20 + 1));
+        t.appendRecord({grouping, questions[(i * 7) % questions.size()], QString::number(i)});
+    }
+
+    const QVariantList groupings = {QVariant(), -5, 0, 10, 15, 20, 200, 205, 100000};
+    const QStringList texts = {"Q1", "q1",  "Q10", "Q2",  "",   "Q3_long_identifier", "q3_LONG_identifier",
+                               "Q0", "Q11", "q2",  "zzz", "Q7", "Q3_long_identifie",  "Q3_long_identifier_"};
+    auto check = [&](const char* stage) {
+        for (const IndexCase& ix : indexes) {
+            SCOPED_TRACE(std::string(stage) + " " + ix.name);
+            t.setIndexName(ix.name);
+            const bool ci = ix.options & vl::IndexCaseInsensitive;
+            const bool desc = ix.options & vl::IndexDescending;
+            const int count = t.recordCount();
+            std::vector<QVariantList> rows;
+            for (int r = 0; r < count; ++r) {
+                QVariantList v;
+                for (const QString& f : ix.fields)
+                    v << t.valueAt(r, t.fieldByName(f)->index());
+                rows.push_back(v);
+            }
+            std::vector<QVariantList> keys;
+            const bool byGrouping = ix.fields.first() == "Grouping";
+            for (const QVariant& g : groupings) {
+                for (const QString& q : texts) {
+                    keys.push_back(byGrouping ? QVariantList{g, q} : QVariantList{q, g});
+                    keys.push_back(byGrouping ? QVariantList{g} : QVariantList{q});
+                }
+            }
+            // Twice over: the first pass makes the exact keys on the way, the second uses them.
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const QVariantList& key : keys) {
+                    const int given = std::min(int(key.size()), int(ix.fields.size()));
+                    int first = 0;
+                    while (first < count &&
+                           referenceCompare(rows[std::size_t(first)], key, given, ci, desc) < 0)
+                        ++first;
+                    const bool present = first < count && referenceCompare(rows[std::size_t(first)], key,
+                                                                           given, ci, desc) == 0;
+                    const std::string what =
+                        QVariant(key).toStringList().join(QLatin1Char('|')).toStdString();
+                    t.setRecNo(count / 2);
+                    const int before = t.recNo();
+                    ASSERT_EQ(t.findKey(key), present) << what;
+                    ASSERT_EQ(t.recNo(), present ? first + 1 : before) << what;
+                    t.findNearest(key);
+                    ASSERT_EQ(t.recNo(), std::min(first, count - 1) + 1) << what;
+                }
+            }
+        }
+    };
+
+    check("appended");
+    // Edits of key fields (one to a text no record held before), of a field outside the keys,
+    // deletes and appends, each after the exact keys were made.
+    t.setIndexName("g_q");
+    for (int i = 0; i < 30; ++i) {
+        t.setRecNo((i * 11) % t.recordCount() + 1);
+        t.edit();
+        if (i % 3 == 0)
+            t.fieldByName("Q")->setAsString(i % 2 ? "Q7" : "q10");
+        else if (i % 3 == 1)
+            t.fieldByName("Grouping")->setAsInteger(i * 100);
+        else
+            t.fieldByName("A")->setAsString("changed");
+        t.post();
+        ASSERT_TRUE(t.findKey({t.fieldByName("Grouping")->value(), t.fieldByName("Q")->asString()}));
+    }
+    check("edited");
+    for (int i = 0; i < 40; ++i) {
+        t.setRecNo((i * 13) % t.recordCount() + 1);
+        t.deleteRecord();
+    }
+    // Every record holding "Q2" goes: the text stays in the column's list but no record has it.
+    t.setIndexName("q_ci");
+    while (t.findKey({"Q2"}))
+        t.deleteRecord();
+    check("deleted");
+    for (int i = 0; i < 20; ++i)
+        t.appendRecord({-7 + i, i % 2 ? "Q11" : "q11", "new"});
+    check("appended again");
+    vltest::TempDir dir;
+    t.setFileName(dir.filePath("answers.cds"));
+    t.close();
+    t.open(); // values and orders from the file; the first search makes the column's lookup
+    check("loaded");
+}
+
+TEST(DataSetSearch, FindKeyInAMasterDetailRangeAfterSearchesOfTheWholeTable)
+{
+    ClientDataSet master;
+    master.addFieldDef({"Grouping", vl::FieldType::Integer, 0, false});
+    master.createDataSet();
+    for (int g : {3, 1, 2, 9})
+        master.appendRecord({g});
+    vl::DataSource source;
+    source.setDataSet(&master);
+
+    ClientDataSet answers;
+    vltest::defineAnswers(answers);
+    answers.setIndexName("Grouping_asc");
+    answers.createDataSet();
+    for (int i = 0; i < 200; ++i)
+        answers.appendRecord({i % 4 + 1, QString("Q%1").arg(i % 50), QString::number(i)});
+    // Searches of the whole table first, so that the index has its exact keys.
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(answers.findKey({i % 4 + 1, QString("Q%1").arg(i % 50)})) << i;
+
+    answers.setMasterSource(&source);
+    answers.setMasterFields("Grouping");
+    for (master.first(); !master.eof(); master.next()) {
+        const int g = int(master.fieldByName("Grouping")->asInteger());
+        SCOPED_TRACE(g);
+        EXPECT_EQ(answers.recordCount(), g <= 4 ? 50 : 0);
+        for (int q = 0; q < 50; q += 7) {
+            // Grouping g holds the questions of g's parity; within the range only the master's
+            // grouping is found.
+            const bool held = g <= 4 && q % 2 == (g - 1) % 2;
+            EXPECT_EQ(answers.findKey({g, QString("Q%1").arg(q)}), held);
+            if (held) {
+                EXPECT_EQ(answers.fieldByName("QuestionIndicator")->asString(), QString("Q%1").arg(q));
+                EXPECT_EQ(answers.fieldByName("Grouping")->asInteger(), g);
+            }
+            const int other = g == 1 ? 2 : 1;
+            EXPECT_FALSE(answers.findKey({other, QString("Q%1").arg(q)}));
+        }
+    }
+    answers.setMasterSource(nullptr);
+    EXPECT_EQ(answers.recordCount(), 200);
+    EXPECT_TRUE(answers.findKey({2, "Q1"}));
+    EXPECT_EQ(answers.fieldByName("Answer")->asString(), "1");
+}
+
+TEST(DataSetText, ValuesHandedOutStayValidAndIndependentOfTheTable)
+{
+    // A text column keeps its values in shared blocks of characters: a value handed out must
+    // outlive the table, read as a terminated string and change only itself when changed.
+    QStringList kept;
+    QString grown;
+    {
+        ClientDataSet t;
+        t.addFieldDef({"Name", vl::FieldType::Text, 0, false});
+        t.createDataSet();
+        for (int i = 0; i < 3000; ++i)
+            t.appendRecord({QString("value %1").arg(i)});
+        t.appendRecord({QString(300, QLatin1Char('L'))}); // long: a block of its own
+        Field* name = t.fieldByName("Name");
+        for (t.first(); !t.eof(); t.next())
+            kept << name->asString();
+        t.first();
+        QString first = name->asString();
+        EXPECT_EQ(first.utf16()[first.size()], 0);
+        first.append(QStringLiteral("!"));
+        first[0] = QLatin1Char('V');
+        EXPECT_EQ(first, "Value 0!");
+        EXPECT_EQ(name->asString(), "value 0");
+        t.next();
+        EXPECT_EQ(name->asString(), "value 1");
+        t.last();
+        grown = name->asString();
+        t.first();
+        grown = name->asString();
+        t.close();
+    }
+    // The table is gone: the values still read as they were, and the only holder of a value
+    // may grow it in place.
+    ASSERT_EQ(kept.size(), 3001);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(kept[i], QString("value %1").arg(i));
+    EXPECT_EQ(kept.last(), QString(300, QLatin1Char('L')));
+    kept.clear();
+    grown.append(QString(100, QLatin1Char('+')));
+    EXPECT_EQ(grown, "value 0" + QString(100, QLatin1Char('+')));
+    EXPECT_EQ(grown.utf16()[grown.size()], 0);
 }

@@ -427,7 +427,8 @@ TEST(DataSetFiles, DamagedFilesAreDatabaseErrors)
         {"index order past the records", positionOutOfRange},
         {"integer beyond 32 bits", oneNumber(vl::FieldType::Integer, 1, 0x10000000000ull)},
         {"small integer beyond 16 bits", oneNumber(vl::FieldType::SmallInt, 1, 40000)},
-        {"next auto-increment about to overflow", oneNumber(vl::FieldType::AutoInc, 0x7FFFFFFFFFFFFFFFull, 1)},
+        {"next auto-increment about to overflow",
+         oneNumber(vl::FieldType::AutoInc, 0x7FFFFFFFFFFFFFFFull, 1)},
         {"bytes after the data", trailing},
         {"text file", QByteArray("Grouping;QuestionIndicator;Answer\r\n1;Q1;yes\r\n")},
     };
@@ -667,4 +668,67 @@ TEST(DataSetFiles, FilesOfTheFirstFormatStillLoad)
     EXPECT_FALSE(t.bookmarkValid(mark)); // another load, other records
     EXPECT_EQ(column(t, "Name"), QStringList({"", QString::fromUtf8("Köl"), "yes", "yes"}));
     EXPECT_EQ(column(t, "N"), QStringList({"8", "-3", "7", "7"}));
+}
+
+TEST(DataSetFiles, FileLargerThanTheWriteBufferReadsBackAndFailsWholeWhenCutOff)
+{
+    // The file is written in pieces of a fixed size: a table of several pieces, a text longer
+    // than a piece, records out of slot order (deleted and inserted ones) must read back as
+    // they were, and a write that fails after the first pieces must leave the old file.
+    vltest::TempDir dir;
+    const QString path = dir.filePath("large.cds");
+    ClientDataSet t;
+    t.addFieldDef({"Text", vl::FieldType::Text, 0, false});
+    t.addFieldDef({"N", vl::FieldType::Integer, 0, false});
+    t.addFieldDef({"D", vl::FieldType::Date, 0, false});
+    t.addIndexDef({"N_desc", {"N"}, vl::IndexDescending});
+    t.addIndexDef({"Text_ci", {"Text", "N"}, vl::IndexCaseInsensitive});
+    t.setFileName(path);
+    t.createDataSet();
+    const QString huge(700000, QChar(0xE9)); // 1.4 MB in UTF-8
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80 and more");
+    for (int i = 0; i < 60000; ++i)
+        t.appendRecord({i == 777 ? huge : (i % 3 ? QString::number(i % 1000) : emoji),
+                        i % 5 ? QVariant(i) : QVariant(), QDate(2000, 1, 1).addDays(i % 400)});
+    t.setRecNo(10);
+    t.insert();
+    t.fieldByName("Text")->setAsString("inserted");
+    t.post();
+    for (int i = 0; i < 50; ++i) {
+        t.setRecNo(100 + i * 3);
+        t.deleteRecord();
+    }
+    const QStringList texts = column(t, "Text");
+    const QStringList numbers = column(t, "N");
+    const QStringList dates = column(t, "D");
+    t.saveToFile();
+    const QByteArray written = vltest::readFile(path);
+    EXPECT_GT(written.size(), 2 << 20);
+
+    ClientDataSet back;
+    back.setFileName(path);
+    back.open();
+    EXPECT_EQ(column(back, "Text"), texts);
+    EXPECT_EQ(column(back, "N"), numbers);
+    EXPECT_EQ(column(back, "D"), dates);
+    // Written again without a change, the same bytes.
+    back.saveToFile(dir.filePath("again.cds"));
+    EXPECT_EQ(vltest::readFile(dir.filePath("again.cds")), written);
+    back.setIndexName("Text_ci");
+    EXPECT_TRUE(back.findKey({huge.toUpper()}));
+    EXPECT_EQ(back.fieldByName("N")->asInteger(), 777);
+
+    t.edit();
+    t.fieldByName("Text")->setAsString("changed");
+    t.post();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 3 << 19; // one and a half pieces
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(t.saveToFile(), DatabaseError);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(vltest::readFile(path), written);
 }

@@ -21,44 +21,21 @@
 #include "platform/report/reportdocument.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/frame/support/testframe.h"
+#include "tests/support/dialogscript.h"
 #include "tests/support/testsupport.h"
-
-// The scripted seam, also keeping the text each input prompt was given to start with.
-class RecordingDialogs : public vl::ScriptedDialogs
-{
-public:
-    QStringList inputDefaults;
-    std::optional<QString> inputText(const QString& caption, const QString& prompt,
-                                     const QString& text) override
-    {
-        inputDefaults << text;
-        return vl::ScriptedDialogs::inputText(caption, prompt, text);
-    }
-};
 
 class AuthoringFixture : public ::testing::Test
 {
 protected:
     vltest::TempDir tmp;
     TdataMain data;
-    RecordingDialogs boxes;
+    vltest::RecordingDialogs boxes;
     vl::ScopedDialogs scoped{boxes};
     TGlobalSettings savedSettings = globalSettings;
     // One step per modal dialog, in the order the dialogs open.
-    std::deque<std::function<void(QDialog&)>> modalSteps;
-    QStringList modalNames;
-    vl::ScopedModalRunner runner{[this](QDialog& dialog) {
-        modalNames << dialog.objectName();
-        dialog.show();
-        if (!modalSteps.empty()) {
-            const std::function<void(QDialog&)> step = modalSteps.front();
-            modalSteps.pop_front();
-            step(dialog);
-        }
-        if (dialog.isVisible())
-            dialog.hide();
-        return dialog.result();
-    }};
+    vltest::ModalScript modals{vltest::ModalScript::LeftOpen::Hide};
+    std::deque<std::function<void(QDialog&)>>& modalSteps = modals.steps;
+    QStringList& modalNames = modals.names;
     std::vector<vl::ReportDocument> previews;
     vltest::TestFrame frame;
 

@@ -76,6 +76,30 @@ TEST_F(QuestionDialog, NewCreatesTheFileAtCloseAndCloseWithoutAFileInforms)
     EXPECT_EQ(messageTexts(), QStringList{"No Question File is currently opened"});
 }
 
+TEST_F(QuestionDialog, NewFileClosedWithoutQuestionsIsWrittenAndNewOverAFileEmptiesIt)
+{
+    const QString path = tmp.filePath("questions/empty.cds");
+    TformMaintainQuestions form(nullptr);
+    form.show();
+    boxes.answerFiles(QStringList{path});
+    button(form, "raizeToolButtonNew")->click();
+    button(form, "raizeToolButtonClose")->click();
+    // The new file is there, so the wizard lists it.
+    ASSERT_TRUE(QFile::exists(path));
+
+    createQuestionFile(path, 3);
+    boxes.answerFiles(QStringList{path});
+    button(form, "raizeToolButtonNew")->click();
+    EXPECT_EQ(table().recordCount(), 0);
+    button(form, "raizeToolButtonClose")->click();
+    // What the dialog showed is what the disk holds: no question of the old file is left.
+    table().setFileName(path);
+    table().open();
+    EXPECT_EQ(table().recordCount(), 0);
+    table().close();
+    table().setFileName(QString());
+}
+
 TEST_F(QuestionDialog, FailedCloseKeepsTheFileOpenWithItsQuestions)
 {
     const QString path = tmp.filePath("missing/folder/q.cds");

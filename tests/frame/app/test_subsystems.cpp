@@ -16,6 +16,7 @@
 #include "tests/frame/questionnaire_sample.h"
 #include "tests/support/testsupport.h"
 #include "tests/analysis/analysisfixture.h"
+#include "tests/graphics/graphicfixtures.h"
 
 namespace {
 
@@ -59,6 +60,22 @@ TEST_F(SubsystemsTest, GraphicActionsAskForTheirFilesInTheGraphicsFolder)
         EXPECT_EQ(shown.text, globalSettings.folderGraphicFiles);
 }
 
+TEST_F(SubsystemsTest, GraphicEditingActionsOpenTheWizardAndTheEditors)
+{
+    vltest::TempDir dir;
+    const QString block = dir.filePath("b.vlb");
+    const QString graphic = dir.filePath("g.vlg");
+    ASSERT_TRUE(vltest::writeBlock(block, "S1 - Q1", "First?", {"Yes,3"}));
+    ASSERT_TRUE(vltest::writeGraphic(graphic, "Title", "0", "0", "1", {block}));
+    boxes.answerFiles(QStringList{graphic});
+    boxes.answerFiles(QStringList{block});
+    form.actionAppAssembleGraphic->trigger();
+    form.actionAppGraphicEdit->trigger();
+    form.actionAppGraphicBlockEdit->trigger();
+    EXPECT_EQ(shownDialogs, (QStringList{"formGraphicWizard", "formGraphicEdit", "formGraphicBlockEdit"}));
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
 TEST_F(SubsystemsTest, ContextAndGoalPrintButtonsPreviewTheMemoLines)
 {
     form.MemoContextContext->setPlainText("Why we ask\nand whom");
@@ -66,6 +83,13 @@ TEST_F(SubsystemsTest, ContextAndGoalPrintButtonsPreviewTheMemoLines)
     form.RzToolbarButtonContextPrint->click();
     form.RzToolbarButtonGoalPrint->click();
     EXPECT_EQ(boxes.previewedReports(), 2);
+}
+
+TEST_F(SubsystemsTest, EveryActionOfTheTableHasItsHandler)
+{
+    EXPECT_EQ(form.actionsWithoutHandler(), QStringList());
+    TformMain bare;
+    EXPECT_TRUE(bare.actionsWithoutHandler().contains("actionVLaddAnswers"));
 }
 
 TEST_F(SubsystemsTest, EveryDataModuleHookIsRegistered)
@@ -186,6 +210,14 @@ TEST_F(SubsystemsTest, AnalyseActionOpensTheAnalysisDialog)
     EXPECT_EQ(shownDialogs, QStringList{"formVLanalyse"});
     data.cdsTableQuestionnaire->close();
     data.cdsTableQuestionnaireSessions->close();
+}
+
+TEST_F(OpenQuestionnaireSubsystemsTest, ResponseInterfaceAndReadResponsesOpenTheirDialogs)
+{
+    ASSERT_TRUE(form.actionVLresponseInterface->isEnabled());
+    form.actionVLresponseInterface->trigger();
+    form.actionVLreadAnswers->trigger();
+    EXPECT_EQ(shownDialogs, (QStringList{"formRespInterface", "formRespRead"}));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "platform/system/scripteddialogs.h"
 #include "tests/frame/questionnaire_sample.h"
 #include "tests/frame/support/testframe.h"
+#include "tests/support/dialogscript.h"
 #include "tests/support/testsupport.h"
 
 struct AnswerRecord
@@ -55,20 +56,9 @@ protected:
     QuestionnaireUI* savedUI = currentQuestionnaire.UI();
     std::vector<vl::ReportDocument> previews;
     // One step per modal dialog, in the order the dialogs open.
-    std::deque<std::function<void(QDialog&)>> modalSteps;
-    QStringList modalNames;
-    vl::ScopedModalRunner runner{[this](QDialog& dialog) {
-        modalNames << dialog.objectName();
-        dialog.show();
-        if (!modalSteps.empty()) {
-            const std::function<void(QDialog&)> step = modalSteps.front();
-            modalSteps.pop_front();
-            step(dialog);
-        }
-        if (dialog.isVisible())
-            dialog.hide();
-        return dialog.result();
-    }};
+    vltest::ModalScript modals{vltest::ModalScript::LeftOpen::Hide};
+    std::deque<std::function<void(QDialog&)>>& modalSteps = modals.steps;
+    QStringList& modalNames = modals.names;
     vltest::TestFrame frame;
 
     void SetUp() override

@@ -22,51 +22,21 @@
 #include "responses/forms/VL_responses.h"
 #include "tests/frame/questionnaire_sample.h"
 #include "tests/frame/support/testframe.h"
+#include "tests/support/dialogscript.h"
 #include "tests/support/testsupport.h"
-
-// The scripted seam, also keeping the text each input prompt started with.
-class PromptRecordingDialogs : public vl::ScriptedDialogs
-{
-public:
-    QStringList inputDefaults;
-    // Runs before each message box is answered, so a test can change the world in between.
-    std::function<void(const vl::MessageRequest&)> beforeMessage;
-    vl::MessageButton message(const vl::MessageRequest& request) override
-    {
-        if (beforeMessage)
-            beforeMessage(request);
-        return vl::ScriptedDialogs::message(request);
-    }
-    std::optional<QString> inputText(const QString& caption, const QString& prompt,
-                                     const QString& text) override
-    {
-        inputDefaults << text;
-        return vl::ScriptedDialogs::inputText(caption, prompt, text);
-    }
-};
 
 class ResponsesFixture : public ::testing::Test
 {
 protected:
     vltest::TempDir tmp;
     TdataMain data;
-    PromptRecordingDialogs boxes;
+    vltest::RecordingDialogs boxes;
     vl::ScopedDialogs scoped{boxes};
     TGlobalSettings savedSettings = globalSettings;
-    std::deque<std::function<void(QDialog&)>> modalSteps;
-    QStringList modalNames;
-    vl::ScopedModalRunner runner{[this](QDialog& dialog) {
-        modalNames << dialog.objectName();
-        dialog.show();
-        if (!modalSteps.empty()) {
-            const std::function<void(QDialog&)> step = modalSteps.front();
-            modalSteps.pop_front();
-            step(dialog);
-        }
-        if (dialog.isVisible())
-            dialog.reject();
-        return dialog.result();
-    }};
+    // One step per modal dialog, in the order the dialogs open.
+    vltest::ModalScript modals{vltest::ModalScript::LeftOpen::Reject};
+    std::deque<std::function<void(QDialog&)>>& modalSteps = modals.steps;
+    QStringList& modalNames = modals.names;
     std::vector<vl::ReportDocument> previews;
     vltest::TestFrame frame;
     QString questionnaireFile;

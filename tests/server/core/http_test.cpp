@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <QDir>
@@ -180,7 +182,8 @@ TEST_F(ServerTest, HandlerFailureAnswers500WithItsMessage)
 TEST_F(ServerTest, BadInputIsClosedWithoutAnswerAndServingGoesOn)
 {
     vx::HttpLimits limits;
-    limits.readTime = 400ms;
+    limits.headerTime = 400ms;
+    limits.bodyTime = 400ms;
     startServer(limits);
     struct Case
     {
@@ -213,6 +216,37 @@ TEST_F(ServerTest, BadInputIsClosedWithoutAnswerAndServingGoesOn)
     EXPECT_EQ(headOf(roundTrip(port, request("POST", "/", "a=%zz1%4&b=%")).received).rfind("HTTP/1.1 200 OK", 0), 0u);
     ASSERT_EQ(responseFiles().size(), 1);
     EXPECT_EQ(vltest::readFile(out.filePath(responseFiles()[0])), QByteArray("a=1\r\nb=\r\n"));
+}
+
+TEST_F(ServerTest, TheHeaderAndTheBodyHaveTimeLimitsOfTheirOwn)
+{
+    vx::HttpLimits limits;
+    limits.headerTime = 300ms;
+    limits.bodyTime = 1500ms;
+    startServer(limits);
+    using Clock = std::chrono::steady_clock;
+
+    // Silent from the start: closed at the header's limit.
+    auto start = Clock::now();
+    const auto silent = roundTrip(port, "", 5000ms);
+    EXPECT_TRUE(silent.closedByServer);
+    EXPECT_EQ(silent.received, "");
+    EXPECT_LT(Clock::now() - start, 1200ms);
+
+    // A whole header and part of the body: the body's own, longer limit counts from the header.
+    start = Clock::now();
+    const auto stalled = roundTrip(port, "POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\na=1", 5000ms);
+    const auto stalledFor = Clock::now() - start;
+    EXPECT_TRUE(stalled.closedByServer);
+    EXPECT_EQ(stalled.received, "");
+    EXPECT_GE(stalledFor, 1400ms);
+    EXPECT_LT(stalledFor, 4000ms);
+
+    // A body finished past the header's limit but within its own is answered.
+    const auto slow = vxtest::roundTripInParts(port, {"POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\na=1", "&b=2345"}, 700ms);
+    EXPECT_EQ(bodyOf(slow.received), vx::replyPage(QStringLiteral("Thank you for your time.")));
+    ASSERT_EQ(responseFiles().size(), 1);
+    EXPECT_EQ(vltest::readFile(out.filePath(responseFiles()[0])), QByteArray("a=1\r\nb=2345\r\n"));
 }
 
 TEST_F(ServerTest, ConnectionsPastTheLimitAreClosedWithoutAnswer)
@@ -259,6 +293,107 @@ TEST_F(ServerTest, StopClosesIdleConnectionsAndPortsOutsideRangeFail)
     // A port already taken fails the same way.
     server->start(port);
     EXPECT_THROW(other.start(port), vl::Error);
+}
+
+// Tells the test where and when the handler went, and holds a POST inside the handler until
+// released.
+struct HandlerProbe
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+    bool destroyed = false;
+    std::thread::id destroyedOn;
+    std::atomic<bool> usedAfterDestruction{false};
+};
+
+class ProbedHandler : public vx::RequestHandler
+{
+public:
+    explicit ProbedHandler(std::shared_ptr<HandlerProbe> probe)
+        : m_probe(std::move(probe)), m_page(std::make_shared<const std::string>("<HTML></HTML>\r\n"))
+    {
+    }
+    ~ProbedHandler() override
+    {
+        std::lock_guard lock(m_probe->mutex);
+        m_probe->destroyed = true;
+        m_probe->destroyedOn = std::this_thread::get_id();
+        m_probe->changed.notify_all();
+    }
+    vx::HttpResponse handle(const vx::HttpRequest& request) override
+    {
+        std::unique_lock lock(m_probe->mutex);
+        if (request.method == "POST") {
+            m_probe->entered = true;
+            m_probe->changed.notify_all();
+            m_probe->changed.wait(lock, [this] { return m_probe->released; });
+        }
+        if (m_probe->destroyed)
+            m_probe->usedAfterDestruction = true;
+        return {200, m_page};
+    }
+
+private:
+    std::shared_ptr<HandlerProbe> m_probe;
+    std::shared_ptr<const std::string> m_page;
+};
+
+TEST(ServerThreads, HandlerIsNeverLeftToBeDestroyedOnAConnectionThreadAfterStop)
+{
+    auto probe = std::make_shared<HandlerProbe>();
+    {
+        vx::HttpServer http(std::make_shared<ProbedHandler>(probe));
+        http.start(0);
+        // Several connections at once, so that several threads serve.
+        std::vector<std::thread> clients;
+        std::atomic<int> served{0};
+        for (int i = 0; i < 8; ++i) {
+            clients.emplace_back([&] {
+                for (int n = 0; n < 5; ++n)
+                    served += bodyOf(roundTrip(http.port(), request("GET", "/")).received) == "<HTML></HTML>\r\n";
+            });
+        }
+        for (auto& t : clients)
+            t.join();
+        EXPECT_EQ(served, 40);
+        EXPECT_TRUE(http.stop(5000ms));
+    }
+    std::lock_guard lock(probe->mutex);
+    EXPECT_TRUE(probe->destroyed) << "no thread of the stopped server still holds the handler";
+    EXPECT_EQ(probe->destroyedOn, std::this_thread::get_id()) << "it goes with the server, on the thread that stopped it";
+}
+
+TEST(ServerThreads, AThreadStillAnsweringAfterStopKeepsWhatItUses)
+{
+    auto probe = std::make_shared<HandlerProbe>();
+    vxtest::Exchange answer;
+    std::thread respondent;
+    {
+        vx::HttpServer http(std::make_shared<ProbedHandler>(probe));
+        http.start(0);
+        const int port = http.port();
+        respondent = std::thread([&answer, port] { answer = roundTrip(port, request("POST", "/", "a=1"), 10000ms); });
+        {
+            std::unique_lock lock(probe->mutex);
+            EXPECT_TRUE(probe->changed.wait_for(lock, 10s, [&] { return probe->entered; }));
+        }
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(http.stop(200ms)) << "the POST is still inside the handler";
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "Stop waits no longer than it was told";
+    }
+    {
+        std::unique_lock lock(probe->mutex);
+        EXPECT_FALSE(probe->destroyed) << "the busy thread still holds the handler";
+        probe->released = true;
+        probe->changed.notify_all();
+    }
+    respondent.join();
+    EXPECT_EQ(answer.received, "") << "Stop closed the connection without a page";
+    std::unique_lock lock(probe->mutex);
+    EXPECT_TRUE(probe->changed.wait_for(lock, 10s, [&] { return probe->destroyed; })) << "it goes with the last thread";
+    EXPECT_FALSE(probe->usedAfterDestruction);
 }
 
 TEST_F(ServerTest, PublishedPagesAreNeverSeenTorn)

@@ -4,6 +4,12 @@
 #include <atomic>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QDir>
 
 #include "platform/system/errors.h"
@@ -113,6 +119,75 @@ TEST_F(LoadTest, TwoThousandPostsOver32ConnectionsGiveTwoThousandWholeFiles)
         seen[n] = true;
     }
     EXPECT_EQ(torn, 0);
+}
+
+// Client sockets that connect and then say nothing; closed with the object.
+class SilentClients
+{
+public:
+    SilentClients(int port, int count)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < count; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0)
+                return;
+            m_fds.push_back(fd);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                return;
+            ++m_connected;
+        }
+    }
+    ~SilentClients()
+    {
+        for (int fd : m_fds)
+            ::close(fd);
+    }
+    SilentClients(const SilentClients&) = delete;
+    SilentClients& operator=(const SilentClients&) = delete;
+    int connected() const { return m_connected; }
+
+private:
+    std::vector<int> m_fds;
+    int m_connected = 0;
+};
+
+TEST_F(LoadTest, TwoThousandSilentConnectionsDoNotLockRespondentsOut)
+{
+    constexpr int kSilent = 2000;
+    // Both ends of every connection are open in this process.
+    const rlim_t wanted = 2 * kSilent + 512;
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
+        if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted)
+            GTEST_SKIP() << "the open-file limit of this process is " << limit.rlim_max << ", below the " << wanted << " needed";
+        limit.rlim_cur = wanted;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            GTEST_SKIP() << "the open-file limit cannot be raised to " << wanted;
+    }
+
+    const SilentClients silent(port, kSilent);
+    ASSERT_EQ(silent.connected(), kSilent);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (server.openConnections() < kSilent && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(server.openConnections(), kSilent) << "the server holds every silent connection";
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto answer = vxtest::roundTrip(port, vxtest::request("POST", "/", formBody(7)), 10000ms);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(answer.received.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer.received;
+    EXPECT_EQ(vxtest::bodyOf(answer.received), vx::replyPage(QStringLiteral("Thank you for your time.")));
+    EXPECT_LT(took, 2s) << "answered in " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    const QStringList files = QDir(out.path()).entryList({QStringLiteral("*.vlr")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(vltest::readFile(QDir(out.path()).filePath(files[0])).toStdString(), formFile(7));
+    EXPECT_EQ(vxtest::bodyOf(vxtest::roundTrip(port, vxtest::request("GET", "/")).received), "<HTML></HTML>\r\n");
+    EXPECT_GE(server.openConnections(), kSilent) << "the silent connections are still held";
 }
 
 TEST_F(LoadTest, StopDuringLoadReturnsWithinTheWaitAndTheServerStartsAgain)

@@ -1,8 +1,13 @@
 // The Velresp window: command line, settings file, checks, Start/Stop/Restart/Apply and closing.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <QCheckBox>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -16,6 +21,7 @@
 #include "platform/system/tempfiles.h"
 #include "server/forms/VX_main.h"
 #include "server/forms/clicklabel.h"
+#include "resources/pictures.h"
 #include "server/core/pages.h"
 #include "tests/server/support/httpclient.h"
 #include "tests/support/testsupport.h"
@@ -191,6 +197,49 @@ TEST_F(WindowTest, StartServesTheFilesAndStopClearsThePages)
     form.RzLabelStopClick();
 }
 
+TEST_F(WindowTest, ARequestAsSoonAsTheServerListensGetsTheFullPageNotAnEmptyOne)
+{
+    // A large interface file takes a while to load, long enough for a respondent who connects
+    // the moment the port opens; that respondent must already get the page.
+    QByteArray big;
+    for (int line = 0; big.size() < 16 * 1024 * 1024; ++line)
+        big += "<P>Question " + QByteArray::number(line) + " of a very long questionnaire</P>\n";
+    ASSERT_TRUE(vltest::writeFile(interfaceFile, big));
+    vx::TformMain form({});
+    fillValid(form);
+
+    std::string first;
+    std::thread respondent([&] {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const auto answer = vxtest::roundTrip(port, vxtest::request("GET", "/"), 30000ms);
+            if (answer.connected) {
+                first = answer.received;
+                return;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    form.RzLabelStartClick();
+    respondent.join();
+    ASSERT_TRUE(running(form));
+    const std::string body = vxtest::bodyOf(first);
+    EXPECT_EQ(body.size(), form.interfaceLines().size()) << vxtest::headOf(first);
+    EXPECT_TRUE(body == form.interfaceLines());
+    form.RzLabelStopClick();
+}
+
+TEST_F(WindowTest, TheWindowHasTheProgramsIconNotNone)
+{
+    vx::TformMain form({});
+    const QIcon icon = form.windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    ASSERT_FALSE(icon.availableSizes().isEmpty());
+    const QImage expected = veloraIcon(QStringLiteral("response-interface")).pixmap(32).toImage();
+    ASSERT_FALSE(expected.isNull()) << "the picture comes from the project's own resources";
+    EXPECT_EQ(icon.pixmap(32).toImage(), expected);
+}
+
 TEST_F(WindowTest, InterfaceFileGoneAtStartServesTheCannotBeReadPage)
 {
     vx::TformMain form({});
@@ -215,6 +264,8 @@ TEST_F(WindowTest, FailedBindingLeavesTheWindowStopped)
     edit(second, "editPortNumber")->setText(QString::number(taken));
     EXPECT_THROW(second.RzLabelStartClick(), vl::Error);
     EXPECT_TRUE(stopped(second));
+    EXPECT_EQ(second.interfaceLines(), "") << "the pages published for the start are taken back";
+    EXPECT_EQ(second.replyLines(), "");
     for (const char* outside : {"70000", "-1", "0"}) {
         edit(second, "editPortNumber")->setText(QString::fromLatin1(outside));
         EXPECT_THROW(second.RzLabelStartClick(), vl::Error) << outside;

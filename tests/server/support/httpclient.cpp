@@ -1,5 +1,7 @@
 #include "tests/server/support/httpclient.h"
 
+#include <thread>
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
@@ -20,7 +22,10 @@ int freePort()
     return acceptor.local_endpoint().port();
 }
 
-Exchange roundTrip(int port, const std::string& request, std::chrono::milliseconds limit, bool halfClose)
+namespace {
+
+Exchange exchange(int port, const std::vector<std::string>& parts, std::chrono::milliseconds pause,
+                  std::chrono::milliseconds limit, bool halfClose)
 {
     Exchange result;
     net::io_context io;
@@ -30,8 +35,12 @@ Exchange roundTrip(int port, const std::string& request, std::chrono::millisecon
     if (ec)
         return result;
     result.connected = true;
-    if (!request.empty())
-        net::write(socket, net::buffer(request), ec);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            std::this_thread::sleep_for(pause);
+        if (!parts[i].empty())
+            net::write(socket, net::buffer(parts[i]), ec);
+    }
     if (halfClose)
         socket.shutdown(tcp::socket::shutdown_send, ec);
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -51,6 +60,19 @@ Exchange roundTrip(int port, const std::string& request, std::chrono::millisecon
         result.received.append(buffer, static_cast<std::size_t>(n));
     }
     return result;
+}
+
+} // namespace
+
+Exchange roundTrip(int port, const std::string& request, std::chrono::milliseconds limit, bool halfClose)
+{
+    return exchange(port, {request}, {}, limit, halfClose);
+}
+
+Exchange roundTripInParts(int port, const std::vector<std::string>& parts, std::chrono::milliseconds pause,
+                          std::chrono::milliseconds limit)
+{
+    return exchange(port, parts, pause, limit, false);
 }
 
 std::string request(const std::string& method, const std::string& target, const std::string& body,

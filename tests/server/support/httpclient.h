@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace vxtest {
 
@@ -20,6 +21,10 @@ struct Exchange
 // until the server closes or the time limit passes.
 Exchange roundTrip(int port, const std::string& request,
                   std::chrono::milliseconds limit = std::chrono::milliseconds(5000), bool halfClose = false);
+
+// As roundTrip, but sends the parts one by one with a pause between them, as a slow client does.
+Exchange roundTripInParts(int port, const std::vector<std::string>& parts, std::chrono::milliseconds pause,
+                          std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 
 // A whole request with Connection: close and, for a body, its Content-Length.
 std::string request(const std::string& method, const std::string& target, const std::string& body = {},

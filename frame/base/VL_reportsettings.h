@@ -1,0 +1,12 @@
+#pragma once
+
+namespace vl {
+class Report;
+struct ReportFont;
+}
+
+// What every report form applies before printing: the margins of the global settings and the
+// logos hidden when dontPrintImages is on.
+void ApplyGlobalReportSettings(vl::Report& report);
+// The default report font of the global settings.
+vl::ReportFont GlobalReportFont();

@@ -1,0 +1,254 @@
+#include "graphics/forms/VL_Gedit.h"
+
+#include <exception>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "frame/model/VL_pool.h"
+#include "graphics/forms/VL_gblocklist.h"
+#include "graphics/forms/VL_showgraphic.h"
+#include "graphics/model/VL_gassembly.h"
+#include "platform/gui/modal.h"
+#include "platform/system/dialogs.h"
+
+namespace {
+
+QPushButton* makePushButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TformGraphicEdit::TformGraphicEdit(QWidget* owner, const QString& fileName)
+    : QDialog(owner), fileName(fileName)
+{
+    setObjectName(QStringLiteral("formGraphicEdit"));
+    setWindowTitle(QStringLiteral("Edit Graphic"));
+    build();
+}
+
+TformGraphicEdit::~TformGraphicEdit() = default;
+
+void TformGraphicEdit::build()
+{
+    auto* column = new QVBoxLayout(this);
+
+    groupboxOptions = new QGroupBox(QStringLiteral("O&ptions"), this);
+    groupboxOptions->setObjectName(QStringLiteral("groupboxOptions"));
+    auto* optionsBox = new QVBoxLayout(groupboxOptions);
+    options = new TGraphicOptionsPanel(groupboxOptions);
+    optionsBox->addWidget(options);
+    column->addWidget(groupboxOptions);
+
+    groupboxGraphicBlocks = new QGroupBox(QStringLiteral("Graphic &Blocks"), this);
+    groupboxGraphicBlocks->setObjectName(QStringLiteral("groupboxGraphicBlocks"));
+    auto* blocksBox = new QVBoxLayout(groupboxGraphicBlocks);
+    blocks = new TGraphicBlockListPanel(groupboxGraphicBlocks, QStringLiteral("Include a Graphic Block"));
+    blocksBox->addWidget(blocks);
+    column->addWidget(groupboxGraphicBlocks, 1);
+
+    EditOptionsGraphicTitle = options->EditOptionsGraphicTitle;
+    ComboBoxOptionsGraphicLayout = options->ComboBoxOptionsGraphicLayout;
+    ComboBoxOptionsGraphicType = options->ComboBoxOptionsGraphicType;
+    CheckBoxOptions3D = options->CheckBoxOptions3D;
+    ListBoxGraphicBlocksSelectedGraphicBlocks = blocks->ListBoxGraphicBlocksSelectedGraphicBlocks;
+    RzToolbarButtonGraphicBlocksUp = blocks->RzToolbarButtonGraphicBlocksUp;
+    RzToolbarButtonGraphicBlocksDown = blocks->RzToolbarButtonGraphicBlocksDown;
+    RzToolbarButtonGraphicBlocksDeleteSelected = blocks->RzToolbarButtonGraphicBlocksDeleteSelected;
+    RzToolbarButtonGraphicBlocksDeleteAll = blocks->RzToolbarButtonGraphicBlocksDeleteAll;
+    RzToolbarButtonGraphicBlocksIncludeFile = blocks->RzToolbarButtonGraphicBlocksIncludeFile;
+
+    // The editor's include dialog has no folder of its own; listed relative paths lead from the
+    // graphic file's folder, as the chart reads them.
+    blocks->includeFolder = QString();
+    blocks->resolvePath = [this](const QString& path) { return blockPathOfGraphic(fileName, path); };
+    blocks->onChanged = [this] { setApplied(); };
+
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    RzBitBtnOK = makePushButton(this, "RzBitBtnOK", QStringLiteral("&OK"));
+    RzBitBtnOK->setDefault(true);
+    RzBitBtnApply = makePushButton(this, "RzBitBtnApply", QStringLiteral("&Apply"));
+    RzBitBtnRun = makePushButton(this, "RzBitBtnRun", QStringLiteral("&Run"));
+    RzBitBtnCancel = makePushButton(this, "RzBitBtnCancel", QStringLiteral("&Cancel"));
+    for (QPushButton* button : {RzBitBtnOK, RzBitBtnApply, RzBitBtnRun, RzBitBtnCancel})
+        buttonRow->addWidget(button);
+    column->addLayout(buttonRow);
+
+    connect(EditOptionsGraphicTitle, &QLineEdit::textChanged, this, [this] { setApplied(); });
+    connect(ComboBoxOptionsGraphicLayout, &QComboBox::currentIndexChanged, this, [this] { setApplied(); });
+    connect(ComboBoxOptionsGraphicType, &QComboBox::currentIndexChanged, this, [this] { setApplied(); });
+    connect(CheckBoxOptions3D, &QCheckBox::toggled, this, [this] { setApplied(); });
+    connect(RzBitBtnOK, &QPushButton::clicked, this, [this] { RzBitBtnOKClick(); });
+    connect(RzBitBtnApply, &QPushButton::clicked, this, [this] { RzBitBtnApplyClick(); });
+    connect(RzBitBtnRun, &QPushButton::clicked, this, [this] { RzBitBtnRunClick(); });
+    connect(RzBitBtnCancel, &QPushButton::clicked, this, [this] { reject(); });
+
+    resize(441, 431);
+}
+
+void TformGraphicEdit::fill(const TGraphicFileHeader& header)
+{
+    EditOptionsGraphicTitle->setText(header.title);
+    ComboBoxOptionsGraphicLayout->setCurrentIndex(header.layout);
+    ComboBoxOptionsGraphicType->setCurrentIndex(header.chartType);
+    CheckBoxOptions3D->setChecked(header.threeD);
+    blocks->setPaths(header.blockPaths);
+}
+
+TGraphicFileHeader TformGraphicEdit::header() const
+{
+    TGraphicFileHeader result;
+    result.title = EditOptionsGraphicTitle->text();
+    result.layout = ComboBoxOptionsGraphicLayout->currentIndex();
+    result.chartType = ComboBoxOptionsGraphicType->currentIndex();
+    result.threeD = CheckBoxOptions3D->isChecked();
+    result.blockPaths = blocks->paths();
+    return result;
+}
+
+void TformGraphicEdit::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Centred on the desktop, not on the owner.
+    if (!m_centred && screen() != nullptr) {
+        m_centred = true;
+        move(screen()->availableGeometry().center() - rect().center());
+    }
+    FormShow();
+}
+
+void TformGraphicEdit::FormShow()
+{
+    setWindowTitle(QStringLiteral("Edit Graphic '") + QFileInfo(fileName).fileName() + QLatin1Char('\''));
+    blocks->selectIndex(0);
+    RzBitBtnApply->setEnabled(false);
+    EditOptionsGraphicTitle->setFocus();
+}
+
+void TformGraphicEdit::setApplied()
+{
+    RzBitBtnApply->setEnabled(true);
+}
+
+void TformGraphicEdit::RzToolbarButtonGraphicBlocksUpClick()
+{
+    blocks->RzToolbarButtonGraphicBlocksUpClick();
+}
+
+void TformGraphicEdit::RzToolbarButtonGraphicBlocksDownClick()
+{
+    blocks->RzToolbarButtonGraphicBlocksDownClick();
+}
+
+void TformGraphicEdit::RzToolbarButtonGraphicBlocksDeleteSelectedClick()
+{
+    blocks->RzToolbarButtonGraphicBlocksDeleteSelectedClick();
+}
+
+void TformGraphicEdit::RzToolbarButtonGraphicBlocksDeleteAllClick()
+{
+    blocks->RzToolbarButtonGraphicBlocksDeleteAllClick();
+}
+
+void TformGraphicEdit::RzToolbarButtonGraphicBlocksIncludeFileClick()
+{
+    blocks->RzToolbarButtonGraphicBlocksIncludeFileClick();
+}
+
+void TformGraphicEdit::ListBoxGraphicBlocksSelectedGraphicBlocksDblClick()
+{
+    blocks->ListBoxGraphicBlocksSelectedGraphicBlocksDblClick();
+}
+
+bool TformGraphicEdit::checkInput()
+{
+    // Only an empty title is refused: a title of blanks is the user's choice.
+    if (EditOptionsGraphicTitle->text().isEmpty()) {
+        ShowError(QString::fromLatin1(GRAPHIC_TITLE_MISSING));
+        EditOptionsGraphicTitle->setFocus();
+        return false;
+    }
+    if (ListBoxGraphicBlocksSelectedGraphicBlocks->count() == 0) {
+        ShowError(QString::fromLatin1(GRAPHIC_BLOCKS_MISSING));
+        ListBoxGraphicBlocksSelectedGraphicBlocks->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool TformGraphicEdit::saveGraphic()
+{
+    if (!checkInput())
+        return false;
+    TGraphicSaveResult result;
+    {
+        const vl::HourglassCursor hourglass;
+        // The file read is the file written: the chosen path is kept as it is.
+        result = saveGraphicFile(fileName, header());
+    }
+    if (!result.saved()) {
+        ShowError(result.message());
+        return false;
+    }
+    RzBitBtnApply->setEnabled(false);
+    return true;
+}
+
+void TformGraphicEdit::RzBitBtnOKClick()
+{
+    if (saveGraphic())
+        accept();
+}
+
+void TformGraphicEdit::RzBitBtnApplyClick()
+{
+    saveGraphic();
+}
+
+void TformGraphicEdit::RzBitBtnRunClick()
+{
+    ShowGraphicFile(fileName, this);
+}
+
+void actionAppGraphicEditExecute(QWidget* owner)
+{
+    vl::FileDialogRequest request;
+    request.mode = vl::FileDialogRequest::Mode::Open;
+    request.caption = QStringLiteral("Open a Graphic file");
+    request.folder = globalSettings.folderGraphicFiles;
+    request.fileName = QString();
+    request.filter = QStringLiteral("Graphic files (*.vlg);;All Files (*)");
+    request.defaultSuffix = QStringLiteral("vlg");
+    const std::optional<QString> chosen = vl::chooseFile(request);
+    if (!chosen)
+        return;
+    TGraphicFileHeader header;
+    try {
+        header = readGraphicFileForEdit(*chosen);
+    } catch (const TGraphicError& error) {
+        ShowError(error.message());
+        return;
+    } catch (const std::exception&) {
+        ShowError(QString::fromLatin1(GRAPHIC_FILE_CANNOT_MANIPULATE));
+        return;
+    }
+    TformGraphicEdit editor(owner, *chosen);
+    editor.fill(header);
+    vl::showModal(editor);
+}

@@ -1,0 +1,521 @@
+#include "graphics/forms/VL_Wgr.h"
+
+#include <memory>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "frame/model/VL_pool.h"
+#include "graphics/forms/VL_GBed.h"
+#include "graphics/forms/VL_gblocklist.h"
+#include "graphics/forms/VL_showgraphic.h"
+#include "graphics/model/VL_gassembly.h"
+#include "platform/gui/modal.h"
+#include "platform/system/dialogs.h"
+#include "resources/pictures.h"
+
+namespace {
+
+const QColor kNavy(0x00, 0x00, 0x80);
+const QColor kBlue(0x00, 0x00, 0xff);
+const QColor kWhite(0xff, 0xff, 0xff);
+const QColor kSkyBlue(0xa6, 0xca, 0xf0);
+const QColor kCream(0xff, 0xfb, 0xf0);
+const QColor kPurple(0x80, 0x00, 0x80);
+
+const char* const kSteps[] = {"Graphic File", "Options", "Graphic Blocks"};
+constexpr int kStepCount = 3;
+
+void colour(QWidget* widget, const QColor& background, const QColor& text)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, text);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QPushButton* makePushButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TformGraphicWizard::TformGraphicWizard(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("formGraphicWizard"));
+    setWindowTitle(QStringLiteral("Assemble a new Graphic"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    build();
+    FormCreate();
+}
+
+TformGraphicWizard::~TformGraphicWizard() = default;
+
+QWidget* TformGraphicWizard::makePage(const char* name, int step, const QString& hint, QWidget*& contents)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QLatin1String(name));
+    auto* row = new QHBoxLayout(page);
+
+    auto* stepPanel = new QWidget(page);
+    stepPanel->setFixedWidth(150);
+    auto* stepColumn = new QVBoxLayout(stepPanel);
+    stepColumn->setContentsMargins(0, 0, 0, 0);
+    auto* steps = new QWidget(stepPanel);
+    colour(steps, kBlue, kWhite);
+    auto* stepList = new QVBoxLayout(steps);
+    for (int i = 0; i < kStepCount; ++i) {
+        auto* label = new QLabel(QLatin1String(kSteps[i]), steps);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, i == step ? kWhite : kSkyBlue);
+        label->setPalette(palette);
+        QFont font = label->font();
+        font.setBold(i == step);
+        label->setFont(font);
+        stepList->addWidget(label);
+    }
+    stepColumn->addWidget(steps);
+    auto* hintLabel = new QLabel(hint, stepPanel);
+    hintLabel->setWordWrap(true);
+    hintLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    hintLabel->setMargin(5);
+    colour(hintLabel, kCream, kPurple);
+    stepColumn->addWidget(hintLabel, 1);
+    row->addWidget(stepPanel);
+
+    contents = new QWidget(page);
+    row->addWidget(contents, 1);
+    PageControlWizard->addTab(page, QLatin1String(kSteps[step]));
+    return page;
+}
+
+void TformGraphicWizard::build()
+{
+    auto* column = new QVBoxLayout(this);
+    PageControlWizard = new QTabWidget(this);
+    PageControlWizard->setObjectName(QStringLiteral("PageControlWizard"));
+    PageControlWizard->tabBar()->hide();
+    column->addWidget(PageControlWizard, 1);
+
+    QWidget* area = nullptr;
+
+    TabSheetGraphicFile = makePage(
+        "TabSheetGraphicFile", FilePage,
+        QStringLiteral(
+            "Please enter the filename as well as the location of the newly to be created Graphic File "
+            "(*.vlg)"),
+        area);
+    {
+        auto* grid = new QGridLayout(area);
+        EditGraphicFileGraphicFile = new QLineEdit(area);
+        EditGraphicFileGraphicFile->setObjectName(QStringLiteral("EditGraphicFileGraphicFile"));
+        auto* label = new QLabel(QStringLiteral("Graphic &File:"), area);
+        label->setBuddy(EditGraphicFileGraphicFile);
+        SpeedButtonGraphicFileGraphicFile = new QToolButton(area);
+        SpeedButtonGraphicFileGraphicFile->setObjectName(QStringLiteral("SpeedButtonGraphicFileGraphicFile"));
+        SpeedButtonGraphicFileGraphicFile->setToolTip(QStringLiteral("Select"));
+        SpeedButtonGraphicFileGraphicFile->setStatusTip(
+            QStringLiteral("Select the filename and location of the new Graphic File"));
+        SpeedButtonGraphicFileGraphicFile->setIcon(veloraIcon(QStringLiteral("folder")));
+        SpeedButtonGraphicFileGraphicFile->setAutoRaise(true);
+        grid->addWidget(label, 0, 0);
+        grid->addWidget(EditGraphicFileGraphicFile, 0, 1);
+        grid->addWidget(SpeedButtonGraphicFileGraphicFile, 0, 2);
+        grid->setRowStretch(1, 1);
+    }
+
+    TabSheetOptions = makePage("TabSheetOptions", OptionsPage,
+                               QStringLiteral("Please complete some characteristics of the Graphic"), area);
+    {
+        auto* box = new QVBoxLayout(area);
+        box->setContentsMargins(0, 0, 0, 0);
+        options = new TGraphicOptionsPanel(area);
+        box->addWidget(options);
+    }
+
+    TabSheetGraphicBlocks = makePage(
+        "TabSheetGraphicBlocks", BlocksPage,
+        QStringLiteral("Finally, select the Graphic Blocks that you want to include in this Graphic"), area);
+    {
+        auto* row = new QHBoxLayout(area);
+        row->setContentsMargins(0, 0, 0, 0);
+        RzFileListBoxGraphicBlocksAvailableGraphicBlocks = new QListWidget(area);
+        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setObjectName(
+            QStringLiteral("RzFileListBoxGraphicBlocksAvailableGraphicBlocks"));
+        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setSelectionMode(
+            QAbstractItemView::SingleSelection);
+        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setFont(QFont(QStringLiteral("Tahoma")));
+        {
+            QPalette palette = RzFileListBoxGraphicBlocksAvailableGraphicBlocks->palette();
+            palette.setColor(QPalette::Text, kPurple);
+            RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setPalette(palette);
+        }
+        row->addWidget(RzFileListBoxGraphicBlocksAvailableGraphicBlocks, 2);
+
+        popupmenuGraphicBlocks = new QMenu(this);
+        popupmenuGraphicBlocks->setObjectName(QStringLiteral("popupmenuGraphicBlocks"));
+        menuitemOpenFileatCursor = popupmenuGraphicBlocks->addAction(QStringLiteral("&Open File at Cursor"));
+        menuitemOpenFileatCursor->setObjectName(QStringLiteral("menuitemOpenFileatCursor"));
+        menuitemChangeGraphicBlockDirectory =
+            popupmenuGraphicBlocks->addAction(QStringLiteral("Change Graphic Block &Directory"));
+        menuitemChangeGraphicBlockDirectory->setObjectName(
+            QStringLiteral("menuitemChangeGraphicBlockDirectory"));
+        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(RzFileListBoxGraphicBlocksAvailableGraphicBlocks, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint& pos) {
+                    popupmenuGraphicBlocks->exec(
+                        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->mapToGlobal(pos));
+                });
+
+        auto* addColumn = new QVBoxLayout;
+        addColumn->addStretch(1);
+        RzToolbarButtonGraphicBlocksAdd = new QToolButton(area);
+        RzToolbarButtonGraphicBlocksAdd->setObjectName(QStringLiteral("RzToolbarButtonGraphicBlocksAdd"));
+        RzToolbarButtonGraphicBlocksAdd->setToolTip(
+            QStringLiteral("Add the selected Graphic Block to the List"));
+        RzToolbarButtonGraphicBlocksAdd->setStatusTip(RzToolbarButtonGraphicBlocksAdd->toolTip());
+        RzToolbarButtonGraphicBlocksAdd->setIcon(veloraIcon(QStringLiteral("insert")));
+        RzToolbarButtonGraphicBlocksAdd->setIconSize(QSize(24, 24));
+        RzToolbarButtonGraphicBlocksAdd->setAutoRaise(true);
+        addColumn->addWidget(RzToolbarButtonGraphicBlocksAdd);
+        addColumn->addStretch(1);
+        row->addLayout(addColumn);
+
+        auto* chosenColumn = new QVBoxLayout;
+        LabelGraphicBlocks = new QLabel(QStringLiteral("Graphic Blocks"), area);
+        LabelGraphicBlocks->setObjectName(QStringLiteral("LabelGraphicBlocks"));
+        QPalette palette = LabelGraphicBlocks->palette();
+        palette.setColor(QPalette::WindowText, kNavy);
+        LabelGraphicBlocks->setPalette(palette);
+        chosenColumn->addWidget(LabelGraphicBlocks);
+        blocks = new TGraphicBlockListPanel(
+            area, QStringLiteral("Include a Graphic Block from an external directory"));
+        chosenColumn->addWidget(blocks, 1);
+        row->addLayout(chosenColumn, 3);
+    }
+
+    EditOptionsGraphicTitle = options->EditOptionsGraphicTitle;
+    ComboBoxOptionsGraphicLayout = options->ComboBoxOptionsGraphicLayout;
+    ComboBoxOptionsGraphicType = options->ComboBoxOptionsGraphicType;
+    CheckBoxOptions3D = options->CheckBoxOptions3D;
+    ListBoxGraphicBlocksSelectedGraphicBlocks = blocks->ListBoxGraphicBlocksSelectedGraphicBlocks;
+    RzToolbarButtonGraphicBlocksUp = blocks->RzToolbarButtonGraphicBlocksUp;
+    RzToolbarButtonGraphicBlocksDown = blocks->RzToolbarButtonGraphicBlocksDown;
+    RzToolbarButtonGraphicBlocksDeleteSelected = blocks->RzToolbarButtonGraphicBlocksDeleteSelected;
+    RzToolbarButtonGraphicBlocksDeleteAll = blocks->RzToolbarButtonGraphicBlocksDeleteAll;
+    RzToolbarButtonGraphicBlocksIncludeFile = blocks->RzToolbarButtonGraphicBlocksIncludeFile;
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    RzBitBtnBack = makePushButton(this, "RzBitBtnBack", QStringLiteral("&Back"));
+    RzBitBtnNext = makePushButton(this, "RzBitBtnNext", QStringLiteral("&Next"));
+    RzBitBtnFinish = makePushButton(this, "RzBitBtnFinish", QStringLiteral("&Finish"));
+    RzBitBtnCancel = makePushButton(this, "RzBitBtnCancel", QStringLiteral("&Cancel"));
+    RzBitBtnBack->setProperty("tag", 1);
+    RzBitBtnNext->setProperty("tag", 2);
+    for (QPushButton* button : {RzBitBtnBack, RzBitBtnNext, RzBitBtnFinish, RzBitBtnCancel})
+        buttons->addWidget(button);
+    column->addLayout(buttons);
+
+    connect(RzBitBtnBack, &QPushButton::clicked, this, [this] { NavigateButtons(1); });
+    connect(RzBitBtnNext, &QPushButton::clicked, this, [this] { NavigateButtons(2); });
+    connect(RzBitBtnFinish, &QPushButton::clicked, this, [this] { RzBitBtnFinishClick(); });
+    connect(RzBitBtnCancel, &QPushButton::clicked, this, [this] { RzBitBtnCancelClick(); });
+    connect(SpeedButtonGraphicFileGraphicFile, &QToolButton::clicked, this,
+            [this] { SpeedButtonGraphicFileGraphicFileClick(); });
+    connect(RzToolbarButtonGraphicBlocksAdd, &QToolButton::clicked, this,
+            [this] { RzToolbarButtonGraphicBlocksAddClick(); });
+    connect(RzFileListBoxGraphicBlocksAvailableGraphicBlocks, &QListWidget::itemDoubleClicked, this,
+            [this] { menuitemOpenFileatCursorClick(); });
+    connect(menuitemOpenFileatCursor, &QAction::triggered, this, [this] { menuitemOpenFileatCursorClick(); });
+    connect(menuitemChangeGraphicBlockDirectory, &QAction::triggered, this,
+            [this] { menuitemChangeGraphicBlockDirectoryClick(); });
+
+    resize(561, 401);
+}
+
+void TformGraphicWizard::FormCreate()
+{
+    m_blockFolder = globalSettings.folderGraphicFiles;
+    blocks->includeFolder = globalSettings.folderGraphicFiles;
+    showBlockFolder(m_blockFolder);
+    showPage(FilePage);
+}
+
+int TformGraphicWizard::currentPage() const
+{
+    return PageControlWizard->currentIndex();
+}
+
+void TformGraphicWizard::showBlockFolder(const QString& folder)
+{
+    m_blockFolder = folder;
+    QListWidget* files = RzFileListBoxGraphicBlocksAvailableGraphicBlocks;
+    files->clear();
+    // An empty folder text names no folder; it would otherwise list the working folder.
+    if (!folder.isEmpty())
+        files->addItems(QDir(folder).entryList({QStringLiteral("*.vlb")}, QDir::Files | QDir::Hidden,
+                                               QDir::Name | QDir::IgnoreCase));
+    if (files->count() > 0)
+        files->setCurrentRow(0);
+}
+
+QString TformGraphicWizard::selectedAvailableBlock() const
+{
+    const QList<QListWidgetItem*> selected =
+        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->selectedItems();
+    if (selected.isEmpty() || m_blockFolder.isEmpty())
+        return QString();
+    return QDir(m_blockFolder).filePath(selected.first()->text());
+}
+
+void TformGraphicWizard::showPage(int page)
+{
+    PageControlWizard->setCurrentIndex(page);
+    RzBitBtnBack->setEnabled(page > FilePage);
+    RzBitBtnNext->setEnabled(page < BlocksPage);
+    RzBitBtnFinish->setEnabled(page == BlocksPage);
+    RzBitBtnNext->setDefault(page < BlocksPage);
+    RzBitBtnFinish->setDefault(page == BlocksPage);
+    switch (page) {
+    case FilePage:
+        EditGraphicFileGraphicFile->setFocus();
+        break;
+    case OptionsPage:
+        EditOptionsGraphicTitle->setFocus();
+        break;
+    default:
+        // Files may have come or gone since the list was read.
+        showBlockFolder(m_blockFolder);
+        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setFocus();
+        break;
+    }
+}
+
+void TformGraphicWizard::NavigateButtons(int tag)
+{
+    const int page = currentPage();
+    if (tag == 2) {
+        if (page >= BlocksPage || !checkInput())
+            return;
+        showPage(page + 1);
+    } else if (tag == 1) {
+        if (page <= FilePage)
+            return;
+        showPage(page - 1);
+    }
+}
+
+bool TformGraphicWizard::checkFilePage()
+{
+    using Fault = TGraphicFileNameCheck::Fault;
+    const TGraphicFileNameCheck check =
+        checkGraphicFileName(EditGraphicFileGraphicFile->text(), globalSettings.folderGraphicFiles);
+    EditGraphicFileGraphicFile->setText(check.fileName);
+    if (check.fault != Fault::None) {
+        ShowError(QString::fromLatin1(check.fault == Fault::Name ? GRAPHIC_FILE_NAME_MISSING
+                                                                 : GRAPHIC_FILE_FOLDER_INVALID));
+        EditGraphicFileGraphicFile->setFocus();
+        return false;
+    }
+    const QFileInfo target(check.fileName);
+    if (target.exists() && !target.isDir() &&
+        !AskYesNo(check.fileName + QStringLiteral(" already exists. Overwrite?"),
+                  QStringLiteral("Graphic file exists"), false)) {
+        EditGraphicFileGraphicFile->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool TformGraphicWizard::checkInput()
+{
+    switch (currentPage()) {
+    case FilePage:
+        return checkFilePage();
+    case OptionsPage:
+        // Only an empty title is refused: a title of blanks is the user's choice.
+        if (EditOptionsGraphicTitle->text().isEmpty()) {
+            ShowError(QString::fromLatin1(GRAPHIC_TITLE_MISSING));
+            EditOptionsGraphicTitle->setFocus();
+            return false;
+        }
+        return true;
+    default:
+        if (ListBoxGraphicBlocksSelectedGraphicBlocks->count() == 0) {
+            ShowError(QString::fromLatin1(GRAPHIC_BLOCKS_MISSING));
+            ListBoxGraphicBlocksSelectedGraphicBlocks->setFocus();
+            return false;
+        }
+        return true;
+    }
+}
+
+TGraphicFileHeader TformGraphicWizard::header() const
+{
+    TGraphicFileHeader result;
+    result.title = EditOptionsGraphicTitle->text();
+    result.layout = ComboBoxOptionsGraphicLayout->currentIndex();
+    result.chartType = ComboBoxOptionsGraphicType->currentIndex();
+    result.threeD = CheckBoxOptions3D->isChecked();
+    result.blockPaths = blocks->paths();
+    return result;
+}
+
+void TformGraphicWizard::SpeedButtonGraphicFileGraphicFileClick()
+{
+    vl::FileDialogRequest request;
+    request.mode = vl::FileDialogRequest::Mode::Save;
+    request.caption = QStringLiteral("Create a new Graphic File");
+    request.folder = globalSettings.folderGraphicFiles;
+    request.fileName = EditGraphicFileGraphicFile->text();
+    request.filter = QStringLiteral("Graphic Files (*.vlg)");
+    request.defaultSuffix = QStringLiteral("vlg");
+    request.overwritePrompt = true;
+    const std::optional<QString> chosen = vl::chooseFile(request);
+    if (chosen)
+        EditGraphicFileGraphicFile->setText(*chosen);
+}
+
+void TformGraphicWizard::RzToolbarButtonGraphicBlocksAddClick()
+{
+    const QString path = selectedAvailableBlock();
+    if (path.isEmpty())
+        return;
+    blocks->appendPath(path);
+    if (ListBoxGraphicBlocksSelectedGraphicBlocks->count() == 1)
+        blocks->selectIndex(0);
+    QListWidget* files = RzFileListBoxGraphicBlocksAvailableGraphicBlocks;
+    const int row = files->currentRow();
+    if (row >= 0 && row < files->count() - 1)
+        files->setCurrentRow(row + 1);
+}
+
+void TformGraphicWizard::RzToolbarButtonGraphicBlocksUpClick()
+{
+    blocks->RzToolbarButtonGraphicBlocksUpClick();
+}
+
+void TformGraphicWizard::RzToolbarButtonGraphicBlocksDownClick()
+{
+    blocks->RzToolbarButtonGraphicBlocksDownClick();
+}
+
+void TformGraphicWizard::RzToolbarButtonGraphicBlocksDeleteSelectedClick()
+{
+    blocks->RzToolbarButtonGraphicBlocksDeleteSelectedClick();
+}
+
+void TformGraphicWizard::RzToolbarButtonGraphicBlocksDeleteAllClick()
+{
+    blocks->RzToolbarButtonGraphicBlocksDeleteAllClick();
+}
+
+void TformGraphicWizard::RzToolbarButtonGraphicBlocksIncludeFileClick()
+{
+    blocks->RzToolbarButtonGraphicBlocksIncludeFileClick();
+}
+
+void TformGraphicWizard::ListBoxGraphicBlocksSelectedGraphicBlocksDblClick()
+{
+    blocks->ListBoxGraphicBlocksSelectedGraphicBlocksDblClick();
+}
+
+void TformGraphicWizard::menuitemOpenFileatCursorClick()
+{
+    const QString path = selectedAvailableBlock();
+    if (!path.isEmpty())
+        openGraphicBlockEditor(path, this);
+}
+
+void TformGraphicWizard::menuitemChangeGraphicBlockDirectoryClick()
+{
+    const std::optional<QString> folder =
+        vl::dialogs().chooseFolder(QStringLiteral("Change Graphic Block Directory"), m_blockFolder);
+    if (!folder || folder->isEmpty() || !QFileInfo(*folder).isDir())
+        return;
+    showBlockFolder(*folder);
+    RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setFocus();
+}
+
+void TformGraphicWizard::RzBitBtnFinishClick()
+{
+    if (!checkInput())
+        return;
+    const QString fileName = trimGraphicText(EditGraphicFileGraphicFile->text());
+    TGraphicSaveResult result;
+    {
+        const vl::HourglassCursor hourglass;
+        result = saveGraphicFile(fileName, header());
+    }
+    if (!result.saved()) {
+        ShowError(result.message());
+        return;
+    }
+    finished = true;
+    // The chart opens over the wizard, which goes when the chart is closed.
+    ShowGraphicFile(fileName, nullptr);
+    accept();
+}
+
+void TformGraphicWizard::RzBitBtnCancelClick()
+{
+    reject();
+}
+
+bool TformGraphicWizard::FormCloseQuery()
+{
+    if (finished)
+        return true;
+    return AskYesNo(QStringLiteral("Are you sure you want to exit this Wizard?"),
+                    QStringLiteral("Close new Graphic Wizard"), true);
+}
+
+void TformGraphicWizard::done(int result)
+{
+    // Cancel, Escape and the window's close box all end here.
+    if (!FormCloseQuery())
+        return;
+    QDialog::done(result);
+}
+
+void TformGraphicWizard::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Centred on the desktop, not on the owner.
+    if (!m_centred && screen() != nullptr) {
+        m_centred = true;
+        move(screen()->availableGeometry().center() - rect().center());
+    }
+}
+
+void actionAppAssembleGraphicExecute(QWidget* owner)
+{
+    std::unique_ptr<TformGraphicWizard> wizard;
+    {
+        vl::HourglassCursor hourglass;
+        wizard = std::make_unique<TformGraphicWizard>(owner);
+    }
+    // The hourglass ends before the wizard shows: the wizard is for the user to work in.
+    vl::showModal(*wizard);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QToolButton;
+
+// What the graphic wizard and the graphic editor share: the chart options and the list of chosen
+// graphic block files with its buttons.
+
+// The chart options: title, lay-out, type and 3D, on one panel.
+class TGraphicOptionsPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TGraphicOptionsPanel(QWidget* parent);
+
+    QLineEdit* EditOptionsGraphicTitle = nullptr;
+    QComboBox* ComboBoxOptionsGraphicLayout = nullptr;
+    QComboBox* ComboBoxOptionsGraphicType = nullptr;
+    QCheckBox* CheckBoxOptions3D = nullptr;
+};
+
+// The chosen graphic block files in the order of the chart, with the buttons that move, remove
+// and include them; a double-click opens the block in the block editor.
+class TGraphicBlockListPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TGraphicBlockListPanel(QWidget* parent, const QString& includeHint);
+
+    QListWidget* ListBoxGraphicBlocksSelectedGraphicBlocks = nullptr;
+    QToolButton* RzToolbarButtonGraphicBlocksUp = nullptr;
+    QToolButton* RzToolbarButtonGraphicBlocksDown = nullptr;
+    QToolButton* RzToolbarButtonGraphicBlocksDeleteSelected = nullptr;
+    QToolButton* RzToolbarButtonGraphicBlocksDeleteAll = nullptr;
+    QToolButton* RzToolbarButtonGraphicBlocksIncludeFile = nullptr;
+
+    // The include dialog's initial folder (empty: the dialog's own choice).
+    QString includeFolder;
+    // Turns a listed path into the file it names (the editor resolves relative paths); the
+    // path itself when not set.
+    std::function<QString(const QString&)> resolvePath;
+    // Called after each list operation that changed something, and after every Delete all.
+    std::function<void()> onChanged;
+
+    QStringList paths() const;
+    void setPaths(const QStringList& paths);
+    void appendPath(const QString& path);
+    // The selected row, -1 when none.
+    int selectedIndex() const;
+    void selectIndex(int index);
+
+    void RzToolbarButtonGraphicBlocksUpClick();
+    void RzToolbarButtonGraphicBlocksDownClick();
+    void RzToolbarButtonGraphicBlocksDeleteSelectedClick();
+    void RzToolbarButtonGraphicBlocksDeleteAllClick();
+    void RzToolbarButtonGraphicBlocksIncludeFileClick();
+    void ListBoxGraphicBlocksSelectedGraphicBlocksDblClick();
+
+private:
+    void changed();
+    void exchange(int from, int to);
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <optional>
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include "responses/model/VL_interfacepage.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+// The interface dialog: generates the HTML response interface of the open questionnaire with
+// the chosen title, colours, font, headings and post address, and saves it, shows it in the
+// browser, hands it to the hand editor, or starts Velresp on it.
+class TformRespInterface : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TformRespInterface(QWidget* owner);
+    ~TformRespInterface() override;
+
+    // The lines of the page generated last.
+    QStringList htmlLines;
+    // The temporary files of View, Edit and the editor's View; deleted when the dialog closes.
+    QStringList temporaryFiles;
+
+    QGroupBox* GroupBoxGeneral = nullptr;
+    QLineEdit* EditPageTitle = nullptr;
+    QLabel* LabelFontName = nullptr;
+    QComboBox* RzFontComboBoxFontName = nullptr;
+    QCheckBox* CheckBoxUseFontName = nullptr;
+    QComboBox* ColorBoxFont = nullptr;
+    QComboBox* ColorBoxBackground = nullptr;
+    QGroupBox* GroupBoxReturnAddress = nullptr;
+    QLineEdit* EditURL = nullptr;
+    QSpinBox* RzNumericEditPort = nullptr;
+    QGroupBox* GroupBoxFirstHeading = nullptr;
+    QLineEdit* EditText1 = nullptr;
+    QComboBox* ColorBoxColor1 = nullptr;
+    QComboBox* ComboBoxSize1 = nullptr;
+    QComboBox* ComboBoxAlignment1 = nullptr;
+    QCheckBox* CheckBoxInclude1 = nullptr;
+    QGroupBox* GroupBoxSecondHeading = nullptr;
+    QLineEdit* EditText2 = nullptr;
+    QComboBox* ColorBoxColor2 = nullptr;
+    QComboBox* ComboBoxSize2 = nullptr;
+    QComboBox* ComboBoxAlignment2 = nullptr;
+    QCheckBox* CheckBoxInclude2 = nullptr;
+    QPushButton* RzBitBtnCreate = nullptr;
+    QPushButton* RzBitBtnView = nullptr;
+    QPushButton* RzBitBtnEdit = nullptr;
+    QPushButton* RzBitBtnStartVelresp = nullptr;
+    QPushButton* RzBitBtnClose = nullptr;
+
+    // The choices of the controls.
+    TInterfaceOptions interfaceOptions() const;
+    // Generates the page into htmlLines and writes it to the path; true when the file was
+    // written. A failure is shown and reported as false.
+    bool createInterfaceFile(const QString& path);
+
+    void RzBitBtnCreateClick();
+    void RzBitBtnViewClick();
+    void RzBitBtnEditClick();
+    void RzBitBtnStartVelrespClick();
+    void CheckBoxUseFontNameClick();
+    // Deletes the temporary files; failures are ignored.
+    void FormClose();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    bool m_centred = false;
+};
+
+// The colour a colour box shows.
+TColor colorBoxColor(const QComboBox* box);
+// Selects the colour in a colour box; false when the box does not offer it.
+bool setColorBoxColor(QComboBox* box, TColor color);
+
+// The save dialog of the interface dialog and its editor: in folderVelresp, proposing the file
+// name made from the open questionnaire's name. Nothing when the user cancels.
+std::optional<QString> chooseInterfaceSavePath();

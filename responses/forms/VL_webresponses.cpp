@@ -1,0 +1,112 @@
+#include "responses/forms/VL_webresponses.h"
+
+#include <exception>
+
+#include "frame/base/VL_frame.h"
+#include "frame/model/VL_class.h"
+#include "frame/model/VL_data.h"
+#include "frame/model/VL_pool.h"
+#include "platform/dataset/clientdataset.h"
+#include "platform/gui/modal.h"
+#include "platform/system/errors.h"
+#include "responses/forms/VL_respinterface.h"
+#include "responses/forms/VL_respread.h"
+#include "responses/model/VL_responsemodel.h"
+
+namespace {
+
+const QString kCopyIndex = QStringLiteral("Question_asc");
+
+// Closes the answer table, which writes it when it changed. A read that succeeded has written its
+// answers already and one that failed took them back, so a table that cannot be written holds
+// nothing the file lacks: it is let go after the message.
+void closeSessionAnswers(vl::ClientDataSet& answers)
+{
+    try {
+        CloseSessionAnswers(answers);
+    } catch (const vl::DatabaseError& error) {
+        ShowError(QStringLiteral("The Session file cannot be saved due to the following error:\n\"") +
+                  error.message() + QLatin1Char('"'));
+        answers.setFileName(QString());
+        try {
+            answers.close();
+        } catch (const std::exception&) {
+        }
+        answers.setIndexName(kAnswersByQuestion);
+    }
+}
+
+} // namespace
+
+void ConnectWebResponses(TVeloraFrame& frame, TdataMain& data)
+{
+    Q_UNUSED(data); // neither feature hooks into the data module's events
+    TVeloraFrame* window = &frame;
+    frame.setHandler(QStringLiteral("actionVLresponseInterface"),
+                     [window] { actionVLresponseInterfaceExecute(window->frameWindow()); });
+    frame.setHandler(QStringLiteral("actionVLreadAnswers"),
+                     [window] { actionVLreadAnswersExecute(window->frameWindow()); });
+}
+
+void actionVLresponseInterfaceExecute(QWidget* owner)
+{
+    TformRespInterface dialog(owner);
+    vl::showModal(dialog);
+}
+
+void actionVLreadAnswersExecute(QWidget* owner)
+{
+    if (!dataMain || !currentQuestionnaire.IsOpen())
+        return;
+    TdataMain& data = *dataMain;
+    vl::ClientDataSet& sessions = *data.cdsTableQuestionnaireSessions;
+    if (!sessions.isActive() || sessions.isEmpty()) {
+        ShowError(QStringLiteral("There should be at least one Session!"));
+        return;
+    }
+    vl::ClientDataSet& answers = *data.cdsTableQuestionnaireSession;
+    vl::ClientDataSet& copy = *data.cdsTableQuestionnaireRESP;
+    const QString session = TformRespRead::sessionIndicator();
+    vl::HourglassCursor hourglass;
+    try {
+        data.cdsTableQuestionnaire->saveToFile();
+        copy.close();
+        copy.setIndexName(kCopyIndex);
+        copy.setFileName(data.cdsTableQuestionnaire->fileName());
+        copy.open();
+        copy.setLogChanges(false);
+        bool entered = false;
+        try {
+            entered = OpenSessionAnswers(answers, currentQuestionnaire.GetData().layout(), session) !=
+                      AnswerTableOpen::FolderFailed;
+        } catch (const std::exception&) {
+        }
+        if (!entered) {
+            hourglass.release();
+            ShowError(QStringLiteral("The particular Session file cannot be entered!"));
+            throw vl::Abort();
+        }
+        TformRespRead dialog(owner);
+        dialog.setWindowTitle(QStringLiteral("Read Responses into Session '") + session +
+                              QStringLiteral("' of Questionnaire '") +
+                              currentQuestionnaire.GetData().questionnaireName + QLatin1Char('\''));
+        hourglass.release();
+        vl::showModal(dialog);
+    } catch (const vl::Abort&) {
+    } catch (const vl::DatabaseError&) {
+        hourglass.release();
+        ShowError(QStringLiteral("The Questionnaire file cannot be read!"));
+    } catch (const std::exception&) {
+        hourglass.release();
+        ShowError(QStringLiteral("An unrecoverable error has occurred!"));
+    }
+
+    hourglass.release();
+    closeSessionAnswers(answers);
+    try {
+        copy.close();
+        copy.setIndexName(kCopyIndex);
+        copy.setFileName(QString());
+    } catch (const std::exception&) {
+    }
+}

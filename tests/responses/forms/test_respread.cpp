@@ -1,0 +1,405 @@
+// Reading response files from the main window's action: the session's answer table, the read
+// dialog's selection, its options and messages, grouping numbers, marking and the rollback.
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "platform/system/errors.h"
+#include "platform/system/fileident.h"
+#include "responses/forms/VL_respread.h"
+#include "responses/forms/VL_webresponses.h"
+#include "tests/responses/forms/webresponses_fixture.h"
+
+namespace {
+
+const QString kId = vl::fileIdentification();
+
+QByteArray responseBytes(const QStringList& lines)
+{
+    QString text = kId + "=" + kId + "\r\n";
+    for (const QString& line : lines)
+        text += line + "\r\n";
+    return text.toUtf8();
+}
+
+class RespReadTest : public WebResponsesFixture
+{
+protected:
+    QString inbox;
+
+    void SetUp() override
+    {
+        WebResponsesFixture::SetUp();
+        inbox = tmp.filePath("inbox");
+        QDir().mkpath(inbox);
+    }
+
+    QString response(const QString& name, const QString& q1, const QString& q2)
+    {
+        const QString path = inbox + "/" + name;
+        EXPECT_TRUE(vltest::writeFile(path, responseBytes({"ID00001=Q1", "VL00001=" + q1, "ID00002=Q2",
+                                                           "VL00002=" + q2, "SUBMIT=Submit Questionnaire"})));
+        return path;
+    }
+
+    // The answers stored in the session's file, in grouping and identifier order.
+    std::vector<TResponseRecord> storedAnswers(const QString& session = QStringLiteral("S1"))
+    {
+        vl::ClientDataSet& table = *data.cdsTableQuestionnaireSessionANALYSE;
+        table.setFileName(sessionTable(session));
+        table.open();
+        std::vector<TResponseRecord> records;
+        table.setIndexName(QString());
+        for (table.first(); !table.eof(); table.next())
+            records.push_back({data.cdsTableQuestionnaireSessionANALYSEGrouping->asInteger(),
+                               data.cdsTableQuestionnaireSessionANALYSEQuestionIndicator->asString(),
+                               data.cdsTableQuestionnaireSessionANALYSEAnswer->asString()});
+        table.close();
+        table.setIndexName(QStringLiteral("QuestionIndicator_asc"));
+        table.setFileName(QString());
+        return records;
+    }
+
+    // Stores answers in the session's file before the dialog opens.
+    void seedSession(const std::vector<TResponseRecord>& records)
+    {
+        vl::ClientDataSet& table = *data.cdsTableQuestionnaireSession;
+        QDir().mkpath(currentQuestionnaire.GetData().layout().sessionFolder("S1"));
+        table.setFileName(sessionTable());
+        table.createDataSet();
+        for (const TResponseRecord& r : records)
+            table.appendRecord({r.Grouping, r.QuestionIndicator, r.Answer});
+        table.close();
+        table.setFileName(QString());
+    }
+
+    // Runs the action with one step inside the read dialog.
+    void withReadDialog(const std::function<void(TformRespRead&)>& step)
+    {
+        modalSteps.push_back([step](QDialog& dialog) { step(static_cast<TformRespRead&>(dialog)); });
+        actionVLreadAnswersExecute(frame.frameWindow());
+    }
+
+    void selectFolder(TformRespRead& dialog, const QString& folder)
+    {
+        boxes.answerFolder(folder);
+        dialog.speedbuttonSelectFolder->click();
+    }
+};
+
+TEST_F(RespReadTest, WithoutASessionNothingOpens)
+{
+    data.registerSessionsBeforeDelete([](vl::ClientDataSet&) {});
+    data.cdsTableQuestionnaireSessions->first();
+    data.cdsTableQuestionnaireSessions->deleteRecord();
+    actionVLreadAnswersExecute(frame.frameWindow());
+    EXPECT_EQ(messageTexts(), QStringList{"There should be at least one Session!"});
+    EXPECT_TRUE(modalNames.isEmpty());
+}
+
+TEST_F(RespReadTest, ActionOpensTheSessionTableAndResetsEverythingAfterwards)
+{
+    withReadDialog([&](TformRespRead& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Read Responses into Session 'S1' of Questionnaire 'My Survey'");
+        EXPECT_TRUE(data.cdsTableQuestionnaireSession->isActive());
+        EXPECT_TRUE(data.cdsTableQuestionnaireRESP->isActive());
+        EXPECT_EQ(data.cdsTableQuestionnaireRESP->indexName(), "Question_asc");
+        EXPECT_EQ(dialog.reader.groupingLevel, -1);
+        EXPECT_EQ(dialog.selectionKind, 0);
+        EXPECT_EQ(dialog.groupboxResponseFile->toolTip(), "NO Selection");
+        for (QCheckBox* box : {dialog.checkboxIncreaseGroupingLevel, dialog.checkboxCloseWhenReady,
+                               dialog.checkboxPrefix, dialog.checkboxIncludeBlanks, dialog.checkboxVerbose})
+            EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
+        EXPECT_TRUE(dialog.editResponseFile->isReadOnly());
+    });
+    EXPECT_EQ(modalNames, QStringList{"formRespRead"});
+    EXPECT_TRUE(QFileInfo(currentQuestionnaire.GetData().layout().sessionFolder("S1")).isDir());
+    for (vl::ClientDataSet* table : {data.cdsTableQuestionnaireSession, data.cdsTableQuestionnaireRESP}) {
+        EXPECT_FALSE(table->isActive());
+        EXPECT_TRUE(table->fileName().isEmpty());
+    }
+    EXPECT_EQ(data.cdsTableQuestionnaireSession->indexName(), "QuestionIndicator_asc");
+    EXPECT_EQ(data.cdsTableQuestionnaireRESP->indexName(), "Question_asc");
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+TEST_F(RespReadTest, SessionWithoutAFolderOfItsOwnCannotBeEntered)
+{
+    data.cdsTableQuestionnaireSessions->first();
+    data.cdsTableQuestionnaireSessions->edit();
+    data.cdsTableQuestionnaireSessionsSessionIndicator->setAsString("..");
+    data.cdsTableQuestionnaireSessions->post();
+    actionVLreadAnswersExecute(frame.frameWindow());
+    EXPECT_EQ(messageTexts(), QStringList{"The particular Session file cannot be entered!"});
+    EXPECT_TRUE(modalNames.isEmpty());
+    EXPECT_FALSE(data.cdsTableQuestionnaireSession->isActive());
+}
+
+TEST_F(RespReadTest, SelectionOfFileFolderAndNone)
+{
+    const QString file = response("a.vlr", "Yes", "No");
+    withReadDialog([&](TformRespRead& dialog) {
+        boxes.answerFiles(QStringList{file});
+        dialog.speedbuttonSelectFileClick();
+        EXPECT_EQ(dialog.selectionKind, 1);
+        EXPECT_EQ(dialog.editResponseFile->text(), file);
+        EXPECT_EQ(dialog.groupboxResponseFile->toolTip(), "FILE " + file + " has been selected");
+
+        selectFolder(dialog, inbox);
+        EXPECT_EQ(dialog.selectionKind, 2);
+        EXPECT_EQ(dialog.groupboxResponseFile->toolTip(), "FOLDER " + inbox + " has been selected");
+
+        boxes.answerFolder(std::nullopt);
+        dialog.speedbuttonSelectFolder->click();
+        EXPECT_EQ(dialog.selectionKind, 2);
+
+        dialog.speedbuttonSelectNone->click();
+        EXPECT_EQ(dialog.selectionKind, 0);
+        EXPECT_TRUE(dialog.editResponseFile->text().isEmpty());
+        EXPECT_EQ(dialog.groupboxResponseFile->toolTip(), "NO Selection");
+    });
+    const auto& shown = boxes.shown();
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[0].caption, "Select a Velora Server Response file");
+    EXPECT_EQ(shown[0].text, globalSettings.folderVelresp);
+    EXPECT_TRUE(shown[0].filter.startsWith("Velora Response Files (*.vlr)"));
+    EXPECT_EQ(shown[1].kind, vl::ScriptedDialogs::Shown::Kind::Folder);
+    EXPECT_EQ(shown[2].text, inbox) << "the folder dialog starts at the folder chosen before";
+}
+
+TEST_F(RespReadTest, ReadWithoutSelectionAsksForOne)
+{
+    withReadDialog([&](TformRespRead& dialog) { dialog.RzBitBtnRead->click(); });
+    EXPECT_EQ(messageTexts(),
+              QStringList{"You will need to select a file or a folder in order to start reading!"});
+}
+
+TEST_F(RespReadTest, OneFileIntoAnEmptySessionWithEveryOptionOn)
+{
+    const QString file = response("a.vlr", "Yes", "");
+    boxes.answerFiles(QStringList{file});
+    boxes.answerMessage(vl::Yes);
+    withReadDialog([&](TformRespRead& dialog) {
+        dialog.speedbuttonSelectFile->click();
+        dialog.RzBitBtnRead->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog.statusText().isEmpty());
+    });
+    const auto messages = boxes.messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].caption, "Read Responses");
+    EXPECT_EQ(messages[0].text, "Read Responses into Session 'S1'?");
+    EXPECT_EQ(messages[0].defaultButton, vl::Yes);
+    EXPECT_EQ(messages[1].caption, "Velora Information");
+    EXPECT_EQ(messages[1].text, "2 records processed");
+    EXPECT_EQ(storedAnswers(), (std::vector<TResponseRecord>{{0, "Q1", "Yes"}, {0, "Q2", ""}}));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(QFile::exists(file + ".DONE"));
+}
+
+TEST_F(RespReadTest, NoToTheQuestionReadsNothing)
+{
+    const QString file = response("a.vlr", "Yes", "No");
+    boxes.answerFiles(QStringList{file});
+    boxes.answerMessage(vl::No);
+    withReadDialog([&](TformRespRead& dialog) {
+        dialog.speedbuttonSelectFile->click();
+        dialog.RzBitBtnRead->click();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    });
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(messageTexts().size(), 1);
+}
+
+TEST_F(RespReadTest, FolderGivesEachFileItsGroupingNumberAfterTheSessionsHighest)
+{
+    seedSession({{4, "Q1", "old"}, {2, "Q1", "older"}});
+    response("20240101-000000001.vlr", "a", "A");
+    response("20240101-000000002.vlr", "b", "B");
+    response("20240101-000000003.vlr", "c", "C");
+    boxes.answerMessage(vl::Yes);
+    withReadDialog([&](TformRespRead& dialog) {
+        EXPECT_EQ(dialog.reader.groupingLevel, 4);
+        dialog.checkboxVerbose->setChecked(false);
+        dialog.checkboxPrefix->setChecked(false);
+        selectFolder(dialog, inbox);
+        dialog.RzBitBtnRead->click();
+    });
+    EXPECT_EQ(storedAnswers(), (std::vector<TResponseRecord>{{4, "Q1", "old"},
+                                                             {2, "Q1", "older"},
+                                                             {5, "Q1", "a"},
+                                                             {5, "Q2", "A"},
+                                                             {6, "Q1", "b"},
+                                                             {6, "Q2", "B"},
+                                                             {7, "Q1", "c"},
+                                                             {7, "Q2", "C"}}));
+    EXPECT_EQ(messageTexts().size(), 1) << "no information box without Verbose";
+    EXPECT_EQ(QDir(inbox).entryList(QDir::Files).size(), 3) << "nothing renamed without the option";
+}
+
+TEST_F(RespReadTest, WithoutTheIncreaseOptionEveryFileKeepsTheHighestNumber)
+{
+    seedSession({{4, "Q1", "old"}});
+    response("1.vlr", "a", "A");
+    response("2.vlr", "b", "B");
+    boxes.answerMessage(vl::Yes);
+    withReadDialog([&](TformRespRead& dialog) {
+        dialog.checkboxIncreaseGroupingLevel->setChecked(false);
+        dialog.checkboxIncludeBlanks->setChecked(false);
+        selectFolder(dialog, inbox);
+        dialog.RzBitBtnRead->click();
+    });
+    const std::vector<TResponseRecord> stored = storedAnswers();
+    ASSERT_EQ(stored.size(), 5u);
+    for (const TResponseRecord& record : stored)
+        EXPECT_EQ(record.Grouping, 4);
+}
+
+TEST_F(RespReadTest, ABadFileRefusesTheWholeFolderAndKeepsTheDialogAsItWas)
+{
+    response("1.vlr", "a", "A");
+    const QString bad = inbox + "/2.vlr";
+    ASSERT_TRUE(vltest::writeFile(bad, responseBytes({"ID00001=Q1", "X", "SUBMIT=x"})));
+    response("3.vlr", "c", "C");
+    boxes.answerMessage(vl::Yes);
+    boxes.answerMessage(vl::Yes);
+    withReadDialog([&](TformRespRead& dialog) {
+        selectFolder(dialog, inbox);
+        dialog.RzBitBtnRead->click();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.selectionKind, 2);
+        EXPECT_EQ(dialog.editResponseFile->text(), inbox);
+        EXPECT_TRUE(dialog.RzBitBtnRead->isEnabled());
+        EXPECT_TRUE(dialog.checkboxVerbose->isEnabled());
+        EXPECT_TRUE(dialog.groupboxResponseFile->isEnabled());
+        EXPECT_EQ(dialog.reader.groupingLevel, -1);
+        EXPECT_EQ(data.cdsTableQuestionnaireSession->recordCount(), 0);
+
+        // Once the bad file is put right, the same folder reads from the session's first number.
+        ASSERT_TRUE(vltest::writeFile(bad, responseBytes({"ID00001=Q1", "VL00001=b", "SUBMIT=x"})));
+        dialog.checkboxVerbose->setChecked(false);
+        dialog.RzBitBtnRead->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(messageTexts().at(1), bad + " is not a valid Velora Interface File!");
+    EXPECT_EQ(storedAnswers(),
+              (std::vector<TResponseRecord>{
+                  {0, "Q1", "a"}, {0, "Q2", "A"}, {1, "Q1", "b"}, {2, "Q1", "c"}, {2, "Q2", "C"}}));
+    EXPECT_EQ(QDir(inbox).entryList({"*.DONE"}, QDir::Files).size(), 3);
+}
+
+TEST_F(RespReadTest, AFailedAppendRemovesThisReadsRecordsAndRestoresTheGroupingLevel)
+{
+    seedSession({{2, "Q1", "old"}});
+    const QString first = response("1.vlr", "a", "A");
+    const QString second = response("2.vlr", "b", "B");
+    vl::ClientDataSet& table = *data.cdsTableQuestionnaireSession;
+    boxes.answerMessage(vl::Yes);
+    boxes.answerMessage(vl::Yes);
+    withReadDialog([&](TformRespRead& dialog) {
+        const auto original = table.beforePost;
+        int posts = 0;
+        table.beforePost = [&](vl::ClientDataSet& t) {
+            if (++posts == 3)
+                throw vl::DatabaseError("disk full");
+            original(t);
+        };
+        selectFolder(dialog, inbox);
+        dialog.RzBitBtnRead->click();
+        table.beforePost = original;
+        EXPECT_EQ(table.recordCount(), 1);
+        EXPECT_EQ(dialog.reader.groupingLevel, 2);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+
+        dialog.RzBitBtnRead->click();
+    });
+    EXPECT_EQ(messageTexts().at(1), "An error occured during the reading process!");
+    EXPECT_TRUE(QFile::exists(first + ".DONE"));
+    EXPECT_TRUE(QFile::exists(second + ".DONE"));
+    EXPECT_EQ(storedAnswers(),
+              (std::vector<TResponseRecord>{
+                  {2, "Q1", "old"}, {3, "Q1", "a"}, {3, "Q2", "A"}, {4, "Q1", "b"}, {4, "Q2", "B"}}));
+}
+
+TEST_F(RespReadTest, AnswersThatCannotBeWrittenToTheSessionFileAreTakenBackAndNoFileIsMarked)
+{
+    seedSession({{1, "Q1", "old"}});
+    const QString file = response("a.vlr", "Yes", "No");
+    boxes.answerMessage(vl::Yes);
+    withReadDialog([&](TformRespRead& dialog) {
+        vl::ClientDataSet& table = *data.cdsTableQuestionnaireSession;
+        const QString stored = table.fileName();
+        table.setFileName(tmp.filePath("no-such-folder/session.cds"));
+        selectFolder(dialog, inbox);
+        dialog.RzBitBtnRead->click();
+        table.setFileName(stored);
+        EXPECT_EQ(table.recordCount(), 1);
+        EXPECT_EQ(dialog.reader.groupingLevel, 1);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(messageTexts().at(1), "An error occured during the reading process!");
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(storedAnswers(), (std::vector<TResponseRecord>{{1, "Q1", "old"}}));
+}
+
+TEST_F(RespReadTest, AFailedFileMarkIsNamedAndTheAnswersStay)
+{
+    const QString file = response("a.vlr", "Yes", "No");
+    ASSERT_TRUE(vltest::writeFile(file + ".DONE", "an earlier file"));
+    boxes.answerMessage(vl::Yes);
+    withReadDialog([&](TformRespRead& dialog) {
+        dialog.checkboxVerbose->setChecked(false);
+        selectFolder(dialog, inbox);
+        dialog.RzBitBtnRead->click();
+    });
+    ASSERT_EQ(messageTexts().size(), 2);
+    EXPECT_TRUE(messageTexts().at(1).contains(file));
+    EXPECT_EQ(boxes.messages().at(1).caption, "Velora Error");
+    EXPECT_EQ(storedAnswers().size(), 2u);
+    EXPECT_EQ(vltest::readFile(file + ".DONE"), "an earlier file");
+}
+
+TEST_F(RespReadTest, ReadingTheSameFolderAgainReadsNothing)
+{
+    response("a.vlr", "Yes", "No");
+    boxes.answerMessage(vl::Yes);
+    boxes.answerMessage(vl::Yes);
+    withReadDialog([&](TformRespRead& dialog) {
+        dialog.checkboxCloseWhenReady->setChecked(false);
+        selectFolder(dialog, inbox);
+        dialog.RzBitBtnRead->click();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.selectionKind, 0) << "the selection is cleared when the dialog stays";
+        selectFolder(dialog, inbox);
+        dialog.RzBitBtnRead->click();
+    });
+    EXPECT_EQ(messageTexts(), (QStringList{"Read Responses into Session 'S1'?", "2 records processed",
+                                           "Read Responses into Session 'S1'?", "0 records processed"}));
+    EXPECT_EQ(storedAnswers().size(), 2u);
+}
+
+TEST_F(RespReadTest, EnableControlsCoversTheGroupTheBoxesAndBothButtons)
+{
+    withReadDialog([&](TformRespRead& dialog) {
+        dialog.enableControls(false);
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 dialog.groupboxResponseFile, dialog.checkboxIncreaseGroupingLevel,
+                 dialog.checkboxCloseWhenReady, dialog.checkboxPrefix, dialog.checkboxIncludeBlanks,
+                 dialog.checkboxVerbose, dialog.RzBitBtnRead, dialog.RzBitBtnClose})
+            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+        dialog.enableControls(true);
+        EXPECT_TRUE(dialog.RzBitBtnClose->isEnabled());
+    });
+}
+
+TEST_F(RespReadTest, MainWindowActionReachesTheDialog)
+{
+    ConnectWebResponses(frame, data);
+    ASSERT_TRUE(frame.trigger("actionVLreadAnswers"));
+    EXPECT_EQ(modalNames, QStringList{"formRespRead"});
+}
+
+} // namespace
