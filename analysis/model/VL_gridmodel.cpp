@@ -84,12 +84,26 @@ bool TVLGridModel::WriteCsv(QIODevice& device) const
 {
     TOutputText out(device);
     const int columns = int(m_columns.size());
+    const TVLGroupedRecords& records = m_analysis.GetGroupedRecords();
     for (int row = 0; row <= int(m_rows.size()); ++row) {
+        const qint32 record = row == 0 ? -1 : m_rows[std::size_t(row - 1)];
         for (int column = 0; column < columns; ++column) {
-            if (column + 1 < columns)
+            // A record's cell that was not edited goes straight from the record, without making its
+            // text first: a grid of a million rows is saved in about the time it was gathered.
+            if (record >= 0 && (m_edits.empty() || !m_edits.contains(key(row, column)))) {
+                out.ascii("\"", 1);
+                WriteFieldText(out, records[std::size_t(record)], m_columns[std::size_t(column)],
+                               TOutputEscape::Line, false, u'"');
+                out.ascii("\"", 1);
+                if (column + 1 < columns)
+                    out.ascii(",", 1);
+                else
+                    out.lineEnd();
+            } else if (column + 1 < columns) {
                 WriteQuotedField(out, cell(row, column), u"\"", u",");
-            else
+            } else {
                 WriteQuotedFieldEol(out, cell(row, column), u"\"", true);
+            }
         }
         if (out.failed())
             return false;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 #include <QSaveFile>
 
 #include "analysis/model/VL_ana.h"
@@ -197,7 +199,21 @@ protected:
 class XmlWriter : public FileWriter
 {
 public:
-    using FileWriter::FileWriter;
+    XmlWriter(TOutputText& out, std::span<const TVLOutputColumn> columns, const TVLOutputOptions& options)
+        : FileWriter(out, columns, options)
+    {
+        // Each element's tags made once: a large result writes them millions of times.
+        for (const TVLOutputColumn& column : columns) {
+            std::string open = std::string("<") + column.element + ">";
+            std::string close = std::string("</") + column.element + ">";
+            if (column.field == F::DateStarted)
+                open.insert(0, "<dates>");
+            if (column.field == F::DateFinished)
+                close += "</dates>";
+            openTags.push_back(std::move(open));
+            closeTags.push_back(std::move(close));
+        }
+    }
 
     void start() override { out.ascii("<?xml version='1.0'?><velora-records>"); }
 
@@ -211,23 +227,19 @@ public:
     void recordRow(const TVLGroupedIntegralRecord& record) override
     {
         out.ascii("<velora-record>");
-        for (const TVLOutputColumn& column : columns) {
-            if (column.field == F::DateStarted)
-                out.ascii("<dates>");
-            out.ascii("<", 1);
-            out.ascii(column.element);
-            out.ascii(">", 1);
-            writeValue(out, record, column, TOutputEscape::Xml, true);
-            out.ascii("</", 2);
-            out.ascii(column.element);
-            out.ascii(">", 1);
-            if (column.field == F::DateFinished)
-                out.ascii("</dates>");
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            out.ascii(openTags[i].data(), qsizetype(openTags[i].size()));
+            writeValue(out, record, columns[i], TOutputEscape::Xml, true);
+            out.ascii(closeTags[i].data(), qsizetype(closeTags[i].size()));
         }
         out.ascii("</velora-record>");
     }
 
     void end() override { out.ascii("</velora-records>"); }
+
+private:
+    std::vector<std::string> openTags;
+    std::vector<std::string> closeTags;
 };
 
 // Quoted texts, bare numbers, "," between the columns, CR LF after each row.
@@ -414,6 +426,12 @@ QString FieldText(const TVLGroupedIntegralRecord& record, const TVLOutputColumn&
         return record.QuestionType() == 0 ? QString() : QString(QChar(record.QuestionType()));
     }
     return QString();
+}
+
+qsizetype WriteFieldText(TOutputText& out, const TVLGroupedIntegralRecord& record, const TVLOutputColumn& column,
+                         TOutputEscape escape, bool dash, char16_t doubled)
+{
+    return writeValue(out, record, column, escape, dash, doubled);
 }
 
 QString OutputExtension(TVLOutputKind kind)

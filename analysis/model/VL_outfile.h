@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "analysis/model/VL_anarecords.h"
+#include "analysis/model/VL_write.h"
 
 class QIODevice;
 class TVLAnalyse;
@@ -69,6 +70,11 @@ std::span<const TVLOutputColumn> OutputColumns(bool extended);
 // A field's value as text: the stored text, the status word, the date ("---" when empty), the
 // letter, or the number in decimal. `dash` writes an empty text of a TextDash column as "---".
 QString FieldText(const TVLGroupedIntegralRecord& record, const TVLOutputColumn& column, bool dash);
+
+// The same text written straight to an output, in its escape (`doubled` as for TOutputText::text);
+// returns the number of characters written.
+qsizetype WriteFieldText(TOutputText& out, const TVLGroupedIntegralRecord& record, const TVLOutputColumn& column,
+                         TOutputEscape escape, bool dash, char16_t doubled = 0);
 
 enum class TVLOutputKind
 {

@@ -163,12 +163,7 @@ qsizetype TOutputText::text(QStringView text, TOutputEscape escape, char16_t dou
     return characters;
 }
 
-void TOutputText::ascii(const char* markup)
-{
-    ascii(markup, qsizetype(std::strlen(markup)));
-}
-
-void TOutputText::ascii(const char* markup, qsizetype length)
+void TOutputText::asciiSlow(const char* markup, qsizetype length)
 {
     char* p = room(length);
     std::memcpy(p, markup, std::size_t(length));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <QStringView>
 #include <QtGlobal>
@@ -37,9 +38,18 @@ public:
     // basic plane counts once, an entity once), which padding counts. `doubled`, when not 0, is
     // written twice wherever it occurs (the quote of a quoted field).
     qsizetype text(QStringView text, TOutputEscape escape = TOutputEscape::Line, char16_t doubled = 0);
-    // ASCII markup, written as it stands.
-    void ascii(const char* markup);
-    void ascii(const char* markup, qsizetype length);
+    // ASCII markup, written as it stands. Inline, so the length of a literal is known when built
+    // and the common case is one copy.
+    void ascii(const char* markup) { ascii(markup, qsizetype(std::strlen(markup))); }
+    void ascii(const char* markup, qsizetype length)
+    {
+        if (m_size + length <= m_capacity) {
+            std::memcpy(m_data.get() + m_size, markup, std::size_t(length));
+            m_size += length;
+            return;
+        }
+        asciiSlow(markup, length);
+    }
     void blanks(qsizetype count);
     // Decimal digits with a leading "-" when negative; returns the number of characters.
     qsizetype number(qint64 value);
@@ -51,6 +61,7 @@ public:
 
 private:
     char* room(qsizetype bytes);
+    void asciiSlow(const char* markup, qsizetype length);
     void flush();
 
     QIODevice& m_device;

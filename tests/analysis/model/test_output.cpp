@@ -2,6 +2,7 @@
 // and its comma-separated save, and the graphic block files: the bytes of one fixture, and hostile
 // answers read back by real parsers.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -469,6 +470,14 @@ TEST_F(OutputTest, AFailingWriteIsReportedAndLeavesNoFile)
     // A folder in the file's place is not written over.
     ASSERT_TRUE(QDir(dir.path()).mkdir("out.csv"));
     EXPECT_FALSE(WriteOutputFile(dir.filePath("out.csv"), TVLOutputKind::Csv, *analysis, {}));
+    // A file the user may not write (chosen in the save dialog) is refused and stays as it was.
+    const QString locked = dir.filePath("locked.xml");
+    ASSERT_TRUE(vltest::writeFile(locked, "keep"));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (::geteuid() != 0) { // the superuser writes any file
+        EXPECT_FALSE(WriteOutputFile(locked, TVLOutputKind::Xml, *analysis, {}));
+        EXPECT_EQ(vltest::readFile(locked), "keep");
+    }
     // A good write replaces the old file whole.
     const QString path = dir.filePath("out.txt");
     ASSERT_TRUE(vltest::writeFile(path, "old"));
@@ -552,6 +561,16 @@ TEST_F(OutputTest, GridCellsBreakRowsEditsAndItsCommaSeparatedSave)
     EXPECT_EQ(dated.cell(1, 8), "---");
     EXPECT_EQ(dated.cell(1, 6), "Active");
     EXPECT_EQ(dated.cell(1, 15), "C");
+    // The save writes each cell exactly as the grid shows it, in every column of the set.
+    QByteArray datedBytes;
+    QBuffer datedBuffer(&datedBytes);
+    datedBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(dated.WriteCsv(datedBuffer));
+    const std::vector<QStringList> datedRows = readCsv(QString::fromUtf8(datedBytes));
+    ASSERT_EQ(int(datedRows.size()), dated.rowCount() + 1);
+    for (int row = 0; row <= dated.rowCount(); ++row)
+        for (int column = 0; column < 24; ++column)
+            EXPECT_EQ(datedRows[std::size_t(row)][column], dated.cell(row, column)) << row << "," << column;
 
     vltest::TempDir dir;
     EXPECT_FALSE(grid.SaveCsv(dir.filePath("no/such/folder.csv")));
