@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -590,6 +591,9 @@ TEST_F(AnalyseDialogTest, GraphicRefusesOrdersAndUnsummarisedMethods)
     dialog->RzBitBtnExecute->click();
     EXPECT_EQ(messageTexts(), QStringList{"You cannot define any specific order in a graphic."});
     EXPECT_EQ(dialog->PageControlAnalyse->currentIndex(), TformVLanalyse::OrderPage);
+    // The order the user must change has the focus.
+    ASSERT_NE(dialog->focusWidget(), nullptr);
+    EXPECT_TRUE(dialog->RadioGroupOrder->isAncestorOf(dialog->focusWidget()));
 
     boxes.clearRecord();
     dialog->RzToolbarButtonGroupingSessionGroupingLevel->click();
