@@ -144,7 +144,8 @@ char* TOutputText::room(qsizetype bytes)
 qsizetype TOutputText::text(QStringView text, TOutputEscape escape, char16_t doubled)
 {
     const qsizetype n = text.size();
-    char* start = room(n * MaxBytesPerUnit);
+    // A doubled character is written twice, each time in its escape.
+    char* start = room(n * MaxBytesPerUnit * (doubled != 0 ? 2 : 1));
     const char16_t* units = text.utf16();
     qsizetype characters = 0;
     char* end = start;

@@ -514,6 +514,19 @@ TEST(FieldWriters, WriteTheirPiecesWhole)
               "     -8589934592,0-42   #\r\n\"Finished\",\"7\",Started Finisheda b c d");
 }
 
+// A quote that is doubled and escaped as well takes twelve bytes for one character: the output
+// must make room for that, not for the six of an escape alone.
+TEST(FieldWriters, ADoubledQuoteInMarkupHasRoom)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TOutputText out(buffer);
+    EXPECT_EQ(out.text(QString(300000, QLatin1Char('"')), TOutputEscape::Xml, u'"'), 300000);
+    ASSERT_TRUE(out.finish());
+    EXPECT_EQ(bytes, QByteArray("&quot;").repeated(600000));
+}
+
 TEST_F(OutputTest, GridCellsBreakRowsEditsAndItsCommaSeparatedSave)
 {
     fixture();
