@@ -316,6 +316,34 @@ TEST_F(OutputFormsTest, DefaultFontAndHiddenLogos)
     EXPECT_NE(page->firstItem("quickreportimageVelora"), nullptr);
 }
 
+TEST_F(OutputFormsTest, ALongQuestionWrapsInTheNormalReportAndIsCutInTheExtended)
+{
+    const QString question = QString("Which of these shops do you visit most often ").repeated(4).trimmed();
+    disk.question("Q1", "C", question);
+    disk.session("A", {{1, "Q1", "Rome"}});
+    openDialog();
+    std::shared_ptr<const vl::ReportPage> page;
+    boxes.onPreviewReportPages = [&](vl::ReportPages& pages) { page = pages.page(0); };
+    execute();
+    ASSERT_TRUE(page);
+    const vl::ReportItem* normal = page->firstItem("QRLabelQuestion");
+    ASSERT_NE(normal, nullptr);
+    // The whole question, on several lines; the row grows with it.
+    EXPECT_GT(normal->lines.size(), 1);
+    EXPECT_EQ(normal->text(), question);
+    EXPECT_GT(normal->rect.height(), 4.5 + 0.01);
+
+    dialog->CheckBoxOutputShowExtendedInformation->setChecked(true);
+    execute();
+    const vl::ReportItem* extended = page->firstItem("QRLabelQuestion");
+    ASSERT_NE(extended, nullptr);
+    // A fixed box: the lines that fit into its height, the rest cut.
+    EXPECT_NEAR(extended->rect.height(), 11.9, 0.01);
+    EXPECT_LE(extended->lines.size() * extended->lineHeight, 11.9 + 1e-6);
+    EXPECT_GT(extended->lines.size(), 0);
+    EXPECT_LT(extended->text().size(), question.size());
+}
+
 // ---- result grid ----------------------------------------------------------------------------
 
 TEST_F(OutputFormsTest, GridShowsTheCellsAndSavesThemAsTheyStand)
