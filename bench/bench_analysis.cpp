@@ -705,7 +705,7 @@ void BM_Outputs(benchmark::State& state)
                                          std::pair{"fixed-length text file", TVLOutputKind::Text},
                                          std::pair{"HTML file", TVLOutputKind::Html}})
             timeWrite(name, QStringLiteral("bench-output.") + OutputExtension(kind),
-                      [&](const QString& path) { return WriteOutputFile(path, kind, analysis, options); });
+                      [&](const QString& path) { return WriteTemporaryOutputFile(path, kind, analysis, options); });
         timeWrite("result grid's save", QStringLiteral("bench-grid.csv"), [&](const QString& path) {
             const TVLGridModel grid(analysis, false, QStringLiteral("-"));
             return grid.SaveCsv(path);

@@ -207,7 +207,9 @@ void produceFile(TVLAnalyse& analysis, TformVLanalyse& form, int destination)
     bool written = false;
     {
         const vl::HourglassCursor hourglass;
-        written = WriteOutputFile(path, kind.kind, analysis, options);
+        written = form.CheckBoxOutputSaveTemporary->isChecked()
+                      ? WriteTemporaryOutputFile(path, kind.kind, analysis, options)
+                      : WriteOutputFile(path, kind.kind, analysis, options);
     }
     if (!written) {
         ShowError(CannotBeSaved);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <QFile>
 #include <QSaveFile>
 
 #include "analysis/model/VL_ana.h"
@@ -480,4 +481,19 @@ bool WriteOutputFile(const QString& path, TVLOutputKind kind, const TVLAnalyse& 
         return false;
     }
     return file.commit();
+}
+
+bool WriteTemporaryOutputFile(const QString& path, TVLOutputKind kind, const TVLAnalyse& analysis,
+                              const TVLOutputOptions& options)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    if (!WriteOutput(file, kind, analysis, options) || !file.flush()) {
+        file.close();
+        file.remove();
+        return false;
+    }
+    file.close();
+    return true;
 }

@@ -104,3 +104,8 @@ bool WriteOutput(QIODevice& device, TVLOutputKind kind, const TVLAnalyse& analys
 // file then stays as it was) when the file cannot be written.
 bool WriteOutputFile(const QString& path, TVLOutputKind kind, const TVLAnalyse& analysis,
                      const TVLOutputOptions& options);
+// The same to a new file of Velora's private temporary folder, made for a viewer: there is no old
+// file to keep and the file goes at exit, so it is written in place without waiting for the disk;
+// a failed write removes it.
+bool WriteTemporaryOutputFile(const QString& path, TVLOutputKind kind, const TVLAnalyse& analysis,
+                              const TVLOutputOptions& options);
