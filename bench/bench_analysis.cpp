@@ -5,6 +5,12 @@
 // time grows, and the peak memory of each 1,000,000-answer run is measured. Every figure is the
 // fastest of a few runs (three per smaller size, three for Velora and two for SQLite on the whole
 // data). A summary table follows the benchmark output.
+//
+// The outputs of the 1,000,000-answer run of method 1 with order 1 and a break on each session
+// follow: each output file (XML, comma-separated, fixed-length text, HTML) and the result grid's
+// comma-separated save written to the private temporary folder, against the gathering's time; and
+// the normal report laid out page by page as the preview shows it: its first page, then every page
+// in turn, with the resident memory after the first page and after the last.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -18,16 +24,22 @@
 #include <random>
 #include <string>
 #include <vector>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "analysis/forms/VL_QVLon.h"
 #include "analysis/model/VL_ana.h"
+#include "analysis/model/VL_gridmodel.h"
+#include "analysis/model/VL_outfile.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_layout.h"
 #include "platform/dataset/clientdataset.h"
+#include "platform/report/report.h"
+#include "platform/system/tempfiles.h"
 
 namespace {
 
@@ -349,6 +361,16 @@ void resetPeakMemory()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+double residentMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
 double peakMemoryMb()
 {
     std::ifstream status("/proc/self/status");
@@ -618,6 +640,132 @@ void BM_Analysis(benchmark::State& state)
 
 BENCHMARK(BM_Analysis)->DenseRange(0, 3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// ---- the outputs --------------------------------------------------------------------------------
+
+struct OutputFigures
+{
+    double gather = 0;
+    int records = 0;
+    std::vector<std::pair<std::string, double>> writes; // name, fastest seconds
+    std::vector<std::pair<std::string, double>> megabytes;
+    double firstPage = 0;
+    double allPages = 0;
+    int pages = 0;
+    int positions = 0;
+    double residentBefore = 0;
+    double residentFirst = 0;
+    double residentLast = 0;
+};
+OutputFigures outputFigures;
+
+void BM_Outputs(benchmark::State& state)
+{
+    ensureData();
+    warmFiles();
+    for (auto _ : state) {
+        TdataMain& data = dataModule();
+        const TQuestionnaireLayout l = layout();
+        malloc_trim(0);
+        const auto start = Clock::now();
+        openCopy(*data.cdsTableQuestionnaireANALYSE, l.questionTable());
+        openCopy(*data.cdsTableQuestionnaireSessionsANALYSE, l.sessionsTable());
+        TVLAnalyseRequest request;
+        request.layout = l;
+        request.sessionsChecked.assign(std::size_t(Sessions), true);
+        request.questionsChecked.assign(std::size_t(Questions), true);
+        request.groupingMethod = 1;
+        request.sortOrder = 1;
+        TVLAnalyse analysis(request, data);
+        analysis.GatherRawRecords();
+        OutputFigures f;
+        f.gather = since(start);
+        analysis.GroupRecords();
+        analysis.OrderGroupedRecords();
+        analysis.SetBreakMode(1);
+        f.records = analysis.GroupedRecordCount();
+
+        // Where a temporary output goes, as the dialog writes it.
+        const QString folderPath = vl::tempFolder();
+        const TVLOutputOptions options{false, QStringLiteral("-"), QStringLiteral("Questionnaire \"Bench\"")};
+        const auto timeWrite = [&](const std::string& name, const QString& file, auto write) {
+            const QString path = folderPath + QLatin1Char('/') + file;
+            const double best = fastest(3, [&] {
+                malloc_trim(0);
+                const auto t = Clock::now();
+                if (!write(path))
+                    std::abort();
+                return since(t);
+            });
+            f.writes.emplace_back(name, best);
+            f.megabytes.emplace_back(name, double(QFileInfo(path).size()) / (1024.0 * 1024.0));
+            QFile::remove(path);
+        };
+        for (const auto& [name, kind] : {std::pair{"XML file", TVLOutputKind::Xml},
+                                         std::pair{"comma-separated file", TVLOutputKind::Csv},
+                                         std::pair{"fixed-length text file", TVLOutputKind::Text},
+                                         std::pair{"HTML file", TVLOutputKind::Html}})
+            timeWrite(name, QStringLiteral("bench-output.") + OutputExtension(kind),
+                      [&](const QString& path) { return WriteTemporaryOutputFile(path, kind, analysis, options); });
+        timeWrite("result grid's save", QStringLiteral("bench-grid.csv"), [&](const QString& path) {
+            const TVLGridModel grid(analysis, false, QStringLiteral("-"));
+            return grid.SaveCsv(path);
+        });
+
+        // The normal report as the preview lays it out.
+        TformQRPVLOutputNormal report;
+        report.analysis = &analysis;
+        report.previousBreakValue = analysis.FirstBreakValue(0);
+        report.separatorText = QStringLiteral("-");
+        report.QRLabelReportQuestionnaireName->text = QStringLiteral("Questionnaire \"Bench\"");
+        malloc_trim(0);
+        f.residentBefore = residentMb();
+        auto t = Clock::now();
+        {
+            vl::ReportPager pages(*report.QuickRepOutputNormal);
+            if (!pages.page(0))
+                std::abort();
+            f.firstPage = since(t);
+            f.residentFirst = residentMb();
+            t = Clock::now();
+            int n = 1;
+            while (pages.page(n))
+                ++n;
+            f.allPages = since(t);
+            f.pages = n;
+            f.positions = pages.keptPositions();
+            f.residentLast = residentMb();
+        }
+        report.analysis = nullptr;
+        data.cdsTableQuestionnaireANALYSE->close();
+        data.cdsTableQuestionnaireSessionsANALYSE->close();
+
+        state.SetIterationTime(f.gather);
+        state.counters["gather_ms"] = f.gather * 1000;
+        state.counters["first_page_ms"] = f.firstPage * 1000;
+        state.counters["pages"] = f.pages;
+        outputFigures = f;
+    }
+}
+
+BENCHMARK(BM_Outputs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void printOutputSummary()
+{
+    const OutputFigures& f = outputFigures;
+    if (f.records == 0)
+        return;
+    std::printf("\noutputs of method 1, order 1, break on each session: %d records, gathering %.1f ms\n", f.records,
+                f.gather * 1000);
+    std::printf("%-28s %10s %10s %8s\n", "output", "ms", "MB", "/gather");
+    for (std::size_t i = 0; i < f.writes.size(); ++i)
+        std::printf("%-28s %10.1f %10.1f %8.2f\n", f.writes[i].first.c_str(), f.writes[i].second * 1000,
+                    f.megabytes[i].second, f.writes[i].second / f.gather);
+    std::printf("report preview: first page %.1f ms; all %d pages %.1f s (%.2f ms a page), %d positions kept\n",
+                f.firstPage * 1000, f.pages, f.allPages, f.allPages * 1000 / f.pages, f.positions);
+    std::printf("resident memory: %.1f MB before, %.1f MB after the first page, %.1f MB after the last\n",
+                f.residentBefore, f.residentFirst, f.residentLast);
+}
+
 void printSummary()
 {
     std::printf("\n%-28s %10s %10s %6s %9s %12s %12s %12s %8s\n", "run (1,000,000 answers)", "Velora ms",
@@ -642,10 +790,14 @@ void printSummary()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The report's text is measured with fonts, which need the offscreen window system at least.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printSummary();
+    printOutputSummary();
     return 0;
 }

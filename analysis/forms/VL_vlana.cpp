@@ -31,6 +31,7 @@
 #include "frame/model/VL_pool.h"
 #include "platform/dataset/datalink.h"
 #include "platform/gui/dbcontrols.h"
+#include "platform/system/tempfiles.h"
 #include "platform/gui/modal.h"
 #include "resources/pictures.h"
 
@@ -236,8 +237,10 @@ TformVLanalyse::TformVLanalyse(QWidget* owner) : QDialog(owner)
                    Qt::WindowCloseButtonHint);
     SaveDialogOutputDestination.mode = vl::FileDialogRequest::Mode::Save;
     SaveDialogOutputDestination.overwritePrompt = true;
-    if (currentQuestionnaire.IsOpen())
+    if (currentQuestionnaire.IsOpen()) {
         questionnaireLayout = currentQuestionnaire.GetData().layout();
+        questionnaireName = currentQuestionnaire.GetData().questionnaireName;
+    }
     build();
     connectHandlers();
     FormCreate();
@@ -1161,11 +1164,9 @@ void TformVLanalyse::showSkippedSessions(const TVLAnalyse& analysis)
 
 void TformVLanalyse::RzBitBtnExecuteClick()
 {
-    TVLAnalyse analysis(AnalyseRequest());
-    vl::HourglassCursor hourglass;
+    // The refusals come first, so no hourglass stands over their messages.
     if (ComboBoxOutputDestination->currentIndex() == DestinationGraphic) {
         if ((groupingMethod == 1 || groupingMethod == 3 || groupingMethod == 4) && sortOrder != 0) {
-            hourglass.release();
             ShowInformation(QStringLiteral("You cannot define any specific order in a graphic."));
             PageControlAnalyse->setCurrentIndex(OrderPage);
             if (QAbstractButton* checked = RadioGroupOrderItems->checkedButton())
@@ -1173,28 +1174,30 @@ void TformVLanalyse::RzBitBtnExecuteClick()
             return;
         }
         if (groupingMethod == 2 || groupingMethod == 5 || groupingMethod == 6) {
-            hourglass.release();
             ShowInformation(QStringLiteral("You can only use summarized grouping methods in a graphic."));
             PageControlAnalyse->setCurrentIndex(GroupingPage);
             return;
         }
     }
-    try {
-        analysis.GatherRawRecords();
-        analysis.GroupRecords();
-        analysis.OrderGroupedRecords();
-    } catch (const TVLNoDataError& noData) {
-        hourglass.release();
-        showSkippedSessions(analysis);
-        ShowInformation(QString::fromLatin1(noData.what()));
-        return;
+    TVLAnalyse analysis(AnalyseRequest());
+    {
+        vl::HourglassCursor hourglass;
+        try {
+            analysis.GatherRawRecords();
+            analysis.GroupRecords();
+            analysis.OrderGroupedRecords();
+        } catch (const TVLNoDataError& noData) {
+            hourglass.release();
+            showSkippedSessions(analysis);
+            ShowInformation(QString::fromLatin1(noData.what()));
+            return;
+        }
     }
-    hourglass.release();
     showSkippedSessions(analysis);
+    // Any failure other than one that has shown its own message goes on to the exception box.
     try {
         ProduceOutput(analysis, *this);
     } catch (const vl::Abort&) {
-        // The output has shown its own message.
     }
 }
 
@@ -1213,8 +1216,9 @@ bool TformVLanalyse::FormCloseQuery()
 
 void TformVLanalyse::FormClose()
 {
+    // A viewer may still be starting on a temporary output: the files go when Velora ends.
     for (const QString& path : temporaryOutputFiles)
-        QFile::remove(path);
+        vl::removeAtExit(path);
 }
 
 void TformVLanalyse::done(int result)

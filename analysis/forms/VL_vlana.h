@@ -165,10 +165,12 @@ public:
     QStringList ruleQuestionIds;
     QStringList ruleOperatorCodes;
     QStringList ruleValues;
-    // Temporary output files written while the dialog is open; deleted when it closes.
+    // Temporary output files written while the dialog is open; they stay until Velora ends, so
+    // a viewer started for one still finds it after the dialog has closed.
     QStringList temporaryOutputFiles;
-    // Where the open questionnaire keeps its sessions' answer tables.
+    // Where the open questionnaire keeps its sessions' answer tables, and its name for the titles.
     TQuestionnaireLayout questionnaireLayout;
+    QString questionnaireName;
 
     // What one run reads from the dialog.
     TVLAnalyseRequest AnalyseRequest() const;

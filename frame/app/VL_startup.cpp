@@ -13,12 +13,15 @@
 #include "platform/gui/veloraapplication.h"
 #include "platform/system/errors.h"
 #include "platform/system/scripteddialogs.h"
+#include "platform/system/tempfiles.h"
 #include "resources/pictures.h"
 
 int runVelora(int argc, char** argv)
 {
     // The application object comes first: without it no window, not even the splash, can exist.
     vl::VeloraApplication application(argc, argv);
+    // Temporary outputs stay while Velora runs, for viewers that start late, and go when it ends.
+    vl::TempFilesOfTheRun temporaryOutputs;
     vl::QtDialogs qtDialogs;
     vl::ScopedDialogs seam(qtDialogs);
     veloraInitResources();

@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,9 +27,8 @@ namespace {
 constexpr double MinZoom = 0.1;
 constexpr double MaxZoom = 8.0;
 
-QPageLayout pageLayoutOf(const ReportDocument& document)
+QPageLayout pageLayoutOf(const QSizeF& size)
 {
-    const QSizeF size = document.pageSize;
     const bool landscape = size.width() > size.height();
     const QSizeF portrait = landscape ? size.transposed() : size;
     return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
@@ -76,10 +76,24 @@ void ReportPageView::paintEvent(QPaintEvent*)
         paintReportPage(painter, *m_page, pixelsPerMm());
 }
 
-ReportPreview::ReportPreview(const ReportDocument& document, QWidget* parent) : QDialog(parent), m_document(document)
+ReportPreview::ReportPreview(const ReportDocument& document, QWidget* parent)
+    : QDialog(parent), m_own(std::make_unique<DocumentPages>(document)), m_pages(*m_own)
+{
+    build();
+}
+
+ReportPreview::ReportPreview(ReportPages& pages, QWidget* parent) : QDialog(parent), m_pages(pages)
+{
+    build();
+}
+
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::build()
 {
     setObjectName(QStringLiteral("formReportPreview"));
-    setWindowTitle(m_document.title.isEmpty() ? QStringLiteral("Print Preview") : m_document.title);
+    const QString title = m_pages.title();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Print Preview") : title);
     setModal(true);
     resize(900, 720);
 
@@ -142,7 +156,7 @@ ReportPreview::ReportPreview(const ReportDocument& document, QWidget* parent) : 
     connect(m_first, &QAction::triggered, this, [this] { showPage(0); });
     connect(m_prior, &QAction::triggered, this, [this] { showPage(m_current - 1); });
     connect(m_next, &QAction::triggered, this, [this] { showPage(m_current + 1); });
-    connect(m_last, &QAction::triggered, this, [this] { showPage(m_document.pageCount() - 1); });
+    connect(m_last, &QAction::triggered, this, [this] { showPage(pageCount() - 1); });
     connect(zoomIn, &QAction::triggered, this, [this] { setZoom(zoom() * 1.25); });
     connect(zoomOut, &QAction::triggered, this, [this] { setZoom(zoom() / 1.25); });
     connect(width, &QAction::triggered, this, [this] { fitWidth(); });
@@ -154,7 +168,30 @@ ReportPreview::ReportPreview(const ReportDocument& document, QWidget* parent) : 
     connect(pdf, &QAction::triggered, this, [this] { exportAsked(Format::Pdf); });
     connect(close, &QAction::triggered, this, [this] { accept(); });
 
+    // The pages not yet laid out are counted a slice at a time while the preview waits for the user.
+    m_counting = new QTimer(this);
+    m_counting->setInterval(0);
+    connect(m_counting, &QTimer::timeout, this, [this] { countOn(); });
     showPage(0);
+    if (!m_pages.complete())
+        m_counting->start();
+}
+
+void ReportPreview::countOn()
+{
+    if (m_pages.layOutMore(40))
+        m_counting->stop();
+    updateState();
+}
+
+int ReportPreview::pageCount()
+{
+    if (!m_pages.complete()) {
+        HourglassCursor hourglass;
+        m_pages.pageCount();
+        m_counting->stop();
+    }
+    return m_pages.knownPageCount();
 }
 
 QAction* ReportPreview::addAction(const QString& name, const QString& text, const QKeySequence& shortcut)
@@ -169,9 +206,17 @@ QAction* ReportPreview::addAction(const QString& name, const QString& text, cons
 
 void ReportPreview::showPage(int index)
 {
-    const int count = m_document.pageCount();
-    m_current = count == 0 ? 0 : std::clamp(index, 0, count - 1);
-    m_view->setPage(count == 0 ? nullptr : &m_document.pages[static_cast<std::size_t>(m_current)], m_document.pageSize);
+    std::shared_ptr<const ReportPage> page = m_pages.page(std::max(0, index));
+    if (page) {
+        m_current = std::max(0, index);
+    } else {
+        // Past the end: the last page.
+        const int count = pageCount();
+        m_current = count == 0 ? 0 : std::clamp(index, 0, count - 1);
+        page = count == 0 ? nullptr : m_pages.page(m_current);
+    }
+    m_shown = std::move(page);
+    m_view->setPage(m_shown.get(), m_pages.pageSize());
     updateState();
 }
 
@@ -188,7 +233,7 @@ void ReportPreview::setZoom(double zoom)
 void ReportPreview::fitWidth()
 {
     const double available = std::max(50, m_scroll->viewport()->width() - 20);
-    setZoom(available / (m_document.pageSize.width() * m_view->logicalDpiX() / 25.4));
+    setZoom(available / (m_pages.pageSize().width() * m_view->logicalDpiX() / 25.4));
 }
 
 void ReportPreview::wholePage()
@@ -196,17 +241,20 @@ void ReportPreview::wholePage()
     const double w = std::max(50, m_scroll->viewport()->width() - 20);
     const double h = std::max(50, m_scroll->viewport()->height() - 20);
     const double perMm = m_view->logicalDpiX() / 25.4;
-    setZoom(std::min(w / (m_document.pageSize.width() * perMm), h / (m_document.pageSize.height() * perMm)));
+    setZoom(std::min(w / (m_pages.pageSize().width() * perMm), h / (m_pages.pageSize().height() * perMm)));
 }
 
 void ReportPreview::updateState()
 {
-    const int count = m_document.pageCount();
-    m_pageLabel->setText(QStringLiteral("Page %1 of %2").arg(count == 0 ? 0 : m_current + 1).arg(count));
+    const int count = m_pages.knownPageCount();
+    const bool complete = m_pages.complete();
+    const int shown = m_shown ? m_current + 1 : 0;
+    m_pageLabel->setText(complete ? QStringLiteral("Page %1 of %2").arg(shown).arg(count)
+                                  : QStringLiteral("Page %1 of %2 (counting)").arg(shown).arg(std::max(count, shown)));
     m_first->setEnabled(m_current > 0);
     m_prior->setEnabled(m_current > 0);
-    m_next->setEnabled(m_current + 1 < count);
-    m_last->setEnabled(m_current + 1 < count);
+    m_next->setEnabled(!complete || m_current + 1 < count);
+    m_last->setEnabled(!complete || m_current + 1 < count);
 }
 
 bool ReportPreview::exportTo(Format format, const QString& path)
@@ -214,16 +262,16 @@ bool ReportPreview::exportTo(Format format, const QString& path)
     bool ok = false;
     switch (format) {
     case Format::Text:
-        ok = saveReportText(path, reportToText(m_document));
+        ok = saveReportText(path, reportToText(m_pages));
         break;
     case Format::Html:
-        ok = saveReportText(path, reportToHtml(m_document));
+        ok = saveReportText(path, reportToHtml(m_pages));
         break;
     case Format::Csv:
-        ok = saveReportText(path, reportToCsv(m_document));
+        ok = saveReportText(path, reportToCsv(m_pages));
         break;
     case Format::Pdf:
-        ok = saveReportPdf(m_document, path);
+        ok = saveReportPdf(m_pages, path);
         break;
     }
     if (!ok) {
@@ -273,15 +321,15 @@ void ReportPreview::exportAsked(Format format)
 void ReportPreview::printAsked()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(pageLayoutOf(m_document));
-    printer.setDocName(m_document.title);
+    printer.setPageLayout(pageLayoutOf(m_pages.pageSize()));
+    printer.setDocName(m_pages.title());
     printer.setFromTo(0, 0);
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("dialogPreviewPrint"));
-    dialog.setMinMax(1, std::max(1, m_document.pageCount()));
+    dialog.setMinMax(1, std::max(1, pageCount()));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!printReport(m_document, printer)) {
+    if (!printReport(m_pages, printer)) {
         MessageRequest box;
         box.caption = QStringLiteral("Velora Error");
         box.text = QStringLiteral("The Report cannot be printed!");
@@ -293,9 +341,15 @@ void ReportPreview::printAsked()
 
 bool printReport(const ReportDocument& document, QPrinter& printer)
 {
+    DocumentPages pages(document);
+    return printReport(pages, printer);
+}
+
+bool printReport(ReportPages& pages, QPrinter& printer)
+{
     printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutOf(document));
-    const int count = document.pageCount();
+    printer.setPageLayout(pageLayoutOf(pages.pageSize()));
+    const int count = pages.pageCount();
     int from = 1;
     int to = count;
     if (printer.fromPage() > 0) {
@@ -311,7 +365,9 @@ bool printReport(const ReportDocument& document, QPrinter& printer)
             painter.end();
             return false;
         }
-        paintReportPage(painter, document.pages[static_cast<std::size_t>(n - 1)], pxPerMm);
+        const std::shared_ptr<const ReportPage> page = pages.page(n - 1);
+        if (page)
+            paintReportPage(painter, *page, pxPerMm);
     }
     return painter.end();
 }
@@ -322,9 +378,20 @@ void showReportPreview(const ReportDocument& document)
     showModal(preview);
 }
 
+void showReportPreview(ReportPages& pages)
+{
+    ReportPreview preview(pages, dialogParent());
+    showModal(preview);
+}
+
 void QtDialogs::previewReport(const ReportDocument& document)
 {
     showReportPreview(document);
+}
+
+void QtDialogs::previewReportPages(ReportPages& pages)
+{
+    showReportPreview(pages);
 }
 
 } // namespace vl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <QDialog>
 #include <QWidget>
 
@@ -9,6 +10,7 @@ class QAction;
 class QLabel;
 class QPrinter;
 class QScrollArea;
+class QTimer;
 
 namespace vl {
 
@@ -34,8 +36,9 @@ private:
     double m_zoom = 1.0;
 };
 
-// The modal preview of a laid-out report: page navigation, zoom, printing, and export to text,
-// HTML, comma-separated values and PDF.
+// The modal preview of a report: page navigation, zoom, printing, and export to text, HTML,
+// comma-separated values and PDF. Over pages laid out as they are asked for, it shows the first
+// page at once and counts the rest between the user's actions.
 class ReportPreview : public QDialog
 {
     Q_OBJECT
@@ -44,6 +47,9 @@ public:
     enum class Format { Text, Html, Csv, Pdf };
 
     explicit ReportPreview(const ReportDocument& document, QWidget* parent = nullptr);
+    // Over pages that stay alive while the preview is shown.
+    explicit ReportPreview(ReportPages& pages, QWidget* parent = nullptr);
+    ~ReportPreview() override;
 
     int currentPage() const { return m_current; } // 0-based
     void showPage(int index);
@@ -60,8 +66,15 @@ private:
     void wholePage();
     void updateState();
     QAction* addAction(const QString& name, const QString& text, const QKeySequence& shortcut);
+    void build();
+    void countOn();
+    int pageCount();
 
-    ReportDocument m_document;
+    std::unique_ptr<ReportPages> m_own;
+    ReportPages& m_pages;
+    // The page shown, held here so that laying out others never takes it away.
+    std::shared_ptr<const ReportPage> m_shown;
+    QTimer* m_counting = nullptr;
     int m_current = 0;
     ReportPageView* m_view = nullptr;
     QScrollArea* m_scroll = nullptr;
@@ -74,8 +87,10 @@ private:
 
 // Sends every page (or the printer's chosen range) to the printer; false when it cannot start.
 bool printReport(const ReportDocument& document, QPrinter& printer);
+bool printReport(ReportPages& pages, QPrinter& printer);
 
 // Shows the preview modally over the active window.
 void showReportPreview(const ReportDocument& document);
+void showReportPreview(ReportPages& pages);
 
 } // namespace vl

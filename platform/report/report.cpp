@@ -1,7 +1,10 @@
 #include "platform/report/report.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <deque>
+#include <map>
 #include <unordered_map>
 
 namespace vl {
@@ -201,6 +204,8 @@ void Report::setRecordSource(std::function<bool(bool)> move, std::function<QStri
     m_fieldText = std::move(fieldText);
     m_useStrings = false;
     m_needData = nullptr;
+    m_savePosition = nullptr;
+    m_restorePosition = nullptr;
 }
 
 void Report::setStrings(const QStringList& strings)
@@ -209,13 +214,28 @@ void Report::setStrings(const QStringList& strings)
     m_useStrings = true;
     m_move = nullptr;
     m_needData = nullptr;
+    m_savePosition = nullptr;
+    m_restorePosition = nullptr;
 }
 
 void Report::setNeedData(std::function<bool()> needData)
 {
+    setNeedData(std::move(needData), nullptr, nullptr);
+}
+
+void Report::setNeedData(std::function<bool()> needData, std::function<std::any()> savePosition,
+                         std::function<void(const std::any&)> restorePosition)
+{
     m_needData = std::move(needData);
+    m_savePosition = std::move(savePosition);
+    m_restorePosition = std::move(restorePosition);
     m_move = nullptr;
     m_useStrings = false;
+}
+
+bool Report::canLayOutByPage() const
+{
+    return m_useStrings || (m_needData && m_savePosition && m_restorePosition);
 }
 
 void Report::newColumn()
@@ -223,13 +243,18 @@ void Report::newColumn()
     ++m_pendingColumns;
 }
 
-// One generation run: places bands on pages, column by column.
+// One generation run: places bands on pages, column by column, and hands each page on as soon
+// as its footer is placed. It runs a record at a time, and where it stands can be saved and put
+// back, so a long report need not be laid out whole.
 class Report::Layout
 {
 public:
-    explicit Layout(Report& report) : r(report) {}
+    using PageDone = std::function<void(ReportPage&& page, bool hasContent)>;
 
-    ReportDocument run()
+    Layout(Report& report, PageDone pageDone) : r(report), onPage(std::move(pageDone)) {}
+
+    // Starts from the first record: runs beforePrint and opens the first page.
+    void begin()
     {
         r.m_pageNumber = 0;
         r.m_pendingColumns = 0;
@@ -242,20 +267,98 @@ public:
         width = r.printableWidth();
         columnWidth = r.columnWidth();
         columnCount = std::max(1, r.columns);
-        doc.title = r.title;
-        doc.orientation = r.orientation;
-        doc.pageSize = page;
-        doc.printed = printed;
-
+        pageCounter = 0;
+        nextSequence = 0;
+        lastKeys.clear();
+        haveKeys = false;
+        stringIndex = 0;
+        moved = false;
+        ended = false;
+        lastItemCount = 0;
         startPage();
-        runData();
+    }
+
+    // Lays out one more record; at the end of the data finishes the last page and returns false.
+    bool step()
+    {
+        if (ended)
+            return false;
+        if (nextRecord())
+            return true;
+        groupsAtEnd();
         finishPage();
-        // Column moves after the last band leave no blank page behind.
-        while (doc.pages.size() > 1 && !hasContent.back()) {
-            doc.pages.pop_back();
-            hasContent.pop_back();
-        }
-        return std::move(doc);
+        ended = true;
+        return false;
+    }
+
+    int pageNumber() const { return current.number; }
+    QDateTime printedAt() const { return printed; }
+    QSizeF pageSize() const { return page; }
+
+    // Where the layout stands between two records; the items already on the open page are not
+    // kept, so a layout put back here lays out correctly only the pages that begin after it.
+    struct Position
+    {
+        std::any data;
+        qsizetype stringIndex = 0;
+        int pageNumber = 0;
+        int column = 0;
+        double y = 0.0;
+        double columnTop = 0.0;
+        double limit = 0.0;
+        bool columnUsed = false;
+        bool hasContent = false;
+        int nextSequence = 0;
+        std::vector<QString> lastKeys;
+        bool haveKeys = false;
+        int pendingColumns = 0;
+        QString currentString;
+        std::size_t lastItemCount = 0;
+    };
+
+    Position position() const
+    {
+        Position p;
+        if (r.m_savePosition && !r.m_useStrings)
+            p.data = r.m_savePosition();
+        p.stringIndex = stringIndex;
+        p.pageNumber = current.number;
+        p.column = column;
+        p.y = y;
+        p.columnTop = columnTop;
+        p.limit = limit;
+        p.columnUsed = columnUsed;
+        p.hasContent = currentHasContent;
+        p.nextSequence = nextSequence;
+        p.lastKeys = lastKeys;
+        p.haveKeys = haveKeys;
+        p.pendingColumns = r.m_pendingColumns;
+        p.currentString = r.m_currentString;
+        p.lastItemCount = lastItemCount;
+        return p;
+    }
+
+    void setPosition(const Position& p)
+    {
+        if (r.m_restorePosition && !r.m_useStrings)
+            r.m_restorePosition(p.data);
+        stringIndex = p.stringIndex;
+        current = ReportPage();
+        current.number = pageCounter = p.pageNumber;
+        r.m_pageNumber = p.pageNumber;
+        column = p.column;
+        y = p.y;
+        columnTop = p.columnTop;
+        limit = p.limit;
+        columnUsed = p.columnUsed;
+        currentHasContent = p.hasContent;
+        nextSequence = p.nextSequence;
+        lastKeys = p.lastKeys;
+        haveKeys = p.haveKeys;
+        r.m_pendingColumns = p.pendingColumns;
+        r.m_currentString = p.currentString;
+        lastItemCount = p.lastItemCount;
+        ended = false;
     }
 
 private:
@@ -407,11 +510,10 @@ private:
     void place(Instance& inst, double x, double y)
     {
         const int sequence = nextSequence++;
-        ReportPage& p = doc.pages.back();
         for (ReportItem& item : inst.items) {
             item.rect.translate(x, y);
             item.bandSequence = sequence;
-            p.items.push_back(std::move(item));
+            current.items.push_back(std::move(item));
         }
         inst.items.clear();
     }
@@ -420,14 +522,13 @@ private:
 
     void startPage()
     {
-        ReportPage p;
-        p.number = static_cast<int>(doc.pages.size()) + 1;
+        current = ReportPage();
+        current.number = ++pageCounter;
         // Pages of one report hold about as many items each; growing one by one costs moves.
-        if (!doc.pages.empty())
-            p.items.reserve(doc.pages.back().items.size() + 16);
-        doc.pages.push_back(std::move(p));
-        hasContent.push_back(false);
-        r.m_pageNumber = doc.pages.back().number;
+        if (lastItemCount > 0)
+            current.items.reserve(lastItemCount + 16);
+        currentHasContent = false;
+        r.m_pageNumber = current.number;
         y = margins.top;
         if (ReportBand* header = r.m_pageHeader.get(); header && header->enabled && (!header->beforePrint || header->beforePrint(*header))) {
             Instance inst = layoutBand(*header, width);
@@ -460,6 +561,9 @@ private:
             const double top = page.height() - margins.bottom - inst.height;
             place(inst, margins.left, top);
         }
+        lastItemCount = current.items.size();
+        onPage(std::move(current), currentHasContent);
+        current = ReportPage();
     }
 
     void advanceColumn()
@@ -555,7 +659,7 @@ private:
     void markUsed()
     {
         columnUsed = true;
-        hasContent.back() = true;
+        currentHasContent = true;
     }
 
     void groupsBeforeRecord()
@@ -598,27 +702,36 @@ private:
         placeBand(*r.m_detail);
     }
 
-    void runData()
+    // Lays out the next record of the data; false when there is none.
+    bool nextRecord()
     {
         if (!r.m_detail)
-            return;
+            return false;
         if (r.m_useStrings) {
-            for (const QString& s : std::as_const(r.m_strings)) {
-                r.m_currentString = s;
-                record();
-            }
+            if (stringIndex >= r.m_strings.size())
+                return false;
+            r.m_currentString = r.m_strings.at(stringIndex++);
         } else if (r.m_needData) {
-            while (r.m_needData())
-                record();
+            if (!r.m_needData())
+                return false;
         } else if (r.m_move) {
-            for (bool more = r.m_move(true); more; more = r.m_move(false))
-                record();
+            const bool more = r.m_move(!moved);
+            moved = true;
+            if (!more)
+                return false;
+        } else {
+            return false;
         }
-        groupsAtEnd();
+        record();
+        return true;
     }
 
     Report& r;
-    ReportDocument doc;
+    PageDone onPage;
+    ReportPage current;
+    bool currentHasContent = false;
+    int pageCounter = 0;
+    std::size_t lastItemCount = 0;
     QDateTime printed;
     ReportMargins margins;
     QSizeF page;
@@ -630,17 +743,247 @@ private:
     double columnTop = 0.0;
     double limit = 0.0;
     bool columnUsed = false;
-    std::vector<bool> hasContent;
     int nextSequence = 0;
     std::vector<QString> lastKeys;
     bool haveKeys = false;
+    qsizetype stringIndex = 0;
+    bool moved = false;
+    bool ended = false;
     std::unordered_map<const ReportElement*, std::shared_ptr<const ReportStyle>> styles;
 };
 
 ReportDocument Report::generate()
 {
-    Layout layout(*this);
-    return layout.run();
+    ReportDocument doc;
+    std::vector<bool> hasContent;
+    Layout layout(*this, [&](ReportPage&& page, bool content) {
+        doc.pages.push_back(std::move(page));
+        hasContent.push_back(content);
+    });
+    layout.begin();
+    doc.title = title;
+    doc.orientation = orientation;
+    doc.pageSize = layout.pageSize();
+    doc.printed = layout.printedAt();
+    while (layout.step()) {
+    }
+    // Column moves after the last band leave no blank page behind.
+    while (doc.pages.size() > 1 && !hasContent.back()) {
+        doc.pages.pop_back();
+        hasContent.pop_back();
+    }
+    return doc;
+}
+
+// ---- laying out a page at a time ------------------------------------------------------------
+
+namespace {
+// Pages kept laid out: the one shown and its neighbours.
+constexpr std::size_t CachedPages = 8;
+// Positions kept to lay pages out again; past this many, every other one goes and positions are
+// taken half as often, so paging through any report costs a bounded amount of memory.
+constexpr std::size_t MaxPositions = 1024;
+} // namespace
+
+struct ReportPager::Impl
+{
+    explicit Impl(Report& r) : report(r) {}
+
+    Report& report;
+    QString title;
+    QSizeF pageSize;
+    // A report that cannot be laid out by page is laid out whole, once.
+    std::shared_ptr<ReportDocument> whole;
+    std::unique_ptr<Report::Layout> layout;
+    // By page number: where the layout stood at the first record boundary on that page.
+    std::map<int, Report::Layout::Position> positions;
+    int stride = 1;
+    int lastPositionPage = 0;
+    int lastDone = 0;        // the page the live layout finished last
+    int highestDone = 0;     // the highest page ever finished
+    int lastContentPage = 0; // the highest finished page that holds a band
+    bool ended = false;
+    int total = 0;
+    bool caching = true;
+    // Pages up to this one were begun before the position the layout was last put back to, so
+    // they lack what came before it; they are laid out again only to reach later ones.
+    int partialUpTo = 0;
+    std::deque<std::shared_ptr<const ReportPage>> cache;
+
+    void pageDone(ReportPage&& page, bool hasContent)
+    {
+        lastDone = page.number;
+        highestDone = std::max(highestDone, page.number);
+        if (hasContent)
+            lastContentPage = std::max(lastContentPage, page.number);
+        if (!caching || page.number <= partialUpTo)
+            return;
+        for (auto it = cache.begin(); it != cache.end(); ++it)
+            if ((*it)->number == page.number) {
+                cache.erase(it);
+                break;
+            }
+        cache.push_back(std::make_shared<const ReportPage>(std::move(page)));
+        if (cache.size() > CachedPages)
+            cache.pop_front();
+    }
+
+    std::shared_ptr<const ReportPage> cached(int number) const
+    {
+        for (const auto& p : cache)
+            if (p->number == number)
+                return p;
+        return nullptr;
+    }
+
+    void start()
+    {
+        layout->begin();
+        lastDone = 0;
+        lastPositionPage = 0;
+        partialUpTo = 0;
+    }
+
+    void resume(const std::pair<const int, Report::Layout::Position>& at)
+    {
+        layout->setPosition(at.second);
+        lastDone = at.first - 1;
+        lastPositionPage = at.first;
+        partialUpTo = at.first;
+    }
+
+    void keepPosition(int number)
+    {
+        if (number % stride != 0 || positions.count(number) != 0)
+            return;
+        positions.emplace(number, layout->position());
+        if (positions.size() <= MaxPositions)
+            return;
+        stride *= 2;
+        for (auto it = positions.begin(); it != positions.end();)
+            it = it->first % stride == 0 ? std::next(it) : positions.erase(it);
+    }
+
+    // One record, with a position taken at the first record boundary of each page.
+    bool advance()
+    {
+        const int number = layout->pageNumber();
+        if (number != lastPositionPage) {
+            lastPositionPage = number;
+            keepPosition(number);
+        }
+        if (layout->step())
+            return true;
+        ended = true;
+        total = std::max(1, lastContentPage);
+        return false;
+    }
+
+    // Puts the layout where it can lay out the page of this number next: at the last position
+    // taken on an earlier page, else at the start.
+    void rewindBefore(int number)
+    {
+        auto it = positions.lower_bound(number);
+        if (it == positions.begin()) {
+            start();
+            return;
+        }
+        resume(*std::prev(it));
+    }
+
+    std::shared_ptr<const ReportPage> page(int number)
+    {
+        if (number < 1 || (ended && number > total))
+            return nullptr;
+        if (auto p = cached(number))
+            return p;
+        if (number <= lastDone)
+            rewindBefore(number);
+        while (lastDone < number && advance()) {
+        }
+        // A page without bands is real only when a later page has some.
+        while (!ended && lastContentPage < number && advance()) {
+        }
+        if (ended && number > total)
+            return nullptr;
+        return cached(number);
+    }
+};
+
+ReportPager::ReportPager(Report& report) : d(std::make_unique<Impl>(report))
+{
+    if (!report.canLayOutByPage()) {
+        d->whole = std::make_shared<ReportDocument>(report.generate());
+        d->title = d->whole->title;
+        d->pageSize = d->whole->pageSize;
+        d->ended = true;
+        d->total = d->whole->pageCount();
+        return;
+    }
+    d->layout = std::make_unique<Report::Layout>(
+        report, [impl = d.get()](ReportPage&& page, bool hasContent) { impl->pageDone(std::move(page), hasContent); });
+    d->start();
+    d->title = report.title;
+    d->pageSize = d->layout->pageSize();
+}
+
+ReportPager::~ReportPager() = default;
+
+QString ReportPager::title() const
+{
+    return d->title;
+}
+
+QSizeF ReportPager::pageSize() const
+{
+    return d->pageSize;
+}
+
+std::shared_ptr<const ReportPage> ReportPager::page(int index)
+{
+    if (d->whole) {
+        if (index < 0 || index >= d->whole->pageCount())
+            return nullptr;
+        return std::shared_ptr<const ReportPage>(d->whole, &d->whole->pages[static_cast<std::size_t>(index)]);
+    }
+    return d->page(index + 1);
+}
+
+int ReportPager::knownPageCount() const
+{
+    return d->ended ? d->total : d->highestDone;
+}
+
+bool ReportPager::complete() const
+{
+    return d->ended;
+}
+
+bool ReportPager::layOutMore(int milliseconds)
+{
+    if (d->ended)
+        return true;
+    // Counting goes on from the furthest point reached, not from where the last page shown was.
+    if (!d->positions.empty() && d->positions.rbegin()->first > d->lastDone + 1)
+        d->resume(*d->positions.rbegin());
+    d->caching = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    int n = 0;
+    while (d->advance())
+        if (++n % 16 == 0 && std::chrono::steady_clock::now() >= until)
+            break;
+    d->caching = true;
+    return d->ended;
+}
+
+int ReportPager::keptPositions() const
+{
+    return static_cast<int>(d->positions.size());
+}
+
+int ReportPager::cachedPages() const
+{
+    return static_cast<int>(d->cache.size());
 }
 
 } // namespace vl

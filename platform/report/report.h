@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -158,6 +159,13 @@ public:
     void setStrings(const QStringList& strings);
     // Runs before each detail band and says whether there is one more.
     void setNeedData(std::function<bool()> needData);
+    // The same, with where the source stands saved and put back, so that a ReportPager can lay a
+    // long report out page by page and lay any page out again from an earlier point.
+    void setNeedData(std::function<bool()> needData, std::function<std::any()> savePosition,
+                     std::function<void(const std::any&)> restorePosition);
+    // True when a ReportPager can lay the report out a page at a time (strings, or need-data
+    // with positions); otherwise it is laid out whole.
+    bool canLayOutByPage() const;
 
     // Runs once when generation starts.
     std::function<void(Report&)> beforePrint;
@@ -174,6 +182,7 @@ public:
 
 private:
     class Layout;
+    friend class ReportPager;
     ReportMargins m_margins;
     std::unique_ptr<ReportBand> m_pageHeader;
     std::unique_ptr<ReportBand> m_pageFooter;
@@ -185,10 +194,40 @@ private:
     QStringList m_strings;
     bool m_useStrings = false;
     std::function<bool()> m_needData;
+    std::function<std::any()> m_savePosition;
+    std::function<void(const std::any&)> m_restorePosition;
     QString m_currentString;
     int m_pageNumber = 0;
     int m_pendingColumns = 0;
     QDateTime m_printed;
+};
+
+// Lays a report out a page at a time, as its pages are asked for, so the first page of a long
+// report shows at once and paging through it keeps only a few pages and a bounded number of
+// positions in memory. The report must stay alive, unchanged, while the pager is used; one whose
+// data cannot say where it stands (a table source) is laid out whole at the start.
+class ReportPager : public ReportPages
+{
+public:
+    explicit ReportPager(Report& report);
+    ~ReportPager() override;
+    ReportPager(const ReportPager&) = delete;
+    ReportPager& operator=(const ReportPager&) = delete;
+
+    QString title() const override;
+    QSizeF pageSize() const override;
+    std::shared_ptr<const ReportPage> page(int index) override;
+    int knownPageCount() const override;
+    bool complete() const override;
+    bool layOutMore(int milliseconds) override;
+
+    // What the pager keeps: positions to lay pages out again from, and laid-out pages.
+    int keptPositions() const;
+    int cachedPages() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace vl

@@ -445,15 +445,41 @@ void paintReportPage(QPainter& painter, const ReportPage& page, double pxPerMm)
     painter.restore();
 }
 
-QString reportToText(const ReportDocument& document)
+namespace {
+
+// Calls visit(page) for every page of a document, in order.
+auto eachPageOf(const ReportDocument& document)
+{
+    return [&document](const auto& visit) {
+        for (const ReportPage& page : document.pages)
+            visit(page);
+    };
+}
+
+// The same for pages laid out as they are asked for: one page is held at a time.
+auto eachPageOf(ReportPages& pages)
+{
+    return [&pages](const auto& visit) {
+        for (int i = 0;; ++i) {
+            const std::shared_ptr<const ReportPage> page = pages.page(i);
+            if (!page)
+                break;
+            visit(*page);
+        }
+    };
+}
+
+template <typename EachPage> QString textOf(const EachPage& eachPage)
 {
     // A character grid of 2.54 mm (ten characters an inch) keeps the columns of the page.
     constexpr double CharMm = 2.54;
     QStringList out;
-    for (std::size_t p = 0; p < document.pages.size(); ++p) {
-        if (p > 0)
+    bool first = true;
+    eachPage([&](const ReportPage& page) {
+        if (!first)
             out.append(QString());
-        for (const auto& band : bandsOf(document.pages[p])) {
+        first = false;
+        for (const auto& band : bandsOf(page)) {
             for (const auto& row : rowsOf(band)) {
                 qsizetype lineCount = 0;
                 for (const ReportItem* item : row)
@@ -480,14 +506,14 @@ QString reportToText(const ReportDocument& document)
                 }
             }
         }
-    }
+    });
     return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-QString reportToCsv(const ReportDocument& document)
+template <typename EachPage> QString csvOf(const EachPage& eachPage)
 {
     QString out;
-    for (const ReportPage& page : document.pages) {
+    eachPage([&](const ReportPage& page) {
         for (const auto& band : bandsOf(page)) {
             const BandKind kind = band.front()->bandKind;
             if (kind == BandKind::PageHeader || kind == BandKind::PageFooter || kind == BandKind::ColumnHeader)
@@ -498,21 +524,21 @@ QString reportToCsv(const ReportDocument& document)
                     cells.append(csvCell(item->text()));
             out += cells.join(QLatin1Char(',')) + QStringLiteral("\r\n");
         }
-    }
+    });
     return out;
 }
 
-QString reportToHtml(const ReportDocument& document)
+template <typename EachPage> QString htmlOf(const QString& title, const QSizeF& pageSize, const EachPage& eachPage)
 {
     QString out;
     out += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>")
-           + htmlEscape(document.title) + QStringLiteral("</title>\n<style>\n")
+           + htmlEscape(title) + QStringLiteral("</title>\n<style>\n")
            + QStringLiteral("body { background: #808080; margin: 0; }\n")
            + QStringLiteral(".page { position: relative; background: #ffffff; margin: 10mm auto; overflow: hidden; width: ")
-           + mm(document.pageSize.width()) + QStringLiteral("; height: ") + mm(document.pageSize.height())
+           + mm(pageSize.width()) + QStringLiteral("; height: ") + mm(pageSize.height())
            + QStringLiteral("; }\n.page div, .page img { position: absolute; box-sizing: border-box; }\n")
            + QStringLiteral(".page div.t { white-space: pre; }\n</style>\n</head>\n<body>\n");
-    for (const ReportPage& page : document.pages) {
+    eachPage([&](const ReportPage& page) {
         out += QStringLiteral("<div class=\"page\" id=\"page") + QString::number(page.number) + QStringLiteral("\">\n");
         for (const ReportItem& item : page.items) {
             const QString box = QStringLiteral("left: ") + mm(item.rect.left()) + QStringLiteral("; top: ")
@@ -589,9 +615,90 @@ QString reportToHtml(const ReportDocument& document)
             }
         }
         out += QStringLiteral("</div>\n");
-    }
+    });
     out += QStringLiteral("</body>\n</html>\n");
     return out;
+}
+
+template <typename EachPage> bool pdfOf(const QString& title, const QSizeF& size, const EachPage& eachPage, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(static_cast<int>(reportunits::DotsPerInch));
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Velora"));
+        const bool landscape = size.width() > size.height();
+        const QSizeF portrait = landscape ? size.transposed() : size;
+        const QPageLayout layout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                 QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        writer.setPageLayout(layout);
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            return false;
+        }
+        const double pxPerMm = writer.resolution() / 25.4;
+        bool first = true;
+        eachPage([&](const ReportPage& page) {
+            if (!first)
+                writer.newPage();
+            first = false;
+            paintReportPage(painter, page, pxPerMm);
+        });
+        painter.end();
+    }
+    return file.commit();
+}
+
+} // namespace
+
+int ReportPages::pageCount()
+{
+    while (!layOutMore(1000)) {
+    }
+    return knownPageCount();
+}
+
+DocumentPages::DocumentPages(ReportDocument document) : m_document(std::make_shared<const ReportDocument>(std::move(document))) {}
+
+std::shared_ptr<const ReportPage> DocumentPages::page(int index)
+{
+    if (index < 0 || index >= m_document->pageCount())
+        return nullptr;
+    return std::shared_ptr<const ReportPage>(m_document, &m_document->pages[static_cast<std::size_t>(index)]);
+}
+
+QString reportToText(const ReportDocument& document)
+{
+    return textOf(eachPageOf(document));
+}
+
+QString reportToText(ReportPages& pages)
+{
+    return textOf(eachPageOf(pages));
+}
+
+QString reportToCsv(const ReportDocument& document)
+{
+    return csvOf(eachPageOf(document));
+}
+
+QString reportToCsv(ReportPages& pages)
+{
+    return csvOf(eachPageOf(pages));
+}
+
+QString reportToHtml(const ReportDocument& document)
+{
+    return htmlOf(document.title, document.pageSize, eachPageOf(document));
+}
+
+QString reportToHtml(ReportPages& pages)
+{
+    return htmlOf(pages.title(), pages.pageSize(), eachPageOf(pages));
 }
 
 bool saveReportText(const QString& path, const QString& text)
@@ -609,34 +716,12 @@ bool saveReportText(const QString& path, const QString& text)
 
 bool saveReportPdf(const ReportDocument& document, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(static_cast<int>(reportunits::DotsPerInch));
-        writer.setTitle(document.title);
-        writer.setCreator(QStringLiteral("Velora"));
-        const QSizeF size = document.pageSize;
-        const bool landscape = size.width() > size.height();
-        const QSizeF portrait = landscape ? size.transposed() : size;
-        const QPageLayout layout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                 QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        writer.setPageLayout(layout);
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
-            return false;
-        }
-        const double pxPerMm = writer.resolution() / 25.4;
-        for (std::size_t i = 0; i < document.pages.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            paintReportPage(painter, document.pages[i], pxPerMm);
-        }
-        painter.end();
-    }
-    return file.commit();
+    return pdfOf(document.title, document.pageSize, eachPageOf(document), path);
+}
+
+bool saveReportPdf(ReportPages& pages, const QString& path)
+{
+    return pdfOf(pages.title(), pages.pageSize(), eachPageOf(pages), path);
 }
 
 } // namespace vl

@@ -103,6 +103,46 @@ public:
     int pageCount() const { return static_cast<int>(pages.size()); }
 };
 
+// The pages of a report as the preview, the printer and the exports read them: a laid-out
+// document, or a report laid out as its pages are asked for.
+class ReportPages
+{
+public:
+    virtual ~ReportPages() = default;
+    virtual QString title() const = 0;
+    virtual QSizeF pageSize() const = 0;
+    // The page at a 0-based index, laid out when needed; null past the last page. A page stays
+    // valid as long as the caller holds it.
+    virtual std::shared_ptr<const ReportPage> page(int index) = 0;
+    // The pages known so far, and whether that is all of them.
+    virtual int knownPageCount() const = 0;
+    virtual bool complete() const = 0;
+    // Lays out further for about the given time, so the pages can be counted bit by bit between
+    // other work; true once every page is known.
+    virtual bool layOutMore(int milliseconds)
+    {
+        (void)milliseconds;
+        return complete();
+    }
+    // Every page: lays out to the end.
+    int pageCount();
+};
+
+// The pages of a laid-out document.
+class DocumentPages : public ReportPages
+{
+public:
+    explicit DocumentPages(ReportDocument document);
+    QString title() const override { return m_document->title; }
+    QSizeF pageSize() const override { return m_document->pageSize; }
+    std::shared_ptr<const ReportPage> page(int index) override;
+    int knownPageCount() const override { return m_document->pageCount(); }
+    bool complete() const override { return true; }
+
+private:
+    std::shared_ptr<const ReportDocument> m_document;
+};
+
 // Text measurement shared by the layout and the painter, so both break lines alike: fonts are
 // sized in dots of a fixed 1200-per-inch grid, whatever the device.
 namespace reportunits {
@@ -124,9 +164,13 @@ void paintReportPage(QPainter& painter, const ReportPage& page, double pxPerMm);
 QString reportToText(const ReportDocument& document);
 QString reportToHtml(const ReportDocument& document);
 QString reportToCsv(const ReportDocument& document);
+QString reportToText(ReportPages& pages);
+QString reportToHtml(ReportPages& pages);
+QString reportToCsv(ReportPages& pages);
 
 // Writes the whole file atomically; false (old file intact) when it cannot be written.
 bool saveReportText(const QString& path, const QString& text);
 bool saveReportPdf(const ReportDocument& document, const QString& path);
+bool saveReportPdf(ReportPages& pages, const QString& path);
 
 } // namespace vl

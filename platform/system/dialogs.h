@@ -9,6 +9,7 @@ class QImage;
 namespace vl {
 
 class ReportDocument;
+class ReportPages;
 
 // The one seam through which the program talks to the user and the desktop: message boxes,
 // prompts, file/folder/font/colour dialogs, the clipboard and the shell. The running program
@@ -91,6 +92,8 @@ public:
     // Shows a laid-out report in the modal preview, from which the user prints or exports it;
     // returns when the preview is closed. A seam without windows shows nothing.
     virtual void previewReport(const ReportDocument& document) { (void)document; }
+    // The same over pages laid out as they are asked for (a long report).
+    virtual void previewReportPages(ReportPages& pages) { (void)pages; }
 };
 
 // The installed seam. Without an installed one, a ScriptedDialogs with no answers serves, so

@@ -102,4 +102,12 @@ void ScriptedDialogs::previewReport(const ReportDocument& document)
         onPreviewReport(document);
 }
 
+void ScriptedDialogs::previewReportPages(ReportPages& pages)
+{
+    ++m_previews;
+    m_shown.push_back({Shown::Kind::Report, {}, {}, MessageIcon::None, 0, NoButton, false, {}});
+    if (onPreviewReportPages)
+        onPreviewReportPages(pages);
+}
+
 } // namespace vl

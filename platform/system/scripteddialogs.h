@@ -75,6 +75,9 @@ public:
     // Recorded as a Shown of kind Report; the hook lets a test keep the document itself.
     void previewReport(const ReportDocument& document) override;
     std::function<void(const ReportDocument&)> onPreviewReport;
+    // Recorded the same way; the hook lets a test read the pages while the preview is "shown".
+    void previewReportPages(ReportPages& pages) override;
+    std::function<void(ReportPages&)> onPreviewReportPages;
     int previewedReports() const { return m_previews; }
 
 private:

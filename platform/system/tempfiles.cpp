@@ -1,6 +1,7 @@
 #include "platform/system/tempfiles.h"
 
 #include <cerrno>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@ namespace vl {
 namespace {
 
 qint64 counter = 0;
+QStringList listedForExit;
 
 // The folder when it is a real folder of ours that only we can enter; it is made so when it
 // is ours but open to others.
@@ -80,6 +82,24 @@ QString makeTempFileName(const QString& extension)
 qint64 tempFileCounter()
 {
     return counter;
+}
+
+void removeAtExit(const QString& path)
+{
+    if (!path.isEmpty() && !listedForExit.contains(path))
+        listedForExit.append(path);
+}
+
+QStringList filesRemovedAtExit()
+{
+    return listedForExit;
+}
+
+void removeFilesListedForExit()
+{
+    const QStringList files = std::exchange(listedForExit, QStringList());
+    for (const QString& path : files)
+        ::unlink(QFile::encodeName(path).constData());
 }
 
 } // namespace vl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vl {
 
@@ -17,5 +18,25 @@ QString makeTempFileName(const QString& extension);
 
 // The next value of the temporary-name counter (0 at program start); for tests.
 qint64 tempFileCounter();
+
+// Temporary files handed to other programs (a viewer may start late and must still find its
+// file) are kept until the program ends: each is listed here and removed at exit.
+void removeAtExit(const QString& path);
+// The files listed so far, in order.
+QStringList filesRemovedAtExit();
+// Removes every listed file (only the file itself, never what a link points to; a file already
+// gone is passed over) and empties the list.
+void removeFilesListedForExit();
+
+// Made at start-up and ended at exit: removes the listed files when the program ends, whatever
+// way it ends through its entry point.
+class TempFilesOfTheRun
+{
+public:
+    TempFilesOfTheRun() = default;
+    ~TempFilesOfTheRun() { removeFilesListedForExit(); }
+    TempFilesOfTheRun(const TempFilesOfTheRun&) = delete;
+    TempFilesOfTheRun& operator=(const TempFilesOfTheRun&) = delete;
+};
 
 } // namespace vl

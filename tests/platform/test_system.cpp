@@ -161,6 +161,34 @@ TEST(TempFiles, WithoutRuntimeFolderUsesPerUserFolderInSystemTemp)
     EXPECT_EQ(vl::tempFolder(), dir.filePath(QStringLiteral("velora-%1").arg(::geteuid())));
 }
 
+TEST(TempFiles, ListedFilesStayUntilTheRunEndsAndThenOnlyTheyGo)
+{
+    vltest::TempDir dir;
+    const QString listed = dir.filePath(QStringLiteral("vl$1.html"));
+    const QString kept = dir.filePath(QStringLiteral("keep.txt"));
+    const QString target = dir.filePath(QStringLiteral("target.txt"));
+    const QString link = dir.filePath(QStringLiteral("vl$2.csv"));
+    ASSERT_TRUE(vltest::writeFile(listed, "x"));
+    ASSERT_TRUE(vltest::writeFile(kept, "x"));
+    ASSERT_TRUE(vltest::writeFile(target, "x"));
+    ASSERT_TRUE(QFile::link(target, link));
+    {
+        vl::TempFilesOfTheRun run;
+        vl::removeAtExit(listed);
+        vl::removeAtExit(listed);
+        vl::removeAtExit(link);
+        vl::removeAtExit(dir.filePath(QStringLiteral("gone.xml")));
+        EXPECT_EQ(vl::filesRemovedAtExit().size(), 3);
+        EXPECT_TRUE(QFile::exists(listed));
+    }
+    EXPECT_FALSE(QFile::exists(listed));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    // The link went, not what it pointed to.
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_TRUE(vl::filesRemovedAtExit().isEmpty());
+}
+
 TEST(Version, ComesFromTheBuild)
 {
     const vl::VersionNumbers v = vl::programVersion();

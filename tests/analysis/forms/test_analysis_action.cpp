@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <QDialog>
 #include <QDir>
+#include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 
 #include "analysis/forms/VL_analysis.h"
 #include "analysis/forms/VL_vlana.h"
@@ -12,6 +14,7 @@
 #include "frame/model/VL_pool.h"
 #include "platform/gui/modal.h"
 #include "platform/system/scripteddialogs.h"
+#include "tests/analysis/analysisfixture.h"
 #include "tests/frame/questionnaire_sample.h"
 #include "tests/frame/support/testframe.h"
 #include "tests/support/testsupport.h"
@@ -69,8 +72,11 @@ protected:
         }
     }
 
+    std::function<void(TformVLanalyse&)> work;
     vl::ScopedModalRunner runner{[this](QDialog& dialog) {
         shownCaptions << dialog.windowTitle();
+        if (auto* analyse = qobject_cast<TformVLanalyse*>(&dialog); analyse && work)
+            work(*analyse);
         if (auto* analyse = qobject_cast<TformVLanalyse*>(&dialog))
             for (int i = 0; i < analyse->CheckListBoxSessions->count(); ++i)
                 shownSessions << analyse->CheckListBoxSessions->item(i)->text();
@@ -98,6 +104,33 @@ TEST_F(AnalyseActionTest, ShowsTheDialogOnTheCurrentTablesAndClosesTheCopies)
     EXPECT_EQ(shownSessions, (QStringList{"S1", "S2"}));
     expectCopiesClosed();
     EXPECT_TRUE(data.cdsTableQuestionnaireSessions->isActive());
+}
+
+TEST_F(AnalyseActionTest, ExecuteWritesTheResultOfARealQuestionnaire)
+{
+    addSession("S1");
+    addSession("S2");
+    const TQuestionnaireLayout layout = currentQuestionnaire.GetData().layout();
+    vltest::AnalysisData::writeAnswers(
+        layout.sessionTable("S1"),
+        {{1, "Q1", "30"}, {1, "Q2", "Paris"}, {2, "Q1", "41"}, {2, "Q2", "Paris"}});
+    vltest::AnalysisData::writeAnswers(layout.sessionTable("S2"), {{1, "Q2", "Rome, \"old\" town"}});
+    work = [](TformVLanalyse& dialog) {
+        dialog.ComboBoxOutputDestination->setCurrentIndex(TformVLanalyse::DestinationCsv);
+        Q_EMIT dialog.ComboBoxOutputDestination->activated(TformVLanalyse::DestinationCsv);
+        dialog.RzBitBtnExecute->click();
+    };
+    ASSERT_TRUE(frame.trigger("actionAppAnalyseQuestionnaire"));
+    ASSERT_EQ(boxes.openedUrls().size(), 1);
+    EXPECT_EQ(QString::fromUtf8(vltest::readFile(boxes.openedUrls().front())),
+              "\"Session ID\",\"Grouping Level\",\"Question ID\",\"Question\",\"Answer\",\"Count\",\"Total "
+              "Count\",\"Sum\",\"Average\"\r\n"
+              "\"S1\",0,\"Q1\",\"How old are you?\",\"30\",1,2,71,35\r\n"
+              "\"S1\",0,\"Q1\",\"How old are you?\",\"41\",1,2,71,35\r\n"
+              "\"S1\",0,\"Q2\",\"Where do you live?\",\"Paris\",2,2,0,0\r\n"
+              "\"S2\",0,\"Q2\",\"Where do you live?\",\"Rome, \"\"old\"\" town\",1,1,0,0\r\n");
+    EXPECT_TRUE(boxes.messages().empty());
+    expectCopiesClosed();
 }
 
 TEST_F(AnalyseActionTest, UnreadableTablesAreReportedAndTheCopiesClosed)

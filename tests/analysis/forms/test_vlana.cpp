@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -19,7 +21,9 @@
 #include "platform/gui/numericedit.h"
 #include "analysis/forms/VL_vlana.h"
 #include "frame/model/VL_pool.h"
+#include "platform/gui/modal.h"
 #include "platform/system/scripteddialogs.h"
+#include "platform/system/tempfiles.h"
 #include "tests/analysis/analysisfixture.h"
 
 namespace {
@@ -587,6 +591,9 @@ TEST_F(AnalyseDialogTest, GraphicRefusesOrdersAndUnsummarisedMethods)
     dialog->RzBitBtnExecute->click();
     EXPECT_EQ(messageTexts(), QStringList{"You cannot define any specific order in a graphic."});
     EXPECT_EQ(dialog->PageControlAnalyse->currentIndex(), TformVLanalyse::OrderPage);
+    // The order the user must change has the focus.
+    ASSERT_NE(dialog->focusWidget(), nullptr);
+    EXPECT_TRUE(dialog->RadioGroupOrder->isAncestorOf(dialog->focusWidget()));
 
     boxes.clearRecord();
     dialog->RzToolbarButtonGroupingSessionGroupingLevel->click();
@@ -597,11 +604,17 @@ TEST_F(AnalyseDialogTest, GraphicRefusesOrdersAndUnsummarisedMethods)
     boxes.clearRecord();
     dialog->RzToolbarButtonGroupingSessionQuestionSum->click();
     dialog->findChild<QRadioButton*>("RadioGroupOrderItem0")->click();
+    int charts = 0;
+    const vl::ScopedModalRunner runner([&](QDialog&) {
+        ++charts;
+        return int(QDialog::Rejected);
+    });
     dialog->RzBitBtnExecute->click();
     EXPECT_TRUE(boxes.messages().empty());
+    EXPECT_EQ(charts, 1);
 }
 
-TEST_F(AnalyseDialogTest, CloseAsksAndRemovesTheTemporaryFiles)
+TEST_F(AnalyseDialogTest, CloseAsksAndLeavesTheTemporaryFilesForTheEndOfTheRun)
 {
     standard();
     vltest::TempDir tmp;
@@ -619,6 +632,10 @@ TEST_F(AnalyseDialogTest, CloseAsksAndRemovesTheTemporaryFiles)
     boxes.answerMessage(vl::Yes);
     dialog->RzBitBtnClose->click();
     EXPECT_FALSE(dialog->isVisible());
+    // A viewer started on the file may open it late: it goes when Velora ends.
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(vl::filesRemovedAtExit().contains(file));
+    vl::removeFilesListedForExit();
     EXPECT_FALSE(QFile::exists(file));
 }
 

@@ -142,4 +142,10 @@ QString WebDriver::source()
     return value ? value->toString() : QString();
 }
 
+QString WebDriver::text(const QString& element)
+{
+    const auto value = command("GET", QStringLiteral("/session/%1/element/%2/text").arg(m_session, element));
+    return value ? value->toString() : QString();
+}
+
 } // namespace vxtest

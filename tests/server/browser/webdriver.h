@@ -29,6 +29,8 @@ public:
     bool click(const QString& element);
     QString title();
     QString source();
+    // The text an element shows, as a user sees it rendered.
+    QString text(const QString& element);
 
 private:
     // Sends one command; the "value" member of the answer, or nullopt on any failure.

@@ -1,0 +1,143 @@
+#include "analysis/forms/VL_sgrid.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "frame/model/VL_pool.h"
+#include "platform/gui/modal.h"
+#include "resources/pictures.h"
+
+namespace {
+const QColor kCream(0xff, 0xfb, 0xf0);
+const QColor kNavy(0x00, 0x00, 0x80);
+const QColor kSkyBlue(0xa6, 0xca, 0xf0);
+} // namespace
+
+TformStringGrid::TformStringGrid(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("formStringGrid"));
+    resize(696, 480);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 0);
+
+    PanelStringGridCarrier = new QFrame(this);
+    PanelStringGridCarrier->setObjectName(QStringLiteral("PanelStringGridCarrier"));
+    PanelStringGridCarrier->setFrameShape(QFrame::Panel);
+    PanelStringGridCarrier->setFrameShadow(QFrame::Sunken);
+    PanelStringGridCarrier->setLineWidth(3);
+    PanelStringGridCarrier->setMinimumHeight(369);
+    auto* carrier = new QVBoxLayout(PanelStringGridCarrier);
+    carrier->setContentsMargins(3, 3, 3, 3);
+    StringGridData = new QTableView(PanelStringGridCarrier);
+    StringGridData->setObjectName(QStringLiteral("StringGridData"));
+    QPalette palette = StringGridData->palette();
+    palette.setColor(QPalette::Base, kCream);
+    palette.setColor(QPalette::Text, kNavy);
+    StringGridData->setPalette(palette);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSize(8);
+    StringGridData->setFont(tahoma);
+    StringGridData->horizontalHeader()->setDefaultSectionSize(140);
+    StringGridData->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    StringGridData->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; }").arg(kSkyBlue.name()));
+    StringGridData->verticalHeader()->setDefaultSectionSize(20);
+    StringGridData->verticalHeader()->hide();
+    StringGridData->setShowGrid(true);
+    StringGridData->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    StringGridData->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                    QAbstractItemView::AnyKeyPressed);
+    StringGridData->setTabKeyNavigation(true);
+    carrier->addWidget(StringGridData);
+    column->addWidget(PanelStringGridCarrier, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    RzBitBtnSave = new QPushButton(QStringLiteral("&Save"), this);
+    RzBitBtnSave->setObjectName(QStringLiteral("RzBitBtnSave"));
+    RzBitBtnSave->setIcon(veloraIcon(QStringLiteral("save")));
+    RzBitBtnSave->setToolTip(
+        QStringLiteral("Save the output to a CSV file and start Microsoft Excel to run it"));
+    RzBitBtnSave->setAutoDefault(false);
+    RzBitBtnClose = new QPushButton(QStringLiteral("&Close"), this);
+    RzBitBtnClose->setObjectName(QStringLiteral("RzBitBtnClose"));
+    RzBitBtnClose->setIcon(veloraIcon(QStringLiteral("close")));
+    RzBitBtnClose->setDefault(true);
+    buttons->addWidget(RzBitBtnSave);
+    buttons->addWidget(RzBitBtnClose);
+    column->addLayout(buttons);
+
+    StatusBarStringGrid = new QStatusBar(this);
+    StatusBarStringGrid->setObjectName(QStringLiteral("StatusBarStringGrid"));
+    StatusBarStringGrid->setSizeGripEnabled(false);
+    column->addWidget(StatusBarStringGrid);
+
+    SaveDialogStringGrid.mode = vl::FileDialogRequest::Mode::Save;
+    SaveDialogStringGrid.caption = QStringLiteral("Choose output file destination");
+    SaveDialogStringGrid.filter = QStringLiteral("Comma separated Files (*.csv)");
+    SaveDialogStringGrid.defaultSuffix = QStringLiteral("csv");
+    SaveDialogStringGrid.overwritePrompt = true;
+
+    connect(RzBitBtnSave, &QPushButton::clicked, this, [this] { RzBitBtnSaveClick(); });
+    connect(RzBitBtnClose, &QPushButton::clicked, this, [this] { RzBitBtnCloseClick(); });
+}
+
+TformStringGrid::~TformStringGrid()
+{
+    // The view lets go of the cells before they go.
+    StringGridData->setModel(nullptr);
+}
+
+void TformStringGrid::setGrid(std::unique_ptr<TVLGridModel> grid)
+{
+    StringGridData->setModel(grid.get());
+    m_grid = std::move(grid);
+}
+
+void TformStringGrid::RzBitBtnSaveClick()
+{
+    if (!m_grid)
+        return;
+    // A cell still being edited belongs to what is saved: leaving its editor commits it.
+    if (QWidget* editing = QApplication::focusWidget();
+        editing != nullptr && StringGridData->isAncestorOf(editing))
+        editing->clearFocus();
+    SaveDialogStringGrid.fileName = QString();
+    SaveDialogStringGrid.folder = globalSettings.folderOutputFiles;
+    const std::optional<QString> path = vl::chooseFile(SaveDialogStringGrid);
+    if (!path)
+        return;
+    bool saved = false;
+    {
+        const vl::HourglassCursor hourglass;
+        saved = m_grid->SaveCsv(*path);
+    }
+    if (!saved) {
+        ShowError(QStringLiteral("The output file cannot be saved!"));
+        return;
+    }
+    // Opened as a document by the program the desktop associates with it, never run.
+    vl::dialogs().openUrl(*path);
+}
+
+void TformStringGrid::RzBitBtnCloseClick()
+{
+    close();
+}
+
+void TformStringGrid::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Centred on the desktop, not on the owner.
+    if (!m_centred && screen() != nullptr) {
+        m_centred = true;
+        move(screen()->availableGeometry().center() - rect().center());
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <QDialog>
+
+#include "analysis/model/VL_gridmodel.h"
+#include "platform/system/dialogs.h"
+
+class QFrame;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+
+// The result grid window: the grouped records of an analysis as an editable grid of cells, which
+// the user can save as a comma-separated file that then opens in the associated program.
+class TformStringGrid : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TformStringGrid(QWidget* owner);
+    ~TformStringGrid() override;
+
+    QFrame* PanelStringGridCarrier = nullptr;
+    QTableView* StringGridData = nullptr;
+    QPushButton* RzBitBtnSave = nullptr;
+    QPushButton* RzBitBtnClose = nullptr;
+    QStatusBar* StatusBarStringGrid = nullptr;
+    vl::FileDialogRequest SaveDialogStringGrid;
+
+    // The cells to show; the window keeps them.
+    void setGrid(std::unique_ptr<TVLGridModel> grid);
+    TVLGridModel* grid() const { return m_grid.get(); }
+
+    // Saves the cells as they now stand and opens the file; "The output file cannot be saved!"
+    // when it cannot be written.
+    void RzBitBtnSaveClick();
+    void RzBitBtnCloseClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::unique_ptr<TVLGridModel> m_grid;
+    bool m_centred = false;
+};

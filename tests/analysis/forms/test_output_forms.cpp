@@ -1,0 +1,653 @@
+// Execute through every output destination: the normal and extended reports read back from the
+// report layer, the result grid with its save, the chart window and the graphic block files, the
+// four output files with their temporary or chosen paths and the programs that open them, the
+// refusals, the cursor and the failures.
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+
+#include "analysis/forms/VL_QVLoe.h"
+#include "analysis/forms/VL_QVLon.h"
+#include "analysis/forms/VL_sgrid.h"
+#include "analysis/forms/VL_vlana.h"
+#include "frame/model/VL_pool.h"
+#include "graphics/forms/VL_graph.h"
+#include "platform/gui/modal.h"
+#include "platform/report/report.h"
+#include "platform/system/fileident.h"
+#include "platform/system/scripteddialogs.h"
+#include "platform/system/tempfiles.h"
+#include "tests/analysis/analysisfixture.h"
+
+namespace {
+
+// The scripted seam, noting whether the hourglass stood over each box, prompt and dialog.
+class WatchingDialogs : public vl::ScriptedDialogs
+{
+public:
+    std::vector<bool> cursorUp;
+    QStringList inputTexts;
+    bool throwOnFiles = false;
+
+    void note() { cursorUp.push_back(QGuiApplication::overrideCursor() != nullptr); }
+
+    vl::MessageButton message(const vl::MessageRequest& request) override
+    {
+        note();
+        return ScriptedDialogs::message(request);
+    }
+    std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                     const QString& text) override
+    {
+        note();
+        inputTexts << text;
+        return ScriptedDialogs::inputText(caption, prompt, text);
+    }
+    std::optional<QStringList> chooseFiles(const vl::FileDialogRequest& request) override
+    {
+        note();
+        if (throwOnFiles)
+            throw std::runtime_error("the file dialog failed");
+        return ScriptedDialogs::chooseFiles(request);
+    }
+    std::optional<QString> chooseFolder(const QString& caption, const QString& start) override
+    {
+        note();
+        return ScriptedDialogs::chooseFolder(caption, start);
+    }
+    void previewReportPages(vl::ReportPages& pages) override
+    {
+        note();
+        ScriptedDialogs::previewReportPages(pages);
+    }
+};
+
+// The detail rows of a report: the texts of the named labels, band by band.
+std::vector<QStringList> detailRows(const std::vector<std::shared_ptr<const vl::ReportPage>>& pages,
+                                    const QString& band, const QStringList& labels)
+{
+    std::vector<QStringList> rows;
+    for (const auto& page : pages) {
+        int sequence = -1;
+        for (const vl::ReportItem& item : page->items) {
+            if (item.bandName != band)
+                continue;
+            if (item.bandSequence != sequence) {
+                sequence = item.bandSequence;
+                rows.emplace_back(labels.size(), QString());
+            }
+            const qsizetype at = labels.indexOf(item.name);
+            if (at >= 0)
+                rows.back()[at] = item.text();
+        }
+    }
+    return rows;
+}
+
+std::vector<std::shared_ptr<const vl::ReportPage>> allPages(vl::ReportPages& pages)
+{
+    std::vector<std::shared_ptr<const vl::ReportPage>> out;
+    for (int i = 0; i < pages.pageCount(); ++i)
+        out.push_back(pages.page(i));
+    return out;
+}
+
+const QStringList kNormalLabels = {"QRLabelSessionIndicator", "QRLabelGrouping", "QRLabelQuestionIndicator",
+                                   "QRLabelQuestion",         "QRLabelAnswer",   "QRLabelCount",
+                                   "QRLabelTotalCount",       "QRLabelSum",      "QRLabelAverage"};
+
+class OutputFormsTest : public ::testing::Test
+{
+protected:
+    WatchingDialogs boxes;
+    vl::ScopedDialogs seam{boxes};
+    TdataMain data;
+    vltest::AnalysisData disk{data};
+    std::unique_ptr<TformVLanalyse> dialog;
+    TGlobalSettings savedSettings = globalSettings;
+    vltest::TempDir dir;
+    std::function<void(QDialog&)> onModal;
+    int modals = 0;
+    vl::ScopedModalRunner runner{[this](QDialog& window) {
+        boxes.note();
+        ++modals;
+        if (onModal)
+            onModal(window);
+        return int(QDialog::Accepted);
+    }};
+
+    void SetUp() override
+    {
+        globalSettings = TGlobalSettings();
+        globalSettings.folderOutputFiles = dir.filePath("output");
+        globalSettings.folderGraphicFiles = dir.filePath("graphics");
+    }
+
+    void TearDown() override
+    {
+        dialog.reset();
+        globalSettings = savedSettings;
+        vl::removeFilesListedForExit();
+    }
+
+    // Two sessions, a character and a numeric question.
+    void open()
+    {
+        disk.question("Q1", "C", "Where do you live?").question("Q2", "N", "Age?");
+        vltest::SessionRow a;
+        a.id = "A";
+        a.questioner = "Ann";
+        a.status = 2;
+        a.started = QDate(2003, 1, 5);
+        a.answers = {{1, "Q1", "Rome"}, {2, "Q1", "Rome"}, {1, "Q2", "30"}, {2, "Q2", "-5"}};
+        disk.session(a);
+        disk.session("B", {{1, "Q1", "K\u00f6ln"}});
+        openDialog();
+    }
+
+    void openDialog()
+    {
+        disk.write();
+        dialog = std::make_unique<TformVLanalyse>(nullptr);
+        dialog->questionnaireLayout = disk.layout;
+        dialog->questionnaireName = "Shop";
+    }
+
+    void destination(int index)
+    {
+        dialog->ComboBoxOutputDestination->setCurrentIndex(index);
+        Q_EMIT dialog->ComboBoxOutputDestination->activated(index);
+    }
+
+    void breakOn(int index, const QString& separator = "-")
+    {
+        dialog->ComboBoxBreak->setCurrentIndex(index);
+        dialog->EditGroupingSeparator->setText(separator);
+    }
+
+    void execute()
+    {
+        dialog->RzBitBtnExecute->click();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    QStringList messageTexts()
+    {
+        QStringList result;
+        for (const auto& shown : boxes.messages())
+            result << shown.text;
+        return result;
+    }
+
+    bool cursorEverUp() const
+    {
+        return std::find(boxes.cursorUp.begin(), boxes.cursorUp.end(), true) != boxes.cursorUp.end();
+    }
+};
+
+// ---- reports --------------------------------------------------------------------------------
+
+TEST_F(OutputFormsTest, NormalReportHasARowPerRecordAndBreakRowsBetweenSessions)
+{
+    open();
+    breakOn(1, "~~");
+    std::vector<QStringList> rows;
+    QString title;
+    boxes.onPreviewReportPages = [&](vl::ReportPages& pages) {
+        const auto all = allPages(pages);
+        rows = detailRows(all, "QRBandDetails", kNormalLabels);
+        title = all.front()->firstItem("QRLabelReportQuestionnaireName")->text();
+        EXPECT_EQ(all.front()->firstItem("QRLabelReportTitle")->text(), "Questionnaire Analysis");
+        EXPECT_EQ(all.front()->firstItem("QRLabelHeaderTotalCount")->text(), "Total #");
+    };
+    execute();
+    EXPECT_EQ(boxes.previewedReports(), 1);
+    EXPECT_EQ(title, "Questionnaire \"Shop\"");
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0], (QStringList{"A", "0", "Q1", "Where do you live?", "Rome", "2", "2", "0", "0"}));
+    EXPECT_EQ(rows[1], (QStringList{"A", "0", "Q2", "Age?", "-5", "1", "2", "25", "12"}));
+    EXPECT_EQ(rows[3], QStringList(9, "~~"));
+    EXPECT_EQ(rows[4][4], "K\u00f6ln");
+    // The form does not keep the engine of a finished run.
+    EXPECT_EQ(FormQRPVLOutputNormal().analysis, nullptr);
+    EXPECT_TRUE(boxes.messages().empty());
+
+    // No break: exactly one row per record; break on each question: a row between questions.
+    for (const auto& [mode, count] : {std::pair{0, 4}, std::pair{3, 6}}) {
+        breakOn(mode);
+        execute();
+        EXPECT_EQ(int(rows.size()), count) << "break mode " << mode;
+        EXPECT_NE(rows.front()[0], "-");
+    }
+}
+
+TEST_F(OutputFormsTest, ReprintShowsNoStaleBreakRowAboveTheFirstRecord)
+{
+    open();
+    breakOn(1);
+    std::vector<QStringList> printed;
+    boxes.onPreviewReportPages = [&](vl::ReportPages& pages) {
+        // The preview pages to the end, which leaves the last record's break value behind...
+        pages.pageCount();
+        // ...and a print made from it lays the report out again.
+        vl::ReportDocument document = FormQRPVLOutputNormal().Generate();
+        std::vector<std::shared_ptr<const vl::ReportPage>> all;
+        for (const vl::ReportPage& page : document.pages)
+            all.push_back(std::make_shared<const vl::ReportPage>(page));
+        printed = detailRows(all, "QRBandDetails", kNormalLabels);
+    };
+    execute();
+    ASSERT_EQ(printed.size(), 5u);
+    EXPECT_EQ(printed[0][0], "A");
+    EXPECT_EQ(printed[3], QStringList(9, "-"));
+}
+
+TEST_F(OutputFormsTest, ReportTitleIsOfferedForEditingAndCancelShowsNothing)
+{
+    open();
+    globalSettings.promptReportTitle = true;
+    boxes.answerInput(QString("Shop results"));
+    QString title;
+    boxes.onPreviewReportPages = [&](vl::ReportPages& pages) {
+        title = pages.page(0)->firstItem("QRLabelReportQuestionnaireName")->text();
+    };
+    execute();
+    EXPECT_EQ(boxes.inputTexts, QStringList{"Questionnaire \"Shop\""});
+    EXPECT_EQ(title, "Shop results");
+    boxes.answerInput(std::nullopt);
+    execute();
+    EXPECT_EQ(boxes.previewedReports(), 1);
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+TEST_F(OutputFormsTest, ExtendedReportShowsABlockPerRecordWithoutBreaks)
+{
+    open();
+    dialog->CheckBoxOutputShowExtendedInformation->setChecked(true);
+    breakOn(1);
+    std::vector<QStringList> rows;
+    const QStringList labels = {
+        "QRLabelSessionIndicator", "QRLabelQuestioner", "QRLabelDateStarted", "QRLabelDateStatus",
+        "QRLabelQuestionType",     "QRLabelLow",        "QRLabelHigh",        "QRLabelSum",
+        "QRLabelLocationHeading"};
+    boxes.onPreviewReportPages = [&](vl::ReportPages& pages) {
+        rows = detailRows(allPages(pages), "QRBandDetail", labels);
+    };
+    execute();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1], (QStringList{"A", "Ann", "05/01/2003", "---", "N", "-5", "30", "25", "Location:"}));
+    EXPECT_EQ(rows[3][0], "B");
+    // Records across sessions have no session: "---".
+    dialog->RzToolbarButtonGroupingQuestionSum->click();
+    execute();
+    EXPECT_EQ(rows[0][0], "---");
+    EXPECT_EQ(FormQRPVLOutputExtended().analysis, nullptr);
+}
+
+TEST_F(OutputFormsTest, DefaultFontAndHiddenLogos)
+{
+    open();
+    globalSettings.fontName = "Tahoma";
+    globalSettings.fontSize = 8;
+    globalSettings.dontPrintImages = true;
+    dialog->CheckBoxOutputUseDefaultFont->setChecked(true);
+    std::shared_ptr<const vl::ReportPage> page;
+    boxes.onPreviewReportPages = [&](vl::ReportPages& pages) { page = pages.page(0); };
+    execute();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->firstItem("QRLabelAnswer")->font().pointSize, 8.0);
+    EXPECT_EQ(page->firstItem("QRLabelHeaderAnswer")->font().pointSize, 10.0);
+    EXPECT_EQ(page->firstItem("quickreportimageVelora"), nullptr);
+    EXPECT_EQ(page->firstItem("quickreportimageKorvane"), nullptr);
+    EXPECT_NE(page->firstItem("quickreportshapeTopFrame"), nullptr);
+
+    globalSettings.dontPrintImages = false;
+    dialog->CheckBoxOutputUseDefaultFont->setChecked(false);
+    execute();
+    EXPECT_EQ(page->firstItem("QRLabelAnswer")->font().pointSize, 10.0);
+    EXPECT_NE(page->firstItem("quickreportimageVelora"), nullptr);
+}
+
+TEST_F(OutputFormsTest, ALongQuestionWrapsInTheNormalReportAndIsCutInTheExtended)
+{
+    const QString question = QString("Which of these shops do you visit most often ").repeated(4).trimmed();
+    disk.question("Q1", "C", question);
+    disk.session("A", {{1, "Q1", "Rome"}});
+    openDialog();
+    std::shared_ptr<const vl::ReportPage> page;
+    boxes.onPreviewReportPages = [&](vl::ReportPages& pages) { page = pages.page(0); };
+    execute();
+    ASSERT_TRUE(page);
+    const vl::ReportItem* normal = page->firstItem("QRLabelQuestion");
+    ASSERT_NE(normal, nullptr);
+    // The whole question, on several lines; the row grows with it.
+    EXPECT_GT(normal->lines.size(), 1);
+    EXPECT_EQ(normal->text(), question);
+    EXPECT_GT(normal->rect.height(), 4.5 + 0.01);
+
+    dialog->CheckBoxOutputShowExtendedInformation->setChecked(true);
+    execute();
+    const vl::ReportItem* extended = page->firstItem("QRLabelQuestion");
+    ASSERT_NE(extended, nullptr);
+    // A fixed box: the lines that fit into its height, the rest cut.
+    EXPECT_NEAR(extended->rect.height(), 11.9, 0.01);
+    EXPECT_LE(extended->lines.size() * extended->lineHeight, 11.9 + 1e-6);
+    EXPECT_GT(extended->lines.size(), 0);
+    EXPECT_LT(extended->text().size(), question.size());
+}
+
+// ---- result grid ----------------------------------------------------------------------------
+
+TEST_F(OutputFormsTest, GridShowsTheCellsAndSavesThemAsTheyStand)
+{
+    open();
+    destination(1);
+    breakOn(1, "*");
+    const QString saved = dir.filePath("grid.csv");
+    QStringList captions;
+    onModal = [&](QDialog& window) {
+        auto* grid = qobject_cast<TformStringGrid*>(&window);
+        ASSERT_TRUE(grid);
+        captions << grid->windowTitle();
+        auto* view = grid->findChild<QTableView*>("StringGridData");
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->model()->rowCount(), 5);
+        EXPECT_EQ(view->model()->columnCount(), 9);
+        EXPECT_EQ(view->model()->index(3, 0).data().toString(), "*");
+        view->model()->setData(view->model()->index(0, 4), "Roma");
+        boxes.answerFiles(QStringList{saved});
+        grid->findChild<QPushButton*>("RzBitBtnSave")->click();
+        // A save that cannot be written says so and opens nothing; the window stays.
+        boxes.answerFiles(QStringList{dir.filePath("missing/grid.csv")});
+        grid->RzBitBtnSave->click();
+        boxes.answerFiles(std::nullopt);
+        grid->RzBitBtnSave->click();
+    };
+    execute();
+    EXPECT_EQ(captions, QStringList{"Grid of Questionnaire \"Shop\""});
+    const QByteArray bytes = vltest::readFile(saved);
+    EXPECT_TRUE(bytes.startsWith("\"Session ID\",\"Grouping Level\","));
+    EXPECT_TRUE(
+        bytes.contains("\r\n\"A\",\"0\",\"Q1\",\"Where do you live?\",\"Roma\",\"2\",\"2\",\"0\",\"0\"\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\n\"*\",\"*\",\"*\",\"*\",\"*\",\"*\",\"*\",\"*\",\"*\"\r\n"));
+    EXPECT_EQ(boxes.openedUrls(), QStringList{saved});
+    EXPECT_EQ(messageTexts(), QStringList{"The output file cannot be saved!"});
+    const auto files = std::count_if(boxes.shown().begin(), boxes.shown().end(), [](const auto& shown) {
+        return shown.kind == vl::ScriptedDialogs::Shown::Kind::Files;
+    });
+    EXPECT_EQ(files, 3);
+    EXPECT_EQ(boxes.shown().front().caption, "Choose output file destination");
+    EXPECT_EQ(boxes.shown().front().text, globalSettings.folderOutputFiles);
+    EXPECT_EQ(boxes.shown().front().filter, "Comma separated Files (*.csv)");
+}
+
+// ---- graphic --------------------------------------------------------------------------------
+
+TEST_F(OutputFormsTest, ChartHasASeriesPerSessionAndQuestion)
+{
+    open();
+    destination(2);
+    std::vector<TVLGraphicRecord> records;
+    bool joined = false;
+    QString caption;
+    QStringList titles;
+    onModal = [&](QDialog& window) {
+        auto* chart = qobject_cast<TformGraphic*>(&window);
+        ASSERT_TRUE(chart);
+        records = chart->records;
+        joined = chart->joinTitles;
+        caption = chart->windowTitle();
+        titles = chart->chart().titleLines;
+    };
+    execute();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_TRUE(joined);
+    EXPECT_EQ(caption, "Graphic of Questionnaire \"Shop\"");
+    EXPECT_EQ(titles, QStringList{"Questionnaire \"Shop\""});
+    EXPECT_EQ(records[1].Name, "A");
+    EXPECT_EQ(records[1].Legend, "Q2");
+    EXPECT_EQ(records[1].Labels, (QStringList{"-5", "30"}));
+    EXPECT_EQ(records[1].Values, (QList<qint32>{1, 1}));
+    EXPECT_EQ(records[2].Name, "B");
+
+    // Across sessions: one series per question, titled by the question alone.
+    dialog->RzToolbarButtonGroupingQuestionSum->click();
+    execute();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_FALSE(joined);
+    EXPECT_EQ(records[0].Legend, "Q1");
+    EXPECT_EQ(records[0].Labels, (QStringList{"K\u00f6ln", "Rome"}));
+    EXPECT_EQ(records[0].Values, (QList<qint32>{1, 2}));
+}
+
+TEST_F(OutputFormsTest, GraphicBlockFilesGoToTheChosenFolder)
+{
+    open();
+    destination(2);
+    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    const QString folder = dir.filePath("blocks");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    boxes.answerFolder(folder);
+    execute();
+    EXPECT_EQ(modals, 0);
+    EXPECT_EQ(boxes.shown().front().kind, vl::ScriptedDialogs::Shown::Kind::Folder);
+    EXPECT_EQ(boxes.shown().front().text, globalSettings.folderGraphicFiles);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+              (QStringList{"shop-a-q1.vlb", "shop-a-q2.vlb", "shop-b-q1.vlb"}));
+    EXPECT_EQ(vltest::readFile(folder + "/shop-a-q2.vlb"),
+              (vl::fileIdentification() + "\r\nA - Q2\r\nAge?\r\n-5,1\r\n30,1\r\n").toUtf8());
+    EXPECT_TRUE(boxes.messages().empty());
+
+    // Cancel writes nothing; a folder typed in that is not there is made after a question.
+    boxes.clearRecord();
+    boxes.answerFolder(std::nullopt);
+    execute();
+    EXPECT_TRUE(boxes.messages().empty());
+    const QString fresh = dir.filePath("new/blocks");
+    boxes.answerFolder(fresh);
+    boxes.answerMessage(vl::Yes);
+    execute();
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages()[0].text,
+              "The folder \"" + fresh + "\" does not exist. Do you want to create it?");
+    EXPECT_EQ(QDir(fresh).entryList(QDir::Files).size(), 3);
+}
+
+// ---- files ----------------------------------------------------------------------------------
+
+TEST_F(OutputFormsTest, TemporaryFilesAreWrittenOpenedAndKeptUntilVeloraEnds)
+{
+    open();
+    const std::pair<int, const char*> kinds[] = {
+        {3, "<?xml version='1.0'?><velora-records><velora-record>"},
+        {4, "\"Session ID\",\"Grouping Level\""},
+        {5, "Session ID          Grouping  "},
+        {6, "<HTML><HEAD><META CHARSET=\"UTF-8\"><TITLE>Velora Output"}};
+    for (const auto& [index, start] : kinds) {
+        destination(index);
+        boxes.clearRecord();
+        execute();
+        ASSERT_EQ(boxes.openedUrls().size(), 1) << index;
+        const QString path = boxes.openedUrls().front();
+        EXPECT_EQ(QFileInfo(path).path(), vl::tempFolder());
+        EXPECT_TRUE(QFileInfo(path).fileName().startsWith("vl$"));
+        EXPECT_TRUE(vltest::readFile(path).startsWith(start)) << index;
+        EXPECT_EQ(dialog->temporaryOutputFiles.back(), path);
+        EXPECT_TRUE(vl::filesRemovedAtExit().contains(path));
+        EXPECT_TRUE(boxes.messages().empty());
+    }
+    EXPECT_EQ(dialog->temporaryOutputFiles.size(), 4);
+    // Closing the dialog leaves them for a viewer that starts late; the end of Velora takes them.
+    boxes.answerMessage(vl::Yes);
+    dialog->RzBitBtnClose->click();
+    for (const QString& path : dialog->temporaryOutputFiles)
+        EXPECT_TRUE(QFile::exists(path));
+    vl::removeFilesListedForExit();
+    for (const QString& path : dialog->temporaryOutputFiles)
+        EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(OutputFormsTest, ChosenFilesAreAskedForWrittenAndOpened)
+{
+    open();
+    destination(6);
+    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    const QString path = dir.filePath("out.html");
+    boxes.answerFiles(QStringList{path});
+    execute();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, "Choose output file destination");
+    EXPECT_EQ(boxes.shown()[0].text, globalSettings.folderOutputFiles);
+    EXPECT_EQ(boxes.shown()[0].filter, "HTML Files (*.html);;HTM Files (*.htm)");
+    EXPECT_EQ(dialog->SaveDialogOutputDestination.defaultSuffix, "html");
+    EXPECT_TRUE(vltest::readFile(path).contains("Questionnaire &quot;Shop&quot;"));
+    EXPECT_EQ(boxes.openedUrls(), QStringList{path});
+    EXPECT_TRUE(dialog->temporaryOutputFiles.isEmpty());
+
+    // Cancel: nothing written, nothing said, nothing opened.
+    boxes.clearRecord();
+    boxes.answerFiles(std::nullopt);
+    execute();
+    EXPECT_TRUE(boxes.messages().empty());
+    EXPECT_TRUE(boxes.openedUrls().isEmpty());
+
+    // Without "Start the associated Application" the file is written and not opened.
+    dialog->CheckBoxStartApplication->setChecked(false);
+    const QString quiet = dir.filePath("quiet.html");
+    boxes.answerFiles(QStringList{quiet});
+    execute();
+    EXPECT_TRUE(QFile::exists(quiet));
+    EXPECT_TRUE(boxes.openedUrls().isEmpty());
+}
+
+TEST_F(OutputFormsTest, AFileThatCannotBeWrittenIsReportedAndNotOpened)
+{
+    open();
+    destination(4);
+    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    boxes.answerFiles(QStringList{dir.filePath("missing/out.csv")});
+    execute();
+    EXPECT_EQ(messageTexts(), QStringList{"The output file cannot be saved!"});
+    EXPECT_EQ(boxes.messages()[0].caption, "Velora Error");
+    EXPECT_TRUE(boxes.openedUrls().isEmpty());
+    EXPECT_TRUE(boxes.startedPrograms().empty());
+}
+
+TEST_F(OutputFormsTest, HelperProgramsOpenTheirKindWhenTheDefaultIsOff)
+{
+    open();
+    destination(4);
+    const QString helper = dir.filePath("viewer");
+    ASSERT_TRUE(vltest::writeFile(helper, "#!/bin/sh\n"));
+    QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    globalSettings.defaultCSV = false;
+    globalSettings.helperCSV = helper;
+    execute();
+    ASSERT_EQ(boxes.startedPrograms().size(), 1u);
+    const QString path = dialog->temporaryOutputFiles.back();
+    EXPECT_EQ(boxes.startedPrograms()[0].program, helper);
+    // The path is one argument, blanks and all, never a command line.
+    EXPECT_EQ(boxes.startedPrograms()[0].arguments, QStringList{path});
+    EXPECT_EQ(boxes.startedPrograms()[0].workingFolder, ".");
+    EXPECT_TRUE(boxes.openedUrls().isEmpty());
+
+    // A helper named by its bare name is found on the search path.
+    boxes.clearRecord();
+    globalSettings.helperCSV = "sh";
+    execute();
+    ASSERT_EQ(boxes.startedPrograms().size(), 1u);
+    EXPECT_TRUE(boxes.startedPrograms()[0].program.endsWith("/sh"));
+
+    // The default switch on, or no helper: the associated program.
+    boxes.clearRecord();
+    globalSettings.helperCSV.clear();
+    execute();
+    EXPECT_TRUE(boxes.startedPrograms().empty());
+    EXPECT_EQ(boxes.openedUrls().size(), 1);
+    boxes.clearRecord();
+    globalSettings.helperCSV = helper;
+    globalSettings.defaultCSV = true;
+    execute();
+    EXPECT_TRUE(boxes.startedPrograms().empty());
+    EXPECT_EQ(boxes.openedUrls().size(), 1);
+}
+
+TEST_F(OutputFormsTest, HtmlTitlePromptComesBeforeTheFile)
+{
+    open();
+    destination(6);
+    globalSettings.promptReportTitle = true;
+    boxes.answerInput(std::nullopt);
+    execute();
+    EXPECT_TRUE(boxes.openedUrls().isEmpty());
+    EXPECT_TRUE(dialog->temporaryOutputFiles.isEmpty());
+    boxes.answerInput(QString("Results <2010>"));
+    execute();
+    ASSERT_EQ(boxes.openedUrls().size(), 1);
+    EXPECT_TRUE(vltest::readFile(boxes.openedUrls().front()).contains(">Results &lt;2010&gt;</TD>"));
+}
+
+// ---- running --------------------------------------------------------------------------------
+
+TEST_F(OutputFormsTest, RefusalsAndNoDataShowTheirMessagesWithoutTheHourglass)
+{
+    open();
+    destination(2);
+    dialog->findChild<QRadioButton*>("RadioGroupOrderItem3")->click();
+    execute();
+    dialog->RzToolbarButtonGroupingGroupingLevel->click();
+    execute();
+    dialog->RzToolbarButtonGroupingSessionQuestionSum->click();
+    dialog->findChild<QRadioButton*>("RadioGroupOrderItem0")->click();
+    dialog->RzToolbarButtonSessionsSelectNone->click();
+    execute();
+    EXPECT_EQ(messageTexts(), (QStringList{"You cannot define any specific order in a graphic.",
+                                           "You can only use summarized grouping methods in a graphic.",
+                                           "Sorry, the dataset you chose does not yield any information"}));
+    for (const auto& shown : boxes.messages())
+        EXPECT_EQ(shown.caption, "Velora Information");
+    EXPECT_EQ(modals, 0);
+    EXPECT_FALSE(cursorEverUp());
+}
+
+TEST_F(OutputFormsTest, NoModalWindowOrDialogOpensUnderTheHourglass)
+{
+    open();
+    globalSettings.promptReportTitle = true;
+    boxes.answerInput(QString("t"));
+    execute(); // title prompt and preview
+    destination(1);
+    execute(); // grid window
+    destination(2);
+    execute(); // chart window
+    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    boxes.answerFolder(std::nullopt);
+    execute(); // folder dialog
+    destination(3);
+    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    boxes.answerFiles(std::nullopt);
+    execute(); // save dialog
+    EXPECT_EQ(boxes.cursorUp.size(), 6u);
+    EXPECT_FALSE(cursorEverUp());
+}
+
+TEST_F(OutputFormsTest, AnOutputFailureReachesTheExceptionBox)
+{
+    open();
+    destination(3);
+    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    boxes.throwOnFiles = true;
+    // Not swallowed by Execute: the application's exception box shows it.
+    EXPECT_THROW(dialog->RzBitBtnExecuteClick(), std::runtime_error);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+} // namespace

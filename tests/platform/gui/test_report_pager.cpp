@@ -1,0 +1,248 @@
+// Laying a report out a page at a time: every page the pager gives equals the page of the whole
+// layout, in any order of asking, with a bounded number of pages and positions kept; and the
+// preview over such pages.
+#include <gtest/gtest.h>
+#include <random>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+
+#include "platform/gui/reportpreview.h"
+#include "platform/report/report.h"
+#include "platform/report/reportstandard.h"
+#include "platform/system/scripteddialogs.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+using vl::Report;
+using vl::ReportPage;
+
+// A report of `rows` records whose bands differ in height: most are one line, every seventh
+// wraps a long text, and every 97th is taller than a page, so it is split over pages. The data
+// state (the next row) is what the positions save.
+struct VaryingReport
+{
+    explicit VaryingReport(int rows, int columns = 1) : rows(rows)
+    {
+        report.orientation = vl::ReportOrientation::Landscape;
+        report.columns = columns;
+        vl::StandardPageBands bands;
+        bands.title = QStringLiteral("Questionnaire Analysis");
+        vl::addStandardPageBands(report, bands);
+        vl::ReportBand& detail = report.setDetail(QStringLiteral("QRBandDetails"), 6.3);
+        number = &detail.addLabel(QStringLiteral("QRLabelNumber"), QRectF(2, 1.1, 20, 4.5), QString());
+        text = &detail.addLabel(QStringLiteral("QRLabelText"), QRectF(30, 1.1, 50, 4.5), QString());
+        text->wordWrap = true;
+        text->autoStretch = true;
+        report.beforePrint = [this](Report&) {
+            next = 0;
+            ++generations;
+        };
+        report.setNeedData([this] { return needData(); }, [this] { return std::any(next); },
+                           [this](const std::any& position) { next = std::any_cast<int>(position); });
+        report.setPrintDateTime(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 0)));
+    }
+
+    bool needData()
+    {
+        if (next >= rows)
+            return false;
+        number->text = QString::number(next + 1);
+        if (next % 97 == 96)
+            text->text = QStringLiteral("tall ").repeated(600);
+        else if (next % 7 == 6)
+            text->text =
+                QStringLiteral("a longer text that wraps over a few lines of the column ").repeated(2);
+        else
+            text->text = QStringLiteral("row %1").arg(next + 1);
+        ++next;
+        return true;
+    }
+
+    Report report;
+    int rows;
+    int next = 0;
+    int generations = 0;
+    vl::ReportElement* number = nullptr;
+    vl::ReportElement* text = nullptr;
+};
+
+void expectSamePage(const ReportPage& got, const ReportPage& want)
+{
+    ASSERT_EQ(got.number, want.number);
+    ASSERT_EQ(got.items.size(), want.items.size()) << "page " << want.number;
+    for (std::size_t i = 0; i < want.items.size(); ++i) {
+        const vl::ReportItem& a = got.items[i];
+        const vl::ReportItem& b = want.items[i];
+        EXPECT_EQ(a.name, b.name) << "page " << want.number << " item " << i;
+        EXPECT_EQ(a.bandName, b.bandName);
+        EXPECT_EQ(a.bandSequence, b.bandSequence);
+        EXPECT_EQ(a.rect, b.rect) << "page " << want.number << " item " << i;
+        EXPECT_EQ(a.lines, b.lines) << "page " << want.number << " item " << i;
+    }
+}
+
+TEST(ReportPager, GivesThePagesOfTheWholeLayoutInAnyOrder)
+{
+    for (const int columns : {1, 2}) {
+        VaryingReport whole(400, columns);
+        const vl::ReportDocument document = whole.report.generate();
+        ASSERT_GT(document.pageCount(), 10);
+
+        VaryingReport paged(400, columns);
+        vl::ReportPager pager(paged.report);
+        EXPECT_FALSE(pager.complete());
+        EXPECT_EQ(pager.title(), document.title);
+        EXPECT_EQ(pager.pageSize(), document.pageSize);
+        // Forward, then backward, then at random: each way must give the same pages.
+        std::vector<int> order;
+        for (int i = 0; i < document.pageCount(); ++i)
+            order.push_back(i);
+        for (int i = document.pageCount(); i-- > 0;)
+            order.push_back(i);
+        std::mt19937 rng(7);
+        for (int i = 0; i < 60; ++i)
+            order.push_back(int(rng() % unsigned(document.pageCount())));
+        for (const int index : order) {
+            const std::shared_ptr<const ReportPage> page = pager.page(index);
+            ASSERT_TRUE(page) << "page " << index + 1;
+            expectSamePage(*page, document.pages[std::size_t(index)]);
+            EXPECT_LE(pager.cachedPages(), 8);
+        }
+        EXPECT_EQ(pager.page(document.pageCount()), nullptr);
+        EXPECT_TRUE(pager.complete());
+        EXPECT_EQ(pager.knownPageCount(), document.pageCount());
+        EXPECT_EQ(pager.page(-1), nullptr);
+    }
+}
+
+TEST(ReportPager, TheFirstPageNeedsOnlyTheFirstRecords)
+{
+    VaryingReport paged(100000);
+    vl::ReportPager pager(paged.report);
+    ASSERT_TRUE(pager.page(0));
+    EXPECT_LT(paged.next, 100);
+    EXPECT_FALSE(pager.complete());
+    EXPECT_EQ(pager.knownPageCount(), 1);
+}
+
+TEST(ReportPager, CountingKeepsABoundedNumberOfPositions)
+{
+    // Bands of half a page: 2,600 records make well over a thousand pages.
+    VaryingReport paged(2600);
+    paged.report.detail()->height = 80;
+    vl::ReportPager pager(paged.report);
+    ASSERT_TRUE(pager.page(0));
+    while (!pager.layOutMore(50)) {
+    }
+    const int count = pager.knownPageCount();
+    EXPECT_GT(count, 1100);
+    EXPECT_LE(pager.keptPositions(), 1024);
+    EXPECT_LE(pager.cachedPages(), 8);
+    // A page far from every kept position is laid out again from the nearest one.
+    VaryingReport whole(2600);
+    whole.report.detail()->height = 80;
+    const vl::ReportDocument document = whole.report.generate();
+    ASSERT_EQ(count, document.pageCount());
+    for (const int index : {count - 1, count / 2 + 1, 3, count - 2})
+        expectSamePage(*pager.page(index), document.pages[std::size_t(index)]);
+    EXPECT_EQ(pager.pageCount(), count);
+}
+
+TEST(ReportPager, StartingAgainRunsBeforePrint)
+{
+    VaryingReport whole(600);
+    const vl::ReportDocument document = whole.report.generate();
+    ASSERT_GT(document.pageCount(), 20);
+    VaryingReport paged(600);
+    vl::ReportPager pager(paged.report);
+    ASSERT_TRUE(pager.page(19));
+    EXPECT_EQ(paged.generations, 1);
+    // Page 1 is no longer kept and lies before every kept position: the layout starts over and
+    // runs beforePrint, as a new print would.
+    const std::shared_ptr<const ReportPage> first = pager.page(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(paged.generations, 2);
+    expectSamePage(*first, document.pages.front());
+}
+
+TEST(ReportPager, StringsAreLaidOutByPageAndATableSourceWhole)
+{
+    Report strings;
+    strings.setDetail(QStringLiteral("QRBandDetails"), 10)
+        .addDataText(QStringLiteral("QRDBTextLine"), QRectF(0, 0, 100, 5), QString());
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    strings.setStrings(lines);
+    EXPECT_TRUE(strings.canLayOutByPage());
+    const vl::ReportDocument document = strings.generate();
+    vl::ReportPager pager(strings);
+    for (int i = document.pageCount(); i-- > 0;)
+        expectSamePage(*pager.page(i), document.pages[std::size_t(i)]);
+
+    Report table;
+    table.setDetail(QStringLiteral("QRBandDetails"), 10)
+        .addDataText(QStringLiteral("QRDBTextValue"), QRectF(0, 0, 100, 5), QStringLiteral("Value"));
+    int row = 0;
+    table.setRecordSource(
+        [&](bool first) {
+            row = first ? 0 : row + 1;
+            return row < 60;
+        },
+        [&](const QString&) { return QString::number(row); });
+    EXPECT_FALSE(table.canLayOutByPage());
+    vl::ReportPager whole(table);
+    EXPECT_TRUE(whole.complete());
+    EXPECT_EQ(whole.knownPageCount(), table.generate().pageCount());
+    EXPECT_EQ(whole.page(0)->texts().front(), "0");
+}
+
+TEST(ReportPager, ExportsReadEveryPage)
+{
+    VaryingReport whole(150);
+    const vl::ReportDocument document = whole.report.generate();
+    VaryingReport paged(150);
+    vl::ReportPager pager(paged.report);
+    EXPECT_EQ(vl::reportToText(pager), vl::reportToText(document));
+    EXPECT_EQ(vl::reportToCsv(pager), vl::reportToCsv(document));
+    EXPECT_EQ(vl::reportToHtml(pager), vl::reportToHtml(document));
+}
+
+TEST(ReportPager, PreviewShowsTheFirstPageAndCountsTheRest)
+{
+    VaryingReport paged(3000);
+    vl::ReportPager pager(paged.report);
+    vl::ReportPreview preview(pager);
+    auto* label = preview.findChild<QLabel*>(QStringLiteral("labelPreviewPage"));
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(label->text().startsWith("Page 1 of ")) << label->text().toStdString();
+    EXPECT_TRUE(label->text().endsWith("(counting)")) << label->text().toStdString();
+    auto* next = preview.findChild<QAction*>(QStringLiteral("actionPreviewNext"));
+    ASSERT_TRUE(next->isEnabled());
+    next->trigger();
+    EXPECT_EQ(preview.currentPage(), 1);
+    while (!pager.complete())
+        QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(label->text(), QStringLiteral("Page 2 of %1").arg(pager.knownPageCount()));
+    preview.findChild<QAction*>(QStringLiteral("actionPreviewLast"))->trigger();
+    EXPECT_EQ(preview.currentPage(), pager.knownPageCount() - 1);
+    EXPECT_FALSE(next->isEnabled());
+}
+
+TEST(ReportPager, TheSeamRecordsAPagedPreview)
+{
+    vl::ScriptedDialogs boxes;
+    const vl::ScopedDialogs seam(boxes);
+    VaryingReport paged(50);
+    vl::ReportPager pager(paged.report);
+    int seen = 0;
+    boxes.onPreviewReportPages = [&](vl::ReportPages& pages) { seen = pages.pageCount(); };
+    vl::dialogs().previewReportPages(pager);
+    EXPECT_EQ(boxes.previewedReports(), 1);
+    EXPECT_EQ(seen, paged.report.generate().pageCount());
+}
+
+} // namespace
