@@ -98,27 +98,7 @@ QString colorToHTML(TColor color)
 
 QString escapeInterfaceText(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            out += QStringLiteral("&amp;");
-            break;
-        case '<':
-            out += QStringLiteral("&lt;");
-            break;
-        case '>':
-            out += QStringLiteral("&gt;");
-            break;
-        case '"':
-            out += QStringLiteral("&quot;");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return text.toHtmlEscaped(); // & < > and " : what a quoted attribute and a text node need
 }
 
 QString interfaceActionAddress(const QString& url, int port)
