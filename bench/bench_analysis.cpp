@@ -159,13 +159,6 @@ QString sqlFile()
     return folder().filePath(QStringLiteral("answers.db"));
 }
 
-void addFields(vl::ClientDataSet& t,
-               std::initializer_list<std::tuple<const char*, vl::FieldType, int>> fields)
-{
-    for (const auto& [name, type, size] : fields)
-        t.addFieldDef({QLatin1String(name), type, size, false});
-}
-
 QString sessionText(const char* what, int s)
 {
     return QStringLiteral("%1 of session %2").arg(QLatin1String(what)).arg(s + 1);
@@ -179,12 +172,7 @@ void writeVeloraFiles()
     QDir().mkpath(l.sessionsFolder());
     {
         vl::ClientDataSet q;
-        addFields(q, {{"ID", vl::FieldType::AutoInc, 0},
-                      {"QuestionIndicator", vl::FieldType::Text, 20},
-                      {"Question", vl::FieldType::Text, 200},
-                      {"QuestionDescription", vl::FieldType::Text, 200},
-                      {"QuestionType", vl::FieldType::Text, 1},
-                      {"AnswerFile", vl::FieldType::Text, 128}});
+        AddQuestionnaireTableFields(q, TQuestionnaireTable::Questions);
         q.setFileName(l.questionTable());
         q.createDataSet();
         for (const Question& question : questions())
@@ -193,19 +181,7 @@ void writeVeloraFiles()
         q.close();
     }
     vl::ClientDataSet s;
-    addFields(s, {{"ID", vl::FieldType::AutoInc, 0},
-                  {"SessionIndicator", vl::FieldType::Text, 20},
-                  {"Questioner", vl::FieldType::Text, 50},
-                  {"Questionnee", vl::FieldType::Text, 50},
-                  {"Location", vl::FieldType::Text, 50},
-                  {"Target", vl::FieldType::Text, 100},
-                  {"Motivation", vl::FieldType::Text, 200},
-                  {"Status", vl::FieldType::SmallInt, 0},
-                  {"DateStarted", vl::FieldType::Date, 0},
-                  {"DateStatus", vl::FieldType::Date, 0},
-                  {"DateFinished", vl::FieldType::Date, 0},
-                  {"Description", vl::FieldType::Text, 200},
-                  {"AdditionalRemarks", vl::FieldType::Text, 200}});
+    AddQuestionnaireTableFields(s, TQuestionnaireTable::Sessions);
     s.setFileName(l.sessionsTable());
     s.createDataSet();
     for (int i = 0; i < Sessions; ++i) {
@@ -215,9 +191,7 @@ void writeVeloraFiles()
                         i % 4, started, started.addDays(30), QVariant(), sessionText("Description", i),
                         sessionText("Remarks", i)});
         vl::ClientDataSet a;
-        addFields(a, {{"Grouping", vl::FieldType::Integer, 0},
-                      {"QuestionIndicator", vl::FieldType::Text, 20},
-                      {"Answer", vl::FieldType::Text, 200}});
+        AddQuestionnaireTableFields(a, TQuestionnaireTable::Answers);
         a.addIndexDef({QStringLiteral("Grouping_asc"),
                        {QStringLiteral("Grouping"), QStringLiteral("QuestionIndicator")},
                        0});
@@ -438,6 +412,22 @@ struct Phases
 };
 Phases lastPhases;
 
+// Opens the analysis copies of the questionnaire and its sessions, as the dialog does, and makes
+// the request of a run over the first `sessions` sessions and every question.
+TVLAnalyseRequest openAnalysis(TdataMain& data, const TQuestionnaireLayout& l, int sessions, int method, int order)
+{
+    openCopy(*data.cdsTableQuestionnaireANALYSE, l.questionTable());
+    openCopy(*data.cdsTableQuestionnaireSessionsANALYSE, l.sessionsTable());
+    TVLAnalyseRequest request;
+    request.layout = l;
+    request.sessionsChecked.assign(std::size_t(Sessions), false);
+    std::fill_n(request.sessionsChecked.begin(), sessions, true);
+    request.questionsChecked.assign(std::size_t(Questions), true);
+    request.groupingMethod = method;
+    request.sortOrder = order;
+    return request;
+}
+
 // One Velora run on the first `sessions` sessions: open the copies, gather, group, order. Every
 // run starts with the free memory of the runs before it given back to the system, so that small
 // runs do not profit from pages that earlier runs already touched.
@@ -447,15 +437,7 @@ double veloraRun(const Run& run, int sessions, int* records)
     const TQuestionnaireLayout l = layout();
     malloc_trim(0);
     const auto start = Clock::now();
-    openCopy(*data.cdsTableQuestionnaireANALYSE, l.questionTable());
-    openCopy(*data.cdsTableQuestionnaireSessionsANALYSE, l.sessionsTable());
-    TVLAnalyseRequest request;
-    request.layout = l;
-    request.sessionsChecked.assign(std::size_t(Sessions), false);
-    std::fill_n(request.sessionsChecked.begin(), sessions, true);
-    request.questionsChecked.assign(std::size_t(Questions), true);
-    request.groupingMethod = run.method;
-    request.sortOrder = run.order;
+    TVLAnalyseRequest request = openAnalysis(data, l, sessions, run.method, run.order);
     if (run.rules) {
         request.rules = {
             {QStringLiteral("N"), ruleNumberQuestion().id, QStringLiteral("+"), QStringLiteral("100")},
@@ -667,14 +649,7 @@ void BM_Outputs(benchmark::State& state)
         const TQuestionnaireLayout l = layout();
         malloc_trim(0);
         const auto start = Clock::now();
-        openCopy(*data.cdsTableQuestionnaireANALYSE, l.questionTable());
-        openCopy(*data.cdsTableQuestionnaireSessionsANALYSE, l.sessionsTable());
-        TVLAnalyseRequest request;
-        request.layout = l;
-        request.sessionsChecked.assign(std::size_t(Sessions), true);
-        request.questionsChecked.assign(std::size_t(Questions), true);
-        request.groupingMethod = 1;
-        request.sortOrder = 1;
+        const TVLAnalyseRequest request = openAnalysis(data, l, Sessions, 1, 1);
         TVLAnalyse analysis(request, data);
         analysis.GatherRawRecords();
         OutputFigures f;

@@ -291,6 +291,15 @@ vl::ClientDataSet::ErrorAction showPostError(const QString& lead, const vl::Data
 
 } // namespace
 
+void AddQuestionnaireTableFields(vl::ClientDataSet& table, TQuestionnaireTable kind)
+{
+    const Layout layout = kind == TQuestionnaireTable::Questions  ? Layout::Question
+                          : kind == TQuestionnaireTable::Sessions ? Layout::Session
+                                                                  : Layout::Answer;
+    for (const FieldDef& def : storedFields(layout))
+        table.addFieldDef(def);
+}
+
 QString questionTypeFullText(const QString& questionType)
 {
     if (questionType.isEmpty())

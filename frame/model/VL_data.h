@@ -7,6 +7,17 @@
 
 #include "platform/dataset/clientdataset.h"
 
+enum class TQuestionnaireTable
+{
+    Questions,
+    Sessions,
+    Answers
+};
+
+// Gives a table made outside the data module the stored fields the data module defines for a
+// questionnaire's question table, its sessions table or a session's answer table.
+void AddQuestionnaireTableFields(vl::ClientDataSet& table, TQuestionnaireTable kind);
+
 // The data module: every table of Velora with its definitions, data sources and table events.
 class TdataMain : public QObject
 {

@@ -94,15 +94,7 @@ public:
     void write()
     {
         vl::ClientDataSet q;
-        for (const auto& [name, type, size] :
-             std::initializer_list<std::tuple<const char*, vl::FieldType, int>>{
-                 {"ID", vl::FieldType::AutoInc, 0},
-                 {"QuestionIndicator", vl::FieldType::Text, 20},
-                 {"Question", vl::FieldType::Text, 200},
-                 {"QuestionDescription", vl::FieldType::Text, 200},
-                 {"QuestionType", vl::FieldType::Text, 1},
-                 {"AnswerFile", vl::FieldType::Text, 128}})
-            q.addFieldDef({QLatin1String(name), type, size, false});
+        AddQuestionnaireTableFields(q, TQuestionnaireTable::Questions);
         q.setFileName(layout.questionTable());
         q.createDataSet();
         for (const QuestionRow& row : questions)
@@ -111,22 +103,7 @@ public:
         q.close();
 
         vl::ClientDataSet s;
-        for (const auto& [name, type, size] :
-             std::initializer_list<std::tuple<const char*, vl::FieldType, int>>{
-                 {"ID", vl::FieldType::AutoInc, 0},
-                 {"SessionIndicator", vl::FieldType::Text, 20},
-                 {"Questioner", vl::FieldType::Text, 50},
-                 {"Questionnee", vl::FieldType::Text, 50},
-                 {"Location", vl::FieldType::Text, 50},
-                 {"Target", vl::FieldType::Text, 100},
-                 {"Motivation", vl::FieldType::Text, 200},
-                 {"Status", vl::FieldType::SmallInt, 0},
-                 {"DateStarted", vl::FieldType::Date, 0},
-                 {"DateStatus", vl::FieldType::Date, 0},
-                 {"DateFinished", vl::FieldType::Date, 0},
-                 {"Description", vl::FieldType::Text, 200},
-                 {"AdditionalRemarks", vl::FieldType::Text, 200}})
-            s.addFieldDef({QLatin1String(name), type, size, false});
+        AddQuestionnaireTableFields(s, TQuestionnaireTable::Sessions);
         s.setFileName(layout.sessionsTable());
         s.createDataSet();
         const auto date = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
@@ -150,9 +127,7 @@ public:
     {
         QDir().mkpath(QFileInfo(path).path());
         vl::ClientDataSet a;
-        a.addFieldDef({QStringLiteral("Grouping"), vl::FieldType::Integer, 0, false});
-        a.addFieldDef({QStringLiteral("QuestionIndicator"), vl::FieldType::Text, 20, false});
-        a.addFieldDef({QStringLiteral("Answer"), vl::FieldType::Text, 200, false});
+        AddQuestionnaireTableFields(a, TQuestionnaireTable::Answers);
         a.addIndexDef({QStringLiteral("Grouping_asc"),
                        {QStringLiteral("Grouping"), QStringLiteral("QuestionIndicator")},
                        0});
