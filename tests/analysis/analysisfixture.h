@@ -90,6 +90,21 @@ public:
         return session(std::move(row));
     }
 
+    // The outputs' small world: two sessions, a character and a numeric question, a negative
+    // number and a non-ASCII answer.
+    void twoSessionsTwoQuestions()
+    {
+        question("Q1", "C", "Where do you live?").question("Q2", "N", "Age?");
+        SessionRow a;
+        a.id = "A";
+        a.questioner = "Ann";
+        a.status = 2;
+        a.started = QDate(2003, 1, 5);
+        a.answers = {{1, "Q1", "Rome"}, {2, "Q1", "Rome"}, {1, "Q2", "30"}, {2, "Q2", "-5"}};
+        session(a);
+        session("B", {{1, "Q1", "K\u00f6ln"}});
+    }
+
     // Writes every table and opens the questions and sessions copies.
     void write()
     {

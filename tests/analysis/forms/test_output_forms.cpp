@@ -141,15 +141,7 @@ protected:
     // Two sessions, a character and a numeric question.
     void open()
     {
-        disk.question("Q1", "C", "Where do you live?").question("Q2", "N", "Age?");
-        vltest::SessionRow a;
-        a.id = "A";
-        a.questioner = "Ann";
-        a.status = 2;
-        a.started = QDate(2003, 1, 5);
-        a.answers = {{1, "Q1", "Rome"}, {2, "Q1", "Rome"}, {1, "Q2", "30"}, {2, "Q2", "-5"}};
-        disk.session(a);
-        disk.session("B", {{1, "Q1", "K\u00f6ln"}});
+        disk.twoSessionsTwoQuestions();
         openDialog();
     }
 
