@@ -665,6 +665,7 @@ void BM_Outputs(benchmark::State& state)
         const auto timeWrite = [&](const std::string& name, const QString& file, auto write) {
             const QString path = folderPath + QLatin1Char('/') + file;
             const double best = fastest(3, [&] {
+                QFile::remove(path); // each write makes a new file, as the dialog does
                 malloc_trim(0);
                 const auto t = Clock::now();
                 if (!write(path))

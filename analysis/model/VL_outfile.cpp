@@ -7,6 +7,7 @@
 #include <vector>
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include "analysis/model/VL_ana.h"
 #include "analysis/model/VL_write.h"
@@ -486,14 +487,15 @@ bool WriteOutputFile(const QString& path, TVLOutputKind kind, const TVLAnalyse& 
 bool WriteTemporaryOutputFile(const QString& path, TVLOutputKind kind, const TVLAnalyse& analysis,
                               const TVLOutputOptions& options)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Whole under a name of its own beside it, then renamed over the name made for it, as every
+    // file is written; only the wait for the disk is left out.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
         return false;
-    if (!WriteOutput(file, kind, analysis, options) || !file.flush()) {
-        file.close();
-        file.remove();
+    if (!WriteOutput(file, kind, analysis, options) || !file.flush())
+        return false; // the partial file goes with `file`
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return false;
-    }
-    file.close();
+    file.setAutoRemove(false);
     return true;
 }

@@ -105,7 +105,7 @@ bool WriteOutput(QIODevice& device, TVLOutputKind kind, const TVLAnalyse& analys
 bool WriteOutputFile(const QString& path, TVLOutputKind kind, const TVLAnalyse& analysis,
                      const TVLOutputOptions& options);
 // The same to a new file of Velora's private temporary folder, made for a viewer: there is no old
-// file to keep and the file goes at exit, so it is written in place without waiting for the disk;
-// a failed write removes it.
+// file to keep safe from a stop of the machine and the file goes at exit, so the write does not
+// wait for the disk.
 bool WriteTemporaryOutputFile(const QString& path, TVLOutputKind kind, const TVLAnalyse& analysis,
                               const TVLOutputOptions& options);

@@ -475,11 +475,12 @@ TEST_F(OutputTest, AFailingWriteIsReportedAndLeavesNoFile)
     ASSERT_TRUE(vltest::writeFile(path, "old"));
     ASSERT_TRUE(WriteOutputFile(path, TVLOutputKind::Text, *analysis, {false, "-", {}}));
     EXPECT_EQ(vltest::readFile(path), write(*analysis, TVLOutputKind::Text));
-    // A temporary output for a viewer: the same bytes, written in place.
+    // A temporary output for a viewer: the same bytes over the name made for it, nothing left beside.
     const QString temporary = dir.filePath("velora-out.html");
     ASSERT_TRUE(vltest::writeFile(temporary, ""));
     ASSERT_TRUE(WriteTemporaryOutputFile(temporary, TVLOutputKind::Html, *analysis, {false, "-", "t"}));
     EXPECT_EQ(vltest::readFile(temporary), write(*analysis, TVLOutputKind::Html, false, "-", "t"));
+    EXPECT_TRUE(QDir(dir.path()).entryList({"velora-out.html.*"}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_FALSE(WriteTemporaryOutputFile(dir.filePath("missing/out.html"), TVLOutputKind::Html, *analysis, {}));
 }
 
