@@ -12,7 +12,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "graphics/model/VL_chart.h"
+#include "graphics/chart/VL_chart.h"
 #include "graphics/model/VL_gblock.h"
 #include "graphics/model/VL_gfile.h"
 #include "graphics/model/VL_grecord.h"

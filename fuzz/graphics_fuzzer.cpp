@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-#include "graphics/model/VL_chart.h"
+#include "graphics/chart/VL_chart.h"
 #include "graphics/model/VL_gblock.h"
 #include "graphics/model/VL_gfile.h"
 #include "graphics/model/VL_grecord.h"

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "graphics/model/VL_chart.h"
+#include "graphics/chart/VL_chart.h"
 
 // The chart control of the chart window: shows a TVLChart and repaints when told.
 class TChartWidget : public QWidget

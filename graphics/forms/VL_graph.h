@@ -7,7 +7,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "graphics/model/VL_chart.h"
+#include "graphics/chart/VL_chart.h"
 #include "graphics/model/VL_grecord.h"
 
 class QAction;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "graphics/model/VL_chart.h"
-
 qint32 countValue(const QString& count)
 {
     qsizetype i = 0;
@@ -51,17 +49,3 @@ TVLGraphicRecord makeGraphicRecord(const QString& name, const QString& legend, c
     return record;
 }
 
-void addRecordPoints(TChartSeries& series, const TVLGraphicRecord& record)
-{
-    const qsizetype points = record.Labels.size();
-    series.points.reserve(series.points.size() + points);
-    const bool placed = !record.Positions.isEmpty();
-    for (qsizetype k = 0; k < points; ++k) {
-        const qint32 value = k < record.Values.size() ? record.Values.at(k) : 0;
-        if (placed && k < record.Positions.size())
-            series.addPointAt(record.Positions.at(k), value, record.Labels.at(k));
-        else
-            series.addPoint(value, record.Labels.at(k));
-    }
-    series.positionCount = std::max(series.positionCount, record.PositionCount);
-}

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-struct TChartSeries;
 
 // One series of a chart: a title with its prefix, and one label and one value per point.
 class TVLGraphicRecord
@@ -30,9 +29,6 @@ TVLGraphicRecord makeGraphicRecord(const QString& name, const QString& legend, c
 TVLGraphicRecord makeGraphicRecord(const QString& name, const QString& legend, const QStringList& labels,
                                    const QStringList& counts, const QList<qint32>& positions,
                                    qint32 positionCount);
-
-// Adds the record's points to a series, each at its category position.
-void addRecordPoints(TChartSeries& series, const TVLGraphicRecord& record);
 
 // The value of a count text for drawing: its leading whole number, 0 without one; a number too
 // large for 32 bits is held at the nearest 32-bit value.

@@ -1,4 +1,4 @@
-#include "graphics/model/VL_chart.h"
+#include "graphics/chart/VL_chart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +10,8 @@
 #include <QPolygonF>
 #include <QSaveFile>
 #include <QSvgGenerator>
+
+#include "graphics/model/VL_grecord.h"
 
 namespace {
 
@@ -769,4 +771,19 @@ bool TVLChart::saveSvg(const QString& fileName, const QSize& size, const QString
     if (file.write(buffer.data()) != buffer.data().size())
         return false;
     return file.commit();
+}
+
+void addRecordPoints(TChartSeries& series, const TVLGraphicRecord& record)
+{
+    const qsizetype points = record.Labels.size();
+    series.points.reserve(series.points.size() + points);
+    const bool placed = !record.Positions.isEmpty();
+    for (qsizetype k = 0; k < points; ++k) {
+        const qint32 value = k < record.Values.size() ? record.Values.at(k) : 0;
+        if (placed && k < record.Positions.size())
+            series.addPointAt(record.Positions.at(k), value, record.Labels.at(k));
+        else
+            series.addPoint(value, record.Labels.at(k));
+    }
+    series.positionCount = std::max(series.positionCount, record.PositionCount);
 }

@@ -5,7 +5,7 @@
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 
-#include "graphics/model/VL_chart.h"
+#include "graphics/chart/VL_chart.h"
 #include "graphics/model/VL_grecord.h"
 #include "tests/support/testsupport.h"
 

@@ -14,6 +14,7 @@
 
 class QImage;
 class QPainter;
+class TVLGraphicRecord;
 
 // The chart drawing of the chart window: series of bar, pie, line or point kind with their
 // marks, a title, a legend, axes and a 3D depth, drawn with QPainter on any paint device.
@@ -157,3 +158,6 @@ private:
     mutable QRectF m_lastLegend;
     mutable QRectF m_lastPlot;
 };
+
+// Adds a graphic record's points to a series, each at its category position.
+void addRecordPoints(TChartSeries& series, const TVLGraphicRecord& record);
