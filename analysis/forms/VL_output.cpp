@@ -94,7 +94,8 @@ void produceChart(TVLAnalyse& analysis, TformVLanalyse& form)
 void produceBlockFiles(TVLAnalyse& analysis, TformVLanalyse& form)
 {
     const std::optional<QString> folder = vl::dialogs().chooseFolder(
-        QStringLiteral("Choose the folder of the Graphic Block files"), globalSettings.folderGraphicFiles);
+        QStringLiteral("Choose the folder of the Graphic Block files"), globalSettings.folderGraphicFiles,
+        vl::FolderChoice::MayName);
     if (!folder || folder->isEmpty())
         return;
     if (!QFileInfo(*folder).isDir()) {

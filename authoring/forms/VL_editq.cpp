@@ -315,18 +315,12 @@ void TformEditQuestions::speedbuttonNewAnswerFileClick()
             return;
         }
         const std::optional<QString> folder = vl::dialogs().chooseFolder(
-            QStringLiteral("Select the folder of the Answer File"), globalSettings.folderAnswerFiles);
+            QStringLiteral("Select the folder of the Answer File"), globalSettings.folderAnswerFiles,
+            vl::FolderChoice::MayName);
         if (!folder || folder->isEmpty())
             return;
-        if (!QFileInfo(*folder).isDir()) {
-            if (!AskYesNo(QStringLiteral("The specified directory does not exist. Create it?"),
-                          QStringLiteral("Confirm"), true))
-                return;
-            if (!QDir().mkpath(*folder)) {
-                ShowError(QStringLiteral("The folder cannot be created!"));
-                return;
-            }
-        }
+        if (!MakeFolderAsked(*folder))
+            return;
         path = QDir(*folder).filePath(*name);
         if (path.size() > dataMain->cdsTableQuestionsAnswerFile->size()) {
             ShowError(QStringLiteral(

@@ -485,7 +485,9 @@ void TformVLwizard::EditNamingQuestionnaireNameChange()
 
 void TformVLwizard::chooseFolder(QLineEdit* edit, const QString& caption)
 {
-    const std::optional<QString> folder = vl::dialogs().chooseFolder(caption, edit->text());
+    // A folder that does not exist yet may be named; the folder page offers to make it.
+    const std::optional<QString> folder =
+        vl::dialogs().chooseFolder(caption, edit->text(), vl::FolderChoice::MayName);
     if (folder && !folder->isEmpty())
         edit->setText(*folder);
 }

@@ -424,7 +424,7 @@ void TQuestionChooser::menuitemOpenFileAtCursorClick()
 void TQuestionChooser::menuitemChangeQuestionFileDirectoryClick()
 {
     const std::optional<QString> folder =
-        vl::dialogs().chooseFolder(QStringLiteral("Change Question File Directory"), m_folder);
+        vl::dialogs().chooseFolder(QStringLiteral("Change Question File Directory"), m_folder, vl::FolderChoice::Existing);
     if (!folder || folder->isEmpty() || !QFileInfo(*folder).isDir())
         return;
     m_folder = *folder;

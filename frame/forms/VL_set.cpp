@@ -478,8 +478,18 @@ void TformGlobalOptions::RzToolbarButtonDeleteMRUClick()
 
 void TformGlobalOptions::chooseDataFolder(QLineEdit* edit)
 {
+    // A data folder may be named anew; it is made at once when the user agrees.
     const std::optional<QString> chosen =
-        vl::dialogs().chooseFolder(QStringLiteral("Select a Folder"), edit->text());
+        vl::dialogs().chooseFolder(QStringLiteral("Select a Folder"), edit->text(), vl::FolderChoice::MayName);
+    if (chosen && !chosen->isEmpty() && MakeFolderAsked(*chosen))
+        edit->setText(*chosen);
+}
+
+void TformGlobalOptions::chooseServerFolder(QLineEdit* edit)
+{
+    // The server's folder holds the server program: only an existing folder can hold it.
+    const std::optional<QString> chosen =
+        vl::dialogs().chooseFolder(QStringLiteral("Select a Folder"), edit->text(), vl::FolderChoice::Existing);
     if (chosen && !chosen->isEmpty())
         edit->setText(*chosen);
 }
@@ -523,7 +533,7 @@ void TformGlobalOptions::speedbuttonFoldersFolderGraphicFilesClick()
 
 void TformGlobalOptions::speedbuttonFoldersFolderVelrespClick()
 {
-    chooseDataFolder(editFoldersFolderVelresp);
+    chooseServerFolder(editFoldersFolderVelresp);
 }
 
 void TformGlobalOptions::SpeedButtonHelperProgramsHTMLFilesClick()

@@ -108,6 +108,7 @@ private:
     void createQuestionnairePage();
     void createHelperProgramsPage();
     void chooseDataFolder(QLineEdit* edit);
+    void chooseServerFolder(QLineEdit* edit);
     void chooseHelperProgram(QLineEdit* edit);
     void showFault(QWidget* page, QWidget* control, const QString& message);
 };

@@ -222,6 +222,19 @@ bool AskYesNo(const QString& text, const QString& caption, bool defaultYes)
     return vl::dialogs().message(request) == vl::Yes;
 }
 
+bool MakeFolderAsked(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (!AskYesNo(QStringLiteral("The specified directory does not exist. Create it?"), QStringLiteral("Confirm"), true))
+        return false;
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+        ShowError(QStringLiteral("The folder cannot be created!"));
+        return false;
+    }
+    return true;
+}
+
 bool ShowError(const QString& text)
 {
     vl::MessageRequest request;

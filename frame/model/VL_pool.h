@@ -105,6 +105,10 @@ void ReadVersionInfo();
 vl::MessageButton AskYesNoCancel(const QString& text, const QString& caption);
 // True exactly when Yes was pressed.
 bool AskYesNo(const QString& text, const QString& caption, bool defaultYes);
+// A folder named in a folder chooser that does not exist yet: asks whether to make it and makes it
+// at once when the user agrees. True when the folder exists afterwards; one that cannot be made is
+// said.
+bool MakeFolderAsked(const QString& folder);
 // Beeps, shows the text in a stop box titled "Velora Error"; returns false.
 bool ShowError(const QString& text);
 // Beeps, shows the text in an information box titled "Velora Information"; returns the answer.

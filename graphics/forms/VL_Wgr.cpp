@@ -297,7 +297,8 @@ void TformGraphicWizard::menuitemOpenFileatCursorClick()
 void TformGraphicWizard::menuitemChangeGraphicBlockDirectoryClick()
 {
     const std::optional<QString> folder =
-        vl::dialogs().chooseFolder(QStringLiteral("Change Graphic Block Directory"), m_blockFolder);
+        vl::dialogs().chooseFolder(QStringLiteral("Change Graphic Block Directory"), m_blockFolder,
+                                   vl::FolderChoice::Existing);
     if (!folder || folder->isEmpty() || !QFileInfo(*folder).isDir())
         return;
     showBlockFolder(*folder);

@@ -191,12 +191,52 @@ std::optional<QStringList> QtDialogs::chooseFiles(const FileDialogRequest& reque
     return files;
 }
 
-std::optional<QString> QtDialogs::chooseFolder(const QString& caption, const QString& startFolder)
+namespace {
+
+// The folder chooser. Taking a folder typed in that does not exist yet is its own accept; the file
+// dialog's would refuse it with a box of its own.
+class FolderDialog : public QFileDialog
 {
-    const QString folder = QFileDialog::getExistingDirectory(dialogParent(), caption, startFolder);
-    if (folder.isEmpty())
+public:
+    FolderDialog(QWidget* parent, const QString& caption, const QString& folder, FolderChoice choice)
+        : QFileDialog(parent, caption, folder), m_choice(choice)
+    {
+        setFileMode(QFileDialog::Directory);
+        setOption(QFileDialog::ShowDirsOnly);
+        // Only our own chooser keeps to the choice: the desktop's may make folders whatever we ask.
+        setOption(QFileDialog::DontUseNativeDialog, choice != FolderChoice::MayMake);
+        // Read-only, it offers no New Folder, rename or delete.
+        setOption(QFileDialog::ReadOnly, choice == FolderChoice::Existing);
+    }
+
+    void accept() override
+    {
+        if (m_choice == FolderChoice::MayName) {
+            const QStringList chosen = selectedFiles();
+            if (chosen.size() == 1 && !chosen.first().isEmpty() && !QFileInfo::exists(chosen.first())) {
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    FolderChoice m_choice;
+};
+
+} // namespace
+
+std::optional<QString> QtDialogs::chooseFolder(const QString& caption, const QString& startFolder,
+                                               FolderChoice choice)
+{
+    FolderDialog dialog(dialogParent(), caption, startFolder, choice);
+    if (showModal(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return folder;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return std::nullopt;
+    return chosen.first();
 }
 
 QFont fontFromSpec(const FontSpec& fontSpec)

@@ -19,7 +19,8 @@ public:
     std::optional<QString> inputText(const QString& caption, const QString& prompt,
                                      const QString& text) override;
     std::optional<QStringList> chooseFiles(const FileDialogRequest& request) override;
-    std::optional<QString> chooseFolder(const QString& caption, const QString& startFolder) override;
+    std::optional<QString> chooseFolder(const QString& caption, const QString& startFolder,
+                                        FolderChoice choice) override;
     std::optional<FontSpec> chooseFont(const FontSpec& initial, const QString& caption) override;
     std::optional<quint32> chooseColor(quint32 initial, const QString& caption) override;
     bool openUrl(const QString& pathOrUrl) override;

@@ -66,6 +66,14 @@ struct FontSpec
     bool operator==(const FontSpec&) const = default;
 };
 
+// What a folder chooser lets the user take.
+enum class FolderChoice
+{
+    Existing, // only a folder that exists; the chooser makes none
+    MayMake,  // an existing folder, or one the user makes with the chooser's own New Folder button
+    MayName,  // also a folder typed in that does not exist yet; the caller decides whether to make it
+};
+
 class Dialogs
 {
 public:
@@ -76,7 +84,8 @@ public:
     virtual std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString& text) = 0;
     // The chosen file(s); nullopt when cancelled.
     virtual std::optional<QStringList> chooseFiles(const FileDialogRequest& request) = 0;
-    virtual std::optional<QString> chooseFolder(const QString& caption, const QString& startFolder) = 0;
+    virtual std::optional<QString> chooseFolder(const QString& caption, const QString& startFolder,
+                                                FolderChoice choice) = 0;
     virtual std::optional<FontSpec> chooseFont(const FontSpec& initial, const QString& caption) = 0;
     virtual std::optional<quint32> chooseColor(quint32 initial, const QString& caption) = 0;
 

@@ -20,6 +20,7 @@ bool ScriptedDialogs::allAnswersUsed() const
 void ScriptedDialogs::clearRecord()
 {
     m_shown.clear();
+    m_folderChoices.clear();
     m_opened.clear();
     m_started.clear();
     m_clipboardText.clear();
@@ -54,9 +55,11 @@ std::optional<QStringList> ScriptedDialogs::chooseFiles(const FileDialogRequest&
     return answer.files;
 }
 
-std::optional<QString> ScriptedDialogs::chooseFolder(const QString& caption, const QString& startFolder)
+std::optional<QString> ScriptedDialogs::chooseFolder(const QString& caption, const QString& startFolder,
+                                                     FolderChoice choice)
 {
     m_shown.push_back({Shown::Kind::Folder, caption, startFolder, MessageIcon::None, 0, NoButton, false, {}});
+    m_folderChoices.push_back(choice);
     return take(m_folders, std::optional<QString>());
 }
 

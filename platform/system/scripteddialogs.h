@@ -50,6 +50,8 @@ public:
     void setStartProgramResult(bool ok) { m_startResult = ok; }
 
     const std::vector<Shown>& shown() const { return m_shown; }
+    // What each folder chooser shown let the user take, in order.
+    const std::vector<FolderChoice>& folderChoices() const { return m_folderChoices; }
     // Only the message boxes, in order.
     std::vector<Shown> messages() const;
     const QStringList& openedUrls() const { return m_opened; }
@@ -64,7 +66,8 @@ public:
     MessageButton message(const MessageRequest& request) override;
     std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString& text) override;
     std::optional<QStringList> chooseFiles(const FileDialogRequest& request) override;
-    std::optional<QString> chooseFolder(const QString& caption, const QString& startFolder) override;
+    std::optional<QString> chooseFolder(const QString& caption, const QString& startFolder,
+                                        FolderChoice choice) override;
     std::optional<FontSpec> chooseFont(const FontSpec& initial, const QString& caption) override;
     std::optional<quint32> chooseColor(quint32 initial, const QString& caption) override;
     bool openUrl(const QString& pathOrUrl) override;
@@ -104,6 +107,7 @@ private:
     std::list<std::optional<FontSpec>> m_fonts;
     std::list<std::optional<quint32>> m_colors;
     std::vector<Shown> m_shown;
+    std::vector<FolderChoice> m_folderChoices;
     QStringList m_opened;
     std::vector<Started> m_started;
     QString m_clipboardText;

@@ -133,7 +133,7 @@ QStringList TformRedist::interfaceFiles() const
 void TformRedist::speedbuttonOutputFolderClick()
 {
     const std::optional<QString> folder = vl::dialogs().chooseFolder(
-        QStringLiteral("Select a Folder for the Output Files"), editOutputFolder->text());
+        QStringLiteral("Select a Folder for the Output Files"), editOutputFolder->text(), vl::FolderChoice::MayMake);
     if (folder)
         editOutputFolder->setText(*folder);
 }

@@ -192,7 +192,8 @@ void TformRespRead::speedbuttonSelectFolderClick()
 {
     const std::optional<QString> chosen =
         vl::dialogs().chooseFolder(QStringLiteral("Select a folder containing Velora Server Response files"),
-                                   selectionKind == 2 ? editResponseFile->text() : QString());
+                                   selectionKind == 2 ? editResponseFile->text() : QString(),
+                                   vl::FolderChoice::Existing);
     if (!chosen || chosen->isEmpty())
         return;
     editResponseFile->setText(*chosen);

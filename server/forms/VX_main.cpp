@@ -533,7 +533,8 @@ void TformMain::speedbuttonReplyClick()
 void TformMain::speedbuttonOutputFolderClick()
 {
     const std::optional<QString> chosen =
-        vl::dialogs().chooseFolder(QStringLiteral("Select the Folder for the Output Files"), editOutputFolder->text());
+        vl::dialogs().chooseFolder(QStringLiteral("Select the Folder for the Output Files"), editOutputFolder->text(),
+                                   vl::FolderChoice::MayMake);
     if (chosen)
         editOutputFolder->setText(*chosen);
 }

@@ -58,10 +58,10 @@ public:
             throw std::runtime_error("the file dialog failed");
         return ScriptedDialogs::chooseFiles(request);
     }
-    std::optional<QString> chooseFolder(const QString& caption, const QString& start) override
+    std::optional<QString> chooseFolder(const QString& caption, const QString& start, vl::FolderChoice choice) override
     {
         note();
-        return ScriptedDialogs::chooseFolder(caption, start);
+        return ScriptedDialogs::chooseFolder(caption, start, choice);
     }
     void previewReportPages(vl::ReportPages& pages) override
     {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -129,12 +130,28 @@ TEST_F(GlobalOptions, ChecksRunInOrderShowingThePageAndControlAtFault)
 
 TEST_F(GlobalOptions, ServerFolderNeedsTheProgramAsARunnableFileNotAFolder)
 {
-    QFile::remove(tmp.filePath("server/velresp"));
-    QDir().mkpath(tmp.filePath("server/velresp"));
-    TformGlobalOptions dialog;
-    dialog.show();
-    EXPECT_FALSE(dialog.ValidateOptions());
-    EXPECT_EQ(dialog.focusWidget(), dialog.editFoldersFolderVelresp);
+    const QString program = tmp.filePath("server/velresp");
+    enum class Kind { Folder, PlainFile, RunnableFile };
+    for (const Kind kind : {Kind::Folder, Kind::PlainFile, Kind::RunnableFile}) {
+        SCOPED_TRACE(int(kind));
+        QDir(program).removeRecursively();
+        QFile::remove(program);
+        if (kind == Kind::Folder) {
+            QDir().mkpath(program);
+        } else {
+            vltest::writeFile(program, "#!/bin/sh\n");
+            QFile::setPermissions(program, kind == Kind::RunnableFile ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                      : QFile::ReadOwner | QFile::WriteOwner);
+        }
+        boxes.clearRecord();
+        TformGlobalOptions dialog;
+        dialog.show();
+        EXPECT_EQ(dialog.ValidateOptions(), kind == Kind::RunnableFile);
+        if (kind != Kind::RunnableFile) {
+            EXPECT_EQ(dialog.focusWidget(), dialog.editFoldersFolderVelresp);
+            EXPECT_EQ(errors().size(), 1);
+        }
+    }
 }
 
 TEST_F(GlobalOptions, FontNameInAnotherLetterCaseIsAccepted)
@@ -186,6 +203,15 @@ TEST_F(GlobalOptions, EnterInAFolderEditMovesOnAndNeverPressesOk)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 0);
     EXPECT_NE(dialog.focusWidget(), dialog.editFoldersFolderQuestions);
+
+    // Escape cancels: the dialog closes and copies nothing.
+    dialog.raizespinnerReportsLeftMargin->setValue(33);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dialog.focusWidget(), &escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    EXPECT_EQ(globalSettings.leftMargin, 10);
 }
 
 TEST_F(GlobalOptions, DeleteMruClearsTheMainWindowsListAtOnce)
@@ -207,6 +233,33 @@ TEST_F(GlobalOptions, FolderButtonsPutTheChosenFolderIntoTheirEdit)
     EXPECT_EQ(dialog.editFoldersFolderQuestions->text(), tmp.filePath("output"));
     dialog.speedbuttonFoldersFolderGraphicFiles->click();
     EXPECT_EQ(dialog.editFoldersFolderGraphicFiles->text(), globalSettings.folderGraphicFiles);
+}
+
+// A data folder may be named anew and is made at once when the user agrees; the server's folder
+// must already exist, so its chooser offers no new one.
+TEST_F(GlobalOptions, DataFoldersMayBeNamedAnewAndMadeTheServerFolderMustExist)
+{
+    const QString made = tmp.filePath("new/answers");
+    const QString refused = tmp.filePath("refused");
+    boxes.answerFolder(made);
+    boxes.answerMessage(vl::Yes);
+    boxes.answerFolder(refused);
+    boxes.answerMessage(vl::No);
+    boxes.answerFolder(tmp.filePath("server"));
+    TformGlobalOptions dialog;
+    dialog.speedbuttonFoldersFolderAnswerFiles->click();
+    EXPECT_EQ(dialog.editFoldersFolderAnswerFiles->text(), made);
+    EXPECT_TRUE(QFileInfo(made).isDir());
+    dialog.speedbuttonFoldersFolderOutputFiles->click();
+    EXPECT_EQ(dialog.editFoldersFolderOutputFiles->text(), globalSettings.folderOutputFiles);
+    EXPECT_FALSE(QFileInfo::exists(refused));
+    EXPECT_EQ(errors(), QStringList({"The specified directory does not exist. Create it?",
+                                     "The specified directory does not exist. Create it?"}));
+    dialog.speedbuttonFoldersFolderVelresp->click();
+    EXPECT_EQ(boxes.folderChoices(),
+              std::vector<vl::FolderChoice>({vl::FolderChoice::MayName, vl::FolderChoice::MayName,
+                                             vl::FolderChoice::Existing}));
+    EXPECT_TRUE(boxes.allAnswersUsed());
 }
 
 } // namespace

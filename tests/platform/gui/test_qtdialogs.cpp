@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QScreen>
 #include <QLineEdit>
+#include <QToolButton>
 
 #include "platform/gui/modal.h"
 #include "platform/gui/qtdialogs.h"
@@ -192,4 +193,52 @@ TEST(QtDialogsFiles, SaveDialogAddsTheFirstTypesExtensionWhateverTypeIsChosen)
         EXPECT_EQ(QFileInfo(chosen->first()).fileName().toStdString(), c.expected.toStdString());
         EXPECT_EQ(chosenType.toStdString(), types.split(QStringLiteral(";;")).at(c.type).toStdString());
     }
+}
+
+// The folder chooser as a user works it: a folder typed in that does not exist yet comes back only
+// where it may be named anew, and a chooser for existing folders offers no New Folder.
+TEST(QtDialogsFolders, ATypedNewFolderComesBackOnlyWhereItMayBeNamed)
+{
+    vltest::TempDir dir;
+    QDir().mkpath(dir.filePath("there"));
+    vl::QtDialogs seam;
+    struct Case
+    {
+        vl::FolderChoice choice;
+        QString typed;
+        bool taken;
+        bool newFolderButton;
+    };
+    const Case cases[] = {
+        {vl::FolderChoice::MayName, QStringLiteral("not-yet"), true, true},
+        {vl::FolderChoice::MayName, QStringLiteral("there"), true, true},
+        {vl::FolderChoice::Existing, QStringLiteral("there"), true, false},
+        {vl::FolderChoice::MayMake, QStringLiteral("there"), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + " " + std::to_string(int(c.choice)));
+        bool driven = false;
+        bool newFolderEnabled = false;
+        vl::ScopedModalRunner runner([&](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            if (!files)
+                return int(QDialog::Rejected);
+            files->show();
+            auto* nameEdit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* newFolder = files->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
+            if (!nameEdit || !newFolder)
+                return int(QDialog::Rejected);
+            driven = true;
+            newFolderEnabled = newFolder->isEnabled();
+            nameEdit->setText(c.typed);
+            dialog.accept(); // the dialog's own accept, as its Choose button runs it
+            return files->result();
+        });
+        const std::optional<QString> chosen = seam.chooseFolder(QStringLiteral("Folder"), dir.path(), c.choice);
+        ASSERT_TRUE(driven) << "the dialog has no name field or New Folder button to work";
+        EXPECT_EQ(newFolderEnabled, c.newFolderButton);
+        ASSERT_EQ(chosen.has_value(), c.taken);
+        EXPECT_EQ(QDir::cleanPath(*chosen).toStdString(), dir.filePath(c.typed).toStdString());
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("not-yet"))); // named, not made
 }
