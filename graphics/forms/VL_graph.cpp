@@ -81,7 +81,9 @@ QIcon drawnIcon(const QString& name)
         p.drawRect(QRectF(6.5, 12.5, 11, 9));
     }
     p.end();
-    return QIcon(pixmap);
+    QIcon icon(pixmap);
+    icon.addPixmap(QPixmap::fromImage(disabledPicture(pixmap.toImage())), QIcon::Disabled);
+    return icon;
 }
 
 QToolButton* makeButton(QToolBar* bar, const QString& name, const QString& hint, const QString& iconName,

@@ -555,6 +555,7 @@ TEST_F(AnalyseDialogTest, ExecuteRunsQuietlyWhenThereIsData)
     standard();
     dialog->RzBitBtnExecute->click();
     EXPECT_TRUE(boxes.messages().empty());
+    EXPECT_EQ(boxes.previewedReports(), 1); // the normal report, the first destination
 }
 
 TEST_F(AnalyseDialogTest, ExecuteNamesSessionsWhoseAnswersCannotBeRead)

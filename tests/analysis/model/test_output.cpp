@@ -200,6 +200,13 @@ TEST_F(OutputTest, XmlFileOfTheFixture)
                              "</velora-records>";
     EXPECT_EQ(QString::fromUtf8(write(*analysis, TVLOutputKind::Xml)), expected);
     EXPECT_EQ(write(*analysis, TVLOutputKind::Xml), expected.toUtf8());
+
+    // The extended set holds the three dates in one element, after the status, before the description.
+    const QString extended = QString::fromUtf8(write(*analysis, TVLOutputKind::Xml, true));
+    const QRegularExpression dates(QStringLiteral(
+        "</status><dates><date-started>[^<]*</date-started><date-status>[^<]*</date-status>"
+        "<date-finished>[^<]*</date-finished></dates><description>"));
+    EXPECT_EQ(extended.count(dates), 4) << extended.toStdString();
 }
 
 TEST_F(OutputTest, CommaSeparatedFileOfTheFixture)

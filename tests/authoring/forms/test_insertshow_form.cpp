@@ -165,9 +165,7 @@ TEST_F(QuestionnaireQuestions, InsertRefusesIdentifiersTheQuestionnaireHoldsAndA
     ASSERT_EQ(boxes.messages().size(), 1u);
     // One message names both, in the order the question file listed them.
     const QString text = boxes.messages()[0].text;
-    EXPECT_TRUE(text == DuplicateQuestionMessage({"Q2", "q1"}) ||
-                text == DuplicateQuestionMessage({"q1", "Q2"}))
-        << text.toStdString();
+    EXPECT_EQ(text.toStdString(), DuplicateQuestionMessage({"q1", "Q2"}).toStdString());
     EXPECT_TRUE(boxes.messages()[0].text.contains("'q1'"));
     EXPECT_TRUE(boxes.messages()[0].text.contains("'Q2'"));
     EXPECT_EQ(boxes.messages()[0].icon, Icon::Critical);

@@ -544,4 +544,35 @@ TEST_F(ChartWindowTest, DefaultsOfTheWindow)
     EXPECT_EQ(form->chart().seriesCount(), 0);
 }
 
+// Every picture of the window's tool bar, its own drawn ones too, greys out when its button is
+// unavailable (the legend buttons in pillar layout).
+TEST_F(ChartWindowTest, EveryToolBarPictureHasAGreyDisabledForm)
+{
+    open(0, false, 1);
+    int pictures = 0;
+    for (QToolButton* button : form->findChildren<QToolButton*>()) {
+        if (button->icon().isNull() || button->objectName().startsWith(QLatin1String("qt_")))
+            continue; // no picture, or the tool bar's own extension button
+        SCOPED_TRACE(button->objectName().toStdString());
+        ++pictures;
+        const QImage normal =
+            button->icon().pixmap(QSize(24, 24), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage disabled =
+            button->icon().pixmap(QSize(24, 24), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_NE(normal, disabled);
+        bool coloured = false;
+        bool faded = true;
+        for (int y = 0; y < disabled.height(); ++y)
+            for (int x = 0; x < disabled.width(); ++x) {
+                const QRgb pixel = disabled.pixel(x, y);
+                coloured = coloured || qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel);
+                faded = faded && qAlpha(pixel) <= qAlpha(normal.pixel(x, y)) * 2 / 5;
+            }
+        EXPECT_FALSE(coloured);
+        // Faded as the program's own pictures are, not left to what the style makes of it.
+        EXPECT_TRUE(faded);
+    }
+    EXPECT_GE(pictures, 5);
+}
+
 } // namespace

@@ -152,6 +152,14 @@ TEST_F(AddResponses, EachTypeGetsItsEditorAndItsAnswerIsStoredAsItsTypeWants)
             d.RzNumericEditAnswer->setText("(1,250)");
             d.RzBitBtnOK->click();
         });
+        // Text the numeric edit cannot read is refused with a message, and nothing is stored.
+        goTo("Q1");
+        enter(f, [&](TformNewResponse& d) {
+            d.RzNumericEditAnswer->setText("1-2");
+            d.RzBitBtnOK->click();
+            EXPECT_FALSE(d.answerSaved);
+            EXPECT_EQ(messageTexts().last(), "This is not a valid number!\nThis entry will not be saved!");
+        });
         goTo("Q4");
         enter(f, [&](TformNewResponse& d) {
             EXPECT_TRUE(d.useAnswerList);
