@@ -366,6 +366,26 @@ TExportContent CollectExport(const TQuestionnaire& questionnaire, TdataMain& dat
     return content;
 }
 
+qint64 Utf8Length(QStringView text)
+{
+    qint64 bytes = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            bytes += 1;
+        } else if (u < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3; // a lone surrogate is written as the replacement character
+        }
+    }
+    return bytes;
+}
+
 ExportResult ExportQuestionnaire(const TQuestionnaire& questionnaire, TdataMain& data, const QString& path)
 {
     if (!questionnaire.IsOpen())
@@ -376,5 +396,7 @@ ExportResult ExportQuestionnaire(const TQuestionnaire& questionnaire, TdataMain&
     } catch (const std::exception&) {
         return ExportResult::GeneralError;
     }
+    if (Utf8Length(text) > MaxExportFileBytes)
+        return ExportResult::GeneralError;
     return vl::writeTextFile(path, text) ? ExportResult::Exported : ExportResult::CannotSave;
 }

@@ -102,12 +102,20 @@ bool ReadBlock(const QStringList& lines, QStringList& block, const QString& mark
 TExportContent CollectExport(const TQuestionnaire& questionnaire, TdataMain& data);
 
 // The outcome of writing an export file.
+// The largest export file written and read: about 50 million answers. The file grows with the
+// questionnaire's data, so it has a limit of its own, far above the other text files'; an export
+// that would pass it is refused rather than written as a file no import could read.
+inline constexpr qint64 MaxExportFileBytes = qint64(1) << 30;
+
 enum class ExportResult
 {
     Exported,
     CannotSave,   // the export file could not be written
     GeneralError, // anything else
 };
+
+// The length of a text in UTF-8 bytes, without encoding it.
+qint64 Utf8Length(QStringView text);
 
 // Collects the open questionnaire's content and writes it to the export file whole.
 ExportResult ExportQuestionnaire(const TQuestionnaire& questionnaire, TdataMain& data, const QString& path);

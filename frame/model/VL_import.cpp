@@ -486,8 +486,9 @@ QString SaveNonBlankLines(const QString& path, const QStringList& lines, qsizety
 QString TQuestionnaire::Import(const QString& exportPath)
 {
     QString text;
-    if (exportPath.isEmpty() || !vl::readTextFile(exportPath, text))
-        throw QuestionnaireError(QE_EXPORT_READ);
+    vl::TextReadError readError = vl::TextReadError::None;
+    if (exportPath.isEmpty() || !vl::readTextFile(exportPath, text, &readError, MaxExportFileBytes))
+        throw QuestionnaireError(readError == vl::TextReadError::TooLarge ? QE_EXPORT_INVALID : QE_EXPORT_READ);
 
     // The new questionnaire's folder and file must both be new: an existing questionnaire is
     // never written into, whichever of the two it left behind.

@@ -10,7 +10,7 @@
 
 namespace vl {
 
-bool readTextFile(const QString& path, QString& text, TextReadError* error)
+bool readTextFile(const QString& path, QString& text, TextReadError* error, qint64 maxBytes)
 {
     TextReadError ignored = TextReadError::None;
     TextReadError& reason = error ? *error : ignored;
@@ -35,7 +35,7 @@ bool readTextFile(const QString& path, QString& text, TextReadError* error)
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    if (st.st_size > MaxTextFileBytes) {
+    if (st.st_size > maxBytes) {
         reason = TextReadError::TooLarge;
         return false;
     }
@@ -52,7 +52,7 @@ bool readTextFile(const QString& path, QString& text, TextReadError* error)
         }
         if (got == 0)
             break;
-        if (bytes.size() + got > MaxTextFileBytes) {
+        if (bytes.size() + got > maxBytes) {
             reason = TextReadError::TooLarge;
             return false;
         }

@@ -19,10 +19,12 @@ enum class TextReadError
 };
 
 // Reads a whole regular file as UTF-8; false when it cannot be opened or read, when it is not a
-// regular file (a pipe would block and a device never end), or when it is larger than
-// MaxTextFileBytes. The reason lands in `error` when given, so callers that name a too large
-// file as not of their format can tell it from a missing one.
-bool readTextFile(const QString& path, QString& text, TextReadError* error = nullptr);
+// regular file (a pipe would block and a device never end), or when it is larger than `maxBytes`
+// (a format whose files grow with the data, such as the export file, gives its own). The reason
+// lands in `error` when given, so callers that name a too large file as not of their format can
+// tell it from a missing one.
+bool readTextFile(const QString& path, QString& text, TextReadError* error = nullptr,
+                  qint64 maxBytes = MaxTextFileBytes);
 // Writes the text as UTF-8 under a temporary name and renames it over the file; false on any
 // failure, which leaves the old file as it was.
 bool writeTextFile(const QString& path, const QString& text);

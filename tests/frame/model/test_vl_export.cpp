@@ -389,6 +389,29 @@ TEST_F(ExportImport, AnExistingQuestionnaireFolderOrFileRefusesTheImportWithoutW
     EXPECT_EQ(codeOf([&] { currentQuestionnaire.Import(tmp.filePath("input/missing.vle")); }), 101);
 }
 
+// The export file grows with the data: one far beyond the other text files' limit still imports,
+// and one beyond its own is no export file, which no export ever writes.
+TEST_F(ExportImport, ExportFilesHaveALimitOfTheirOwnFarAboveOtherTextFiles)
+{
+    QStringList lines = validLines();
+    // A blank line in the context is left out of it: the file passes the other text files' limit.
+    lines.insert(lines.indexOf("Why we ask") + 1, QString(vl::MaxTextFileBytes, QLatin1Char(' ')));
+    const QString big = writeExport("big.vle", lines);
+    ASSERT_GT(QFileInfo(big).size(), vl::MaxTextFileBytes);
+    EXPECT_NO_THROW(currentQuestionnaire.Import(big));
+
+    const QString huge = tmp.filePath("input/huge.vle");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(MaxExportFileBytes + 1));
+    }
+    EXPECT_EQ(codeOf([&] { currentQuestionnaire.Import(huge); }), 100);
+
+    EXPECT_EQ(Utf8Length(QStringLiteral("a\u00e4\u20ac\U0001F600")), 1 + 2 + 3 + 4);
+    EXPECT_EQ(Utf8Length(QStringLiteral("a\u00e4\u20ac\U0001F600")),
+              QStringLiteral("a\u00e4\u20ac\U0001F600").toUtf8().size());
+}
+
 TEST_F(ExportImport, TheFilesStatusDateWinsOverTheStatusChangeEvent)
 {
     QStringList lines = validLines();
