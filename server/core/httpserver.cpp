@@ -9,15 +9,15 @@
 #include <mutex>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
-#include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
@@ -49,19 +49,39 @@ struct SessionEntry
 };
 } // namespace
 
+// One network thread's share of the server: its own io_context, run by that thread alone, with
+// its own descriptor of the listening socket, so the threads take connections side by side and
+// never wait on each other's queue. A connection stays on the thread that accepted it.
+struct Network
+{
+    Network() : io(1), acceptor(io), retry(io) {}
+
+    net::io_context io;      // this thread's listener and connections
+    tcp::acceptor acceptor;  // its descriptor of the one listening socket
+    net::steady_timer retry; // accepting again after running out of descriptors
+};
+
 // Everything one Start shares between its threads and connections. Each thread and each
 // connection holds it, so whatever outlives Stop's wait still finds what it uses; it goes with
 // the last of them.
 struct HttpServer::Run : std::enable_shared_from_this<HttpServer::Run>
 {
-    Run(std::shared_ptr<RequestHandler> h, const HttpLimits& l)
-        : handler(std::move(h)), limits(l), acceptor(net::make_strand(io)), retry(acceptor.get_executor()),
-          sweep(acceptor.get_executor()), handlerWork(std::in_place, handlers.get_executor())
+    Run(std::shared_ptr<RequestHandler> h, const HttpLimits& l, int networkCount)
+        : handler(std::move(h)), limits(l), networks(makeNetworks(networkCount)), sweep(networks.front()->io),
+          handlerWork(std::in_place, handlers.get_executor())
     {
     }
 
-    void accept();
-    void onAccept(const error_code& ec, tcp::socket socket);
+    static std::vector<std::unique_ptr<Network>> makeNetworks(int count)
+    {
+        std::vector<std::unique_ptr<Network>> made;
+        for (int i = 0; i < count; ++i)
+            made.push_back(std::make_unique<Network>());
+        return made;
+    }
+
+    void accept(Network& network);
+    void onAccept(Network& network, const error_code& ec, tcp::socket socket);
     // Closes every connection past its deadline, then waits for the next round.
     void closeOverdue();
     // Called by each thread as it ends.
@@ -69,18 +89,18 @@ struct HttpServer::Run : std::enable_shared_from_this<HttpServer::Run>
 
     const std::shared_ptr<RequestHandler> handler;
     const HttpLimits limits;
-    net::io_context io;       // the listener and every connection
+    const std::vector<std::unique_ptr<Network>> networks;
     net::io_context handlers; // the POSTs, which may block on the disk
-    tcp::acceptor acceptor;   // used on its own strand only
-    net::steady_timer retry;  // accepting again after running out of descriptors
     // One timer for all the time limits, rather than one per connection and step: a round every
     // quarter of the shortest limit (at most a quarter second) closes the connections past theirs.
+    // It runs on the first network thread.
     net::steady_timer sweep;
 
     std::mutex mutex;
     std::condition_variable threadsEnded;
     std::list<SessionEntry> sessions;
     bool stopping = false;
+    bool listening = false; // until Stop closes the listeners
     int threads = 0;        // started and not yet ended
     int networkThreads = 0; // of them, running `io`
     // Keeps the handler threads waiting for POSTs until the last network thread, which may
@@ -132,13 +152,14 @@ HttpResponse answer(RequestHandler& handler, const HttpRequest& request)
     }
 }
 
-// One connection, from its accept to its close, driven on its own strand: read one request
+// One connection, from its accept to its close, driven on the network thread that accepted it
+// (its context has no other thread, so its steps never overlap): read one request
 // within the time limits, answer it, close.
 class Session : public std::enable_shared_from_this<Session>
 {
 public:
-    Session(std::shared_ptr<Run> run, tcp::socket socket)
-        : m_run(std::move(run)), m_stream(std::move(socket)), m_buffer(m_run->limits.headerBytes + kReadChunk),
+    Session(std::shared_ptr<Run> run, net::io_context& io, tcp::socket socket)
+        : m_run(std::move(run)), m_io(io), m_stream(std::move(socket)), m_buffer(m_run->limits.headerBytes + kReadChunk),
           m_deadline(deadlineAfter(m_run->limits.headerTime))
     {
     }
@@ -169,7 +190,7 @@ public:
                                 [self = shared_from_this()](const error_code& ec, std::size_t) { self->onHeader(ec); });
     }
 
-    // Closes the connection without a page; runs on the strand.
+    // Closes the connection without a page; runs on the connection's thread.
     void abort()
     {
         error_code ignored;
@@ -231,8 +252,8 @@ private:
             return;
         }
         // A POST writes a file: it runs on a handler thread, so a slow disk never holds up the
-        // connections. The work guard keeps the network threads until its answer is sent.
-        net::post(m_run->handlers, [self = shared_from_this(), work = net::make_work_guard(m_run->io)]() mutable {
+        // connections. The work guard keeps the connection's thread until its answer is sent.
+        net::post(m_run->handlers, [self = shared_from_this(), work = net::make_work_guard(m_io)]() mutable {
             HttpResponse result = answer(*self->m_run->handler, self->m_request);
             auto executor = self->executor();
             net::post(executor, [self = std::move(self), result = std::move(result)]() mutable { self->send(std::move(result)); });
@@ -261,6 +282,7 @@ private:
     }
 
     const std::shared_ptr<Run> m_run;
+    net::io_context& m_io; // the thread's context it was accepted on; the run keeps it
     beast::tcp_stream m_stream;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
@@ -272,9 +294,10 @@ private:
     bool m_registered = false;
 };
 
-void runThread(std::shared_ptr<Run> run, bool network)
+// Runs a network thread's context (index 0 and up) or, for -1, the handlers'.
+void runThread(std::shared_ptr<Run> run, int network)
 {
-    net::io_context& context = network ? run->io : run->handlers;
+    net::io_context& context = network >= 0 ? run->networks.at(std::size_t(network))->io : run->handlers;
     for (;;) {
         try {
             context.run();
@@ -283,27 +306,29 @@ void runThread(std::shared_ptr<Run> run, bool network)
             // A failure inside one connection's step ends that step only.
         }
     }
-    run->threadEnded(network);
+    run->threadEnded(network >= 0);
 }
 
 } // namespace
 
-void Run::accept()
+void Run::accept(Network& network)
 {
-    acceptor.async_accept(net::make_strand(io), [this](const error_code& ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
+    network.acceptor.async_accept([this, &network](const error_code& ec, tcp::socket socket) {
+        onAccept(network, ec, std::move(socket));
+    });
 }
 
-void Run::onAccept(const error_code& ec, tcp::socket socket)
+void Run::onAccept(Network& network, const error_code& ec, tcp::socket socket)
 {
-    if (!acceptor.is_open())
+    if (!network.acceptor.is_open())
         return; // Stop closed it
     if (ec) {
         // Out of descriptors, or a connection that went before it was taken: accept again after
         // a pause, so that a full descriptor table is not polled in a tight loop.
-        retry.expires_after(std::chrono::milliseconds(ec == net::error::connection_aborted ? 0 : 50));
-        retry.async_wait([this](const error_code& e) {
-            if (!e && acceptor.is_open())
-                accept();
+        network.retry.expires_after(std::chrono::milliseconds(ec == net::error::connection_aborted ? 0 : 50));
+        network.retry.async_wait([this, &network](const error_code& e) {
+            if (!e && network.acceptor.is_open())
+                accept(network);
         });
         return;
     }
@@ -312,7 +337,7 @@ void Run::onAccept(const error_code& ec, tcp::socket socket)
         std::lock_guard lock(mutex);
         // Past the limit, or while stopping, the connection is closed without a page.
         if (!stopping && static_cast<int>(sessions.size()) < limits.connections) {
-            session = std::make_shared<Session>(shared_from_this(), std::move(socket));
+            session = std::make_shared<Session>(shared_from_this(), network.io, std::move(socket));
             sessions.push_back({session.get(), session});
             session->registered(std::prev(sessions.end()));
         }
@@ -320,21 +345,19 @@ void Run::onAccept(const error_code& ec, tcp::socket socket)
         // No memory for one more connection: it is closed with its socket.
         session.reset();
     }
-    if (session) {
-        auto executor = session->executor();
-        net::dispatch(executor, [session = std::move(session)] { session->start(); });
-    }
-    accept();
+    if (session)
+        session->start(); // on this thread, which runs the connection from now on
+    accept(network);
 }
 
 void Run::closeOverdue()
 {
-    if (!acceptor.is_open())
-        return; // stopped: Stop closes every connection itself
     std::vector<std::shared_ptr<Session>> overdue;
     {
         const Clock::rep now = Clock::now().time_since_epoch().count();
         std::lock_guard lock(mutex);
+        if (!listening)
+            return; // stopped: Stop closes every connection itself
         for (const SessionEntry& entry : sessions) {
             if (entry.session->overdue(now)) {
                 if (std::shared_ptr<Session> alive = entry.weak.lock())
@@ -380,29 +403,44 @@ void HttpServer::start(int port)
     if (port < 0 || port > 65535)
         throw vl::Error(QStringLiteral("Could not bind socket: the port %1 is outside 1 to 65535.").arg(port));
     raiseOpenFileLimit(static_cast<long>(m_limits.connections) + 256);
-    auto run = std::make_shared<Run>(m_handler, m_limits);
-    error_code ec;
-    const tcp::endpoint endpoint(net::ip::address_v4::any(), static_cast<unsigned short>(port));
-    run->acceptor.open(endpoint.protocol(), ec);
-    if (!ec)
-        run->acceptor.set_option(net::socket_base::reuse_address(true), ec);
-    if (!ec)
-        run->acceptor.bind(endpoint, ec);
-    if (!ec)
-        run->acceptor.listen(net::socket_base::max_listen_connections, ec);
-    if (ec)
-        throw vl::Error(QStringLiteral("Could not bind socket to port %1: %2")
-                            .arg(port)
-                            .arg(QString::fromLocal8Bit(ec.message().c_str())));
-    m_port = run->acceptor.local_endpoint(ec).port();
-    run->accept();
-    net::post(run->acceptor.get_executor(), [r = run.get()] { r->closeOverdue(); });
-    m_run = run;
-
     const int network = m_limits.networkThreads > 0
         ? m_limits.networkThreads
         : std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 4);
     const int handlers = std::max(1, m_limits.handlerThreads);
+    auto run = std::make_shared<Run>(m_handler, m_limits, network);
+    error_code ec;
+    const tcp::endpoint endpoint(net::ip::address_v4::any(), static_cast<unsigned short>(port));
+    tcp::acceptor& listener = run->networks.front()->acceptor;
+    listener.open(endpoint.protocol(), ec);
+    if (!ec)
+        listener.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec)
+        listener.bind(endpoint, ec);
+    if (!ec)
+        listener.listen(net::socket_base::max_listen_connections, ec);
+    // The other network threads take connections from the same socket, each through a descriptor
+    // of its own in its own context: one socket, so the port is bound once and only by us.
+    for (std::size_t i = 1; !ec && i < run->networks.size(); ++i) {
+        const int descriptor = ::fcntl(listener.native_handle(), F_DUPFD_CLOEXEC, 0);
+        if (descriptor < 0) {
+            ec = error_code(errno, boost::system::system_category());
+            break;
+        }
+        run->networks[i]->acceptor.assign(endpoint.protocol(), descriptor, ec);
+        if (ec)
+            ::close(descriptor);
+    }
+    if (ec)
+        throw vl::Error(QStringLiteral("Could not bind socket to port %1: %2")
+                            .arg(port)
+                            .arg(QString::fromLocal8Bit(ec.message().c_str())));
+    m_port = listener.local_endpoint(ec).port();
+    run->listening = true;
+    for (const std::unique_ptr<Network>& each : run->networks)
+        run->accept(*each);
+    net::post(run->sweep.get_executor(), [r = run.get()] { r->closeOverdue(); });
+    m_run = run;
+
     try {
         for (int i = 0; i < network + handlers; ++i) {
             const bool isNetwork = i < network;
@@ -413,7 +451,7 @@ void HttpServer::start(int port)
                     ++run->networkThreads;
             }
             try {
-                m_threads.emplace_back(runThread, run, isNetwork);
+                m_threads.emplace_back(runThread, run, isNetwork ? i : -1);
             } catch (...) {
                 run->threadEnded(isNetwork);
                 throw;
@@ -437,6 +475,7 @@ bool HttpServer::stop(std::chrono::milliseconds wait)
     {
         std::lock_guard lock(run->mutex);
         run->stopping = true;
+        run->listening = false;
         for (const SessionEntry& entry : run->sessions) {
             if (std::shared_ptr<Session> alive = entry.weak.lock())
                 open.push_back(std::move(alive));
@@ -444,17 +483,22 @@ bool HttpServer::stop(std::chrono::milliseconds wait)
         if (run->networkThreads == 0)
             run->handlerWork.reset(); // no network thread ever ran to release them
     }
-    // The port is free again once the acceptor is closed; the connections close on their own
-    // strands, wherever their requests stand.
-    auto closed = std::make_shared<std::promise<void>>();
-    std::future<void> acceptorClosed = closed->get_future();
-    net::post(run->acceptor.get_executor(), [run, closed] {
-        error_code ignored;
-        run->acceptor.close(ignored);
-        run->retry.cancel();
-        run->sweep.cancel();
-        closed->set_value();
-    });
+    // The port is free again once every thread's descriptor of the listening socket is closed,
+    // each on its own thread; the connections close on theirs, wherever their requests stand.
+    std::vector<std::future<void>> listenersClosed;
+    for (std::size_t i = 0; i < run->networks.size(); ++i) {
+        auto closed = std::make_shared<std::promise<void>>();
+        listenersClosed.push_back(closed->get_future());
+        net::post(run->networks[i]->io, [run, i, closed] {
+            Network& network = *run->networks[i];
+            error_code ignored;
+            network.acceptor.close(ignored);
+            network.retry.cancel();
+            if (i == 0)
+                run->sweep.cancel();
+            closed->set_value();
+        });
+    }
     for (std::shared_ptr<Session>& session : open) {
         auto executor = session->executor();
         net::post(executor, [session = std::move(session)] { session->abort(); });
@@ -462,7 +506,9 @@ bool HttpServer::stop(std::chrono::milliseconds wait)
     open.clear();
 
     // The listener closes at once, whatever the wait, so that a Restart can bind the port again.
-    acceptorClosed.wait_until(std::max(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(1)));
+    const auto closeDeadline = std::max(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(1));
+    for (std::future<void>& closed : listenersClosed)
+        closed.wait_until(closeDeadline);
     bool ended = false;
     {
         std::unique_lock lock(run->mutex);

@@ -46,9 +46,9 @@ struct HttpLimits
     int handlerThreads = 64;                     // run the POSTs, which wait on the disk
 };
 
-// The HTTP transport (Boost.Beast, asynchronous): one io_context run by a small pool of
-// threads holds every connection, so a silent client costs a socket and no thread; one request
-// per connection. GET, POST and HEAD reach the handler; any other method and any malformed
+// The HTTP transport (Boost.Beast, asynchronous): a small pool of network threads, each with an
+// io_context of its own that takes connections from the one listening socket, holds every
+// connection, so a silent client costs a socket and no thread; one request per connection. GET, POST and HEAD reach the handler; any other method and any malformed
 // request is closed without an answer.
 class HttpServer
 {
