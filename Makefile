@@ -5,6 +5,10 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The test builds keep line tables only: enough for every stack trace a failing test or a
+# sanitizer prints, and far less for the compiler and the linker to write.
+LINES_ONLY = "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1" \
+             "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1"
 
 export QT_QPA_PLATFORM ?= offscreen
 
@@ -31,19 +35,19 @@ test: deps test-main test-asan test-fuzz
 
 test-main:
 	@echo "== test-main: build and run every test program ($$(date +%T))"
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVELORA_TESTS=ON -DVELORA_BENCH=ON
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(LINES_ONLY) -DVELORA_TESTS=ON -DVELORA_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan:
 	@echo "== test-asan: the same under AddressSanitizer and UBSan ($$(date +%T))"
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELORA_SANITIZE=ON -DVELORA_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug $(LINES_ONLY) -DVELORA_SANITIZE=ON -DVELORA_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 test-fuzz:
 	@echo "== test-fuzz: every fuzzer for $(FUZZ_SECONDS) s ($$(date +%T))"
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORA_FUZZ=ON -DVELORA_TESTS=OFF -DVELORA_BENCH=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LINES_ONLY) -DVELORA_FUZZ=ON -DVELORA_TESTS=OFF -DVELORA_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	bash tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 	@echo "== done ($$(date +%T))"
