@@ -86,9 +86,9 @@ void TformGraphicBlockEdit::build()
         valuelisteditorAnswers->setEditTriggers(QAbstractItemView::NoEditTriggers);
         valuelisteditorAnswers->setSelectionBehavior(QAbstractItemView::SelectRows);
         valuelisteditorAnswers->setSelectionMode(QAbstractItemView::SingleSelection);
-        valuelisteditorAnswers->setColumnWidth(0, 398);
+        // The answers take what the count leaves, so both columns show without scrolling.
+        valuelisteditorAnswers->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
         valuelisteditorAnswers->setColumnWidth(1, 73);
-        valuelisteditorAnswers->horizontalHeader()->setStretchLastSection(true);
         QFont font(QStringLiteral("Tahoma"));
         valuelisteditorAnswers->setFont(font);
         QPalette palette = valuelisteditorAnswers->palette();

@@ -136,7 +136,8 @@ void TformInvestigate::build()
     auto* sessionLayout = new QHBoxLayout(GroupBoxSession);
     ComboBoxSession = named(new QComboBox(GroupBoxSession), "ComboBoxSession");
     ComboBoxSession->setEditable(false);
-    ComboBoxSession->setMinimumContentsLength(20);
+    // Wide enough for the "no session" entry it starts with.
+    ComboBoxSession->setMinimumContentsLength(int(kNoSessionEntry.size()));
     sessionLayout->addWidget(ComboBoxSession);
     top->addWidget(GroupBoxSession, 1);
 
