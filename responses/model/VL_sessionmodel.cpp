@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_layout.h"
@@ -91,33 +90,6 @@ void SetNewSessionDefaults(vl::ClientDataSet& sessions, const QString& identifie
 void SetStatusDate(vl::ClientDataSet& sessions, const QDate& today)
 {
     sessions.fieldByName(QStringLiteral("DateStatus"))->setAsDate(today);
-}
-
-bool IsBlankDateText(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.isDigit())
-            return false;
-    return true;
-}
-
-std::optional<QDate> ParseDateText(const QString& text)
-{
-    QString compact = text;
-    compact.remove(QLatin1Char(' '));
-    static const QRegularExpression shape(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
-    const QRegularExpressionMatch match = shape.match(compact);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QDate date(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
-}
-
-QString InvalidDateMessage(const QString& text)
-{
-    return QLatin1Char('\'') + text.trimmed() + QStringLiteral("' is not a valid date");
 }
 
 bool DeleteSessionData(const TQuestionnaireLayout& layout, const QString& sessionIndicator)
