@@ -4,14 +4,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 
+#include "platform/gui/dateedit.h"
 #include "platform/gui/dbctrlgrid.h"
 #include "platform/gui/dbgrid.h"
 #include "responses/forms/VL_addresp.h"
@@ -193,6 +194,78 @@ TEST_F(AddResponses, EachTypeGetsItsEditorAndItsAnswerIsStoredAsItsTypeWants)
     });
     EXPECT_EQ(answersOnDisk("S1"), (QStringList{"0|Q2|Lyon\tx", "0|Q3|02/03/2004", "0|Q1|1234567",
                                                 "0|Q1|-1250", "0|Q4|blue", "0|Q9|only"}));
+}
+
+// The date as a person types it, key by key, then Enter: with slashes, with one-digit day and
+// month, or digits only, Validate up or down, the answer on disk is that date.
+TEST_F(AddResponses, ADateTypedWithSlashesIsStoredAsTyped)
+{
+    addSession("S1");
+    struct Typed
+    {
+        const char* keys;
+        const char* stored;
+    };
+    const Typed ways[] = {{"05/03/1990", "05/03/1990"},
+                          {"5/3/1990", "05/03/1990"},
+                          {"05031990", "05/03/1990"},
+                          {"29/2/2012", "29/02/2012"},
+                          {"1/12/2001", "01/12/2001"}};
+    QStringList expected;
+    run([&](TformAddResponses& f) {
+        for (const bool validate : {true, false}) {
+            f.raizeToolButtonValidate->setChecked(validate);
+            for (const Typed& way : ways) {
+                goTo("Q3");
+                enter(f, [&](TformNewResponse& d) {
+                    EXPECT_EQ(d.validateAnswer, validate);
+                    QTest::keyClicks(d.DateTimePickerAnswer, QString::fromLatin1(way.keys));
+                    QTest::keyClick(d.DateTimePickerAnswer, Qt::Key_Return);
+                    EXPECT_TRUE(d.answerSaved) << way.keys;
+                    EXPECT_FALSE(d.isVisible()) << way.keys;
+                });
+                expected << QStringLiteral("0|Q3|") + QString::fromLatin1(way.stored);
+            }
+        }
+    });
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(answersOnDisk("S1"), expected);
+}
+
+// An impossible or half-typed date is named and refused, by OK and by Enter alike, Validate up or
+// down; the dialog stays open with the text selected, so the interviewer types the date again.
+TEST_F(AddResponses, AnImpossibleOrPartialTypedDateIsRefusedAndTheDialogStaysOpen)
+{
+    addSession("S1");
+    const char* const refused[] = {"31/02/1990", "5/3/", "05/03/19", "5/3/19900"};
+    run([&](TformAddResponses& f) {
+        for (const bool validate : {true, false}) {
+            f.raizeToolButtonValidate->setChecked(validate);
+            for (const char* keys : refused) {
+                goTo("Q3");
+                enter(f, [&](TformNewResponse& d) {
+                    QTest::keyClicks(d.DateTimePickerAnswer, QString::fromLatin1(keys));
+                    const QString shown = d.DateTimePickerAnswer->text();
+                    d.RzBitBtnOK->click();
+                    EXPECT_TRUE(d.isVisible()) << keys;
+                    EXPECT_FALSE(d.answerSaved) << keys;
+                    EXPECT_EQ(messageTexts().last(), "'" + shown + "' is not a valid date");
+                    EXPECT_EQ(d.focusWidget(), d.DateTimePickerAnswer);
+                    QTest::keyClick(d.DateTimePickerAnswer, Qt::Key_Return);
+                    EXPECT_TRUE(d.isVisible()) << keys;
+                    EXPECT_EQ(d.DateTimePickerAnswer->selectedText(), shown);
+                    QTest::keyClicks(d.DateTimePickerAnswer, QStringLiteral("6/3/1990"));
+                    d.RzBitBtnOK->click();
+                    EXPECT_TRUE(d.answerSaved) << keys;
+                    EXPECT_FALSE(d.isVisible()) << keys;
+                });
+            }
+        }
+    });
+    EXPECT_EQ(messageTexts().size(), 16);
+    EXPECT_EQ(messageTexts().first(), "'31/02/1990' is not a valid date");
+    EXPECT_EQ(messageTexts()[2], "'5/3/' is not a valid date");
+    EXPECT_EQ(answersOnDisk("S1"), QStringList(8, QStringLiteral("0|Q3|06/03/1990")));
 }
 
 TEST_F(AddResponses, AnUnrestrictedListTakesTypedAnswers)
