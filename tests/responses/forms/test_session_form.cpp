@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "responses/forms/VL_session.h"
@@ -257,6 +258,39 @@ TEST_F(SessionDialog, ChoosingAStatusDatesItTodayAndAnImpossibleDateIsRefusedOnA
     EXPECT_EQ(data.cdsTableQuestionnaireSessionsStatus->asInteger(), 2);
     EXPECT_EQ(data.cdsTableQuestionnaireSessionsDateStatus->asDate(), QDate::currentDate());
     EXPECT_EQ(data.cdsTableQuestionnaireSessionsDateFinished->asDate(), QDate(2010, 2, 28));
+}
+
+// A session date as a person types it into the masked edit, with slashes, with one-digit day and
+// month, or digits only: the sessions table on disk holds that date.
+TEST_F(SessionDialog, ASessionDateTypedWithSlashesIsStoredAsTyped)
+{
+    const std::pair<const char*, QString> ways[] = {
+        {"05/03/1990", "S1"}, {"5/3/1990", "S2"}, {"05031990", "S3"}};
+    for (const auto& [keys, session] : ways) {
+        addSession(session);
+        modalSteps.push_back([keys = keys](QDialog& dialog) {
+            TformMaintainSession& f = form(dialog);
+            dialog.activateWindow();
+            f.DBEditDateFinished->setFocus();
+            f.DBEditDateFinished->setCursorPosition(0);
+            QTest::keyClicks(f.DBEditDateFinished, QString::fromLatin1(keys));
+            f.RzToolbarButtonAccept->click();
+            EXPECT_FALSE(dialog.isVisible()) << keys;
+        });
+        frame.trigger("raizeToolButtonSessionsEdit");
+    }
+    const QString table = currentQuestionnaire.GetData().layout().sessionsTable();
+    currentQuestionnaire.Close();
+    vl::ClientDataSet onDisk;
+    onDisk.setFileName(table);
+    onDisk.open();
+    QStringList finished;
+    for (onDisk.first(); !onDisk.eof(); onDisk.next())
+        finished << onDisk.fieldByName("SessionIndicator")->asString() + "|" +
+                        onDisk.fieldByName("DateFinished")->asString();
+    onDisk.close();
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(finished, (QStringList{"S1|05/03/1990", "S2|05/03/1990", "S3|05/03/1990"}));
 }
 
 TEST_F(SessionDialog, EnterMovesOnAndLeavesNoLineBreakInTheMemos)
