@@ -200,12 +200,19 @@ ReportElement* Report::element(const QString& name) const
 
 void Report::setRecordSource(std::function<bool(bool)> move, std::function<QString(const QString&)> fieldText)
 {
+    setRecordSource(std::move(move), std::move(fieldText), nullptr, nullptr);
+}
+
+void Report::setRecordSource(std::function<bool(bool)> move, std::function<QString(const QString&)> fieldText,
+                             std::function<std::any()> savePosition,
+                             std::function<void(const std::any&)> restorePosition)
+{
     m_move = std::move(move);
     m_fieldText = std::move(fieldText);
+    m_savePosition = std::move(savePosition);
+    m_restorePosition = std::move(restorePosition);
     m_useStrings = false;
     m_needData = nullptr;
-    m_savePosition = nullptr;
-    m_restorePosition = nullptr;
 }
 
 void Report::setStrings(const QStringList& strings)
@@ -235,7 +242,7 @@ void Report::setNeedData(std::function<bool()> needData, std::function<std::any(
 
 bool Report::canLayOutByPage() const
 {
-    return m_useStrings || (m_needData && m_savePosition && m_restorePosition);
+    return m_useStrings || ((m_needData || m_move) && m_savePosition && m_restorePosition);
 }
 
 void Report::newColumn()
@@ -314,6 +321,7 @@ public:
         int pendingColumns = 0;
         QString currentString;
         std::size_t lastItemCount = 0;
+        bool moved = false; // a record source has been to its first record
     };
 
     Position position() const
@@ -335,6 +343,7 @@ public:
         p.pendingColumns = r.m_pendingColumns;
         p.currentString = r.m_currentString;
         p.lastItemCount = lastItemCount;
+        p.moved = moved;
         return p;
     }
 
@@ -358,6 +367,7 @@ public:
         r.m_pendingColumns = p.pendingColumns;
         r.m_currentString = p.currentString;
         lastItemCount = p.lastItemCount;
+        moved = p.moved;
         ended = false;
     }
 
