@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QLabel>
 
+#include <QFile>
+#include <QPrinter>
+
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/reportpreview.h"
 #include "platform/report/report.h"
@@ -384,6 +387,101 @@ TEST(ReportPager, TheFirstPageOfALongTableReadsAboutAPageOfItsRecords)
     ASSERT_TRUE(second);
     EXPECT_LE(moves - before, int(second->itemsNamed(QStringLiteral("QRDBTextQuestionID")).size()) + 2);
     vltest::expectSamePage(*second, *want);
+}
+
+TEST(ReportPager, TheHourglassShowsWhileThePreviewMakesItsFirstPage)
+{
+    AnswerTable answers(400);
+    std::vector<bool> waiting;
+    answers.table.afterScroll = [&](vl::ClientDataSet&) {
+        const QCursor* cursor = QApplication::overrideCursor();
+        waiting.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor);
+    };
+    Report report;
+    setUpAnswerReport(report, answers, false, 1);
+    vl::ReportPager pager(report);
+    {
+        vl::ReportPreview preview(pager);
+        ASSERT_FALSE(waiting.empty());
+        EXPECT_EQ(std::count(waiting.begin(), waiting.end(), false), 0);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Pages handed on from a pager, counting those still held by whoever asked for them.
+class WatchedPages : public vl::ReportPages
+{
+public:
+    explicit WatchedPages(vl::ReportPages& inner) : m_inner(inner) {}
+    QString title() const override { return m_inner.title(); }
+    QSizeF pageSize() const override { return m_inner.pageSize(); }
+    int knownPageCount() const override { return m_inner.knownPageCount(); }
+    bool complete() const override { return m_inner.complete(); }
+    bool layOutMore(int milliseconds) override { return m_inner.layOutMore(milliseconds); }
+    std::shared_ptr<const ReportPage> page(int index) override
+    {
+        std::shared_ptr<const ReportPage> page = m_inner.page(index);
+        if (!page)
+            return nullptr;
+        mostHeld = std::max(mostHeld, ++held);
+        return {page.get(), [this, page](const ReportPage*) mutable {
+                    page.reset();
+                    --held;
+                }};
+    }
+
+    int held = 0;
+    int mostHeld = 0;
+
+private:
+    vl::ReportPages& m_inner;
+};
+
+TEST(ReportPager, PrintingAndSavingReadTheTablesPagesOneAtATime)
+{
+    vltest::TempDir dir;
+    AnswerTable answers(900);
+    Report whole;
+    setUpAnswerReport(whole, answers, true, 1);
+    const vl::ReportDocument document = whole.generate();
+    Report paged;
+    setUpAnswerReport(paged, answers, true, 1);
+    vl::ReportPager pager(paged);
+    WatchedPages pages(pager);
+
+    const auto fileText = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    struct Export
+    {
+        vl::ReportExport format;
+        const char* name;
+        QString (*of)(const vl::ReportDocument&);
+    };
+    for (const Export e : {Export{vl::ReportExport::Text, "report.txt", &vl::reportToText},
+                           Export{vl::ReportExport::Html, "report.html", &vl::reportToHtml},
+                           Export{vl::ReportExport::Csv, "report.csv", &vl::reportToCsv}}) {
+        SCOPED_TRACE(e.name);
+        const QString path = dir.filePath(QLatin1String(e.name));
+        ASSERT_TRUE(vl::saveReportExport(pages, e.format, path));
+        EXPECT_EQ(fileText(path), e.of(document));
+    }
+    EXPECT_FALSE(vl::saveReportExport(pages, vl::ReportExport::Csv,
+                                      dir.filePath(QStringLiteral("no/such/folder/x.csv"))));
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    ASSERT_TRUE(vl::saveReportPdf(pages, pdf));
+    EXPECT_GT(QFile(pdf).size(), 0);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    ASSERT_TRUE(vl::printReport(pages, printer));
+
+    EXPECT_EQ(pages.mostHeld, 1);
+    EXPECT_EQ(pages.held, 0);
+    EXPECT_LE(pager.cachedPages(), 8);
+    EXPECT_EQ(pager.knownPageCount(), document.pageCount());
 }
 
 } // namespace
