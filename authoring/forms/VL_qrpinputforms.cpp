@@ -1,9 +1,10 @@
 #include "authoring/forms/VL_qrpinputforms.h"
 
+#include <array>
+
 #include "frame/base/VL_reportsettings.h"
 #include "frame/model/VL_pool.h"
 #include "platform/report/reportstandard.h"
-#include "platform/system/dialogs.h"
 #include "resources/pictures.h"
 
 namespace {
@@ -48,7 +49,19 @@ TformQRPVLfew::TformQRPVLfew(bool landscape) : m_columns(landscape ? 5 : 3)
                                            QRectF(2.1, 2.1, landscape ? 52.1 : 59.5, 16.1), QString(), kEight);
     QRLabelQuestionData->wordWrap = true;
     report->beforePrint = [this](vl::Report&) { BeforePrint(); };
-    report->setNeedData([this] { return NeedData(); });
+    // The running state is where the form stands, so many copies are laid out page by page.
+    report->setNeedData(
+        [this] { return NeedData(); },
+        [this] {
+            return std::any(std::array<int, 4>{copyNo, nextQuestion, rowInBlock, int(copyComplete)});
+        },
+        [this](const std::any& position) {
+            const auto& at = std::any_cast<const std::array<int, 4>&>(position);
+            copyNo = at[0];
+            nextQuestion = at[1];
+            rowInBlock = at[2];
+            copyComplete = at[3] != 0;
+        });
 }
 
 TformQRPVLfew::~TformQRPVLfew() = default;
@@ -116,8 +129,8 @@ void TformQRPVLfew::Preview(const QString& title, const QString& questionnaireNa
         TformQRPVLfew* form;
         ~Empty() { form->AfterPreview(); }
     } empty{this};
-    const vl::ReportDocument document = Generate(title, questionnaireName);
-    vl::dialogs().previewReport(document);
+    setTitles(*report, QRLabelReportTitle, QRLabelReportQuestionnaireName, title, questionnaireName);
+    vl::previewReport(*report);
 }
 
 TformQRPVLportraitPersonal::TformQRPVLportraitPersonal()
@@ -137,7 +150,16 @@ TformQRPVLportraitPersonal::TformQRPVLportraitPersonal()
         label->autoStretch = true;
     }
     report->beforePrint = [this](vl::Report&) { QuickRepVLportraitPersonalBeforePrint(); };
-    report->setNeedData([this] { return QuickRepVLportraitPersonalNeedData(); });
+    report->setNeedData([this] { return QuickRepVLportraitPersonalNeedData(); },
+                        [this] {
+                            return std::any(std::array<int, 3>{copyNo, nextQuestion, int(copyComplete)});
+                        },
+                        [this](const std::any& position) {
+                            const auto& at = std::any_cast<const std::array<int, 3>&>(position);
+                            copyNo = at[0];
+                            nextQuestion = at[1];
+                            copyComplete = at[2] != 0;
+                        });
 }
 
 TformQRPVLportraitPersonal::~TformQRPVLportraitPersonal() = default;
@@ -189,8 +211,8 @@ void TformQRPVLportraitPersonal::Preview(const QString& title, const QString& qu
         TformQRPVLportraitPersonal* form;
         ~Empty() { form->QuickRepVLportraitPersonalAfterPreview(); }
     } empty{this};
-    const vl::ReportDocument document = Generate(title, questionnaireName);
-    vl::dialogs().previewReport(document);
+    setTitles(*report, QRLabelReportTitle, QRLabelReportQuestionnaireName, title, questionnaireName);
+    vl::previewReport(*report);
 }
 
 TformQRPVLportraitFew& FormQRPVLportraitFew()

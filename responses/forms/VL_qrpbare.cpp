@@ -4,7 +4,6 @@
 #include "frame/model/VL_pool.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/report/reportstandard.h"
-#include "platform/system/dialogs.h"
 #include "resources/pictures.h"
 
 TformQRPVLbareResponses* formQRPVLbareResponses = nullptr;
@@ -118,6 +117,6 @@ vl::ReportDocument TformQRPVLbareResponses::Generate(vl::ClientDataSet& answers)
 
 void TformQRPVLbareResponses::Preview(vl::ClientDataSet& answers)
 {
-    const vl::ReportDocument document = Generate(answers);
-    vl::dialogs().previewReport(document);
+    vl::bindDataSet(*QuickRepBareResponses, answers);
+    vl::previewReport(*QuickRepBareResponses);
 }
