@@ -31,6 +31,7 @@ enum QuestionnaireErrorCode : int
     QE_EXPORT_FOLDERS = 102,
     QE_EXPORT_TABLES = 103,
     QE_EXPORT_TEXT_FILES = 104,
+    QE_EXPORT_NAME = 105,
 };
 
 // The message of a questionnaire error code; empty for any other integer.

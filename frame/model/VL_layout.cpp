@@ -3,7 +3,17 @@
 #include <utility>
 #include <QDir>
 
+#include "platform/ini/inifile.h"
 #include "platform/system/paths.h"
+
+namespace {
+
+bool fitsFileName(const QString& name, qsizetype added)
+{
+    return name.toUtf8().size() + added <= FileNameMaxBytes;
+}
+
+} // namespace
 
 const QString TQuestionnaireLayout::QuestionTableName = QStringLiteral("questionnaire.cds");
 const QString TQuestionnaireLayout::SessionsTableName = QStringLiteral("sessions.cds");
@@ -31,7 +41,12 @@ TQuestionnaireLayout TQuestionnaireLayout::proposedFor(const QString& questionna
 
 QString TQuestionnaireLayout::questionnaireFile(const QString& questionnairesFolder, const QString& questionnaireName)
 {
-    return QDir(questionnairesFolder).filePath(questionnaireName + QStringLiteral(".VL"));
+    return QDir(questionnairesFolder).filePath(questionnaireFileName(questionnaireName));
+}
+
+QString TQuestionnaireLayout::questionnaireFileName(const QString& questionnaireName)
+{
+    return questionnaireName + QStringLiteral(".VL");
 }
 
 QString TQuestionnaireLayout::questionTable() const
@@ -64,4 +79,39 @@ QString TQuestionnaireLayout::sessionFolder(const QString& sessionIndicator) con
 QString TQuestionnaireLayout::sessionTable(const QString& sessionIndicator) const
 {
     return QuestionnairePath(sessionFolder(sessionIndicator), SessionTableName);
+}
+
+bool ReadsBackAsWritten(const QString& value)
+{
+    if (value.size() > QuestionnaireFileValueLimit)
+        return false;
+    // Asked of the reader itself, so the rule never drifts from what it drops.
+    vl::IniFile written;
+    written.writeString(QStringLiteral("s"), QStringLiteral("k"), value);
+    return vl::IniFile::fromBytes(written.toBytes())
+               .readString(QStringLiteral("s"), QStringLiteral("k"), QString()) == value;
+}
+
+QuestionnaireNameFault QuestionnaireNameFaultOf(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return QuestionnaireNameFault::Empty;
+    if (!vl::isSinglePathComponent(name))
+        return QuestionnaireNameFault::NoSingleName;
+    if (trimmed != name)
+        return QuestionnaireNameFault::OuterBlanks;
+    // The folder is made with no temporary name; the files are written atomically.
+    if (!fitsFileName(name, 0) ||
+        !fitsFileName(TQuestionnaireLayout::questionnaireFileName(name), TemporaryNameSuffixBytes) ||
+        !fitsFileName(ProposedExportFileName(name), TemporaryNameSuffixBytes))
+        return QuestionnaireNameFault::TooLong;
+    if (!ReadsBackAsWritten(name))
+        return QuestionnaireNameFault::Quoted;
+    return QuestionnaireNameFault::None;
+}
+
+QString ProposedExportFileName(const QString& questionnaireName)
+{
+    return questionnaireName.toLower() + QStringLiteral(".vle");
 }
