@@ -122,6 +122,9 @@ QString QuestionnaireErrorMessage(int code)
         return QStringLiteral("The System files cannot be created!");
     case QE_FILE_OPEN:
         return QStringLiteral("The Questionnaire file cannot be opened!");
+    case QE_FILE_OTHERS_FOLDERS:
+        return QStringLiteral("The Questionnaire file cannot be opened!\n"
+                              "Its core folder belongs to another Questionnaire.");
     case QE_TABLES:
         return QStringLiteral("The Questionnaire binary data files cannot be manipulated!");
     case QE_FILE_SAVE:
@@ -325,6 +328,12 @@ void TQuestionnaire::Open(const QString& path)
     if (opened)
         Close();
     ReadFile(path);
+    // A file whose core folder is another questionnaire's would open, and delete, that one's tables.
+    if (!OwnerOfCoreFolder(path, questionnaireData->folderCoreFiles).isEmpty()) {
+        questionnaireData.reset();
+        opened = false;
+        throw QuestionnaireError(QE_FILE_OTHERS_FOLDERS);
+    }
     // A questionnaire that cannot be fully opened is let go again at once, without writing
     // anything, so that no later close stores the window's texts of another questionnaire (or
     // emptied ones) into this one's files.

@@ -22,6 +22,7 @@ enum QuestionnaireErrorCode : int
     QE_FILE_CREATE = 20,
     QE_TEXT_FILES_CREATE = 21,
     QE_FILE_OPEN = 30,
+    QE_FILE_OTHERS_FOLDERS = 31,
     QE_TABLES = 40,
     QE_FILE_SAVE = 50,
     QE_TEXT_FILES_LOAD = 60,

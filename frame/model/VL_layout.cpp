@@ -1,16 +1,36 @@
 #include "frame/model/VL_layout.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <QDir>
+#include <QFileInfo>
 
 #include "platform/ini/inifile.h"
+#include "platform/system/fileident.h"
 #include "platform/system/paths.h"
 
 namespace {
 
+std::filesystem::path fsPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
 bool fitsFileName(const QString& name, qsizetype added)
 {
     return name.toUtf8().size() + added <= FileNameMaxBytes;
+}
+
+// Two spellings of one folder: the same folder on disk, or the same path once made absolute.
+bool sameFolder(const QString& first, const QString& second)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return false;
+    std::error_code ec;
+    if (std::filesystem::equivalent(fsPath(first), fsPath(second), ec))
+        return true;
+    return QDir::cleanPath(QDir(first).absolutePath()) == QDir::cleanPath(QDir(second).absolutePath());
 }
 
 } // namespace
@@ -114,4 +134,25 @@ QuestionnaireNameFault QuestionnaireNameFaultOf(const QString& name)
 QString ProposedExportFileName(const QString& questionnaireName)
 {
     return questionnaireName.toLower() + QStringLiteral(".vle");
+}
+
+QString OwnerOfCoreFolder(const QString& path, const QString& coreFolder)
+{
+    const QString core = QDir::cleanPath(coreFolder);
+    const QString name = QFileInfo(core).fileName();
+    if (coreFolder.isEmpty() || name.isEmpty() || name == QLatin1String(".."))
+        return QString();
+    const QString owner = TQuestionnaireLayout::questionnaireFile(QFileInfo(core).path(), name);
+    if (!QFileInfo(owner).isFile())
+        return QString();
+    std::error_code ec;
+    if (std::filesystem::equivalent(fsPath(owner), fsPath(path), ec))
+        return QString();
+    const vl::IniFile ini(owner);
+    if (ini.readString(QStringLiteral("VELORA"), QStringLiteral("ID"), QString()) != vl::fileIdentification())
+        return QString();
+    const QString ownersCore =
+        ini.readString(QStringLiteral("folders"), QStringLiteral("folderCoreFiles"), QString())
+            .left(QuestionnaireFileValueLimit);
+    return sameFolder(ownersCore, coreFolder) ? owner : QString();
 }

@@ -82,3 +82,12 @@ inline bool IsQuestionnaireName(const QString& name)
 
 // The export file name proposed for a questionnaire: its name in lower case with ".vle".
 QString ProposedExportFileName(const QString& questionnaireName);
+
+// The questionnaire file that owns the core folder of the questionnaire file at `path`, when that
+// is another questionnaire file: the file named after the core folder beside it ("<q>/survey.VL"
+// for the core folder "<q>/survey"), holding the file identification and naming the same core
+// folder. Empty when there is none, or when it is the file at `path` itself. The import and the
+// wizard's proposal make a core folder in this shape, and the wizard refuses a core folder that
+// holds a questionnaire already, so a second file whose core folder is owned this way aliases
+// that questionnaire (as a name with an outer blank did, read back without it).
+QString OwnerOfCoreFolder(const QString& path, const QString& coreFolder);

@@ -475,6 +475,7 @@ TEST_F(QuestionnaireModel, ErrorCodesShowTheirMessagesThroughTheErrorBox)
         {20, "The Questionnaire file cannot be created!"},
         {21, "The System files cannot be created!"},
         {30, "The Questionnaire file cannot be opened!"},
+        {31, "The Questionnaire file cannot be opened!\nIts core folder belongs to another Questionnaire."},
         {40, "The Questionnaire binary data files cannot be manipulated!"},
         {50, "The Questionnaire file could not be saved!"},
         {60, "The System files cannot be loaded!"},

@@ -110,6 +110,56 @@ TEST_F(QuestionnaireNameAliases, ImportTakesPlainAndLongestNamesWhoseFilesCanBeR
     }
 }
 
+// What an import of "survey .vle" wrote before its name was checked: every value with the blank,
+// which the questionnaire file gives back without it for the core folder.
+TEST_F(QuestionnaireNameAliases, AQuestionnaireFileWhoseCoreFolderIsAnothersIsNotOpened)
+{
+    const QString survey = currentQuestionnaire.Import(writeExport("survey.vle", validLines()));
+    const QString core = importedCore("survey");
+    const QString blank = core + " ";
+    ASSERT_TRUE(QDir().mkpath(blank + "/System"));
+    ASSERT_TRUE(QDir().mkpath(blank + "/Sessions"));
+    ASSERT_TRUE(writeFile(blank + "/System/context.vls", "Why we ask\r\n"));
+    ASSERT_TRUE(writeFile(blank + "/System/goal.vls", "What we learn\r\n"));
+    QByteArray aliasText = readFile(survey);
+    aliasText.replace(core.toUtf8(), blank.toUtf8());
+    aliasText.replace("questionnaireName=survey", "questionnaireName=survey ");
+    const QString alias = QDir(globalSettings.folderQuestionnaires).filePath("survey .VL");
+    ASSERT_TRUE(writeFile(alias, aliasText));
+    ASSERT_EQ(vl::IniFile(alias).readString("folders", "folderCoreFiles", ""), core);
+    // A copy of the questionnaire file elsewhere would open the same tables just as well.
+    const QString copy = tmp.filePath("elsewhere/survey.VL");
+    ASSERT_TRUE(writeFile(copy, readFile(survey)));
+
+    const QMap<QString, QByteArray> surveyFiles = filesOf(survey);
+    for (const QString& path : {alias, copy}) {
+        SCOPED_TRACE(path.toStdString());
+        const QStringList before = tree();
+        EXPECT_EQ(codeOf([&] { currentQuestionnaire.Open(path); }), QE_FILE_OTHERS_FOLDERS);
+        EXPECT_FALSE(currentQuestionnaire.IsOpen());
+        EXPECT_FALSE(data.cdsTableQuestionnaireSessions->isActive());
+        EXPECT_TRUE(data.cdsTableQuestionnaire->fileName().isEmpty());
+        EXPECT_FALSE(window.active);
+        // Nothing is open, so there is nothing for Delete to remove.
+        currentQuestionnaire.Delete();
+        EXPECT_EQ(tree(), before);
+    }
+    EXPECT_EQ(filesOf(survey), surveyFiles);
+    EXPECT_TRUE(boxes.messages().empty());
+
+    // The questionnaire itself opens, also through a link to its file, and so does one whose
+    // folders lie anywhere without a questionnaire file named after them.
+    const QString link = tmp.filePath("link.VL");
+    std::filesystem::create_symlink(survey.toStdString(), link.toStdString());
+    for (const QString& path : {survey, link}) {
+        currentQuestionnaire.Open(path);
+        EXPECT_EQ(currentQuestionnaire.GetData().folderCoreFiles, core);
+        currentQuestionnaire.Discard();
+    }
+    currentQuestionnaire.Open(create());
+    EXPECT_TRUE(currentQuestionnaire.IsOpen());
+}
+
 // The wizard's creation checks its name and folders itself before it closes or writes anything:
 // "survey " with its proposed folders would read back as "survey" and survey's folders.
 TEST_F(QuestionnaireNameAliases, CreateFromWizardRefusesNamesAndFoldersThatReadBackChanged)
