@@ -9,11 +9,11 @@
 #include <unordered_map>
 #include <QBuffer>
 #include <QtEndian>
-
-#include "platform/system/textfile.h"
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
+
+#include "platform/system/textfile.h"
 
 namespace vl::datasetfile {
 
