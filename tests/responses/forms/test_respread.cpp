@@ -363,6 +363,29 @@ TEST_F(RespReadTest, ReadingTheSameFolderAgainReadsNothing)
     EXPECT_EQ(storedAnswers().size(), 2u);
 }
 
+// A file of the identification line alone and one that ends without its submit line are read
+// like any other: the second one's answers are stored, and both are marked as read.
+TEST_F(RespReadTest, FolderWithFilesWithoutASubmitLineWasRefused)
+{
+    const QString empty = inbox + "/1.vlr";
+    const QString unfinished = inbox + "/2.vlr";
+    ASSERT_TRUE(vltest::writeFile(empty, responseBytes({})));
+    ASSERT_TRUE(vltest::writeFile(unfinished, responseBytes({"VL00009=stray", "ID00001=Q1", "VL00001=Yes",
+                                                             "ID00002=Q2"})));
+    boxes.answerMessage(vl::Yes);
+    withReadDialog([&](TformRespRead& dialog) {
+        selectFolder(dialog, inbox);
+        dialog.RzBitBtnRead->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(messageTexts(), (QStringList{"Read Responses into Session 'S1'?", "2 records processed"}));
+    EXPECT_EQ(storedAnswers(), (std::vector<TResponseRecord>{{1, "Q1", "Yes"}, {1, "Q2", ""}}));
+    for (const QString& file : {empty, unfinished}) {
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+        EXPECT_TRUE(QFile::exists(file + ".DONE")) << file.toStdString();
+    }
+}
+
 TEST_F(RespReadTest, EnableControlsCoversTheGroupTheBoxesAndBothButtons)
 {
     withReadDialog([&](TformRespRead& dialog) {
