@@ -226,6 +226,7 @@ TEST_F(MainWindow, EveryShortcutFiresOnceAfterAMenuWasOpenedAndClosedWithTheMous
 {
     const AmbiguousShortcutWarnings warnings;
     std::deque<std::pair<QAction*, int>> fired; // the counters stay where they are as it grows
+    const QObject counting;                     // the counters' connections end with the test
     for (const MainActionDefinition& definition : mainActionDefinitions()) {
         QAction* action = form.get()->*definition.member;
         if (action->shortcut().isEmpty())
@@ -235,7 +236,7 @@ TEST_F(MainWindow, EveryShortcutFiresOnceAfterAMenuWasOpenedAndClosedWithTheMous
         QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
         fired.emplace_back(action, 0);
         int& count = fired.back().second;
-        QObject::connect(action, &QAction::triggered, form.get(), [&count] { ++count; });
+        QObject::connect(action, &QAction::triggered, &counting, [&count] { ++count; });
     }
     ASSERT_EQ(fired.size(), 7u);
     form->show();
