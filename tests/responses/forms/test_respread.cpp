@@ -222,6 +222,27 @@ TEST_F(RespReadTest, FolderGivesEachFileItsGroupingNumberAfterTheSessionsHighest
     EXPECT_EQ(QDir(inbox).entryList(QDir::Files).size(), 3) << "nothing renamed without the option";
 }
 
+// The status line shows a count a few times a second at most; it kept the first count of a quick
+// read ("1 record(s) written...") while the box reported them all.
+TEST_F(RespReadTest, TheStatusLineShowsTheFinalCountWhenReadingEnds)
+{
+    for (int file = 1; file <= 7; ++file)
+        response(QString::number(file) + ".vlr", "a", "b");
+    boxes.answerMessage(vl::Yes);
+    QStringList behindTheBoxes;
+    withReadDialog([&](TformRespRead& dialog) {
+        boxes.onMessage = [&](const vl::MessageRequest&) { behindTheBoxes << dialog.statusText(); };
+        selectFolder(dialog, inbox);
+        dialog.RzBitBtnRead->click();
+        boxes.onMessage = nullptr;
+        EXPECT_TRUE(dialog.statusText().isEmpty());
+    });
+    EXPECT_EQ(messageTexts().last(), "14 records processed");
+    // Behind the question nothing yet; behind the closing box the count of records written.
+    EXPECT_EQ(behindTheBoxes, (QStringList{QString(), "14 record(s) written..."}));
+    EXPECT_EQ(storedAnswers().size(), 14u);
+}
+
 TEST_F(RespReadTest, WithoutTheIncreaseOptionEveryFileKeepsTheHighestNumber)
 {
     seedSession({{4, "Q1", "old"}});
