@@ -157,16 +157,18 @@ QString helperProgram(const QString& helper)
 
 // Opens a written output file: with the program the desktop associates with it, or with the
 // helper program of its kind when the kind's default switch is off and a helper is set. The
-// file is opened as a document and never run; a helper gets its path as one argument.
+// file is opened as a document and never run; a helper gets its path as one argument. A file
+// that does not open is said, so it does not vanish unseen.
 void showOutputFile(const FileKind& kind, const QString& path)
 {
     if (kind.useDefault || kind.helper.isEmpty()) {
-        vl::dialogs().openUrl(path);
+        if (!vl::dialogs().openUrl(path))
+            OfferUnopenedOutputFile(path);
         return;
     }
     const QString program = helperProgram(kind.helper);
-    if (!program.isEmpty())
-        vl::dialogs().startProgram(program, {path}, QStringLiteral("."));
+    if (program.isEmpty() || !vl::dialogs().startProgram(program, {path}, QStringLiteral(".")))
+        OfferUnopenedOutputFile(path, kind.helper);
 }
 
 // Destinations 3 to 6: the file, temporary or chosen, written whole, then shown.

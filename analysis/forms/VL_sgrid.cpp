@@ -124,7 +124,8 @@ void TformStringGrid::RzBitBtnSaveClick()
         return;
     }
     // Opened as a document by the program the desktop associates with it, never run.
-    vl::dialogs().openUrl(*path);
+    if (!vl::dialogs().openUrl(*path))
+        OfferUnopenedOutputFile(*path);
 }
 
 void TformStringGrid::RzBitBtnCloseClick()

@@ -363,6 +363,15 @@ bool TformVLwizard::ValidatePage()
         return false;
     }
     case 5:
+        // All three texts first, so that no folder is made for a page that is refused.
+        for (QLineEdit* edit : {EditFoldersCoreFiles, EditFoldersSystemFiles, EditFoldersSessionsBase}) {
+            const FolderFault fault = CheckFolderText(edit->text());
+            if (fault != FolderFault::None) {
+                ShowError(FolderFaultMessage(fault, edit->text()));
+                edit->setFocus();
+                return false;
+            }
+        }
         if (!validateFolder(EditFoldersCoreFiles))
             return false;
         if (FolderHoldsQuestionnaire(EditFoldersCoreFiles->text())) {

@@ -26,7 +26,7 @@ void actionVLexportExecute(TdataMain& data)
     request.mode = vl::FileDialogRequest::Mode::Save;
     request.caption = QStringLiteral("Export the current Questionnaire");
     request.folder = globalSettings.folderOutputFiles;
-    request.fileName = currentQuestionnaire.GetData().questionnaireName.toLower() + QStringLiteral(".vle");
+    request.fileName = ProposedExportFileName(currentQuestionnaire.GetData().questionnaireName);
     request.defaultSuffix = QStringLiteral("vle");
     request.filter = QStringLiteral("Questionnaire Export files (*.vle)");
     request.overwritePrompt = true;

@@ -23,8 +23,6 @@ const QString& kSessionTableFile = TQuestionnaireLayout::SessionsTableName;
 const QString& kSessionAnswerFile = TQuestionnaireLayout::SessionTableName;
 const QString& kContextFile = TQuestionnaireLayout::ContextFileName;
 const QString& kGoalFile = TQuestionnaireLayout::GoalFileName;
-// The profile functions hand back at most this many characters of a value.
-constexpr int kProfileValueLimit = 2047;
 
 const std::array<QuestionnaireFileKey, TQuestionnaireData::StoredFieldCount> kFileKeys = {{
     {"naming", "questionnaireName"},
@@ -124,6 +122,9 @@ QString QuestionnaireErrorMessage(int code)
         return QStringLiteral("The System files cannot be created!");
     case QE_FILE_OPEN:
         return QStringLiteral("The Questionnaire file cannot be opened!");
+    case QE_FILE_OTHERS_FOLDERS:
+        return QStringLiteral("The Questionnaire file cannot be opened!\n"
+                              "Its core folder belongs to another Questionnaire.");
     case QE_TABLES:
         return QStringLiteral("The Questionnaire binary data files cannot be manipulated!");
     case QE_FILE_SAVE:
@@ -144,6 +145,10 @@ QString QuestionnaireErrorMessage(int code)
         return QStringLiteral("The databases files could not be created!");
     case QE_EXPORT_TEXT_FILES:
         return QStringLiteral("The system files could not be created!");
+    case QE_EXPORT_NAME:
+        return QStringLiteral("The name of the export file cannot name a Questionnaire!\n"
+                              "Up to its first '.', it must not be empty, begin or end with a blank, be "
+                              "enclosed in quotes, or be too long for a file name.");
     default:
         return QString();
     }
@@ -323,6 +328,12 @@ void TQuestionnaire::Open(const QString& path)
     if (opened)
         Close();
     ReadFile(path);
+    // A file whose core folder is another questionnaire's would open, and delete, that one's tables.
+    if (!OwnerOfCoreFolder(path, questionnaireData->folderCoreFiles).isEmpty()) {
+        questionnaireData.reset();
+        opened = false;
+        throw QuestionnaireError(QE_FILE_OTHERS_FOLDERS);
+    }
     // A questionnaire that cannot be fully opened is let go again at once, without writing
     // anything, so that no later close stores the window's texts of another questionnaire (or
     // emptied ones) into this one's files.
@@ -351,7 +362,7 @@ void TQuestionnaire::ReadFile(const QString& path)
         const QuestionnaireFileKey& key = kFileKeys[static_cast<size_t>(i)];
         questionnaireData->field(i) =
             ini.readString(QLatin1String(key.section), QLatin1String(key.key), QString())
-                .left(kProfileValueLimit);
+                .left(QuestionnaireFileValueLimit);
     }
     questionnaireData->questionnaireFilePath = path;
     opened = true;
@@ -612,6 +623,11 @@ void TQuestionnaire::Delete()
 
 QString TQuestionnaire::CreateFromWizard(const TQuestionnaireWizardData& wizard)
 {
+    // Checked before anything is closed or written: a name or folder that the questionnaire file
+    // would give back changed names another questionnaire.
+    if (!IsQuestionnaireName(wizard.questionnaireName) || !ReadsBackAsWritten(wizard.folderCoreFiles) ||
+        !ReadsBackAsWritten(wizard.folderSystemFiles) || !ReadsBackAsWritten(wizard.folderSessionsBase))
+        throw QuestionnaireError(QE_FILE_CREATE);
     if (opened)
         Close();
     // A creation that fails part-way takes back exactly the files it made, so that the user can

@@ -490,9 +490,15 @@ QString TQuestionnaire::Import(const QString& exportPath)
     if (exportPath.isEmpty() || !vl::readTextFile(exportPath, text, &readError, MaxExportFileBytes))
         throw QuestionnaireError(readError == vl::TextReadError::TooLarge ? QE_EXPORT_INVALID : QE_EXPORT_READ);
 
-    // The new questionnaire's folder and file must both be new: an existing questionnaire is
-    // never written into, whichever of the two it left behind.
+    // The name must come back from the new questionnaire file as it was written: "survey .vle"
+    // would make "survey .VL" whose core folder reads back as "survey", another questionnaire's.
     const QString name = ImportedQuestionnaireName(exportPath);
+    const QuestionnaireNameFault fault = QuestionnaireNameFaultOf(name);
+    if (fault != QuestionnaireNameFault::None && fault != QuestionnaireNameFault::NoSingleName)
+        throw QuestionnaireError(QE_EXPORT_NAME);
+    // A name that is no single file name, and the folder and file of an existing questionnaire,
+    // refuse the import as folders that cannot be made: an existing questionnaire is never
+    // written into, whichever of the two it left behind.
     const QString folder = globalSettings.folderQuestionnaires;
     if (folder.isEmpty() || !IsImportedFileName(name) || somethingAt(QDir(folder).filePath(name)) ||
         somethingAt(TQuestionnaireLayout::questionnaireFile(folder, name)))

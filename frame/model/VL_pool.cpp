@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QSaveFile>
 #include <QUrl>
 
 #include "platform/ini/inifile.h"
@@ -287,6 +288,86 @@ int ShellOpen(const QString& file, const QString& parameters, const QString& fol
     if (url.isValid() && url.scheme().size() > 1)
         return vl::dialogs().openUrl(file) ? ShellSuccess : ShellFileNotFound;
     return ShellFileNotFound;
+}
+
+namespace {
+
+// Copies a file whole under a temporary name beside the target and renames it over the target,
+// so a failed copy leaves what was there before.
+bool copyFileWhole(const QString& from, const QString& to)
+{
+    const QString source = QFileInfo(from).canonicalFilePath();
+    if (!source.isEmpty() && source == QFileInfo(to).canonicalFilePath())
+        return true;
+    QFile input(from);
+    if (!input.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile output(to);
+    if (!output.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = input.read(buffer.data(), buffer.size());
+        if (read < 0) {
+            output.cancelWriting();
+            return false;
+        }
+        if (read == 0)
+            break;
+        if (output.write(buffer.constData(), read) != read) {
+            output.cancelWriting();
+            return false;
+        }
+    }
+    return output.commit();
+}
+
+} // namespace
+
+void OfferUnopenedOutputFile(const QString& path, const QString& helper)
+{
+    const QFileInfo file(path);
+    QString text =
+        helper.isEmpty()
+            ? QStringLiteral("The desktop could not open the file \"%1\".").arg(file.fileName())
+            : QStringLiteral("The helper program \"%1\" could not be started to open the file \"%2\".")
+                  .arg(helper, file.fileName());
+    text += QStringLiteral("\nThe file is in the folder \"%1\".").arg(file.absolutePath());
+    // A temporary output is the only copy the user has, and it goes when Velora ends.
+    if (vl::filesRemovedAtExit().contains(path))
+        text += QStringLiteral("\nVelora removes this temporary file when it ends.");
+    text += QStringLiteral("\n\nDo you want to save a copy of the file elsewhere?");
+    vl::MessageRequest request;
+    request.caption = QStringLiteral("Open File");
+    request.text = text;
+    request.icon = vl::MessageIcon::Warning;
+    request.buttons = vl::Yes | vl::No;
+    request.defaultButton = vl::Yes;
+    request.escapeButton = vl::No;
+    request.beep = true;
+    if (vl::dialogs().message(request) != vl::Yes)
+        return;
+
+    const QString suffix = file.suffix();
+    vl::FileDialogRequest save;
+    save.mode = vl::FileDialogRequest::Mode::Save;
+    save.caption = QStringLiteral("Save a copy of the file");
+    save.folder = globalSettings.folderOutputFiles;
+    save.fileName = file.fileName();
+    save.filter = suffix.isEmpty()
+                      ? QStringLiteral("All Files (*)")
+                      : QStringLiteral("%1 Files (*.%2);;All Files (*)").arg(suffix.toUpper(), suffix);
+    save.defaultSuffix = suffix;
+    const std::optional<QString> chosen = vl::chooseFile(save);
+    if (!chosen)
+        return;
+    if (!copyFileWhole(path, *chosen))
+        ShowError(QStringLiteral("The output file cannot be saved!"));
+}
+
+void ReportUnshownFolder(const QString& folder)
+{
+    ShowError(QStringLiteral("The desktop could not open the folder \"%1\".").arg(folder));
 }
 
 QString MakeTempFileName(const QString& extension)

@@ -121,6 +121,17 @@ bool FileAccessible(const QString& path);
 // Windows shell does: above 32 on success, 2 (file not found) on failure.
 int ShellOpen(const QString& file, const QString& parameters, const QString& folder,
               int showMode = SW_SHOWNORMAL);
+// True for a ShellOpen result that means the file, folder or program was handed over.
+inline bool ShellSucceeded(int code)
+{
+    return code > 32;
+}
+// An output file that the desktop did not open, or that its helper program (named in `helper`)
+// could not be started for: says so, naming the file and its folder, and offers to save a copy
+// elsewhere; the file itself stays where it is.
+void OfferUnopenedOutputFile(const QString& path, const QString& helper = QString());
+// A folder that the desktop did not open: says so, naming it.
+void ReportUnshownFolder(const QString& folder);
 // A fresh temporary file name "vl$N.<extension>" (extension without the dot) in the per-user
 // temporary folder; the file is created empty so the name stays ours. Empty when impossible.
 QString MakeTempFileName(const QString& extension);

@@ -44,6 +44,13 @@ QString nativeName(const QString& path)
     throw DatabaseError(message);
 }
 
+[[noreturn]] void failParse(datasetfile::ParseResult result, const QString& path)
+{
+    if (result == datasetfile::ParseResult::UnknownVersion)
+        fail(QStringLiteral("Table file \"%1\" was written by a newer version of the program").arg(nativeName(path)));
+    fail(QStringLiteral("Table file \"%1\" is damaged").arg(nativeName(path)));
+}
+
 bool parseDate(const QString& text, QDate& out)
 {
     const QStringList parts = text.trimmed().split(QLatin1Char('/'));
@@ -2087,26 +2094,13 @@ void ClientDataSet::open()
     if (d->active)
         return;
     const QString name = d->fileName;
-    QFile file(name);
-    if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
+    datasetfile::FileBytes bytes;
+    datasetfile::ParseResult header = datasetfile::ParseResult::Ok;
+    if (!datasetfile::readFile(name, bytes, header))
         fail(QStringLiteral("Cannot open file \"%1\"").arg(nativeName(name)));
-    // Read, not mapped: a file cut short by another program while we read it must not crash us
-    // (it fails its check sum instead).
-    RecordVector<char> bytes;
-    bytes.reserve(std::size_t(std::max<qint64>(file.size(), 0)) + 1);
-    std::size_t got = 0;
-    for (;;) {
-        if (got == bytes.capacity())
-            bytes.reserve(bytes.capacity() * 2);
-        bytes.resize(bytes.capacity());
-        const qint64 n = file.read(bytes.data() + got, qint64(bytes.size() - got));
-        if (n < 0)
-            fail(QStringLiteral("Cannot open file \"%1\"").arg(nativeName(name)));
-        if (n == 0)
-            break;
-        got += std::size_t(n);
-    }
-    d->load(bytes.data(), got);
+    if (header != datasetfile::ParseResult::Ok)
+        failParse(header, name);
+    d->load(bytes.data.get(), bytes.size);
 }
 
 void ClientDataSet::loadFromBytes(const QByteArray& bytes)
@@ -2120,14 +2114,9 @@ void ClientDataSet::Private::load(const char* data, std::size_t size)
 {
     const QString name = nativeName(fileName);
     datasetfile::TableData file;
-    switch (datasetfile::parse(data, size, file)) {
-    case datasetfile::ParseResult::Ok:
-        break;
-    case datasetfile::ParseResult::UnknownVersion:
-        fail(QStringLiteral("Table file \"%1\" was written by a newer version of the program").arg(name));
-    case datasetfile::ParseResult::Damaged:
-        fail(QStringLiteral("Table file \"%1\" is damaged").arg(name));
-    }
+    const datasetfile::ParseResult parsed = datasetfile::parse(data, size, file);
+    if (parsed != datasetfile::ParseResult::Ok)
+        failParse(parsed, fileName);
 
     const bool ownFields = !fieldDefs.empty() && !fieldsFromFile;
     std::vector<FieldDef> newDefs = ownFields ? fieldDefs : file.fields;

@@ -129,6 +129,16 @@ double Report::columnWidth() const
     return std::max(0.0, (printableWidth() - (count - 1) * columnSpacing) / count);
 }
 
+double Report::columnRoom() const
+{
+    const ReportMargins m = effectiveMargins();
+    double room = pageSize().height() - m.top - m.bottom;
+    for (const ReportBand* band : {m_pageHeader.get(), m_pageFooter.get(), m_columnHeader.get()})
+        if (band != nullptr && band->enabled)
+            room -= band->height;
+    return room;
+}
+
 ReportBand& Report::setPageHeader(const QString& name, double height)
 {
     m_pageHeader = std::make_unique<ReportBand>(BandKind::PageHeader, name, height);

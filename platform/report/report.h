@@ -138,6 +138,10 @@ public:
     QSizeF pageSize() const;
     double printableWidth() const;
     double columnWidth() const;
+    // The height each column of a page offers its detail bands: the printable height less the
+    // page header, the page footer and the column header as designed (negative when they do not
+    // fit at all).
+    double columnRoom() const;
 
     ReportBand& setPageHeader(const QString& name, double height);
     ReportBand& setPageFooter(const QString& name, double height);

@@ -162,11 +162,22 @@ void TformRespRead::showProgress(const QString& text)
         return;
     }
     // A status bar repaints at once on every message; a large read shows its count a few times a
-    // second instead of once per record.
-    if (m_progressShown.isValid() && m_progressShown.elapsed() < 100)
+    // second instead of once per record. The count held back is shown when its step ends.
+    if (m_progressShown.isValid() && m_progressShown.elapsed() < 100) {
+        m_progressHeldBack = text;
         return;
+    }
     StatusBarResponse->showMessage(text);
     m_progressShown.start();
+    m_progressHeldBack.clear();
+}
+
+void TformRespRead::showHeldBackProgress()
+{
+    if (m_progressHeldBack.isEmpty())
+        return;
+    StatusBarResponse->showMessage(m_progressHeldBack);
+    m_progressHeldBack.clear();
 }
 
 void TformRespRead::speedbuttonSelectFileClick()
@@ -266,6 +277,7 @@ bool TformRespRead::readSelection()
     }
     reader.clear();
     m_progressShown.invalidate();
+    m_progressHeldBack.clear();
     try {
         if (selectionKind == 1)
             reader.readResponseFile(editResponseFile->text());
@@ -277,6 +289,7 @@ bool TformRespRead::readSelection()
         return fail(QStringLiteral("An error occured during the reading process!"));
     }
 
+    showHeldBackProgress();
     progressCount = 0;
     m_progressShown.invalidate();
     int appended = 0;
@@ -291,6 +304,7 @@ bool TformRespRead::readSelection()
             showProgress(QString::number(progressCount) + QStringLiteral(" record(s) written..."));
         };
         appended = appendResponseRecords(*table, reader.collectedRecords, written);
+        showHeldBackProgress();
         // The answers are on disk before any response file is marked as read, so a file is never
         // marked for answers that a crash could still lose.
         if (!table->fileName().isEmpty())

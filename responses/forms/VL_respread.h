@@ -66,8 +66,11 @@ protected:
 private:
     void build();
     void showProgress(const QString& text);
+    // The last count that showProgress held back, if any.
+    void showHeldBackProgress();
     // The read itself; true when the records were appended. Failures are shown.
     bool readSelection();
     bool m_centred = false;
     QElapsedTimer m_progressShown;
+    QString m_progressHeldBack;
 };

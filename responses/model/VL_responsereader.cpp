@@ -152,17 +152,14 @@ void TResponseReader::readResponseLines(const QString& path, qint64 grouping, co
     TResponseRecord current;
     current.Grouping = grouping;
     bool waitingForAnswer = false;
-    bool ended = false;
     const auto collect = [&](const QString& answer) {
         current.Answer = vl::datasetfile::cutToWidth(answer, kResponseAnswerWidth);
         records.push_back(current);
     };
     for (qsizetype i = 1; i < fileLines.size(); ++i) {
         const QString line = fileLines.at(i).trimmed();
-        if (isSubmitLine(line)) {
-            ended = true;
+        if (isSubmitLine(line))
             break;
-        }
         const TResponseLine parsed = parseResponseLine(line);
         if (!parsed.valid)
             throw TResponseFileError(path);
@@ -179,9 +176,8 @@ void TResponseReader::readResponseLines(const QString& path, qint64 grouping, co
             waitingForAnswer = false;
         }
     }
-    // A posted form always ends with its submit button; a file without it was cut short.
-    if (!ended)
-        throw TResponseFileError(path);
+    // The file ends at its submit line or at its last line alike; a file of the identification
+    // line alone is a valid file without answers.
     if (waitingForAnswer && includeBlanks)
         collect(QString());
 

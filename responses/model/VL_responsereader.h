@@ -53,8 +53,8 @@ struct TResponseLine
 TResponseLine parseResponseLine(const QString& line);
 
 // A response file that is not valid: missing, unreadable, a folder, empty, without the file
-// identification string at the start of its first line, with a line the parser refuses, or
-// without its closing "submit" line.
+// identification string at the start of its first line, or with a line before its "submit" line
+// (or its end) that the parser refuses.
 class TResponseFileError : public std::exception
 {
 public:

@@ -475,6 +475,7 @@ TEST_F(QuestionnaireModel, ErrorCodesShowTheirMessagesThroughTheErrorBox)
         {20, "The Questionnaire file cannot be created!"},
         {21, "The System files cannot be created!"},
         {30, "The Questionnaire file cannot be opened!"},
+        {31, "The Questionnaire file cannot be opened!\nIts core folder belongs to another Questionnaire."},
         {40, "The Questionnaire binary data files cannot be manipulated!"},
         {50, "The Questionnaire file could not be saved!"},
         {60, "The System files cannot be loaded!"},
@@ -486,6 +487,8 @@ TEST_F(QuestionnaireModel, ErrorCodesShowTheirMessagesThroughTheErrorBox)
          "already exist, belonging to another Questionnaire."},
         {103, "The databases files could not be created!"},
         {104, "The system files could not be created!"},
+        {105, "The name of the export file cannot name a Questionnaire!\nUp to its first '.', it must not be "
+              "empty, begin or end with a blank, be enclosed in quotes, or be too long for a file name."},
     };
     for (const auto& [code, text] : table) {
         boxes.clearRecord();
@@ -496,7 +499,7 @@ TEST_F(QuestionnaireModel, ErrorCodesShowTheirMessagesThroughTheErrorBox)
         EXPECT_EQ(boxes.messages()[0].icon, vl::MessageIcon::Critical);
     }
     boxes.clearRecord();
-    for (int other : {1, 5, 99, 105, -1})
+    for (int other : {1, 5, 32, 99, 106, -1})
         ShowQuestionnaireError(other);
     EXPECT_TRUE(boxes.messages().empty());
 }

@@ -277,6 +277,30 @@ TEST(ReportLayout, MultiColumnPagesFlowDownEachColumnThenAcross)
     EXPECT_EQ(doc.pages[1].itemsNamed(QStringLiteral("QRLabelQuestion")).size(), 1u);
 }
 
+// The room a column offers its detail bands is what the layout fills: as many bands as it holds
+// stand in each column, with the default margins and with larger ones.
+TEST(ReportLayout, ColumnRoomIsWhatTheLayoutFillsWithDetailBands)
+{
+    for (const double margin : {10.0, 40.0}) {
+        SCOPED_TRACE(margin);
+        Report report;
+        report.columns = 3;
+        vl::StandardPageBands bands;
+        bands.headerHeight = 24.1;
+        vl::addStandardPageBands(report, bands);
+        report.setColumnHeader(QStringLiteral("quickreportbandColumnHeader"), 6.4);
+        report.setDetail(QStringLiteral("quickreportbandDetail"), 19.05)
+            .addDataText(QStringLiteral("QRLabelQuestionData"), QRectF(2.1, 2.1, 40, 16.1), QString());
+        report.setMargins({margin, margin, margin, margin});
+        EXPECT_NEAR(report.columnRoom(), 297.0 - 2 * margin - 24.1 - 12.7 - 6.4, Eps);
+        report.setStrings(numbered(200, QStringLiteral("Q")));
+        const ReportDocument doc = report.generate();
+        const int perColumn = int(std::floor(report.columnRoom() / 19.05));
+        EXPECT_EQ(static_cast<int>(doc.pages[0].itemsNamed(QStringLiteral("QRLabelQuestionData")).size()),
+                  3 * perColumn);
+    }
+}
+
 // The blank public input form drives its columns from need-data: one column per question (the
 // question row and the answer rows), padding columns after the last question, and a new page for
 // each copy.

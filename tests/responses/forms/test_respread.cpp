@@ -222,6 +222,27 @@ TEST_F(RespReadTest, FolderGivesEachFileItsGroupingNumberAfterTheSessionsHighest
     EXPECT_EQ(QDir(inbox).entryList(QDir::Files).size(), 3) << "nothing renamed without the option";
 }
 
+// The status line shows a count a few times a second at most; it kept the first count of a quick
+// read ("1 record(s) written...") while the box reported them all.
+TEST_F(RespReadTest, TheStatusLineShowsTheFinalCountWhenReadingEnds)
+{
+    for (int file = 1; file <= 7; ++file)
+        response(QString::number(file) + ".vlr", "a", "b");
+    boxes.answerMessage(vl::Yes);
+    QStringList behindTheBoxes;
+    withReadDialog([&](TformRespRead& dialog) {
+        boxes.onMessage = [&](const vl::MessageRequest&) { behindTheBoxes << dialog.statusText(); };
+        selectFolder(dialog, inbox);
+        dialog.RzBitBtnRead->click();
+        boxes.onMessage = nullptr;
+        EXPECT_TRUE(dialog.statusText().isEmpty());
+    });
+    EXPECT_EQ(messageTexts().last(), "14 records processed");
+    // Behind the question nothing yet; behind the closing box the count of records written.
+    EXPECT_EQ(behindTheBoxes, (QStringList{QString(), "14 record(s) written..."}));
+    EXPECT_EQ(storedAnswers().size(), 14u);
+}
+
 TEST_F(RespReadTest, WithoutTheIncreaseOptionEveryFileKeepsTheHighestNumber)
 {
     seedSession({{4, "Q1", "old"}});
@@ -361,6 +382,29 @@ TEST_F(RespReadTest, ReadingTheSameFolderAgainReadsNothing)
     EXPECT_EQ(messageTexts(), (QStringList{"Read Responses into Session 'S1'?", "2 records processed",
                                            "Read Responses into Session 'S1'?", "0 records processed"}));
     EXPECT_EQ(storedAnswers().size(), 2u);
+}
+
+// A file of the identification line alone and one that ends without its submit line are read
+// like any other: the second one's answers are stored, and both are marked as read.
+TEST_F(RespReadTest, FolderWithFilesWithoutASubmitLineWasRefused)
+{
+    const QString empty = inbox + "/1.vlr";
+    const QString unfinished = inbox + "/2.vlr";
+    ASSERT_TRUE(vltest::writeFile(empty, responseBytes({})));
+    ASSERT_TRUE(vltest::writeFile(unfinished, responseBytes({"VL00009=stray", "ID00001=Q1", "VL00001=Yes",
+                                                             "ID00002=Q2"})));
+    boxes.answerMessage(vl::Yes);
+    withReadDialog([&](TformRespRead& dialog) {
+        selectFolder(dialog, inbox);
+        dialog.RzBitBtnRead->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(messageTexts(), (QStringList{"Read Responses into Session 'S1'?", "2 records processed"}));
+    EXPECT_EQ(storedAnswers(), (std::vector<TResponseRecord>{{1, "Q1", "Yes"}, {1, "Q2", ""}}));
+    for (const QString& file : {empty, unfinished}) {
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+        EXPECT_TRUE(QFile::exists(file + ".DONE")) << file.toStdString();
+    }
 }
 
 TEST_F(RespReadTest, EnableControlsCoversTheGroupTheBoxesAndBothButtons)

@@ -159,8 +159,6 @@ TEST_F(ResponseReaderTest, EachInvalidFileFailsNamingItsPath)
         {"short-first-line.vlr", kId.left(10).toUtf8() + "\r\nSUBMIT=x\r\n"},
         {"wrong-identification.vlr", (wrongId + "=" + wrongId + "\r\nSUBMIT=x\r\n").toUtf8()},
         {"blank-first-line.vlr", QByteArray("\r\n") + responseBytes({"SUBMIT=x"})},
-        {"missing-end-line.vlr", responseBytes({"ID00001=Q1", "VL00001=Yes"})},
-        {"only-identification.vlr", responseBytes({})},
         {"number-zero.vlr", responseBytes({"ID00000=Q1", "VL00001=Yes", "SUBMIT=x"})},
         {"short-line.vlr", responseBytes({"ID00001=Q1", "X", "SUBMIT=x"})},
         {"empty-line.vlr", responseBytes({"ID00001=Q1", "", "VL00001=Yes", "SUBMIT=x"})},
@@ -178,6 +176,49 @@ TEST_F(ResponseReaderTest, EachInvalidFileFailsNamingItsPath)
     const QString folder = tmp.filePath("folder.vlr");
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_EQ(failureOf(folder), folder);
+}
+
+// A file ends at its submit line or at its last line: one without a submit line, one whose answer
+// lines come before any identifier, and one of the identification line alone are all valid.
+TEST_F(ResponseReaderTest, FileWithoutASubmitLineWasRefused)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        std::vector<TResponseRecord> withBlanks;
+        std::vector<TResponseRecord> withoutBlanks;
+    } cases[] = {
+        {"no-submit.vlr",
+         responseBytes({"ID00001=Q1", "VL00001=Yes", "ID00002=Q2"}),
+         {{0, "Q1", "Yes"}, {0, "Q2", ""}},
+         {{0, "Q1", "Yes"}}},
+        {"answers-first.vlr",
+         responseBytes({"VL00001=stray", "VL00002=", "ID00003=Q3", "VL00003=No"}),
+         {{0, "Q3", "No"}},
+         {{0, "Q3", "No"}}},
+        {"answers-only.vlr", responseBytes({"VL00001=stray", "VL00002=again"}), {}, {}},
+        {"identification-only.vlr", responseBytes({}), {}, {}},
+        {"identification-only-no-break.vlr", kId.toUtf8() + "=" + kId.toUtf8(), {}, {}},
+    };
+    for (const auto& c : cases) {
+        const QString path = file(c.name, c.bytes);
+        for (const bool blanks : {true, false}) {
+            TResponseReader r(-1);
+            r.includeBlanks = blanks;
+            r.readResponseFile(path);
+            EXPECT_EQ(r.collectedRecords, blanks ? c.withBlanks : c.withoutBlanks) << c.name << blanks;
+            EXPECT_EQ(r.filesRead, QStringList{path}) << c.name;
+        }
+    }
+    // A wrong identification line still fails the file, with a submit line or without one.
+    QString wrongId = kId;
+    wrongId[0] = wrongId[0] == 'A' ? 'B' : 'A';
+    const QString wrong = file("wrong.vlr", (wrongId + "=" + wrongId + "\r\n").toUtf8());
+    EXPECT_EQ(failureOf(wrong), wrong);
+    // A line the parser refuses fails the file also where no submit line follows.
+    const QString bad = file("bad.vlr", responseBytes({"ID00001=Q1", "X"}));
+    EXPECT_EQ(failureOf(bad), bad);
 }
 
 TEST_F(ResponseReaderTest, ValuesLongerThanTheirFieldsAreCutAtACharacterBoundary)
