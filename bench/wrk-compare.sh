@@ -2,8 +2,11 @@
 # Measures Velresp's server core against nginx serving the same interface page, and Velresp's
 # POSTs against the same file work done by a plain program, all in one run:
 #   bench/wrk-compare.sh BUILD-DIR [SECONDS] [VELRESP-PORT] [NGINX-PORT]
-# ROUNDS=3: rounds of the measurements below, the sides taking turns to go first;
+# ROUNDS=5: rounds of the measurements below, the sides taking turns to go first;
 # POST_CONNECTIONS=64: wrk's connections for the POSTs, as many as the server has POST threads.
+# POST_FOLDER=DIR: where the response files and the plain program's files go (a temporary folder
+# of its own inside DIR; by default the script's temporary folder): a tmpfs such as /dev/shm
+# shows what the server's own work costs when the disk costs nothing.
 # Each round measures
 #   GET with "Connection: close" (the row that counts: Velresp answers one request per
 #   connection), nginx and Velresp;
@@ -25,20 +28,21 @@ set -euo pipefail
 build="$(cd "$1" && pwd)"; seconds="${2:-10}"; vport="${3:-18480}"; nport="${4:-18481}"
 bport=$((vport + 2))
 baseline="${VELRESP_BASELINE:+$(cd "$VELRESP_BASELINE" && pwd)}"
-rounds="${ROUNDS:-3}"
+rounds="${ROUNDS:-5}"
 threads=4; connections=32; postConnections="${POST_CONNECTIONS:-64}"; fileThreads=64; silent=9968
 idleSeconds=$(( seconds < 6 ? seconds : 6 )) # within the 10-second header limit of the silent ones
 work="$(mktemp -d)"; chmod 755 "$work"
+files="$work"; [ -z "${POST_FOLDER:-}" ] || files="$(mktemp -d -p "$POST_FOLDER")"
 cleanup() {
   for pid in ${hpid:-} ${vpid:-} ${bpid:-} ${npid:-}; do
     kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
   done
-  rm -rf "$work"
+  rm -rf "$work" "$files"
 }
 trap cleanup EXIT
 
 # A 20-question interface page laid out as Velora generates it.
-mkdir -p "$work/www" "$work/out" "$work/out-baseline" "$work/plain"; chmod 755 "$work/www"
+mkdir -p "$work/www" "$files/out" "$files/out-baseline" "$files/plain"; chmod 755 "$work/www"
 {
   printf '<HTML>\r\n\t<HEAD>\r\n\t\t<TITLE>Velora Questionnaire Input Form</TITLE>\r\n\t</HEAD>\r\n'
   printf '\t<BODY BGCOLOR="#FFFFFF" ONLOAD="javascript:document.veloraForm.VL00001.focus();">\r\n'
@@ -108,9 +112,9 @@ print("holding", len(held), flush=True)
 signal.pause()
 PY
 
-"$build/bin/velresp_serve_bench" "$vport" "$work/www/form.html" "$work/out" > "$work/velresp.log" 2>&1 & vpid=$!
+"$build/bin/velresp_serve_bench" "$vport" "$work/www/form.html" "$files/out" > "$work/velresp.log" 2>&1 & vpid=$!
 if [ -n "$baseline" ]; then
-  "$baseline/bin/velresp_serve_bench" "$bport" "$work/www/form.html" "$work/out-baseline" > "$work/baseline.log" 2>&1 & bpid=$!
+  "$baseline/bin/velresp_serve_bench" "$bport" "$work/www/form.html" "$files/out-baseline" > "$work/baseline.log" 2>&1 & bpid=$!
 fi
 nginx -c "$work/nginx.conf" -p "$work" 2> "$work/nginx.log" & npid=$!
 sleep 1
@@ -123,14 +127,14 @@ serves -d "$body" "http://127.0.0.1:$nport/" || { echo "nginx does not answer a 
 # One POST to Velresp: its response file is what the plain program writes, byte for byte.
 curl -fsS -d "$body" "http://127.0.0.1:$vport/" | grep -q "Thank you for your time." \
   || { echo "Velresp does not answer a POST with the reply page"; exit 1; }
-written=("$work"/out/*.vlr)
+written=("$files"/out/*.vlr)
 [ "${#written[@]}" -eq 1 ] && [ -s "${written[0]}" ] || { echo "Velresp wrote no response file for a POST"; exit 1; }
 cp "${written[0]}" "$work/template.vlr"
-"$build/bin/velresp_filework" "$work/plain" 0.2 1 "$work/template.vlr" > /dev/null
-cmp -s "$work/plain/0-0.vlr" "$work/template.vlr" || { echo "the plain program does not write Velresp's file"; exit 1; }
+"$build/bin/velresp_filework" "$files/plain" 0.2 1 "$work/template.vlr" > /dev/null
+cmp -s "$files/plain/0-0.vlr" "$work/template.vlr" || { echo "the plain program does not write Velresp's file"; exit 1; }
 
 echo "machine: $(nproc) cores ($(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)), $(free -g | awk '/^Mem:/ {print $2}') GiB, $(uname -sr); $(nginx -v 2>&1 | sed 's/^nginx version: //'), wrk $(wrk -v 2>&1 | head -1 | awk '{print $2}')"
-echo "output folders on: $(df -T "$work" | awk 'NR == 2 {print $1, $2}')"
+echo "response files on: $(df -T "$files" | awk 'NR == 2 {print $1, $2}')"
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "page $(stat -c %s "$work/www/form.html") bytes; POST body ${#body} bytes; response file $(stat -c %s "$work/template.vlr") bytes"
 echo "GET: wrk -t$threads -c$connections -d${seconds}s; POST: wrk -t$threads -c$postConnections -d${seconds}s; plain program: $fileThreads threads, ${seconds}s; $rounds rounds, the sides in turn"
@@ -153,16 +157,16 @@ measure() {
 }
 
 postVelresp() {
-  emptyFolder "$work/out"
+  emptyFolder "$files/out"
   measure "POST, Connection: close" Velresp -t$threads -c"$postConnections" -d"${seconds}s" -s "$work/post.lua" "http://127.0.0.1:$vport/"
   sleep 0.5
-  echo "   response files written: $(find "$work/out" -name '*.vlr' | wc -l)"
+  echo "   response files written: $(find "$files/out" -name '*.vlr' | wc -l)"
 }
 
 postPlain() {
-  emptyFolder "$work/plain"
+  emptyFolder "$files/plain"
   local load; load="$(load1)"
-  local out; out="$("$build/bin/velresp_filework" "$work/plain" "$seconds" "$fileThreads" "$work/template.vlr")"
+  local out; out="$("$build/bin/velresp_filework" "$files/plain" "$seconds" "$fileThreads" "$work/template.vlr")"
   local rate; rate="$(awk '/^Files\/sec:/ {print $2}' <<< "$out")"
   echo "== POST, Connection: close, plain program (load average $load): $rate files/s"
   grep -v "^Files/sec" <<< "$out" | sed 's/^/   /'
@@ -184,7 +188,7 @@ for round in $(seq 1 "$rounds"); do
     if [ "$side" = Velresp ]; then postVelresp; else postPlain; fi
   done
   if [ -n "$baseline" ]; then
-    emptyFolder "$work/out-baseline"
+    emptyFolder "$files/out-baseline"
     measure "POST, Connection: close" "Velresp baseline" -t$threads -c"$postConnections" -d"${seconds}s" -s "$work/post.lua" "http://127.0.0.1:$bport/"
   fi
   measure "POST, Connection: close" "nginx (body read, no file)" -t$threads -c"$postConnections" -d"${seconds}s" -s "$work/post.lua" "http://127.0.0.1:$nport/"
@@ -198,7 +202,7 @@ for what in GET POST; do
   if [ "$what" = GET ]; then
     measure "GET, $silent silent connections held" Velresp -t$threads -c$connections -d"${idleSeconds}s" -H "Connection: close" "http://127.0.0.1:$vport/"
   else
-    emptyFolder "$work/out"
+    emptyFolder "$files/out"
     measure "POST, $silent silent connections held" Velresp -t$threads -c$connections -d"${idleSeconds}s" -s "$work/post.lua" "http://127.0.0.1:$vport/"
   fi
   kill "$hpid"; wait "$hpid" 2>/dev/null || true; hpid=
@@ -218,9 +222,13 @@ for key in "${!rates[@]}"; do echo "$key"; done | sort | while IFS='|' read -r r
   printf '| %s | %s | %s | %.0f | %s |\n' "$row" "$side" "$each" "$(rateOf "$row" "$side")" "$(range <<< "${loads["$row"]}")"
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "-"}'; }
-echo
+echo; echo "Ratios of the medians:"
 echo "GET, Connection: close: Velresp / nginx $(ratio "$(rateOf "GET, Connection: close" Velresp)" "$(rateOf "GET, Connection: close" nginx)")"
 echo "GET, plain requests: Velresp / nginx $(ratio "$(rateOf "GET, plain requests" Velresp)" "$(rateOf "GET, plain requests" nginx)")"
 echo "POST: Velresp / plain program $(ratio "$(rateOf "POST, Connection: close" Velresp)" "$(rateOf "POST, Connection: close" "plain program")")"
-roundRatios() { paste -d' ' <(grep . <<< "${rates["$1|$2"]}") <(grep . <<< "${rates["$1|$3"]}") | awk '{printf "%s%.2f", (NR > 1 ? ", " : ""), ($2 > 0 ? $1 / $2 : 0)}'; }
-echo "the same, round by round: GET, Connection: close $(roundRatios "GET, Connection: close" Velresp nginx); GET, plain requests $(roundRatios "GET, plain requests" Velresp nginx); POST $(roundRatios "POST, Connection: close" Velresp "plain program")"
+roundRatios() { paste -d' ' <(grep . <<< "${rates["$1|$2"]}") <(grep . <<< "${rates["$1|$3"]}") | awk '$2 > 0 {print $1 / $2}'; }
+showRatios() {
+  local each; each="$(roundRatios "$@")"
+  echo "$(awk '{printf "%s%.2f", (NR > 1 ? ", " : ""), $1}' <<< "$each") (median $(median <<< "$each" | awk '{printf "%.2f", $1}'))"
+}
+echo "round by round (each ratio of the same round): GET, Connection: close $(showRatios "GET, Connection: close" Velresp nginx); GET, plain requests $(showRatios "GET, plain requests" Velresp nginx); POST $(showRatios "POST, Connection: close" Velresp "plain program")"
