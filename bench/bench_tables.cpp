@@ -51,6 +51,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include <QCoreApplication>
@@ -779,6 +780,7 @@ std::vector<std::string> sidesOf(const std::string& work)
         return Sides;
     return {Sides.begin(), Sides.end() - 1};
 }
+
 const std::vector<std::string> AllWorks = {"append", "append+save", "save", "load", "scan", "findKey"};
 
 struct Sample
@@ -815,14 +817,14 @@ void runChild(const QString& program, const std::string& work, const std::string
     child.start(program, {QStringLiteral("--one"), QString::fromStdString(work), QString::fromStdString(side),
                           QString::number(n), folder});
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        fail("the measurement " + work + " " + side + " " + std::to_string(n) + " failed");
+        throw std::runtime_error("the measurement " + work + " " + side + " " + std::to_string(n) + " failed");
     const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
     QByteArray result;
     for (const QByteArray& line : lines)
         if (line.startsWith("result"))
             result = line;
     if (result.isEmpty())
-        fail("the measurement " + work + " " + side + " gave no result");
+        throw std::runtime_error("the measurement " + work + " " + side + " gave no result");
     std::string shown;
     for (const QByteArray& token : result.split(' ')) {
         const int eq = token.indexOf('=');
@@ -846,8 +848,9 @@ void runChild(const QString& program, const std::string& work, const std::string
             const std::string who = work + " " + side;
             auto [it, added] = c.hashes.emplace(std::make_pair(n, name), std::make_pair(value.toStdString(), who));
             if (!added && it->second.first != value.toStdString())
-                fail("different rows at " + std::to_string(n) + " answers in " + name + " order: " + who +
-                     " read " + value.toStdString() + ", " + it->second.second + " read " + it->second.first);
+                throw std::runtime_error("different rows at " + std::to_string(n) + " answers in " + name +
+                                         " order: " + who + " read " + value.toStdString() + ", " + it->second.second +
+                                         " read " + it->second.first);
         }
     }
     std::fprintf(stderr, "   %-11s %-6s load %5.2f:%s\n", work.c_str(), side.c_str(), load, shown.c_str());
@@ -973,6 +976,28 @@ std::string firstLine(const char* file, const char* prefix)
     return {};
 }
 
+// Every measurement of every size, the sides in turn; the files of a size go when it is done.
+void measureAll(const QString& program, const QString& folder, const std::vector<int>& sizes, int runs,
+                const std::vector<std::string>& works, Collected& c)
+{
+    const QDir dir(folder);
+    for (int n : sizes) {
+        std::fprintf(stderr, "-- %d answers: the files\n", n);
+        for (const std::string& side : sidesOf("prepare"))
+            runChild(program, "prepare", side, n, folder, c);
+        for (int run = 0; run < runs; ++run) {
+            std::fprintf(stderr, "-- %d answers, run %d\n", n, run + 1);
+            for (const std::string& work : works) {
+                const std::vector<std::string> sides = sidesOf(work);
+                for (std::size_t k = 0; k < sides.size(); ++k)
+                    runChild(program, work, sides[(k + std::size_t(run)) % sides.size()], n, folder, c);
+            }
+        }
+        for (const QString& name : dir.entryList(QDir::Files))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
 int drive(const std::vector<int>& sizes, int runs, const std::vector<std::string>& works)
 {
     QTemporaryDir dir;
@@ -981,22 +1006,13 @@ int drive(const std::vector<int>& sizes, int runs, const std::vector<std::string
     const QString program = QCoreApplication::applicationFilePath();
     Collected c;
     const double loadAtStart = loadAverage();
-    for (int n : sizes) {
-        std::fprintf(stderr, "-- %d answers: the files\n", n);
-        for (const std::string& side : sidesOf("prepare"))
-            runChild(program, "prepare", side, n, dir.path(), c);
-        for (int run = 0; run < runs; ++run) {
-            std::fprintf(stderr, "-- %d answers, run %d\n", n, run + 1);
-            for (const std::string& work : works) {
-                const std::vector<std::string> sides = sidesOf(work);
-                for (std::size_t k = 0; k < sides.size(); ++k)
-                    runChild(program, work, sides[(k + std::size_t(run)) % sides.size()], n, dir.path(), c);
-            }
-        }
-        for (const QString& name : dir.path().isEmpty() ? QStringList() : QDir(dir.path()).entryList(QDir::Files))
-            QFile::remove(QDir(dir.path()).filePath(name));
+    // A failed measurement or two sides' different rows end the run, the folder removed.
+    try {
+        measureAll(program, dir.path(), sizes, runs, works, c);
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "velora_bench_tables: %s\n", error.what());
+        return 1;
     }
-
     std::printf("%s, %d cores (%s), SQLite %s, %s\n", QDate::currentDate().toString(Qt::ISODate).toUtf8().constData(),
                 int(sysconf(_SC_NPROCESSORS_ONLN)), firstLine("/proc/cpuinfo", "model name").c_str(), sqlite3_libversion(),
                 QSysInfo::kernelVersion().toUtf8().constData());
