@@ -64,7 +64,8 @@ std::optional<QDate> ParseDateText(const QString& text);
 // What Accept says about a date text that reads as no date.
 QString InvalidDateMessage(const QString& text);
 
-// Removes the session's answer table "session.cds" and then its folder when that is left empty.
+// Removes the session's answer table "session.cds" with its journal, and then its folder when that
+// is left empty.
 // Nothing is touched unless the identifier makes exactly one path component and the folder is a
 // real folder (not a link) right inside the sessions folder. True when the folder is gone.
 bool DeleteSessionData(const TQuestionnaireLayout& layout, const QString& sessionIndicator);

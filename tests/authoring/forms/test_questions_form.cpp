@@ -109,10 +109,13 @@ TEST_F(QuestionDialog, FailedCloseKeepsTheFileOpenWithItsQuestions)
     button(form, "raizeToolButtonNew")->click();
     modalSteps.push_back(editorTyping("Q1", "Kept?"));
     form.findChild<QAction*>("menuitemAddQuestion")->trigger();
+    // The accepted question could not reach the disk: said at once, and kept in the table.
+    EXPECT_EQ(messageTexts(), QStringList{"The Question File cannot be saved!"});
 
     form.close();
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(messageTexts(), QStringList{"The Question File cannot be saved!"});
+    EXPECT_EQ(messageTexts(),
+              (QStringList{"The Question File cannot be saved!", "The Question File cannot be saved!"}));
     EXPECT_TRUE(form.fileOpen);
     ASSERT_TRUE(table().isActive());
     EXPECT_EQ(table().recordCount(), 1);
