@@ -1,6 +1,7 @@
 #include "platform/dataset/clientdataset.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <limits>
 #include <unordered_map>
@@ -1082,6 +1083,7 @@ public:
     void computeKeys(IndexState& ix) const
     {
         ix.changed();
+        ix.keys.reserve(datasetfile::roomToGrow(ix.order.size()));
         ix.keys.resize(ix.order.size());
         for (std::size_t i = 0; i < ix.order.size(); ++i)
             ix.keys[i] = packSlot(ix, ix.order[i]);
@@ -2240,9 +2242,11 @@ void ClientDataSet::Private::load(const char* data, std::size_t size)
         }
         columns.push_back(std::move(col));
     }
+    deleted.reserve(datasetfile::roomToGrow(n));
     deleted.assign(n, 0);
     ++generation;
     fileKeys.clear();
+    fileOrder.reserve(datasetfile::roomToGrow(n));
     fileOrder.resize(n);
     for (std::size_t r = 0; r < n; ++r)
         fileOrder[r] = int(r);
@@ -2516,9 +2520,17 @@ void ClientDataSet::syncChanges()
     const QString path = datasetjournal::pathFor(d->fileName);
     const QByteArray head = j.length > 0 ? QByteArray() : datasetjournal::header(j.base, d->columnTypes());
     j.mayExist = true;
-    if (!datasetjournal::append(path, j.length, head, j.pending))
+    if (datasetjournal::append(path, j.length, head, j.pending)) {
+        j.pending.clear();
+        return;
+    }
+    if (errno != ESTALE)
         fail(QStringLiteral("Cannot write file \"%1\"").arg(nativeName(path)));
-    j.pending.clear();
+    // The journal was folded or removed by another writer of the file: only the whole table
+    // says for sure what this one holds.
+    const bool changed = d->changed;
+    d->writeWhole(d->fileName, true, true);
+    d->changed = changed;
 }
 
 std::vector<FieldType> ClientDataSet::Private::columnTypes() const

@@ -276,12 +276,15 @@ bool append(const QString& path, qint64& length, const QByteArray& head, const Q
     const bool fresh = length <= 0;
     const QByteArray name = QFile::encodeName(path);
     // Never through a link, and never waiting on a pipe that stands at the name.
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     if (fresh)
-        flags |= O_TRUNC;
+        flags |= O_CREAT | O_TRUNC;
     const int fd = ::open(name.constData(), flags, 0666);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == ENOENT && !fresh)
+            errno = ESTALE;
         return false;
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return failClosing(fd);
@@ -291,6 +294,12 @@ bool append(const QString& path, qint64& length, const QByteArray& head, const Q
         return false;
     }
     const off_t at = fresh ? 0 : off_t(length);
+    if (!fresh && info.st_size < at) {
+        // Shorter than what was flushed to it: someone else took it away or replaced it.
+        ::close(fd);
+        errno = ESTALE;
+        return false;
+    }
     if (!fresh && info.st_size != at && ::ftruncate(fd, at) != 0)
         return failClosing(fd);
     const QByteArray data = fresh ? head + entries : entries;

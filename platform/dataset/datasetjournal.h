@@ -104,7 +104,8 @@ std::unique_ptr<QIODevice> openForReading(const QString& path);
 // Appends bytes at `length`, the end of what the journal holds whole: anything beyond it (the
 // torn tail of an append that failed) is cut off first. A length of 0 starts a new journal
 // with `head`, replacing any file of that name. The bytes are on the disk when it returns true,
-// and so is the journal's name in its folder; `length` then counts them.
+// and so is the journal's name in its folder; `length` then counts them. A journal that is gone
+// or shorter than `length` is not this table's any more: errno is then ESTALE.
 bool append(const QString& path, qint64& length, const QByteArray& head, const QByteArray& entries);
 // Removes the journal when it is a file (never a folder); true when none is left.
 bool remove(const QString& path);
