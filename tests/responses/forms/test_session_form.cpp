@@ -84,6 +84,25 @@ TEST_F(SessionDialog, AnAcceptedSessionIsOnDiskWhenTheProgramIsKilled)
     EXPECT_EQ(found, (QStringList{"S1|Someone", "S2|Someone"}));
 }
 
+TEST_F(SessionDialog, ASessionTheDiskRefusesIsSaidAtItsAcceptAndKeptForTheClose)
+{
+    const QString file = tmp.filePath("Survey/sessions.cds");
+    ASSERT_TRUE(QDir().mkdir(file)); // nothing can be written at the table's name
+    boxes.answerInput(QStringLiteral("S1"));
+    modalSteps.push_back([&](QDialog& dialog) {
+        completeAndAccept(dialog);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    frame.trigger("menuitemAddSession");
+    EXPECT_EQ(messageTexts(), QStringList{"The Questionnaire binary data files cannot be manipulated!"});
+    EXPECT_EQ(sessions().recordCount(), 1);
+
+    ASSERT_TRUE(QDir().rmdir(file));
+    currentQuestionnaire.Close();
+    currentQuestionnaire.Open(questionnaireFile);
+    EXPECT_EQ(sessions().recordCount(), 1);
+}
+
 TEST_F(SessionDialog, CancelAtThePromptAfterAnErrorAddsNothing)
 {
     boxes.answerInput(QStringLiteral("a.b"));
