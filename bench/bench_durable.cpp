@@ -75,7 +75,8 @@ int child(const QString& base)
     }
     // The whole table written beside the session's file, as an accept would have to without a
     // journal; QSaveFile waits for the disk before its rename.
-    const QString whole = QDir(layout.sessionFolder(QStringLiteral("S1"))).filePath(QStringLiteral("whole.cds"));
+    const QString whole =
+        QDir(layout.sessionFolder(QStringLiteral("S1"))).filePath(QStringLiteral("whole.cds"));
     clock.restart();
     answers.saveToFile(whole);
     times.push_back(clock.nsecsElapsed());
@@ -137,7 +138,8 @@ int main(int argc, char** argv)
                                            .simplified()
                                            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (process.exitCode() != 0 || fields.size() != 6) {
-                std::fprintf(stderr, "a measurement failed: %s\n", process.readAllStandardError().constData());
+                std::fprintf(stderr, "a measurement failed: %s\n",
+                             process.readAllStandardError().constData());
                 return 1;
             }
             std::vector<double> v;

@@ -2462,10 +2462,9 @@ void ClientDataSet::Private::writeWhole(const QString& target, bool own, bool du
     // Written in pieces as it is made: the whole file is never held in memory.
     QSaveFile file(target);
     datasetjournal::IdentityRecorder recorder(file);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && datasetfile::write(view, recorder) &&
-        (!durable || (file.flush() && datasetjournal::syncData(int(file.handle())))) && file.commit() &&
-        (!durable || datasetjournal::syncFolderOf(target));
+    const bool written = file.open(QIODevice::WriteOnly) && datasetfile::write(view, recorder) &&
+                         (!durable || (file.flush() && datasetjournal::syncData(int(file.handle())))) &&
+                         file.commit() && (!durable || datasetjournal::syncFolderOf(target));
     if (!written)
         fail(QStringLiteral("Cannot write file \"%1\"").arg(nativeName(target)));
     if (!own)

@@ -53,7 +53,8 @@ bool readExactly(QIODevice& in, char* to, qint64 size)
 }
 
 // Reads the values of an entry's body; false when they do not fill it exactly.
-bool readValues(const char* p, const char* end, const std::vector<FieldType>& columns, std::vector<Value>& values)
+bool readValues(const char* p, const char* end, const std::vector<FieldType>& columns,
+                std::vector<Value>& values)
 {
     values.assign(columns.size(), Value());
     for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -191,8 +192,7 @@ ReadOutcome read(QIODevice& in, const BaseIdentity& base, const std::vector<Fiel
     if (!readExactly(in, head.data(), FixedHeader))
         return outcome;
     const char* h = head.constData();
-    if (std::memcmp(h, Magic, sizeof(Magic)) != 0 ||
-        qFromLittleEndian<std::uint32_t>(h + 8) != Version ||
+    if (std::memcmp(h, Magic, sizeof(Magic)) != 0 || qFromLittleEndian<std::uint32_t>(h + 8) != Version ||
         qFromLittleEndian<std::uint32_t>(h + 12) != columns.size())
         return outcome;
     if (!readExactly(in, head.data() + FixedHeader, qint64(columns.size() + 8)))
@@ -258,7 +258,9 @@ std::unique_ptr<QIODevice> openForReading(const QString& path)
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return nullptr;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return nullptr;
@@ -285,7 +287,9 @@ bool append(const QString& path, qint64& length, const QByteArray& head, const Q
             errno = ESTALE;
         return false;
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0)
         return failClosing(fd);
     if (!S_ISREG(info.st_mode)) {
@@ -316,7 +320,9 @@ bool append(const QString& path, qint64& length, const QByteArray& head, const Q
 bool remove(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(name.constData(), &info) != 0)
         return errno == ENOENT;
     if (S_ISDIR(info.st_mode))

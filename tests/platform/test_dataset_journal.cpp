@@ -50,8 +50,9 @@ protected:
         openOn(t);
         QStringList rows;
         for (t.first(); !t.eof(); t.next())
-            rows << t.fieldByName("Grouping")->asString() + "|" + t.fieldByName("QuestionIndicator")->asString() +
-                        "|" + t.fieldByName("Answer")->asString();
+            rows << t.fieldByName("Grouping")->asString() + "|" +
+                        t.fieldByName("QuestionIndicator")->asString() + "|" +
+                        t.fieldByName("Answer")->asString();
         return rows;
     }
 
