@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -123,8 +124,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("load average before: %s\n", qPrintable(loadAverage()));
-    std::printf("%-10s %-22s %-22s %-22s %-22s %-22s\n", "answers", "open ms", "first accept ms",
-                "(of it: sync)", "next accept ms", "whole write ms");
+    std::printf("%-10s %-9s %-18s %-18s %-18s %-18s %-18s\n", "answers", "file MB", "open ms",
+                "first accept ms", "(of it: sync)", "next accept ms", "whole write ms");
     for (int answers : {5000, 1000000}) {
         const QString base = dir.filePath(QString::number(answers));
         QDir().mkpath(base);
@@ -151,9 +152,12 @@ int main(int argc, char** argv)
             columns[3].push_back(v[3] + v[4]);
             columns[4].push_back(v[5]);
         }
-        std::printf("%-10d %-22s %-22s %-22s %-22s %-22s\n", answers, qPrintable(ms(stat(columns[0]))),
-                    qPrintable(ms(stat(columns[1]))), qPrintable(ms(stat(columns[2]))),
-                    qPrintable(ms(stat(columns[3]))), qPrintable(ms(stat(columns[4]))));
+        const double megabytes =
+            double(QFileInfo(QDir(base).filePath(QStringLiteral("S1/session.cds"))).size()) / (1 << 20);
+        std::printf("%-10d %-9.2f %-18s %-18s %-18s %-18s %-18s\n", answers, megabytes,
+                    qPrintable(ms(stat(columns[0]))), qPrintable(ms(stat(columns[1]))),
+                    qPrintable(ms(stat(columns[2]))), qPrintable(ms(stat(columns[3]))),
+                    qPrintable(ms(stat(columns[4]))));
     }
     std::printf("(median / minimum of %d processes each)\n", runs);
     std::printf("load average after: %s\n", qPrintable(loadAverage()));
