@@ -42,38 +42,40 @@ QString scratchFolder()
     return QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
 }
 
+// The table and its journal's header, made once; the folder goes when the fuzzer ends.
 struct World
 {
     QTemporaryDir dir{scratchFolder() + QStringLiteral("/journal-fuzz-XXXXXX")};
     QString table = dir.filePath(QStringLiteral("table.cds"));
     QString journal = vl::ClientDataSet::journalFileName(table);
     QByteArray header;
-};
 
-World& world()
-{
-    static World* w = [] {
-        auto* made = new World;
+    World()
+    {
         vl::ClientDataSet t;
         define(t);
-        t.setFileName(made->table);
+        t.setFileName(table);
         t.createDataSet();
         t.appendRecord({QStringLiteral("Ann"), 1, 0, QDate(2020, 1, 31), QStringLiteral("yes")});
         t.appendRecord({QStringLiteral("Bob"), 1, 1, QVariant(), QStringLiteral("No")});
         t.appendRecord({QStringLiteral("Cid"), 2, 3, QDate(1999, 12, 1), QString()});
         t.appendRecord({QStringLiteral("Dee"), 3, 2, QDate(2004, 2, 29), QStringLiteral("maybe")});
         t.close();
-        QFile file(made->table);
+        QFile file(table);
         file.open(QIODevice::ReadOnly);
         const QByteArray bytes = file.readAll();
         std::vector<vl::FieldType> columns;
         for (const vl::FieldDef& def : t.fieldDefs())
             columns.push_back(def.type);
-        made->header = vl::datasetjournal::header(
+        header = vl::datasetjournal::header(
             vl::datasetjournal::identityOf(bytes.constData(), std::size_t(bytes.size())), columns);
-        return made;
-    }();
-    return *w;
+    }
+};
+
+World& world()
+{
+    static World w;
+    return w;
 }
 
 void exercise(vl::ClientDataSet& t)
