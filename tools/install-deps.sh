@@ -12,6 +12,8 @@ RUN_PACKAGES=(
   libgl-dev libxkbcommon-dev libx11-dev
   libboost-dev libjpeg-dev
   fonts-dejavu-core
+  # Tahoma with the Windows font's widths: the windows and the reports are laid out for it.
+  fonts-wine
 )
 
 TEST_PACKAGES=(

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/report/programfonts.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/errors.h"
 
@@ -15,7 +16,11 @@ std::function<void(const QString&)>& exceptionHandler()
 }
 } // namespace
 
-VeloraApplication::VeloraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+VeloraApplication::VeloraApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Before any window or report asks for its fonts by name.
+    addProgramFonts();
+}
 
 bool VeloraApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -6,7 +6,8 @@
 namespace vl {
 
 // The application object: no exception crosses the event loop. An exception thrown by a
-// handler is shown as the program-wide exception box and the program goes on.
+// handler is shown as the program-wide exception box and the program goes on. It makes the
+// program's own fonts known (addProgramFonts) as it starts.
 class VeloraApplication : public QApplication
 {
     Q_OBJECT

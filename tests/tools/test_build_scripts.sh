@@ -10,7 +10,7 @@ for p in chromium chromium-driver nginx-light wrk clang libgtest-dev libbenchmar
   grep -qx "$p" <<< "$run_list" && fail "the run set installs the test package $p"
   grep -qx "$p" <<< "$test_list" || fail "the test set misses $p"
 done
-for p in qt6-base-dev libboost-dev libjpeg-dev; do
+for p in qt6-base-dev libboost-dev libjpeg-dev fonts-wine; do
   grep -qx "$p" <<< "$run_list" || fail "the run set misses $p"
 done
 

@@ -1,0 +1,26 @@
+#include "platform/report/programfonts.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+
+namespace vl {
+
+QStringList programFontFiles()
+{
+    return {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"),
+            QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf")};
+}
+
+bool addProgramFonts(const QStringList& files)
+{
+    const QString tahoma = QStringLiteral("Tahoma");
+    // A Tahoma the desktop has of its own is the one the user expects.
+    if (QFontDatabase::families().contains(tahoma))
+        return true;
+    for (const QString& file : files)
+        if (QFileInfo(file).isFile())
+            QFontDatabase::addApplicationFont(file);
+    return QFontDatabase::families().contains(tahoma);
+}
+
+} // namespace vl
