@@ -1,14 +1,26 @@
-// The analysis reports' columns with the widest values they can hold: every column heading and
-// every number stays on one line inside its column, in the report's own font and in a larger
-// font the settings may choose, and the columns keep within the page.
+// The columns of the analysis outputs with the widest values they can hold. The reports: every
+// column heading and every number stays on one line inside its column, in the report's own font
+// and in a larger font the settings may choose, and the columns keep within the page. The result
+// grid: every column of the normal set is in view with its whole title and its numbers.
 #include <limits>
 #include <gtest/gtest.h>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QScrollBar>
 
 #include "analysis/forms/VL_QVLoe.h"
 #include "analysis/forms/VL_QVLon.h"
+#include "analysis/forms/VL_sgrid.h"
+#include "analysis/forms/VL_vlana.h"
 #include "frame/model/VL_pool.h"
+#include "platform/gui/modal.h"
 #include "platform/report/report.h"
 #include "platform/report/reportdocument.h"
+#include "platform/system/scripteddialogs.h"
+#include "tests/analysis/analysisfixture.h"
 
 namespace {
 
@@ -163,3 +175,59 @@ INSTANTIATE_TEST_SUITE_P(OwnFontAndSettingsFont, AnalysisReportColumns, ::testin
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("SettingsFont") : std::string("OwnFont");
                          });
+
+// The grid showed nine columns of 140 pixels in a window of 696: the counts and sums lay behind
+// its right edge.
+TEST(ResultGridColumns, EveryColumnOfTheNormalSetIsInViewWithItsTitleAndNumbers)
+{
+    vl::ScriptedDialogs boxes;
+    vl::ScopedDialogs seam{boxes};
+    TGlobalSettings saved = globalSettings;
+    globalSettings = TGlobalSettings();
+    TdataMain data;
+    vltest::AnalysisData disk{data};
+    disk.question("Q1", "C", "Where do you live?")
+        .question("Q2", "N", "How many people live in your household?");
+    disk.session("Saturday-Market", {{1, "Q1", "Old town"}, {1, "Q2", "2147483647"}, {2, "Q2", "3"}});
+    disk.write();
+    TformVLanalyse dialog(nullptr);
+    dialog.questionnaireLayout = disk.layout;
+    dialog.questionnaireName = "Shop";
+    dialog.ComboBoxOutputDestination->setCurrentIndex(1);
+    Q_EMIT dialog.ComboBoxOutputDestination->activated(1);
+    int shown = 0;
+    const vl::ScopedModalRunner runner([&](QDialog& window) {
+        ++shown;
+        window.show();
+        auto* view = window.findChild<QTableView*>("StringGridData");
+        EXPECT_NE(view, nullptr);
+        if (view == nullptr)
+            return int(QDialog::Rejected);
+        const QHeaderView* header = view->horizontalHeader();
+        EXPECT_EQ(header->count(), 9);
+        const QFontMetrics cells(view->font());
+        for (int column = 0; column < header->count(); ++column) {
+            const QString title = view->model()->headerData(column, Qt::Horizontal).toString();
+            SCOPED_TRACE(title.toStdString());
+            EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column),
+                      view->viewport()->width());
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+            for (int row = 0; row < view->model()->rowCount(); ++row) {
+                const QString text = view->model()->index(row, column).data().toString();
+                bool number = false;
+                text.toLongLong(&number);
+                if (number) {
+                    EXPECT_LE(cells.horizontalAdvance(text), header->sectionSize(column))
+                        << text.toStdString();
+                }
+            }
+        }
+        window.hide();
+        return int(QDialog::Accepted);
+    });
+    dialog.RzBitBtnExecute->click();
+    EXPECT_EQ(shown, 1);
+    for (const auto& message : boxes.messages())
+        ADD_FAILURE() << message.text.toStdString();
+    globalSettings = saved;
+}
