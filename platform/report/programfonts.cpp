@@ -7,8 +7,9 @@ namespace vl {
 
 QStringList programFontFiles()
 {
-    return {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"),
-            QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf")};
+    // Not Wine's tahomabd.ttf: it has the regular outlines under bold widths, so its text looks
+    // letter-spaced rather than bold. Bold Tahoma is the regular font made bold by the font engine.
+    return {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")};
 }
 
 bool addProgramFonts(const QStringList& files)

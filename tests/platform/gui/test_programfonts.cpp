@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 
 #include "platform/report/programfonts.h"
 #include "platform/report/reportdocument.h"
@@ -23,6 +25,32 @@ TEST(ProgramFonts, TahomaIsWinesTahomaWhereThePackageIsInstalled)
         const QFont report = vl::reportunits::qfont(vl::ReportFont{QStringLiteral("Tahoma"), 10.0, bold});
         EXPECT_EQ(QFontInfo(report).family().toStdString(), "Tahoma");
     }
+}
+
+// Wine's Tahoma Bold drew the regular letters spaced out: the bold headings of the reports
+// looked neither bold nor evenly spaced.
+TEST(ProgramFonts, BoldTahomaIsDrawnHeavierThanRegular)
+{
+    if (!QFileInfo::exists(vl::programFontFiles().constFirst()))
+        GTEST_SKIP() << "fonts-wine is not installed here";
+    vl::addProgramFonts();
+    const auto ink = [](bool bold) {
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(40);
+        font.setBold(bold);
+        QImage image(400, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.drawText(5, 45, QStringLiteral("Session ID"));
+        painter.end();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(ink(true), ink(false) * 5 / 4);
 }
 
 TEST(ProgramFonts, AMissingFontFileIsPassedOver)
