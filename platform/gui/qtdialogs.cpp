@@ -120,6 +120,8 @@ MessageButton QtDialogs::message(const MessageRequest& request)
         box.setDefaultButton(toQtButton(request.defaultButton));
     if (request.escapeButton != NoButton && (buttons & request.escapeButton))
         box.setEscapeButton(toQtButton(request.escapeButton));
+    // The box sizes itself to its text alone; "Velora Information" would lose its end.
+    fitToTitle(box);
     const int answer = box.exec();
     MessageButton result = fromQtButton(answer);
     if (result == NoButton) {
@@ -139,10 +141,9 @@ std::optional<QString> QtDialogs::inputText(const QString& caption, const QStrin
     dialog.setTextValue(text);
     // Wide enough for the title and the prompt, which the window system would otherwise cut.
     const QFontMetrics metrics(dialog.font());
-    constexpr int kTitleBarButtons = 140;
     constexpr int kMargins = 48;
-    const int width = std::max({300, metrics.horizontalAdvance(caption) + kTitleBarButtons,
-                                metrics.boundingRect(QRect(), 0, prompt).width() + kMargins});
+    const int width =
+        std::max({300, titleBarWidth(caption), metrics.boundingRect(QRect(), 0, prompt).width() + kMargins});
     // The dialog's layout fixes its size from its contents, so the edit carries the width.
     if (auto* edit = dialog.findChild<QLineEdit*>())
         edit->setMinimumWidth(width - kMargins);

@@ -9,13 +9,18 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QScreen>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "platform/gui/modal.h"
 #include "platform/gui/qtdialogs.h"
 #include "platform/gui/reportpreview.h"
 #include "platform/report/reportdocument.h"
+#include "tests/support/dialogscript.h"
 #include "tests/support/testsupport.h"
 
 TEST(QtDialogsFont, SpecToFontAndBackKeepsEveryAttribute)
@@ -99,6 +104,82 @@ TEST(QtDialogsInput, InputPromptIsWideEnoughForItsTitleAndPrompt)
     });
     EXPECT_EQ(dialogs.inputText(caption, QStringLiteral("Name:"), QString()), QStringLiteral("answered"));
     EXPECT_GT(width, titleWidth + 100);
+}
+
+TEST(QtDialogsMessages, InformationErrorAndQuestionBoxesShowTheirWholeCaption)
+{
+    vl::QtDialogs dialogs;
+    struct Case
+    {
+        QString caption;
+        QString text;
+        vl::MessageIcon icon;
+        int buttons;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Velora Information"), QStringLiteral("Done."), vl::MessageIcon::Information, vl::Ok},
+        {QStringLiteral("Velora Error"), QStringLiteral("No!"), vl::MessageIcon::Critical, vl::Ok},
+        {QStringLiteral("Delete the Questionnaire and all of its Sessions"), QStringLiteral("Sure?"),
+         vl::MessageIcon::Question, vl::Yes | vl::No | vl::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        int width = 0;
+        int needed = -1;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible()) {
+                    width = box->width();
+                    needed = vltest::widthTitleNeeds(*box);
+                    box->done(QMessageBox::Ok);
+                }
+        });
+        vl::MessageRequest request;
+        request.caption = c.caption;
+        request.text = c.text;
+        request.icon = c.icon;
+        request.buttons = c.buttons;
+        dialogs.message(request);
+        EXPECT_GE(width, needed);
+    }
+}
+
+// Dialogs of each way of sizing: by a layout that fixes the size, by hand, fixed by hand, and by
+// a layout that only sets the least size; each shown with a long title and then with a longer one.
+TEST(FitToTitle, EveryKindOfDialogIsShownAsWideAsItsTitle)
+{
+    const auto withLabel = [](QDialog& dialog, QLayout::SizeConstraint constraint) {
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLabel(QStringLiteral("Short"), &dialog));
+        layout->setSizeConstraint(constraint);
+    };
+    QDialog fixedByLayout;
+    withLabel(fixedByLayout, QLayout::SetFixedSize);
+    QDialog byHand;
+    byHand.resize(200, 120);
+    QDialog fixedByHand;
+    fixedByHand.setFixedSize(200, 120);
+    QDialog byLayout;
+    withLabel(byLayout, QLayout::SetDefaultConstraint);
+    int width = 0;
+    int needed = -1;
+    const vl::ScopedModalRunner runner([&](QDialog& dialog) {
+        dialog.show();
+        width = dialog.width();
+        needed = vltest::widthTitleNeeds(dialog);
+        dialog.hide();
+        return int(QDialog::Rejected);
+    });
+    for (QDialog* dialog : {&fixedByLayout, &byHand, &fixedByHand, &byLayout})
+        for (const QString& title :
+             {QStringLiteral("Read Responses into Session 'S1' of Questionnaire 'Shop'"),
+              QStringLiteral("Read Responses into Session 'Market-Square-Saturday' of "
+                             "Questionnaire 'Shop'")}) {
+            SCOPED_TRACE(title.toStdString());
+            dialog->setWindowTitle(title);
+            vl::showModal(*dialog);
+            EXPECT_GE(width, needed);
+        }
 }
 
 TEST(FitToScreen, WindowIsShrunkAndMovedIntoTheAvailableArea)
