@@ -1,4 +1,4 @@
-#include "frame/app/VL_subsystems.h"
+#include "app/VL_subsystems.h"
 
 #include "analysis/forms/VL_analysis.h"
 #include "authoring/forms/VL_authoring.h"

@@ -1,14 +1,14 @@
-#include "frame/app/VL_startup.h"
+#include "app/VL_startup.h"
 
 #include <exception>
 #include <memory>
 #include <stdexcept>
 
-#include "frame/model/VL_data.h"
+#include "app/VL_subsystems.h"
 #include "frame/forms/VL_main.h"
-#include "frame/model/VL_pool.h"
 #include "frame/forms/VL_splsh.h"
-#include "frame/app/VL_subsystems.h"
+#include "frame/model/VL_data.h"
+#include "frame/model/VL_pool.h"
 #include "platform/gui/qtdialogs.h"
 #include "platform/gui/veloraapplication.h"
 #include "platform/system/errors.h"

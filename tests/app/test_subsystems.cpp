@@ -9,7 +9,7 @@
 #include "frame/model/VL_data.h"
 #include "frame/forms/VL_main.h"
 #include "frame/model/VL_pool.h"
-#include "frame/app/VL_subsystems.h"
+#include "app/VL_subsystems.h"
 #include "platform/gui/dbgrid.h"
 #include "platform/system/scripteddialogs.h"
 #include "frame/model/VL_class.h"
