@@ -8,7 +8,7 @@
 #include "frame/forms/VL_main.h"
 #include "frame/forms/VL_splsh.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/qtdialogs.h"
 #include "platform/gui/veloraapplication.h"
 #include "platform/system/errors.h"

@@ -1,7 +1,7 @@
 #include "authoring/model/VL_questionnairequestions.h"
 
 #include "authoring/model/VL_questlib.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/system/errors.h"
 

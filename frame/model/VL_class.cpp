@@ -7,7 +7,8 @@
 #include <QFileInfo>
 
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/ini/inifile.h"
 #include "platform/system/fileident.h"
 #include "platform/system/paths.h"

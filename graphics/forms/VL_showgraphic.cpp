@@ -8,7 +8,8 @@
 #include <QWidget>
 
 #include "frame/base/VL_frame.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_GBed.h"
 #include "graphics/forms/VL_Gedit.h"
 #include "graphics/forms/VL_Wgr.h"

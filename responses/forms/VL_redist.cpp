@@ -15,7 +15,8 @@
 #include <QVBoxLayout>
 
 #include "frame/base/VL_frame.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
 #include "platform/system/dialogs.h"
 #include "responses/model/VL_redistfiles.h"

@@ -12,7 +12,8 @@
 #include <QVBoxLayout>
 
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/modal.h"
 #include "platform/system/dialogs.h"

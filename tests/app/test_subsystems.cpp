@@ -8,7 +8,7 @@
 #include "platform/gui/modal.h"
 #include "frame/model/VL_data.h"
 #include "frame/forms/VL_main.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "app/VL_subsystems.h"
 #include "platform/gui/dbgrid.h"
 #include "platform/system/scripteddialogs.h"

@@ -11,7 +11,7 @@
 #include "analysis/forms/VL_vlana.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/analysis/analysisfixture.h"

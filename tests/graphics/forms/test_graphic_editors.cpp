@@ -16,7 +16,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_GBed.h"
 #include "graphics/forms/VL_Gedit.h"
 #include "graphics/forms/VL_Wgr.h"
