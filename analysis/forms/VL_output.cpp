@@ -37,7 +37,7 @@ QString questionnaireTitle(const TformVLanalyse& form, const QString& word = QSt
 void produceReport(TVLAnalyse& analysis, TformVLanalyse& form)
 {
     QString title = questionnaireTitle(form);
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return;
     if (form.CheckBoxOutputShowExtendedInformation->isChecked()) {
         TformQRPVLOutputExtended& report = FormQRPVLOutputExtended();
@@ -182,7 +182,7 @@ void produceFile(TVLAnalyse& analysis, TformVLanalyse& form, int destination)
     options.separator = form.EditGroupingSeparator->text();
     if (kind.kind == TVLOutputKind::Html) {
         options.title = questionnaireTitle(form);
-        if (globalSettings.promptReportTitle && !AskReportTitle(options.title))
+        if (!ConfirmReportTitle(globalSettings, options.title))
             return;
     }
     const QString extension = OutputExtension(kind.kind);

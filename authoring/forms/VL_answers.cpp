@@ -294,7 +294,7 @@ void TformMaintainAnswerFiles::raizeToolButtonFontClick()
 void TformMaintainAnswerFiles::raizeToolButtonPrintClick()
 {
     QString title = QStringLiteral("Answer File");
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return;
     std::unique_ptr<TformQRPAnswerFiles> report;
     {

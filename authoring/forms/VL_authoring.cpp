@@ -29,7 +29,7 @@ void printMemo(const QString& memoText, bool memoFontChanged, const QFont& memoF
     const QString name =
         currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
     QString title = QStringLiteral("Questionnaire '") + name + QLatin1Char('\'');
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return;
     std::unique_ptr<TformQRPAnswerFiles> report;
     {

@@ -170,7 +170,7 @@ std::optional<QList<TInputQuestion>> TformPrintQuestionnaire::collect(bool perso
 void TformPrintQuestionnaire::ButtonPrintClick()
 {
     QString title = QStringLiteral("Questionnaire");
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return;
     const TInputFormOptions state = options();
     const QString name = currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();

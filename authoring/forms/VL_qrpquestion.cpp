@@ -83,7 +83,7 @@ void TformQRPQuestion::PrintQuestions(int mode)
     QString title = QStringLiteral("Questions");
     if (mode == 1)
         title = currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return;
     QRLabelReportTitle->text = title;
     QuickRepQuestions->title = title;

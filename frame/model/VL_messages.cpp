@@ -171,3 +171,8 @@ bool AskReportTitle(QString& title)
         ShowError(QStringLiteral("Please enter a Title for this Report!"));
     }
 }
+
+bool ConfirmReportTitle(const TGlobalSettings& settings, QString& title)
+{
+    return !settings.promptReportTitle || AskReportTitle(title);
+}

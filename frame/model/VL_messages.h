@@ -4,6 +4,8 @@
 
 #include "platform/system/dialogs.h"
 
+class TGlobalSettings;
+
 // The message boxes and prompts that every part of Velora shares, each through the dialog seam.
 
 // Yes, No or Cancel (closing the box counts as Cancel).
@@ -28,3 +30,7 @@ void ReportUnshownFolder(const QString& folder);
 
 // Asks for a report title until a non-empty one is given (true) or the prompt is cancelled (false).
 bool AskReportTitle(QString& title);
+// Before a report is made: asks for its title as AskReportTitle does when the settings' switch
+// promptReportTitle is on, and takes the title as it is when it is off. False exactly when the
+// user cancelled the prompt, and no report is made then.
+bool ConfirmReportTitle(const TGlobalSettings& settings, QString& title);

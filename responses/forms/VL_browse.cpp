@@ -238,7 +238,7 @@ void TformBrowseAnswers::RzSpinnerAnswersChange()
 void TformBrowseAnswers::RzToolbarButtonPrintClick()
 {
     QString title = QStringLiteral("Bare Questionnaire Responses");
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return;
     const QString session = dataMain->cdsTableQuestionnaireSessionsSessionIndicator->asString();
     const QString questionnaire =

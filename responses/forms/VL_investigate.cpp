@@ -409,7 +409,7 @@ void TformInvestigate::RzToolbarButtonQuestionStatsClick()
         return;
     }
     QString title = QuestionnaireReportTitle(openQuestionnaireName());
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return;
 
     TformQRPStats& report = FormQRPStats();

@@ -20,7 +20,7 @@ QString openQuestionnaireName()
 bool PrintSessionValues(const TSessionValues& session)
 {
     QString title = QuestionnaireReportTitle(openQuestionnaireName());
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return false;
     TformQRPStats& report = FormQRPStats();
     report.setReportTitle(title);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/system/scripteddialogs.h"
 
 TEST(VLMessages, BoxesHaveTheirCaptionIconButtonsAndBeep)
@@ -84,4 +87,35 @@ TEST(VLReportTitle, EmptyTitleIsRefusedUntilGivenOrCancelled)
     seam.answerInput(std::nullopt);
     EXPECT_FALSE(AskReportTitle(title));
     EXPECT_EQ(title, QStringLiteral("Sales 2010"));
+}
+
+TEST(VLReportTitle, TheTitleIsAskedForOnlyWhenTheSettingsSaySo)
+{
+    struct
+    {
+        const char* name;
+        bool prompt;
+        std::optional<QString> typed;
+        bool made;
+        const char* title;
+        size_t shown;
+    } cases[] = {
+        {"switch off", false, QStringLiteral("Sales 2010"), true, "Question List", 0},
+        {"title typed", true, QStringLiteral("Sales 2010"), true, "Sales 2010", 1},
+        {"prompt cancelled", true, std::nullopt, false, "Question List", 1},
+    };
+    for (const auto& c : cases) {
+        vl::ScriptedDialogs seam;
+        vl::ScopedDialogs scope(seam);
+        seam.answerInput(c.typed);
+        TGlobalSettings settings;
+        settings.promptReportTitle = c.prompt;
+        QString title = QStringLiteral("Question List");
+        EXPECT_EQ(ConfirmReportTitle(settings, title), c.made) << c.name;
+        EXPECT_EQ(title, QString::fromUtf8(c.title)) << c.name;
+        ASSERT_EQ(seam.shown().size(), c.shown) << c.name;
+        if (c.shown > 0) {
+            EXPECT_EQ(seam.shown()[0].text, QStringLiteral("Please enter a Report Title:")) << c.name;
+        }
+    }
 }
