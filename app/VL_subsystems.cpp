@@ -3,24 +3,23 @@
 #include "analysis/forms/VL_analysis.h"
 #include "authoring/forms/VL_authoring.h"
 #include "authoring/forms/VL_questionnairequestions.h"
-#include "frame/base/VL_frame.h"
+#include "frame/base/VL_context.h"
 #include "frame/base/VL_importexport.h"
-#include "frame/model/VL_data.h"
 #include "graphics/forms/VL_showgraphic.h"
 #include "responses/forms/VL_responses.h"
 #include "responses/forms/VL_redist.h"
 #include "responses/forms/VL_investigate.h"
 #include "responses/forms/VL_webresponses.h"
 
-void ConnectSubsystems(TVeloraFrame& frame, TdataMain& data)
+void ConnectSubsystems(const TVeloraContext& context)
 {
-    ConnectAuthoring(frame, data);
-    ConnectQuestionnaireQuestions(frame, data);
-    ConnectInvestigation(frame, data);
-    ConnectGraphics(frame);
-    ConnectResponses(frame, data);
-    ConnectExportImport(frame, data);
-    ConnectRedistribution(frame, data);
-    ConnectAnalysis(frame, data);
-    ConnectWebResponses(frame, data);
+    ConnectAuthoring(context);
+    ConnectQuestionnaireQuestions(context);
+    ConnectInvestigation(context);
+    ConnectGraphics(context);
+    ConnectResponses(context);
+    ConnectExportImport(context);
+    ConnectRedistribution(context);
+    ConnectAnalysis(context);
+    ConnectWebResponses(context);
 }

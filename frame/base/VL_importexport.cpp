@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "frame/base/VL_context.h"
 #include "frame/base/VL_frame.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
@@ -12,12 +13,12 @@
 #include "platform/gui/modal.h"
 #include "platform/system/dialogs.h"
 
-void ConnectExportImport(TVeloraFrame& frame, TdataMain& data)
+void ConnectExportImport(const TVeloraContext& context)
 {
-    TVeloraFrame* window = &frame;
-    TdataMain* module = &data;
-    frame.setHandler(QStringLiteral("actionVLexport"), [module] { actionVLexportExecute(*module); });
-    frame.setHandler(QStringLiteral("actionVLimport"), [window] { actionVLimportExecute(*window); });
+    context.frame.setHandler(QStringLiteral("actionVLexport"),
+                             [context] { actionVLexportExecute(context.data); });
+    context.frame.setHandler(QStringLiteral("actionVLimport"),
+                             [context] { actionVLimportExecute(context.frame); });
 }
 
 void actionVLexportExecute(TdataMain& data)

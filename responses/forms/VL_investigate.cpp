@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/base/VL_context.h"
 #include "frame/base/VL_frame.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
@@ -489,12 +490,11 @@ void actionVLinvestigateExecute(QWidget* owner)
     }
 }
 
-void ConnectInvestigation(TVeloraFrame& frame, TdataMain& data)
+void ConnectInvestigation(const TVeloraContext& context)
 {
-    (void)data;
-    TVeloraFrame* window = &frame;
+    TVeloraFrame& frame = context.frame;
     frame.setHandler(QStringLiteral("actionVLinvestigate"),
-                     [window] { actionVLinvestigateExecute(window->frameWindow()); });
+                     [context] { actionVLinvestigateExecute(context.frame.frameWindow()); });
     frame.setHandler(QStringLiteral("raizeToolButtonSessionsPrint"), [] { PrintSession(); });
     frame.setHandler(QStringLiteral("menuitemPrintSession"), [] { PrintSession(); });
 }

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/base/VL_context.h"
 #include "frame/base/VL_frame.h"
 #include "frame/model/VL_messages.h"
 #include "frame/model/VL_settings.h"
@@ -215,9 +216,8 @@ void actionAppRedistVelrespExecute(QWidget* owner)
     vl::showModal(dialog);
 }
 
-void ConnectRedistribution(TVeloraFrame& frame, TdataMain&)
+void ConnectRedistribution(const TVeloraContext& context)
 {
-    TVeloraFrame* window = &frame;
-    frame.setHandler(QStringLiteral("actionAppRedistVelresp"),
-                     [window] { actionAppRedistVelrespExecute(window->frameWindow()); });
+    context.frame.setHandler(QStringLiteral("actionAppRedistVelresp"),
+                             [context] { actionAppRedistVelrespExecute(context.frame.frameWindow()); });
 }

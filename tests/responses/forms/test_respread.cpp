@@ -11,6 +11,7 @@
 #include "platform/system/fileident.h"
 #include "responses/forms/VL_respread.h"
 #include "responses/forms/VL_webresponses.h"
+#include "tests/frame/support/testcontext.h"
 #include "tests/responses/forms/webresponses_fixture.h"
 
 namespace {
@@ -423,7 +424,7 @@ TEST_F(RespReadTest, EnableControlsCoversTheGroupTheBoxesAndBothButtons)
 
 TEST_F(RespReadTest, MainWindowActionReachesTheDialog)
 {
-    ConnectWebResponses(frame, data);
+    ConnectWebResponses(vltest::programContext(frame, data));
     ASSERT_TRUE(frame.trigger("actionVLreadAnswers"));
     EXPECT_EQ(modalNames, QStringList{"formRespRead"});
 }
