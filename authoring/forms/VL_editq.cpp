@@ -193,13 +193,20 @@ bool TformEditQuestions::postQuestion()
 {
     try {
         questions().post();
-        return true;
     } catch (const vl::Abort&) {
         return false;
     } catch (const vl::DatabaseError& error) {
         ShowError(error.message());
         return false;
     }
+    // The question is in the question file on the disk before the editor closes. When the disk
+    // refuses, the question stays in the table, which closing the question file writes.
+    try {
+        questions().syncChanges();
+    } catch (const vl::DatabaseError&) {
+        ShowError(QStringLiteral("The Question File cannot be saved!"));
+    }
+    return true;
 }
 
 void TformEditQuestions::buttonOKClick()

@@ -3,7 +3,6 @@
 #include "frame/base/VL_reportsettings.h"
 #include "frame/model/VL_pool.h"
 #include "platform/report/reportstandard.h"
-#include "platform/system/dialogs.h"
 #include "resources/pictures.h"
 
 TformQRPAnswerFiles::TformQRPAnswerFiles()
@@ -73,7 +72,7 @@ vl::ReportDocument TformQRPAnswerFiles::Generate()
 
 void TformQRPAnswerFiles::Preview()
 {
-    const vl::ReportDocument document = Generate();
-    vl::dialogs().previewReport(document);
+    quickreportAnswerFiles->setStrings(quickreportstringsbandAnswerFileItems);
+    vl::previewReport(*quickreportAnswerFiles);
     quickreportstringsbandAnswerFileItems.clear();
 }

@@ -1,13 +1,13 @@
 #include "authoring/forms/VL_qrpinputforms.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
 #include "frame/base/VL_reportsettings.h"
 #include "frame/model/VL_pool.h"
 #include "platform/report/reportstandard.h"
-#include "platform/system/dialogs.h"
 #include "resources/pictures.h"
 
 namespace {
@@ -68,7 +68,19 @@ TformQRPVLfew::TformQRPVLfew(bool landscape)
     m_designQuestionHeader = report->element(QStringLiteral("QRLabelQuestion"))->rect;
     m_designQuestionData = QRLabelQuestionData->rect;
     report->beforePrint = [this](vl::Report&) { BeforePrint(); };
-    report->setNeedData([this] { return NeedData(); });
+    // The running state is where the form stands, so many copies are laid out page by page.
+    report->setNeedData(
+        [this] { return NeedData(); },
+        [this] {
+            return std::any(std::array<int, 4>{copyNo, nextQuestion, rowInBlock, int(copyComplete)});
+        },
+        [this](const std::any& position) {
+            const auto& at = std::any_cast<const std::array<int, 4>&>(position);
+            copyNo = at[0];
+            nextQuestion = at[1];
+            rowInBlock = at[2];
+            copyComplete = at[3] != 0;
+        });
 }
 
 TformQRPVLfew::~TformQRPVLfew() = default;
@@ -155,8 +167,8 @@ void TformQRPVLfew::Preview(const QString& title, const QString& questionnaireNa
         TformQRPVLfew* form;
         ~Empty() { form->AfterPreview(); }
     } empty{this};
-    const vl::ReportDocument document = Generate(title, questionnaireName);
-    vl::dialogs().previewReport(document);
+    setTitles(*report, QRLabelReportTitle, QRLabelReportQuestionnaireName, title, questionnaireName);
+    vl::previewReport(*report);
 }
 
 TformQRPVLportraitPersonal::TformQRPVLportraitPersonal()
@@ -180,7 +192,16 @@ TformQRPVLportraitPersonal::TformQRPVLportraitPersonal()
     for (const vl::ReportElement* label : std::as_const(m_scaled))
         m_designRects << label->rect;
     report->beforePrint = [this](vl::Report&) { QuickRepVLportraitPersonalBeforePrint(); };
-    report->setNeedData([this] { return QuickRepVLportraitPersonalNeedData(); });
+    report->setNeedData([this] { return QuickRepVLportraitPersonalNeedData(); },
+                        [this] {
+                            return std::any(std::array<int, 3>{copyNo, nextQuestion, int(copyComplete)});
+                        },
+                        [this](const std::any& position) {
+                            const auto& at = std::any_cast<const std::array<int, 3>&>(position);
+                            copyNo = at[0];
+                            nextQuestion = at[1];
+                            copyComplete = at[2] != 0;
+                        });
 }
 
 TformQRPVLportraitPersonal::~TformQRPVLportraitPersonal() = default;
@@ -281,8 +302,8 @@ void TformQRPVLportraitPersonal::Preview(const QString& title, const QString& qu
         TformQRPVLportraitPersonal* form;
         ~Empty() { form->QuickRepVLportraitPersonalAfterPreview(); }
     } empty{this};
-    const vl::ReportDocument document = Generate(title, questionnaireName);
-    vl::dialogs().previewReport(document);
+    setTitles(*report, QRLabelReportTitle, QRLabelReportQuestionnaireName, title, questionnaireName);
+    vl::previewReport(*report);
 }
 
 TformQRPVLportraitFew& FormQRPVLportraitFew()

@@ -6,7 +6,6 @@
 #include "frame/model/VL_pool.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/report/reportstandard.h"
-#include "platform/system/dialogs.h"
 #include "resources/pictures.h"
 
 TformQRPQuestion* formQRPQuestion = nullptr;
@@ -89,8 +88,7 @@ void TformQRPQuestion::PrintQuestions(int mode)
     QuickRepQuestions->title = title;
     m_table = mode == 0 ? dataMain->cdsTableQuestions : dataMain->cdsTableQuestionnaire;
     vl::bindDataSet(*QuickRepQuestions, *m_table);
-    const vl::ReportDocument document = QuickRepQuestions->generate();
-    vl::dialogs().previewReport(document);
+    vl::previewReport(*QuickRepQuestions);
 }
 
 void TformQRPQuestion::QuickRepQuestionsBeforePrint()

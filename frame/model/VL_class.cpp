@@ -384,7 +384,7 @@ void TQuestionnaire::OpenTables()
         if (QFileInfo::exists(sessions->fileName()))
             sessions->open();
         else
-            sessions->createDataSet();
+            sessions->createDataSet(vl::ClientDataSet::Creation::MissingFile);
         sessions->setLogChanges(false);
 
         questions->setIndexName(QString());
@@ -575,9 +575,19 @@ void TQuestionnaire::Delete()
                 folderFailure = true;
         };
 
+        // A table's journal is left only by a program that was killed; it goes with its table.
+        auto removeJournalOf = [](const QString& table) {
+            const QString journal = vl::ClientDataSet::journalFileName(table);
+            const QFileInfo info(journal);
+            if (info.isFile() || info.isSymLink())
+                QFile::remove(journal);
+        };
+
         removeFile(data.questionnaireFilePath);
         removeIn(data.folderCoreFiles, kQuestionTableFile);
         removeIn(data.folderCoreFiles, kSessionTableFile);
+        if (!data.folderCoreFiles.isEmpty() && !isSymLink(data.folderCoreFiles))
+            removeJournalOf(QuestionnairePath(data.folderCoreFiles, kSessionTableFile));
         removeIn(data.folderSystemFiles, kContextFile);
         removeIn(data.folderSystemFiles, kGoalFile);
 
@@ -594,6 +604,7 @@ void TQuestionnaire::Delete()
                 const auto status = it->symlink_status(statusError);
                 if (std::filesystem::is_directory(status)) {
                     removeFile(QuestionnairePath(entry, kSessionAnswerFile));
+                    removeJournalOf(QuestionnairePath(entry, kSessionAnswerFile));
                     removeFolder(entry);
                 } else {
                     // A file or a link where a session folder belongs stays where it is.

@@ -1,6 +1,7 @@
 #include "responses/forms/VL_responses.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <QDate>
@@ -59,6 +60,16 @@ std::optional<QString> askSessionIdentifier()
     }
 }
 
+// What a failed write of the answers asks, at the close and at an accepted change alike.
+bool askSavingSessionAgain(const vl::DatabaseError& error)
+{
+    return AskYesNo(QStringLiteral("The Session file cannot be saved due to the following error:\n\"") +
+                        error.message() +
+                        QStringLiteral("\"\nWould you like to try again? Otherwise the changes made to the "
+                                       "Answers of this Session are lost."),
+                    QStringLiteral("Saving Session"), true);
+}
+
 // Closes the answer table, which writes "session.cds". A write that fails is said, and the user
 // may try again (after freeing space or mending the folder) as often as needed before giving up
 // the changes of this visit; the file on disk stays as it was in every case.
@@ -69,25 +80,58 @@ void closeAnswers(vl::ClientDataSet& answers)
             CloseSessionAnswers(answers);
             return;
         } catch (const vl::DatabaseError& error) {
-            const bool again = AskYesNo(
-                QStringLiteral("The Session file cannot be saved due to the following error:\n\"") +
-                    error.message() +
-                    QStringLiteral(
-                        "\"\nWould you like to try again? Otherwise the changes made to the Answers of "
-                        "this Session are lost."),
-                QStringLiteral("Saving Session"), true);
-            if (again)
+            if (askSavingSessionAgain(error))
                 continue;
+            // The journal of this visit's accepted answers goes with them.
+            answers.discardChanges();
             answers.setFileName(QString());
-            try {
-                answers.close();
-            } catch (const std::exception&) {
-            }
             answers.setIndexName(kAnswersByQuestion);
             return;
         }
     }
 }
+
+// Puts the answers just posted or deleted on the disk before the step that made them returns
+// (the new-answer dialog's OK, a post or delete in the browse dialog). When the disk refuses,
+// the user is asked as at the close: Yes tries again; No keeps the change in memory, where the
+// next accepted change or the close writes it.
+void secureAnswers(vl::ClientDataSet& answers)
+{
+    for (;;) {
+        try {
+            answers.syncChanges();
+            return;
+        } catch (const vl::DatabaseError& error) {
+            if (!askSavingSessionAgain(error))
+                return;
+        }
+    }
+}
+
+// While the session's answers are in a dialog, every change the user accepts is made durable.
+// Only there: reading response files and importing add answers in bulk and write them whole.
+class DurableAnswers
+{
+public:
+    explicit DurableAnswers(vl::ClientDataSet& answers)
+        : m_answers(answers), m_afterPost(answers.afterPost), m_afterDelete(answers.afterDelete)
+    {
+        answers.afterPost = [](vl::ClientDataSet& table) { secureAnswers(table); };
+        answers.afterDelete = [](vl::ClientDataSet& table) { secureAnswers(table); };
+    }
+    ~DurableAnswers()
+    {
+        m_answers.afterPost = m_afterPost;
+        m_answers.afterDelete = m_afterDelete;
+    }
+    DurableAnswers(const DurableAnswers&) = delete;
+    DurableAnswers& operator=(const DurableAnswers&) = delete;
+
+private:
+    vl::ClientDataSet& m_answers;
+    std::function<void(vl::ClientDataSet&)> m_afterPost;
+    std::function<void(vl::ClientDataSet&)> m_afterDelete;
+};
 
 void closeQuestionCopy(vl::ClientDataSet& copy)
 {
@@ -233,6 +277,7 @@ void actionVLaddAnswersExecute(QWidget* owner)
         return;
     }
 
+    const DurableAnswers durable(answers);
     try {
         std::unique_ptr<TformAddResponses> dialog = std::make_unique<TformAddResponses>(owner);
         dialog->setWindowTitle(QStringLiteral("Add Responses to Session '") + session +
@@ -277,6 +322,7 @@ void actionVLbrowseExecute(QWidget* owner)
         return;
     }
 
+    const DurableAnswers durable(answers);
     try {
         TformBrowseAnswers dialog(owner);
         dialog.setWindowTitle(QStringLiteral("Browse through Responses of Session '") + session +

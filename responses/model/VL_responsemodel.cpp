@@ -28,7 +28,7 @@ AnswerTableOpen OpenSessionAnswers(vl::ClientDataSet& answers, const TQuestionna
     }
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
         return AnswerTableOpen::FolderFailed;
-    answers.createDataSet();
+    answers.createDataSet(vl::ClientDataSet::Creation::MissingFile);
     answers.setLogChanges(false);
     return AnswerTableOpen::Created;
 }

@@ -142,6 +142,48 @@ TEST(InputFormReports, PersonalFormShowsTickBoxesOrALineAndStartsEachCopyOnANewP
     EXPECT_EQ(document.pages[0].firstItem("QRLabelReportTitle")->text(), "Questionnaire");
 }
 
+TEST(InputFormReports, ThePreviewLaysTheFormsOutPageByPage)
+{
+    vl::ScriptedDialogs boxes;
+    vl::ScopedDialogs scoped(boxes);
+    const QDateTime when(QDate(2026, 12, 12), QTime(9, 30));
+    vl::ReportDocument whole;
+    int previews = 0;
+    boxes.onPreviewReportPages = [&](vl::ReportPages& pages) {
+        ++previews;
+        EXPECT_FALSE(pages.complete());
+        vltest::expectPagesOfWholeLayout(pages, whole);
+    };
+
+    TformQRPVLportraitFew portrait;
+    TformQRPVLlandscapeFew landscape;
+    for (TformQRPVLfew* form :
+         {static_cast<TformQRPVLfew*>(&portrait), static_cast<TformQRPVLfew*>(&landscape)}) {
+        form->report->setPrintDateTime(when);
+        whole = printPublic(*form, 7, 4, 6);
+        ASSERT_GT(whole.pageCount(), 7);
+        form->GetQuestionList() = numbered(7);
+        form->copyCount = 4;
+        form->Preview("Questionnaire", "Survey");
+        EXPECT_TRUE(form->questionList.isEmpty());
+    }
+
+    TformQRPVLportraitPersonal personal;
+    personal.report->setPrintDateTime(when);
+    QList<TInputQuestion> questions;
+    for (int i = 1; i <= 40; ++i)
+        questions << TInputQuestion{QStringLiteral("Question %1?").arg(i),
+                                    i % 3 == 0 ? std::optional<QStringList>(QStringList{"Yes", "No", "Maybe"})
+                                               : std::nullopt};
+    personal.GetQuestionList() = questions;
+    personal.copyCount = 3;
+    whole = personal.Generate("Questionnaire", "Survey");
+    ASSERT_GT(whole.pageCount(), 5);
+    personal.Preview("Questionnaire", "Survey");
+    EXPECT_TRUE(personal.questionList.isEmpty());
+    EXPECT_EQ(previews, 3);
+}
+
 // The report margins of the settings for the length of a test.
 class Margins
 {

@@ -114,10 +114,12 @@ protected:
         table.close();
     }
 
-    // The answers in a session's file, "grouping|question|answer" in file order.
+    // The answers in a session's file, "grouping|question|answer" in file order; read as the
+    // investigation reads them, so that the file and its journal stay as they are.
     QStringList answersOnDisk(const QString& session)
     {
         vl::ClientDataSet table;
+        table.setReadOnly(true);
         table.setFileName(sessionTable(session));
         table.open();
         QStringList rows;
