@@ -11,8 +11,9 @@
 //
 // A read is timed from the click on Read to its return (the files collected, appended, the
 // session written, every file marked, the final box answered); while it runs a zero-interval
-// timer notes each turn of the event loop, and the longest stretch without a turn is the longest
-// the window could not repaint or move. The Finish is timed from its click to its return (the
+// timer notes each turn of the event loop: the longest stretch without a turn is the longest the
+// window could not repaint or move, and the stretches over a tenth of a second are counted. The
+// Finish is timed from its click to its return (the
 // questionnaire made, written and opened).
 #include <sys/resource.h>
 
@@ -144,6 +145,7 @@ int measureRead(int files)
 
     qint64 readMs = 0;
     qint64 longestStall = 0;
+    int overTenth = 0;
     int turns = 0;
     QStringList counts;
     int records = 0;
@@ -158,7 +160,9 @@ int measureRead(int files)
         QTimer turn;
         turn.setInterval(0);
         QObject::connect(&turn, &QTimer::timeout, &read, [&] {
-            longestStall = std::max(longestStall, sinceTurn.restart());
+            const qint64 gap = sinceTurn.restart();
+            longestStall = std::max(longestStall, gap);
+            overTenth += gap > 100 ? 1 : 0;
             ++turns;
             if (counts.isEmpty() || counts.last() != read.statusText())
                 counts << read.statusText();
@@ -170,6 +174,7 @@ int measureRead(int files)
         read.RzBitBtnRead->click();
         turn.stop();
         longestStall = std::max(longestStall, sinceTurn.elapsed());
+        overTenth += sinceTurn.elapsed() > 100 ? 1 : 0;
         readMs = clock.elapsed();
         records = data.cdsTableQuestionnaireSession->recordCount();
         if (read.isVisible())
@@ -179,9 +184,9 @@ int measureRead(int files)
     form.actionVLreadAnswers->trigger();
 
     const int marked = int(QDir(inbox).entryList({QStringLiteral("*.DONE")}, QDir::Files).size());
-    std::printf("read\t%d\t%lld\t%lld\t%d\t%d\t%d\t%d\t%ld\n", files, static_cast<long long>(readMs),
+    std::printf("read\t%d\t%lld\t%lld\t%d\t%d\t%d\t%d\t%ld\t%d\n", files, static_cast<long long>(readMs),
                 static_cast<long long>(longestStall), turns, int(counts.size()), records, marked,
-                peakResidentKiB());
+                peakResidentKiB(), overTenth);
     currentQuestionnaire.Discard();
     return records > 0 && marked == files ? 0 : 1;
 }
@@ -256,6 +261,7 @@ struct Measured
 {
     std::vector<double> ms;
     std::vector<double> stallMs;
+    std::vector<double> overTenth;
     std::vector<double> counts;
     std::vector<double> peakMiB;
 };
@@ -286,9 +292,10 @@ bool runChild(const QString& self, const QStringList& arguments, Measured& into)
         return false;
     const QStringList fields =
         QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char('\t'));
-    if (fields.value(0) == QLatin1String("read") && fields.size() == 9) {
+    if (fields.value(0) == QLatin1String("read") && fields.size() == 10) {
         into.ms.push_back(fields[2].toDouble());
         into.stallMs.push_back(fields[3].toDouble());
+        into.overTenth.push_back(fields[9].toDouble());
         into.counts.push_back(fields[5].toDouble());
         into.peakMiB.push_back(fields[8].toDouble() / 1024);
         return true;
@@ -303,8 +310,8 @@ bool runChild(const QString& self, const QStringList& arguments, Measured& into)
 
 int drive(const QString& self, int runs)
 {
-    std::printf("%-34s %12s %12s %14s %12s %10s\n", "work", "min ms", "median ms", "longest stall",
-                "counts shown", "peak MiB");
+    std::printf("%-34s %10s %10s %14s %10s %12s %9s\n", "work", "min ms", "median ms", "longest stall",
+                "over 0.1 s", "counts shown", "peak MiB");
     int failures = 0;
     const auto row = [&](const char* title, const QStringList& arguments, bool reading) {
         Measured measured;
@@ -312,10 +319,13 @@ int drive(const QString& self, int runs)
             if (!runChild(self, arguments, measured))
                 ++failures;
         }
-        std::printf(
-            "%-34s %12.0f %12.0f %14s %12s %10.1f\n", title, minimum(measured.ms), median(measured.ms),
-            reading ? qPrintable(QString::number(median(measured.stallMs)) + QStringLiteral(" ms")) : "",
-            reading ? qPrintable(QString::number(median(measured.counts))) : "", median(measured.peakMiB));
+        const auto shown = [reading](double value, const char* unit) {
+            return reading ? QString::number(value) + QLatin1String(unit) : QString();
+        };
+        std::printf("%-34s %10.0f %10.0f %14s %10s %12s %9.1f\n", title, minimum(measured.ms),
+                    median(measured.ms), qPrintable(shown(median(measured.stallMs), " ms")),
+                    qPrintable(shown(median(measured.overTenth), "")),
+                    qPrintable(shown(median(measured.counts), "")), median(measured.peakMiB));
         std::fflush(stdout);
     };
     row("read 5,000 response files", {QStringLiteral("read"), QStringLiteral("5000")}, true);
