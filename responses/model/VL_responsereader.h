@@ -132,10 +132,10 @@ private:
 };
 
 // Appends records to the answer table one at a time, so a caller can append a long read in
-// slices and stop between two files. While it lives the table is in file order, so appended
-// records stand at its end and no index is re-sorted record by record, and the table's
-// data-aware controls are off; afterwards the table is back on its own order and first record and
-// its controls refresh once.
+// slices and stop between two files. Until restoreOrder or its end the table is in file order, so
+// appended records stand at its end and no index is re-sorted record by record; while it lives the
+// table's data-aware controls are off. Afterwards the table is back on its own order and first
+// record, and its controls refresh once.
 class TResponseAppend
 {
 public:
@@ -159,7 +159,8 @@ public:
 
 private:
     vl::ClientDataSet& m_table;
-    // Declared before the order is changed, so the controls come on after it is back.
+    // Made before the order changes and gone after it is put back, so the controls refresh once,
+    // on the table's own order.
     vl::BulkChangeGuard m_controlsOff;
     QString m_index;
     vl::Field* m_grouping;

@@ -74,13 +74,26 @@ protected:
         dialog.speedbuttonSelectFolder->click();
     }
 
-    // Files 00000.vlr onwards, file i answering "a<i>" and "b<i>".
-    QStringList responses(int count)
+    // The lines of file i of a long read: questions Q1 onwards, each answered "<i>/<question>".
+    static QStringList answeredLines(qsizetype i, int questions)
+    {
+        QStringList lines;
+        for (int q = 1; q <= questions; ++q) {
+            const QString n = QStringLiteral("%1").arg(q, 5, 10, QLatin1Char('0'));
+            lines << "ID" + n + "=Q" + QString::number(q)
+                  << "VL" + n + "=" + QString::number(i) + "/" + QString::number(q);
+        }
+        return lines << "SUBMIT=Submit Questionnaire";
+    }
+
+    // Files 00000.vlr onwards, file i with answeredLines(i, questions).
+    QStringList responses(int count, int questions = 2)
     {
         QStringList files;
-        for (int i = 0; i < count; ++i)
-            files << response(QStringLiteral("%1.vlr").arg(i, 5, 10, QLatin1Char('0')),
-                              "a" + QString::number(i), "b" + QString::number(i));
+        for (int i = 0; i < count; ++i) {
+            files << inbox + QStringLiteral("/%1.vlr").arg(i, 5, 10, QLatin1Char('0'));
+            EXPECT_TRUE(vltest::writeFile(files.last(), responseBytes(answeredLines(i, questions))));
+        }
         return files;
     }
 };
@@ -482,22 +495,29 @@ TEST_F(RespReadTest, ReadingThousandsOfFilesHeldTheWindowWithoutRepaintOrRunning
     EXPECT_EQ(QDir(inbox).entryList({"*.vlr"}, QDir::Files).size(), 0);
 }
 
-// Escape and the window's close stop a read between two files: the files read before the stop
-// keep their answers whole and are marked as read, the others stay unread as they were. Escape
-// keeps the dialog and its selection, so the rest can be read later; the close closes it.
+// Escape and the window's close stop a read between two files, while the files are read or
+// while their answers are written: the files read before the stop keep their answers whole and
+// are marked as read, the others stay unread as they were. Escape keeps the dialog and its
+// selection, so the rest can be read later; the close closes it once the read has ended.
 TEST_F(RespReadTest, EscapeOrClosingStopsTheReadBetweenTwoFiles)
 {
     struct Case
     {
         const char* name;
         bool close;
+        const char* stage; // the running count at which the user stops
+        int files;
+        int questions;
     };
-    for (const Case c : {Case{"Escape", false}, Case{"close", true}}) {
+    const Case cases[] = {{"Escape while reading", false, " record(s) processed...", 600, 2},
+                          {"close while reading", true, " record(s) processed...", 600, 2},
+                          {"Escape while writing", false, " record(s) written...", 300, 20}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(inbox).removeRecursively();
         QDir().mkpath(inbox);
         QFile::remove(sessionTable());
-        const QStringList files = responses(600);
+        const QStringList files = responses(c.files, c.questions);
         boxes.answerMessage(vl::Yes);
         const qsizetype messagesBefore = boxes.messages().size();
         bool stillOpen = false;
@@ -505,9 +525,13 @@ TEST_F(RespReadTest, EscapeOrClosingStopsTheReadBetweenTwoFiles)
         qint64 levelAfter = -2;
         withReadDialog([&](TformRespRead& dialog) {
             selectFolder(dialog, inbox);
-            // At the read's first turn of the event loop.
-            QTimer::singleShot(0, &dialog, [&dialog, c] {
-                ASSERT_TRUE(dialog.isReading());
+            bool stopped = false;
+            QTimer user;
+            user.setInterval(0);
+            QObject::connect(&user, &QTimer::timeout, &dialog, [&] {
+                if (stopped || !dialog.isReading() || !dialog.statusText().endsWith(c.stage))
+                    return;
+                stopped = true;
                 if (c.close) {
                     dialog.close();
                 } else {
@@ -516,7 +540,10 @@ TEST_F(RespReadTest, EscapeOrClosingStopsTheReadBetweenTwoFiles)
                 }
                 EXPECT_TRUE(dialog.isVisible()) << "the read ends before the dialog closes";
             });
+            user.start();
             dialog.RzBitBtnRead->click();
+            user.stop();
+            EXPECT_TRUE(stopped);
             stillOpen = dialog.isVisible();
             selectionAfter = dialog.selectionKind;
             levelAfter = dialog.reader.groupingLevel;
@@ -536,19 +563,18 @@ TEST_F(RespReadTest, EscapeOrClosingStopsTheReadBetweenTwoFiles)
         EXPECT_EQ(levelAfter, read - 1);
         for (qsizetype i = read; i < files.size(); ++i) {
             ASSERT_FALSE(QFile::exists(files.at(i) + ".DONE")) << files.at(i).toStdString();
-            const QString n = QString::number(i);
-            ASSERT_EQ(vltest::readFile(files.at(i)),
-                      responseBytes({"ID00001=Q1", "VL00001=a" + n, "ID00002=Q2", "VL00002=b" + n,
-                                     "SUBMIT=Submit Questionnaire"}));
+            ASSERT_EQ(vltest::readFile(files.at(i)), responseBytes(answeredLines(i, c.questions)));
         }
         std::vector<TResponseRecord> expected;
-        for (qsizetype i = 0; i < read; ++i)
-            expected.insert(expected.end(),
-                            {{i, "Q1", "a" + QString::number(i)}, {i, "Q2", "b" + QString::number(i)}});
+        for (qsizetype i = 0; i < read; ++i) {
+            for (int q = 1; q <= c.questions; ++q)
+                expected.push_back(
+                    {i, "Q" + QString::number(q), QString::number(i) + "/" + QString::number(q)});
+        }
         EXPECT_EQ(storedAnswers(), expected);
         const QStringList texts = messageTexts().mid(messagesBefore);
         EXPECT_EQ(texts, (QStringList{"Read Responses into Session 'S1'?",
-                                      QString::number(2 * read) + " records processed"}));
+                                      QString::number(c.questions * read) + " records processed"}));
     }
 }
 
