@@ -5,11 +5,16 @@
 
 void ApplyGlobalReportSettings(vl::Report& report)
 {
-    vl::ReportSettings settings;
-    settings.margins = {double(globalSettings.topMargin), double(globalSettings.leftMargin),
-                        double(globalSettings.bottomMargin), double(globalSettings.rightMargin)};
-    settings.dontPrintImages = globalSettings.dontPrintImages;
-    vl::applyReportSettings(report, settings);
+    ApplyReportSettings(report, globalSettings);
+}
+
+void ApplyReportSettings(vl::Report& report, const TGlobalSettings& settings)
+{
+    vl::ReportSettings applied;
+    applied.margins = {double(settings.topMargin), double(settings.leftMargin), double(settings.bottomMargin),
+                       double(settings.rightMargin)};
+    applied.dontPrintImages = settings.dontPrintImages;
+    vl::applyReportSettings(report, applied);
 }
 
 vl::ReportFont GlobalReportFont()

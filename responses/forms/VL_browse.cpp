@@ -245,11 +245,11 @@ void TformBrowseAnswers::RzToolbarButtonPrintClick()
         currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
     vl::runDataSetStep([&] {
         const vl::ScanGuard scan(answers());
-        TformQRPVLbareResponses& report = FormQRPVLbareResponses();
+        TformQRPVLbareResponses report(globalSettings);
         report.setReportTitle(title);
-        report.QRLabelReportQuestionnaireName->text = QStringLiteral("Session '") + session +
-                                                      QStringLiteral("' of Questionnaire '") + questionnaire +
-                                                      QLatin1Char('\'');
+        report.setQuestionnaireName(QStringLiteral("Session '") + session +
+                                    QStringLiteral("' of Questionnaire '") + questionnaire +
+                                    QLatin1Char('\''));
         report.Preview(answers());
     });
 }

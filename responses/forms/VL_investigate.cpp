@@ -413,7 +413,6 @@ void TformInvestigate::RzToolbarButtonQuestionStatsClick()
     if (!ConfirmReportTitle(globalSettings, title))
         return;
 
-    TformQRPStats& report = FormQRPStats();
     try {
         TQuestionValues question;
         question.indicator = dataMain->cdsTableQuestionnaireINVESQuestionIndicator->asString();
@@ -430,13 +429,12 @@ void TformInvestigate::RzToolbarButtonQuestionStatsClick()
             for (answers.first(); !answers.eof(); answers.next())
                 texts << answer.asString();
         }
+        TformQRPStats report(globalSettings);
         report.setReportTitle(title);
         report.setSecondReportTitle(SessionReportTitle(selectedSession));
         report.AddRows(QuestionStatisticsRows(question, texts, QDate::currentDate()));
         report.Preview();
     } catch (const std::exception&) {
-        report.GetKeys().clear();
-        report.GetValues().clear();
         ShowError(QStringLiteral("An error has occured resolving the data to be printed!"));
     }
 }

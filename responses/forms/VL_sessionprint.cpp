@@ -22,7 +22,7 @@ bool PrintSessionValues(const TSessionValues& session)
     QString title = QuestionnaireReportTitle(openQuestionnaireName());
     if (!ConfirmReportTitle(globalSettings, title))
         return false;
-    TformQRPStats& report = FormQRPStats();
+    TformQRPStats report(globalSettings);
     report.setReportTitle(title);
     report.setSecondReportTitle(SessionReportTitle(session.sessionIndicator));
     report.AddRows(SessionStatisticsRows(session));

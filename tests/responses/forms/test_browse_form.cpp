@@ -15,6 +15,7 @@
 #include "responses/forms/VL_addresp.h"
 #include "responses/forms/VL_browse.h"
 #include "responses/forms/VL_qrpbare.h"
+#include "responses/model/VL_responsemodel.h"
 #include "responses_fixture.h"
 
 namespace {
@@ -35,6 +36,32 @@ protected:
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(f.StatusBarBrowseText, &release);
+    }
+
+    // The moment a laid-out page says it was printed.
+    static QDateTime printedAt(const vl::ReportPage& page)
+    {
+        return QDateTime::fromString(page.firstItem("QRsysdataDataTime")->text(), "dd/MM/yyyy hh:mm:ss");
+    }
+
+    // Session S1's bare responses print laid out whole at the given moment, as the Print button
+    // titles it, over a second reading of the session's file in the question order, so that the
+    // dialog's own table is not moved while its preview is open.
+    vl::ReportDocument wholeBarePrint(const QDateTime& printed)
+    {
+        TdataMain second;
+        vl::ClientDataSet& same = *second.cdsTableQuestionnaireSession;
+        same.setReadOnly(true);
+        same.setIndexName(kAnswersByQuestion);
+        same.setFileName(sessionTable("S1"));
+        same.open();
+        TformQRPVLbareResponses report(globalSettings);
+        report.report().setPrintDateTime(printed);
+        report.setReportTitle("Bare Questionnaire Responses");
+        report.setQuestionnaireName("Session 'S1' of Questionnaire 'Survey'");
+        const vl::ReportDocument document = report.Generate(same);
+        same.close();
+        return document;
     }
 
     // The texts of one detail column on every page, in printing order.
@@ -196,8 +223,6 @@ TEST_F(BrowseResponses, TheBarePrintLaysTheSessionOutPageByPage)
                        .arg(i)
                  : QStringLiteral("Answer %1").arg(i)});
     writeAnswers("S1", many);
-    TformQRPVLbareResponses& report = FormQRPVLbareResponses();
-    report.QuickRepBareResponses->setPrintDateTime(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
     vl::ReportDocument whole;
     bool paged = false;
     int readForTheFirstPage = 0;
@@ -209,17 +234,14 @@ TEST_F(BrowseResponses, TheBarePrintLaysTheSessionOutPageByPage)
         ASSERT_TRUE(first);
         readForTheFirstPage = answers().recNo();
         rowsOfTheFirstPage = int(first->itemsNamed("QRDBTextAnswer").size());
+        whole = wholeBarePrint(printedAt(*first));
         vltest::expectPagesOfWholeLayout(pages, whole);
     };
     run([&](TformBrowseAnswers& f) {
-        report.setReportTitle("Bare Questionnaire Responses");
-        report.QRLabelReportQuestionnaireName->text = "Session 'S1' of Questionnaire 'Survey'";
-        whole = report.Generate(answers());
         answers().setRecNo(7);
         f.RzToolbarButtonPrint->click();
         EXPECT_EQ(answers().recNo(), 7);
     });
-    report.QuickRepBareResponses->setPrintDateTime(QDateTime());
     EXPECT_TRUE(paged);
     EXPECT_GT(whole.pageCount(), 5);
     // The first page read its own answers and the one that opens the next page, no more.

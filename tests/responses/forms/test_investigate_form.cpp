@@ -248,9 +248,6 @@ TEST_F(Investigate, QuestionStatisticsForCharacterNumericAndDateQuestions)
                           {"", "OTHER STATISTICS:"},
                           {"Lowest entered Date Value:", "01/02/2010"},
                           {"Highest entered Date Value:", QDate::currentDate().toString("dd/MM/yyyy")}}));
-    // Each preview empties the lists, so the next report starts clean.
-    EXPECT_TRUE(FormQRPStats().GetKeys().isEmpty());
-    EXPECT_TRUE(FormQRPStats().GetValues().isEmpty());
     EXPECT_TRUE(boxes.messages().empty());
 }
 
@@ -318,7 +315,6 @@ TEST_F(Investigate, ReportTitlePromptMayRenameOrCancelTheStatistics)
     });
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0].pages.at(0).firstItem("QRLabelReportTitle")->text(), "Spring round");
-    EXPECT_TRUE(FormQRPStats().GetKeys().isEmpty());
 }
 
 // The session print of the Sessions tab.
@@ -398,7 +394,7 @@ TEST(KeyValueReport, PrintsEvenWhenEmptyAndEmptiesItsListsAfterThePreview)
     boxes.onPreviewReportPages = [&](vl::ReportPages& pages) {
         documents.push_back(vltest::wholeDocument(pages));
     };
-    TformQRPStats report;
+    TformQRPStats report(globalSettings);
     report.setReportTitle("Title");
     report.Preview();
     report.GetKeys() << "Key:";
@@ -425,25 +421,25 @@ TEST(KeyValueReport, MarginsAndLogosFollowTheSettings)
     globalSettings.topMargin = 20;
     globalSettings.leftMargin = 15;
     globalSettings.dontPrintImages = true;
-    TformQRPStats report;
+    TformQRPStats report(globalSettings);
     report.GetKeys() << "Key:";
     report.GetValues() << "Value";
     const vl::ReportDocument document = report.Generate();
     globalSettings = saved;
-    EXPECT_EQ(report.QuickRepStats->margins().top, 20.0);
-    EXPECT_EQ(report.QuickRepStats->margins().left, 15.0);
+    EXPECT_EQ(report.report().margins().top, 20.0);
+    EXPECT_EQ(report.report().margins().left, 15.0);
     EXPECT_EQ(document.pages[0].firstItem("quickreportimageVelora"), nullptr);
     EXPECT_EQ(document.pages[0].firstItem("quickreportimageKorvane"), nullptr);
-    EXPECT_EQ(report.rowIndex, 1);
+    EXPECT_EQ(report.rowIndex(), 1);
 }
 
 TEST(KeyValueReport, ThePreviewLaysTheRowsOutPageByPage)
 {
     vl::ScriptedDialogs boxes;
     vl::ScopedDialogs scoped(boxes);
-    TformQRPStats report;
+    TformQRPStats report(globalSettings);
     report.setReportTitle("Title");
-    report.QuickRepStats->setPrintDateTime(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+    report.report().setPrintDateTime(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
     for (int i = 0; i < 300; ++i) {
         report.GetKeys() << QStringLiteral("Value %1:").arg(i);
         report.GetValues() << (i % 9 == 0 ? QStringLiteral(
@@ -459,7 +455,7 @@ TEST(KeyValueReport, ThePreviewLaysTheRowsOutPageByPage)
         paged = true;
         ASSERT_TRUE(pages.page(0));
         EXPECT_FALSE(pages.complete());
-        EXPECT_EQ(report.rowIndex, int(pages.page(0)->itemsNamed("QRLabelKey").size()) + 1);
+        EXPECT_EQ(report.rowIndex(), int(pages.page(0)->itemsNamed("QRLabelKey").size()) + 1);
         vltest::expectPagesOfWholeLayout(pages, whole);
     };
     report.Preview();
