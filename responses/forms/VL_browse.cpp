@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/base/VL_context.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_messages.h"
@@ -31,11 +32,6 @@
 
 namespace {
 
-vl::ClientDataSet& answers()
-{
-    return *dataMain->cdsTableQuestionnaireSession;
-}
-
 QToolButton* directionButton(QWidget* parent, const char* name, const QString& caption, const QString& hint,
                              const char* icon, int tag)
 {
@@ -50,10 +46,16 @@ QToolButton* directionButton(QWidget* parent, const char* name, const QString& c
 
 } // namespace
 
-TformBrowseAnswers::TformBrowseAnswers(QWidget* owner) : QDialog(owner)
+TformBrowseAnswers::TformBrowseAnswers(const TVeloraContext& context, QWidget* owner)
+    : QDialog(owner), m_context(context)
 {
     build();
     FormCreate();
+}
+
+vl::ClientDataSet& TformBrowseAnswers::answers() const
+{
+    return *m_context.data.cdsTableQuestionnaireSession;
 }
 
 void TformBrowseAnswers::build()
@@ -61,7 +63,7 @@ void TformBrowseAnswers::build()
     setObjectName(QStringLiteral("formBrowseAnswers"));
     setFont(QFont(QStringLiteral("MS Sans Serif")));
     resize(593, 460);
-    vl::DataSource* source = dataMain->datasourceQuestionnaireSession;
+    vl::DataSource* source = m_context.data.datasourceQuestionnaireSession;
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 0);
@@ -185,13 +187,13 @@ void TformBrowseAnswers::build()
 
 void TformBrowseAnswers::FormCreate()
 {
-    vl::runDataSetStep([] { answers().setIndexName(kAnswersByQuestion); });
+    vl::runDataSetStep([this] { answers().setIndexName(kAnswersByQuestion); });
 }
 
 void TformBrowseAnswers::FormClose()
 {
     // Setting the order posts an answer still being typed, so it is not lost with the dialog.
-    vl::runDataSetStep([] {
+    vl::runDataSetStep([this] {
         if (answers().isActive())
             answers().setIndexName(kAnswersByQuestion);
     });
@@ -217,8 +219,9 @@ void TformBrowseAnswers::showOrder(bool byGrouping)
 void TformBrowseAnswers::StatusBarBrowseClick()
 {
     const bool toGrouping = answers().indexName() == kAnswersByQuestion;
-    if (vl::runDataSetStep(
-            [toGrouping] { answers().setIndexName(toGrouping ? kAnswersByGrouping : kAnswersByQuestion); }))
+    if (vl::runDataSetStep([this, toGrouping] {
+            answers().setIndexName(toGrouping ? kAnswersByGrouping : kAnswersByQuestion);
+        }))
         showOrder(toGrouping);
 }
 
@@ -238,14 +241,13 @@ void TformBrowseAnswers::RzSpinnerAnswersChange()
 void TformBrowseAnswers::RzToolbarButtonPrintClick()
 {
     QString title = QStringLiteral("Bare Questionnaire Responses");
-    if (!ConfirmReportTitle(globalSettings, title))
+    if (!ConfirmReportTitle(m_context.settings, title))
         return;
-    const QString session = dataMain->cdsTableQuestionnaireSessionsSessionIndicator->asString();
-    const QString questionnaire =
-        currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
+    const QString session = m_context.data.cdsTableQuestionnaireSessionsSessionIndicator->asString();
+    const QString questionnaire = OpenQuestionnaireName(m_context.questionnaire);
     vl::runDataSetStep([&] {
         const vl::ScanGuard scan(answers());
-        TformQRPVLbareResponses report(globalSettings);
+        TformQRPVLbareResponses report(m_context.settings);
         report.setReportTitle(title);
         report.setQuestionnaireName(QStringLiteral("Session '") + session +
                                     QStringLiteral("' of Questionnaire '") + questionnaire +

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "frame/base/VL_context.h"
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -11,20 +13,21 @@ class QStatusBar;
 class QToolButton;
 
 namespace vl {
+class ClientDataSet;
 class DbCtrlGrid;
 class DbGrid;
 class DbNavigator;
 } // namespace vl
 
-// The browse dialog: every answer of the open session, as panels or as a grid, in the order of
-// question identifiers or of grouping numbers, edited, inserted and deleted in place, and
-// printed as the bare responses report.
+// The browse dialog: every answer of the open session (the data module's answer table), as panels
+// or as a grid, in the order of question identifiers or of grouping numbers, edited, inserted and
+// deleted in place, and printed as the bare responses report.
 class TformBrowseAnswers : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TformBrowseAnswers(QWidget* owner = nullptr);
+    TformBrowseAnswers(const TVeloraContext& context, QWidget* owner);
 
     vl::DbCtrlGrid* DBCtrlGridAnswers = nullptr;
     QLineEdit* DBEditQuestionIndicator = nullptr;
@@ -56,6 +59,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    vl::ClientDataSet& answers() const;
     void build();
     void showOrder(bool byGrouping);
+
+    const TVeloraContext m_context;
 };

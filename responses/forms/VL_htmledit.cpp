@@ -30,7 +30,7 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
 } // namespace
 
 TformHTMLEdit::TformHTMLEdit(TformRespInterface* owner, QStringList& temporaryFiles)
-    : QDialog(owner), m_temporaryFiles(temporaryFiles)
+    : QDialog(owner), m_interface(*owner), m_temporaryFiles(temporaryFiles)
 {
     setObjectName(QStringLiteral("formHTMLEdit"));
     setWindowTitle(QStringLiteral("Edit the HTML Response Interface"));
@@ -107,7 +107,7 @@ void TformHTMLEdit::RzBitBtnViewClick()
 
 void TformHTMLEdit::RzBitBtnSaveClick()
 {
-    const std::optional<QString> path = chooseInterfaceSavePath();
+    const std::optional<QString> path = chooseInterfaceSavePath(m_interface.savePlace());
     if (!path)
         return;
     if (!vl::writeTextFile(*path, pageText())) {

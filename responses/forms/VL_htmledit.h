@@ -39,6 +39,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    TformRespInterface& m_interface;
     QStringList& m_temporaryFiles;
     bool m_centred = false;
 };

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "frame/base/VL_context.h"
 #include "responses/model/VL_investigation.h"
 
 class QAction;
@@ -16,8 +17,7 @@ class QSplitter;
 class QStatusBar;
 class QToolButton;
 class QWidget;
-
-struct TVeloraContext;
+class TdataMain;
 
 namespace vl {
 class DbGrid;
@@ -26,8 +26,8 @@ class DbNavigator;
 
 // Investigation of the open questionnaire's answers: one session at a time is chosen, its answers
 // are shown for the current question, and the question and session statistics are printed
-// through the key/value report. It reads the read-only copies of the question, sessions and
-// answer tables and writes nothing.
+// through the key/value report. It reads the data module's read-only copies of the question,
+// sessions and answer tables and writes nothing.
 class TformInvestigate : public QDialog
 {
     Q_OBJECT
@@ -41,7 +41,7 @@ public:
         QuestionOrder = 2
     };
 
-    explicit TformInvestigate(QWidget* owner);
+    TformInvestigate(const TVeloraContext& context, QWidget* owner);
     ~TformInvestigate() override;
 
     QString selectedSession;
@@ -86,6 +86,8 @@ private:
     void openSession(const QString& session);
     void setStatisticsEnabled(bool enabled);
 
+    const TVeloraContext m_context;
+    TdataMain& m_data;
     bool m_sessionOpen = false;
     // The session record found when the session was chosen.
     TSessionValues m_session;
@@ -96,7 +98,7 @@ extern const QString kNoSessionEntry;
 
 // actionVLinvestigate: saves the question and sessions tables, opens their read-only copies and
 // shows the investigation dialog; the copies are closed again afterwards in every case.
-void actionVLinvestigateExecute(QWidget* owner);
+void actionVLinvestigateExecute(const TVeloraContext& context, QWidget* owner);
 
 // Wires investigation into the program: "In&vestigate Responses", and the Sessions tab's print
 // button and menu item, which print the current session.

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "authoring/model/VL_answerfile.h"
+#include "frame/base/VL_context.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_messages.h"
 #include "frame/model/VL_settings.h"
@@ -23,7 +24,6 @@
 #include "platform/gui/dbcontrols.h"
 #include "platform/gui/modal.h"
 #include "platform/system/datetext.h"
-#include "responses/forms/VL_addresp.h"
 #include "responses/forms/VL_respcontrols.h"
 #include "responses/model/VL_responsemodel.h"
 
@@ -51,8 +51,10 @@ QGroupBox* group(QWidget* parent, const QString& caption, QWidget* content)
 
 } // namespace
 
-TformNewResponse::TformNewResponse(TformAddResponses* owner, int groupingLevel, bool validateAnswer)
-    : QDialog(owner), answerSaved(false), validateAnswer(validateAnswer), groupingLevel(groupingLevel)
+TformNewResponse::TformNewResponse(const TVeloraContext& context, QWidget* owner, int groupingLevel,
+                                   bool validateAnswer)
+    : QDialog(owner), answerSaved(false), validateAnswer(validateAnswer), groupingLevel(groupingLevel),
+      m_data(context.data), m_settings(context.settings)
 {
     build();
     FormCreate();
@@ -65,7 +67,7 @@ void TformNewResponse::build()
     setFont(QFont(QStringLiteral("MS Sans Serif")));
     // A fixed dialog border: the size follows the contents only.
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    vl::DataSource* questions = dataMain->datasourceQuestionnaireRESP;
+    vl::DataSource* questions = m_data.datasourceQuestionnaireRESP;
 
     auto* outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
@@ -192,7 +194,7 @@ void TformNewResponse::showEvent(QShowEvent* event)
 
 void TformNewResponse::FormShow()
 {
-    questionType = QuestionTypeLetter(dataMain->cdsTableQuestionnaireRESPQuestionType->asString());
+    questionType = QuestionTypeLetter(m_data.cdsTableQuestionnaireRESPQuestionType->asString());
     highlightType();
     SetupAnswerEditor();
 }
@@ -207,12 +209,12 @@ void TformNewResponse::highlightType()
 void TformNewResponse::SetupAnswerEditor()
 {
     QStringList answers;
-    const QString answerFile = dataMain->cdsTableQuestionnaireRESPAnswerFile->asString();
+    const QString answerFile = m_data.cdsTableQuestionnaireRESPAnswerFile->asString();
     useAnswerList = !answerFile.isEmpty() && ReadAnswerFile(answerFile, answers) && !answers.isEmpty();
     if (useAnswerList) {
         ComboBoxAnswer->clear();
         ComboBoxAnswer->addItems(answers);
-        if (globalSettings.restrictedDropDownList) {
+        if (m_settings.restrictedDropDownList) {
             ComboBoxAnswer->setEditable(false);
             ComboBoxAnswer->setCurrentIndex(0);
         } else {
@@ -246,8 +248,7 @@ std::optional<QString> TformNewResponse::takeAnswer()
         if (validateAnswer) {
             const AnswerFault fault = CheckListedAnswer(questionType, answer);
             if (fault != AnswerFault::None) {
-                ShowError(
-                    AnswerFaultMessage(fault, dataMain->cdsTableQuestionnaireRESPAnswerFile->asString()));
+                ShowError(AnswerFaultMessage(fault, m_data.cdsTableQuestionnaireRESPAnswerFile->asString()));
                 return std::nullopt;
             }
         }
@@ -287,8 +288,8 @@ void TformNewResponse::RzBitBtnOKClick()
         return;
     if (const std::optional<QString> answer = takeAnswer()) {
         try {
-            AppendAnswer(*dataMain->cdsTableQuestionnaireSession, RzSpinnerGrouping->value(),
-                         dataMain->cdsTableQuestionnaireRESPQuestionIndicator->asString(), *answer);
+            AppendAnswer(*m_data.cdsTableQuestionnaireSession, RzSpinnerGrouping->value(),
+                         m_data.cdsTableQuestionnaireRESPQuestionIndicator->asString(), *answer);
             answerSaved = true;
         } catch (const std::exception&) {
             ShowError(AppendFailedMessage());

@@ -15,16 +15,19 @@ class QPushButton;
 class QSpinBox;
 class TDateEdit;
 class TNumericEdit;
-class TformAddResponses;
+class TGlobalSettings;
+class TdataMain;
+struct TVeloraContext;
 
-// The new-answer dialog: one answer to the question copy's current question, with the editor of
-// the question's type or the list of its answer file, appended to the session's answer table.
+// The new-answer dialog: one answer to the current question of the data module's question copy,
+// with the editor of the question's type or the list of its answer file, appended to the
+// session's answer table.
 class TformNewResponse : public QDialog
 {
     Q_OBJECT
 
 public:
-    TformNewResponse(TformAddResponses* owner, int groupingLevel, bool validateAnswer);
+    TformNewResponse(const TVeloraContext& context, QWidget* owner, int groupingLevel, bool validateAnswer);
 
     bool answerSaved = false;
     bool validateAnswer = false;
@@ -77,5 +80,7 @@ private:
     bool typedDateReady();
     void highlightType();
 
+    TdataMain& m_data;
+    const TGlobalSettings& m_settings;
     bool m_shown = false;
 };

@@ -9,16 +9,18 @@ class QListWidget;
 class QPushButton;
 class QToolButton;
 
+class TGlobalSettings;
 struct TVeloraContext;
 
-// The redistribution dialog: copies the Velresp program and chosen interface files into one
-// output folder, from which they are carried to a machine that runs the response server.
+// The redistribution dialog: copies the Velresp program of the settings' Velresp folder and chosen
+// interface files into one output folder, from which they are carried to a machine that runs the
+// response server.
 class TformRedist : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TformRedist(QWidget* owner);
+    TformRedist(const TGlobalSettings& settings, QWidget* owner);
 
     QLineEdit* editOutputFolder = nullptr;
     QToolButton* speedbuttonOutputFolder = nullptr;
@@ -45,9 +47,11 @@ protected:
 
 private:
     void build();
+
+    const TGlobalSettings& m_settings;
 };
 
 // actionAppRedistVelresp: the redistribution dialog with the main window as owner, modal.
-void actionAppRedistVelrespExecute(QWidget* owner);
+void actionAppRedistVelrespExecute(const TGlobalSettings& settings, QWidget* owner);
 // Wires the main window's redistribution action to its dialog.
 void ConnectRedistribution(const TVeloraContext& context);

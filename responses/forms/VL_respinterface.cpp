@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "frame/base/VL_context.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_exit.h"
@@ -28,6 +29,7 @@
 #include "platform/system/dialogs.h"
 #include "platform/system/textfile.h"
 #include "responses/forms/VL_htmledit.h"
+#include "responses/model/VL_responsemodel.h"
 
 namespace {
 
@@ -135,21 +137,22 @@ bool setColorBoxColor(QComboBox* box, TColor color)
     return true;
 }
 
-std::optional<QString> chooseInterfaceSavePath()
+std::optional<QString> chooseInterfaceSavePath(const TInterfaceSavePlace& place)
 {
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Save;
     request.caption = QStringLiteral("Save the HTML Response File");
-    request.folder = globalSettings.folderVelresp;
-    request.fileName = proposedInterfaceFileName(
-        currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString());
+    request.folder = place.folder;
+    request.fileName = proposedInterfaceFileName(place.questionnaireName);
     request.filter = QStringLiteral("HTML Files (*.html *.htm)");
     request.defaultSuffix = QStringLiteral("html");
     request.overwritePrompt = true;
     return vl::chooseFile(request);
 }
 
-TformRespInterface::TformRespInterface(QWidget* owner) : QDialog(owner)
+TformRespInterface::TformRespInterface(const TVeloraContext& context, QWidget* owner)
+    : QDialog(owner), m_data(context.data), m_settings(context.settings),
+      m_questionnaire(context.questionnaire)
 {
     build();
 }
@@ -300,9 +303,7 @@ bool TformRespInterface::createInterfaceFile(const QString& path)
     {
         const vl::HourglassCursor hourglass;
         try {
-            if (dataMain && dataMain->cdsTableQuestionnaire)
-                result =
-                    writeInterfaceFile(path, interfaceOptions(), *dataMain->cdsTableQuestionnaire, htmlLines);
+            result = writeInterfaceFile(path, interfaceOptions(), *m_data.cdsTableQuestionnaire, htmlLines);
         } catch (const std::exception&) {
             result = TInterfaceWriteResult::Failed;
         }
@@ -322,7 +323,7 @@ bool TformRespInterface::createInterfaceFile(const QString& path)
 
 void TformRespInterface::RzBitBtnCreateClick()
 {
-    const std::optional<QString> path = chooseInterfaceSavePath();
+    const std::optional<QString> path = chooseInterfaceSavePath(savePlace());
     if (!path)
         return;
     if (!createInterfaceFile(*path))
@@ -360,7 +361,7 @@ void TformRespInterface::RzBitBtnEditClick()
 
 void TformRespInterface::RzBitBtnStartVelrespClick()
 {
-    const QString folder = globalSettings.folderVelresp;
+    const QString folder = m_settings.folderVelresp;
     if (!VelrespAvailable(folder)) {
         ShowError(QStringLiteral("The Velora Response Server cannot be found!"));
         return;
@@ -376,6 +377,11 @@ void TformRespInterface::RzBitBtnStartVelrespClick()
     if (!vl::dialogs().startProgram(QFileInfo(VelrespProgramPath(folder)).absoluteFilePath(), {temporary},
                                     folder))
         QFile::remove(temporary);
+}
+
+TInterfaceSavePlace TformRespInterface::savePlace() const
+{
+    return TInterfaceSavePlace{m_settings.folderVelresp, OpenQuestionnaireName(m_questionnaire)};
 }
 
 void TformRespInterface::CheckBoxUseFontNameClick()

@@ -14,6 +14,18 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class TGlobalSettings;
+class TQuestionnaire;
+class TdataMain;
+struct TVeloraContext;
+
+// Where a generated page is saved: the save dialog starts in the folder and proposes the file
+// name made from the questionnaire's name.
+struct TInterfaceSavePlace
+{
+    QString folder;
+    QString questionnaireName;
+};
 
 // The interface dialog: generates the HTML response interface of the open questionnaire with
 // the chosen title, colours, font, headings and post address, and saves it, shows it in the
@@ -23,7 +35,7 @@ class TformRespInterface : public QDialog
     Q_OBJECT
 
 public:
-    explicit TformRespInterface(QWidget* owner);
+    TformRespInterface(const TVeloraContext& context, QWidget* owner);
     ~TformRespInterface() override;
 
     // The lines of the page generated last.
@@ -75,11 +87,18 @@ public:
 
     void done(int result) override;
 
+    // Where a page is saved: the Velresp folder, proposing the open questionnaire's name.
+    TInterfaceSavePlace savePlace() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void build();
+
+    TdataMain& m_data;
+    const TGlobalSettings& m_settings;
+    const TQuestionnaire& m_questionnaire;
     bool m_centred = false;
 };
 
@@ -88,6 +107,5 @@ TColor colorBoxColor(const QComboBox* box);
 // Selects the colour in a colour box; false when the box does not offer it.
 bool setColorBoxColor(QComboBox* box, TColor color);
 
-// The save dialog of the interface dialog and its editor: in folderVelresp, proposing the file
-// name made from the open questionnaire's name. Nothing when the user cancels.
-std::optional<QString> chooseInterfaceSavePath();
+// The save dialog of the interface dialog and its editor. Nothing when the user cancels.
+std::optional<QString> chooseInterfaceSavePath(const TInterfaceSavePlace& place);

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/base/VL_context.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_messages.h"
 #include "frame/model/VL_settings.h"
@@ -60,14 +61,15 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
 
 } // namespace
 
-QString TformRespRead::sessionIndicator()
+QString TformRespRead::sessionIndicator(const TdataMain& data)
 {
-    if (!dataMain || !dataMain->cdsTableQuestionnaireSessions->isActive())
+    if (!data.cdsTableQuestionnaireSessions->isActive())
         return QString();
-    return dataMain->cdsTableQuestionnaireSessionsSessionIndicator->asString();
+    return data.cdsTableQuestionnaireSessionsSessionIndicator->asString();
 }
 
-TformRespRead::TformRespRead(QWidget* owner) : QDialog(owner)
+TformRespRead::TformRespRead(const TVeloraContext& context, QWidget* owner)
+    : QDialog(owner), m_data(context.data), m_settings(context.settings)
 {
     build();
     FormCreate();
@@ -157,8 +159,8 @@ void TformRespRead::FormCreate()
     selectionKind = 0;
     reader.clear();
     reader.groupingLevel = -1;
-    if (dataMain && dataMain->cdsTableQuestionnaireSession->isActive())
-        reader.groupingLevel = readingStartGroupingLevel(*dataMain->cdsTableQuestionnaireSession);
+    if (m_data.cdsTableQuestionnaireSession->isActive())
+        reader.groupingLevel = readingStartGroupingLevel(*m_data.cdsTableQuestionnaireSession);
 }
 
 QString TformRespRead::statusText() const
@@ -223,7 +225,7 @@ void TformRespRead::speedbuttonSelectFileClick()
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Open;
     request.caption = QStringLiteral("Select a Velora Server Response file");
-    request.folder = globalSettings.folderVelresp;
+    request.folder = m_settings.folderVelresp;
     request.fileName = selectionKind == 1 ? editResponseFile->text() : QString();
     request.filter = QStringLiteral("Velora Response Files (*.vlr);;All Files (*)");
     request.defaultSuffix = QStringLiteral("vlr");
@@ -239,10 +241,9 @@ void TformRespRead::speedbuttonSelectFileClick()
 
 void TformRespRead::speedbuttonSelectFolderClick()
 {
-    const std::optional<QString> chosen =
-        vl::dialogs().chooseFolder(QStringLiteral("Select a folder containing Velora Server Response files"),
-                                   selectionKind == 2 ? editResponseFile->text() : QString(),
-                                   vl::FolderChoice::Existing);
+    const std::optional<QString> chosen = vl::dialogs().chooseFolder(
+        QStringLiteral("Select a folder containing Velora Server Response files"),
+        selectionKind == 2 ? editResponseFile->text() : QString(), vl::FolderChoice::Existing);
     if (!chosen || chosen->isEmpty())
         return;
     editResponseFile->setText(*chosen);
@@ -278,7 +279,8 @@ void TformRespRead::RzBitBtnReadClick()
         editResponseFile->setFocus();
         return;
     }
-    if (!AskYesNo(QStringLiteral("Read Responses into Session '") + sessionIndicator() + QStringLiteral("'?"),
+    if (!AskYesNo(QStringLiteral("Read Responses into Session '") + sessionIndicator(m_data) +
+                      QStringLiteral("'?"),
                   QStringLiteral("Read Responses"), true))
         return;
     progressCount = 0;
@@ -363,7 +365,7 @@ TformRespRead::ReadEnd TformRespRead::readSelection()
 
     progressCount = 0;
     m_progressSuffix = QStringLiteral(" record(s) written...");
-    vl::ClientDataSet* table = dataMain ? dataMain->cdsTableQuestionnaireSession : nullptr;
+    vl::ClientDataSet* table = m_data.cdsTableQuestionnaireSession;
     int filesAppended = 0;
     try {
         if (!table || !table->isActive())

@@ -14,17 +14,20 @@ class QLineEdit;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
+class TGlobalSettings;
+class TdataMain;
+struct TVeloraContext;
 
-// The dialog that reads one response file, or every response file of a folder, into the answer
-// table of the current session (open while the dialog is shown); each file becomes one filled-in
-// questionnaire with its own grouping number.
+// The dialog that reads one response file, or every response file of a folder, into the data
+// module's answer table of the current session (open while the dialog is shown); each file becomes
+// one filled-in questionnaire with its own grouping number.
 class TformRespRead : public QDialog
 {
     Q_OBJECT
 
 public:
     // The caption is set by the caller.
-    explicit TformRespRead(QWidget* owner);
+    TformRespRead(const TVeloraContext& context, QWidget* owner);
 
     // 0 nothing chosen, 1 one file, 2 one folder.
     int selectionKind = 0;
@@ -58,7 +61,7 @@ public:
     // The status bar's text.
     QString statusText() const;
     // The session the answer table belongs to: the current record of the sessions table.
-    static QString sessionIndicator();
+    static QString sessionIndicator(const TdataMain& data);
 
     // True while a read runs; the window stays live meanwhile.
     bool isReading() const { return m_reading; }
@@ -93,6 +96,8 @@ private:
     void workDone(int limit);
     void letTheWindowRun();
 
+    TdataMain& m_data;
+    const TGlobalSettings& m_settings;
     bool m_centred = false;
     bool m_reading = false;
     bool m_stopRequested = false;

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "authoring/forms/VL_printq.h"
+#include "frame/base/VL_context.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_messages.h"
@@ -29,22 +30,11 @@ namespace {
 
 const QColor kNavy(0x00, 0x00, 0x80);
 
-vl::ClientDataSet& sessions()
-{
-    return *dataMain->cdsTableQuestionnaireSessions;
-}
-
-bool editing()
-{
-    const vl::ClientDataSet::State state = sessions().state();
-    return state == vl::ClientDataSet::State::Edit || state == vl::ClientDataSet::State::Insert;
-}
-
-QLineEdit* boundEdit(QWidget* parent, const char* name, const QString& fieldName)
+QLineEdit* boundEdit(QWidget* parent, const char* name, vl::DataSource* source, const QString& fieldName)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    new vl::LineEditBinding(edit, dataMain->datasourceQuestionnaireSessions, fieldName);
+    new vl::LineEditBinding(edit, source, fieldName);
     return edit;
 }
 
@@ -57,10 +47,27 @@ QLabel* buddyLabel(QWidget* parent, const QString& caption, QWidget* buddy)
 
 } // namespace
 
-TformMaintainSession::TformMaintainSession(QWidget* owner) : TformTemplateDialog(owner)
+TformMaintainSession::TformMaintainSession(const TVeloraContext& context, QWidget* owner)
+    : TformTemplateDialog(owner), m_context(context), m_data(context.data)
 {
     build();
     FormCreate();
+}
+
+vl::ClientDataSet& TformMaintainSession::sessions() const
+{
+    return *m_data.cdsTableQuestionnaireSessions;
+}
+
+bool TformMaintainSession::editing() const
+{
+    const vl::ClientDataSet::State state = sessions().state();
+    return state == vl::ClientDataSet::State::Edit || state == vl::ClientDataSet::State::Insert;
+}
+
+QLineEdit* TformMaintainSession::boundEdit(QWidget* parent, const char* name, const QString& fieldName)
+{
+    return ::boundEdit(parent, name, m_data.datasourceQuestionnaireSessions, fieldName);
 }
 
 void TformMaintainSession::build()
@@ -167,7 +174,8 @@ void TformMaintainSession::build()
     connect(RzToolbarButtonAccept, &QToolButton::clicked, this, [this] { RzToolbarButtonAcceptClick(); });
     connect(RzToolbarButtonDeny, &QToolButton::clicked, this, [this] { RzToolbarButtonDenyClick(); });
     connect(RzToolbarButtonPrintQA, &QToolButton::clicked, this, [this] { RzToolbarButtonPrintQAClick(); });
-    connect(RzToolbarButtonPrintSession, &QToolButton::clicked, this, [this] { RzToolbarButtonPrintSessionClick(); });
+    connect(RzToolbarButtonPrintSession, &QToolButton::clicked, this,
+            [this] { RzToolbarButtonPrintSessionClick(); });
     connect(&sessions(), &vl::ClientDataSet::recordChanged, this, [this] { showStatus(); });
     connect(&sessions(), &vl::ClientDataSet::stateChanged, this, [this] { showStatus(); });
 
@@ -231,7 +239,7 @@ void TformMaintainSession::buildStatusAndDates(QWidget* parent)
     for (const auto& date : dateEdits) {
         auto* edit = new QLineEdit(GroupBoxDates);
         edit->setObjectName(QString::fromLatin1(date.name));
-        m_dateBindings << new TDateMaskBinding(edit, dataMain->datasourceQuestionnaireSessions,
+        m_dateBindings << new TDateMaskBinding(edit, m_data.datasourceQuestionnaireSessions,
                                                QString::fromLatin1(date.field));
         *date.edit = edit;
         dates->addWidget(buddyLabel(GroupBoxDates, QString::fromLatin1(date.caption), edit), row, 0);
@@ -255,7 +263,7 @@ QPlainTextEdit* TformMaintainSession::memoGroup(QWidget* parent, QGroupBox*& gro
     palette.setColor(QPalette::Text, Qt::blue);
     memo->setPalette(palette);
     LimitMemoToField(memo, sessions().fieldByName(fieldName)->size());
-    new vl::PlainTextBinding(memo, dataMain->datasourceQuestionnaireSessions, fieldName);
+    new vl::PlainTextBinding(memo, m_data.datasourceQuestionnaireSessions, fieldName);
     layout->addWidget(memo);
     return memo;
 }
@@ -266,8 +274,7 @@ void TformMaintainSession::FormCreate()
         setWindowTitle(QStringLiteral("Add new Session"));
     else
         setWindowTitle(QStringLiteral("Edit Session \"") +
-                       dataMain->cdsTableQuestionnaireSessionsSessionIndicator->asString() +
-                       QLatin1Char('"'));
+                       m_data.cdsTableQuestionnaireSessionsSessionIndicator->asString() + QLatin1Char('"'));
     RzLabelSessionID->setCursor(veloraCursor(kCursorInformation));
     showStatus();
 }
@@ -275,13 +282,12 @@ void TformMaintainSession::FormCreate()
 void TformMaintainSession::showStatus()
 {
     const bool active = sessions().isActive();
-    const qint64 status = active ? dataMain->cdsTableQuestionnaireSessionsStatus->asInteger() : -1;
+    const qint64 status = active ? m_data.cdsTableQuestionnaireSessionsStatus->asInteger() : -1;
     for (int value = 0; value < DBRadioGroupStatusItems.size(); ++value) {
         QRadioButton* item = DBRadioGroupStatusItems[value];
         const QSignalBlocker blocker(item);
         item->setAutoExclusive(false);
-        item->setChecked(active && !dataMain->cdsTableQuestionnaireSessionsStatus->isNull() &&
-                         status == value);
+        item->setChecked(active && !m_data.cdsTableQuestionnaireSessionsStatus->isNull() && status == value);
         item->setAutoExclusive(true);
         item->setEnabled(active);
     }
@@ -289,10 +295,10 @@ void TformMaintainSession::showStatus()
 
 void TformMaintainSession::chooseStatus(int status)
 {
-    vl::runDataSetStep([status] {
+    vl::runDataSetStep([this, status] {
         if (!editing())
             sessions().edit();
-        vl::Field* field = dataMain->cdsTableQuestionnaireSessionsStatus;
+        vl::Field* field = m_data.cdsTableQuestionnaireSessionsStatus;
         if (field->isNull() || field->asInteger() != status)
             field->setAsInteger(status);
     });
@@ -314,10 +320,10 @@ bool TformMaintainSession::ValidateDates()
 bool TformMaintainSession::ValidateSession()
 {
     const SessionField empty =
-        FirstEmptyRequiredField(dataMain->cdsTableQuestionnaireSessionsQuestioner->asString(),
-                                dataMain->cdsTableQuestionnaireSessionsQuestionnee->asString(),
-                                dataMain->cdsTableQuestionnaireSessionsLocation->asString(),
-                                dataMain->cdsTableQuestionnaireSessionsTarget->asString());
+        FirstEmptyRequiredField(m_data.cdsTableQuestionnaireSessionsQuestioner->asString(),
+                                m_data.cdsTableQuestionnaireSessionsQuestionnee->asString(),
+                                m_data.cdsTableQuestionnaireSessionsLocation->asString(),
+                                m_data.cdsTableQuestionnaireSessionsTarget->asString());
     QLineEdit* edit = nullptr;
     switch (empty) {
     case SessionField::None:
@@ -410,5 +416,5 @@ void TformMaintainSession::RzToolbarButtonPrintQAClick()
 void TformMaintainSession::RzToolbarButtonPrintSessionClick()
 {
     // The record as the dialog shows it, typed values not yet posted included.
-    PrintSession();
+    PrintSession(m_context);
 }

@@ -3,6 +3,7 @@
 #include <QList>
 
 #include "frame/base/VL_Tdlg.h"
+#include "frame/base/VL_context.h"
 
 class QGroupBox;
 class QLabel;
@@ -12,16 +13,21 @@ class QRadioButton;
 class QTimer;
 class QToolButton;
 class TDateMaskBinding;
+class TdataMain;
 
-// The session dialog: edits the current record of the sessions table, which its caller has put
-// into insert state (new-record event) or edit state. Accept posts the record; every other way
-// out cancels it.
+namespace vl {
+class ClientDataSet;
+}
+
+// The session dialog: edits the current record of the data module's sessions table, which its
+// caller has put into insert state (new-record event) or edit state. Accept posts the record;
+// every other way out cancels it.
 class TformMaintainSession : public TformTemplateDialog
 {
     Q_OBJECT
 
 public:
-    explicit TformMaintainSession(QWidget* owner = nullptr);
+    explicit TformMaintainSession(const TVeloraContext& context, QWidget* owner = nullptr);
 
     QLabel* RzLabelSessionID = nullptr;
     QLineEdit* DBEditSessionID = nullptr;
@@ -69,6 +75,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    vl::ClientDataSet& sessions() const;
+    // True while the sessions table is inserting or editing.
+    bool editing() const;
+    QLineEdit* boundEdit(QWidget* parent, const char* name, const QString& fieldName);
     void build();
     void buildPeopleAndObjective(QWidget* parent);
     void buildStatusAndDates(QWidget* parent);
@@ -79,6 +89,8 @@ private:
     // Accept refuses a date text that reads as no date, focusing its edit.
     bool ValidateDates();
 
+    const TVeloraContext m_context;
+    TdataMain& m_data;
     QList<TDateMaskBinding*> m_dateBindings;
     QTimer* m_blink = nullptr;
 };

@@ -69,7 +69,7 @@ TEST_F(WebResponsesEndToEnd, ChromiumPostsVeloraPageToVelrespAndTheFolderReadsIn
     ASSERT_TRUE(vltest::writeFile(
         answerFile, QStringLiteral("Yes\r\nNo\r\nHe said \"maybe\" <b> & so\r\nÄpfel\r\n").toUtf8()));
     const int port = vxtest::freePort();
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     dialog.EditURL->setText(QStringLiteral("http://127.0.0.1"));
     dialog.RzNumericEditPort->setValue(port);
     dialog.RzBitBtnStartVelresp->click();
@@ -135,7 +135,7 @@ TEST_F(WebResponsesEndToEnd, ChromiumPostsVeloraPageToVelrespAndTheFolderReadsIn
         read.speedbuttonSelectFolder->click();
         read.RzBitBtnRead->click();
     });
-    actionVLreadAnswersExecute(frame.frameWindow());
+    actionVLreadAnswersExecute(context(), frame.frameWindow());
 
     EXPECT_EQ(messageTexts(), (QStringList{"Read Responses into Session 'S1'?", "6 records processed"}));
     EXPECT_EQ(storedAnswers(),

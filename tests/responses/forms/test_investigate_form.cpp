@@ -34,7 +34,7 @@ protected:
             ASSERT_NE(form, nullptr);
             work(*form);
         });
-        actionVLinvestigateExecute(&frame.window);
+        actionVLinvestigateExecute(context(), &frame.window);
     }
 
     static void choose(TformInvestigate& form, int entry)
@@ -116,7 +116,7 @@ TEST_F(Investigate, UnreadableTablesAreReportedAndTheCopiesClosed)
     vl::ClientDataSet& sessions = *data.cdsTableQuestionnaireSessions;
     const QString fileName = sessions.fileName();
     sessions.setFileName(tmp.filePath("missing/folder/sessions.cds"));
-    actionVLinvestigateExecute(&frame.window);
+    actionVLinvestigateExecute(context(), &frame.window);
     sessions.setFileName(fileName);
     EXPECT_TRUE(modalNames.isEmpty());
     EXPECT_EQ(messageTexts(), QStringList{"The necessary Questionnaire files cannot be read!"});
@@ -324,7 +324,7 @@ class SessionPrint : public InvestigationFixture
 
 TEST_F(SessionPrint, InvestigationIsRefusedWithoutSessions)
 {
-    actionVLinvestigateExecute(&frame.window);
+    actionVLinvestigateExecute(context(), &frame.window);
     EXPECT_TRUE(modalNames.isEmpty());
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_EQ(boxes.messages()[0].text,
@@ -334,7 +334,7 @@ TEST_F(SessionPrint, InvestigationIsRefusedWithoutSessions)
 
 TEST_F(SessionPrint, NoSessionsAvailable)
 {
-    PrintSession();
+    PrintSession(context());
     EXPECT_TRUE(previews.empty());
     EXPECT_EQ(messageTexts(), QStringList{"There are currently no sessions available!"});
 }
@@ -344,7 +344,7 @@ TEST_F(SessionPrint, PrintsTheCurrentSession)
     addSession("S1", "Ann Smith", QDate(2024, 6, 7));
     addSession("S2", "Cy");
     data.cdsTableQuestionnaireSessions->first();
-    PrintSession();
+    PrintSession(context());
     ASSERT_EQ(previews.size(), 1u);
     const vl::ReportPage& page = previews[0].pages.at(0);
     EXPECT_EQ(page.firstItem("QRLabelReportTitle")->text(), "Questionnaire 'Survey'");
@@ -362,7 +362,7 @@ TEST_F(SessionPrint, PrintsTheSessionBeingAddedWithItsEmptyDates)
     data.cdsTableQuestionnaireSessionsSessionIndicator->setAsString("S9");
     data.cdsTableQuestionnaireSessionsQuestioner->setAsString("Eve");
     data.cdsTableQuestionnaireSessionsDateStarted->setAsDate(QDate(2024, 1, 2));
-    PrintSession();
+    PrintSession(context());
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0].pages.at(0).firstItem("QRLabelSecondReportTitle")->text(), "Session 'S9'");
     const auto rows = reportRows(previews[0]);

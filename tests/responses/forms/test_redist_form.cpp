@@ -62,7 +62,7 @@ protected:
 
 TEST_F(RedistForm, StartsEmptyWithItsControls)
 {
-    TformRedist form(nullptr);
+    TformRedist form(globalSettings, nullptr);
     form.show();
     EXPECT_EQ(form.objectName(), "formRedist");
     EXPECT_EQ(form.windowTitle(), "Redistribute Response Server");
@@ -84,7 +84,7 @@ TEST_F(RedistForm, StartsEmptyWithItsControls)
 
 TEST_F(RedistForm, ChoosingTheOutputFolderStartsAtTheTypedOne)
 {
-    TformRedist form(nullptr);
+    TformRedist form(globalSettings, nullptr);
     form.editOutputFolder->setText("/typed");
     boxes.answerFolder(output);
     form.speedbuttonOutputFolder->click();
@@ -98,7 +98,7 @@ TEST_F(RedistForm, ChoosingTheOutputFolderStartsAtTheTypedOne)
 
 TEST_F(RedistForm, AddKeepsOneEntryAPathAndRefusesASecondFileOfTheSameName)
 {
-    TformRedist form(nullptr);
+    TformRedist form(globalSettings, nullptr);
     const QString a = page("one/form.html");
     add(form, a);
     ASSERT_EQ(boxes.shown().size(), 1u);
@@ -124,7 +124,7 @@ TEST_F(RedistForm, AddKeepsOneEntryAPathAndRefusesASecondFileOfTheSameName)
 
 TEST_F(RedistForm, RemoveSelectsTheEntryNowInItsPlace)
 {
-    TformRedist form(nullptr);
+    TformRedist form(globalSettings, nullptr);
     form.show();
     const QString a = page("a.html");
     const QString b = page("b.html");
@@ -150,7 +150,7 @@ TEST_F(RedistForm, RemoveSelectsTheEntryNowInItsPlace)
 
 TEST_F(RedistForm, CopyRefusesAMissingOutputFolderBeforeAsking)
 {
-    TformRedist form(nullptr);
+    TformRedist form(globalSettings, nullptr);
     form.show();
     for (const QString& folder : {QString(), tmp.filePath("typed-by-hand")}) {
         boxes.clearRecord();
@@ -166,7 +166,7 @@ TEST_F(RedistForm, CopyAsksThenCopiesAndClosesWhenDone)
 {
     const QString a = page("pages/a.html");
     {
-        TformRedist form(nullptr);
+        TformRedist form(globalSettings, nullptr);
         form.show();
         add(form, a);
         form.editOutputFolder->setText(output);
@@ -190,7 +190,7 @@ TEST_F(RedistForm, CopyAsksThenCopiesAndClosesWhenDone)
     }
     boxes.clearRecord();
     {
-        TformRedist form(nullptr);
+        TformRedist form(globalSettings, nullptr);
         form.show();
         add(form, a);
         form.checkboxCloseWhenDone->setChecked(false);
@@ -205,7 +205,7 @@ TEST_F(RedistForm, CopyAsksThenCopiesAndClosesWhenDone)
 
 TEST_F(RedistForm, CopyFailuresNameTheirFileAndKeepTheDialogOpen)
 {
-    TformRedist form(nullptr);
+    TformRedist form(globalSettings, nullptr);
     form.show();
     const QString gone = page("pages/gone.html");
     add(form, gone);

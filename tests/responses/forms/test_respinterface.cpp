@@ -51,7 +51,7 @@ protected:
 
 TEST_F(RespInterfaceTest, ControlsStartFromTheirDefaults)
 {
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     EXPECT_EQ(dialog.objectName(), "formRespInterface");
     EXPECT_EQ(dialog.windowTitle(), "Create an HTML Response Interface");
     EXPECT_EQ(dialog.EditPageTitle->text(), "Velora Questionnaire Input Form");
@@ -82,7 +82,7 @@ TEST_F(RespInterfaceTest, ControlsStartFromTheirDefaults)
 
 TEST_F(RespInterfaceTest, EveryControlReachesThePage)
 {
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     dialog.EditPageTitle->setText("T");
     dialog.RzFontComboBoxFontName->setCurrentText(dialog.RzFontComboBoxFontName->itemText(0));
     setColorBoxColor(dialog.ColorBoxFont, clTeal);
@@ -117,7 +117,7 @@ TEST_F(RespInterfaceTest, EveryControlReachesThePage)
 
 TEST_F(RespInterfaceTest, UseBoxEnablesTheFontName)
 {
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     dialog.CheckBoxUseFontName->click();
     EXPECT_FALSE(dialog.LabelFontName->isEnabled());
     EXPECT_FALSE(dialog.RzFontComboBoxFontName->isEnabled());
@@ -131,7 +131,7 @@ TEST_F(RespInterfaceTest, CreateSavesThePageAndYesClosesTheDialog)
     const QString path = tmp.filePath("velresp/survey.html");
     boxes.answerFiles(QStringList{path});
     boxes.answerMessage(vl::Yes);
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     dialog.RzBitBtnCreate->click();
 
     ASSERT_EQ(boxes.shown().size(), 2u);
@@ -167,7 +167,7 @@ TEST_F(RespInterfaceTest, CreateProposesTheQuestionnairesSlugAndCancelWritesNoth
     ProposingDialogs proposing;
     const vl::ScopedDialogs seam(proposing);
     proposing.answerFiles(std::nullopt);
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     dialog.RzBitBtnCreate->click();
     EXPECT_EQ(proposing.proposed, "my-survey.html");
     EXPECT_TRUE(proposing.messages().empty());
@@ -179,7 +179,7 @@ TEST_F(RespInterfaceTest, NoAfterCreateKeepsTheDialogAndAFailedWriteIsReported)
     boxes.answerFiles(QStringList{tmp.filePath("velresp/a.html")});
     boxes.answerMessage(vl::No);
     boxes.answerFiles(QStringList{tmp.filePath("no-such-folder/b.html")});
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     dialog.RzBitBtnCreate->click();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     dialog.RzBitBtnCreate->click();
@@ -195,7 +195,7 @@ TEST_F(RespInterfaceTest, TwoViewsAndOneEditLeaveThreeTemporaryFilesThatCloseDel
         EXPECT_TRUE(memo->toPlainText().startsWith("<HTML>\n\t<HEAD>\n"));
         EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
     });
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     dialog.show();
     dialog.RzBitBtnView->click();
     dialog.RzBitBtnView->click();
@@ -218,7 +218,7 @@ TEST_F(RespInterfaceTest, TwoViewsAndOneEditLeaveThreeTemporaryFilesThatCloseDel
 TEST_F(RespInterfaceTest, GenerationThatFailsOpensNoEditorAndNoBrowser)
 {
     data.cdsTableQuestionnaire->close();
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     dialog.RzBitBtnEdit->click();
     dialog.RzBitBtnView->click();
     EXPECT_TRUE(modalNames.isEmpty());
@@ -234,7 +234,7 @@ TEST_F(RespInterfaceTest, GenerationKeepsTheQuestionTablesCursor)
 {
     vl::ClientDataSet& table = *data.cdsTableQuestionnaire;
     table.last();
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     ASSERT_TRUE(dialog.createInterfaceFile(tmp.filePath("page.html")));
     EXPECT_EQ(table.recNo(), 2);
     EXPECT_FALSE(table.controlsDisabled());
@@ -242,7 +242,7 @@ TEST_F(RespInterfaceTest, GenerationKeepsTheQuestionTablesCursor)
 
 TEST_F(RespInterfaceTest, ServerIsRefusedWithoutTheProgram)
 {
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     dialog.RzBitBtnStartVelresp->click();
     EXPECT_EQ(messageTexts(), QStringList{"The Velora Response Server cannot be found!"});
     EXPECT_TRUE(boxes.startedPrograms().empty());
@@ -259,7 +259,7 @@ TEST_F(RespInterfaceTest, ServerStartsVelrespWithThePrivatePageAsItsOnlyArgument
     // A temporary folder whose path holds blanks must still reach Velresp as one argument.
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", tmp.filePath("run time with blanks").toUtf8());
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     dialog.RzNumericEditPort->setValue(8123);
     dialog.RzBitBtnStartVelresp->click();
     dialog.RzBitBtnStartVelresp->click();
@@ -291,7 +291,7 @@ TEST_F(RespInterfaceTest, ServerPageIsRemovedWhenVelrespCannotStart)
 {
     installVelresp();
     boxes.setStartProgramResult(false);
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     dialog.RzBitBtnStartVelresp->click();
     ASSERT_EQ(boxes.startedPrograms().size(), 1u);
     EXPECT_FALSE(QFile::exists(boxes.startedPrograms()[0].arguments.first()));
@@ -303,7 +303,7 @@ TEST_F(RespInterfaceTest, EditorViewsAndSavesTheEditedText)
     const QString saved = tmp.filePath("velresp/edited.html");
     boxes.answerFiles(QStringList{saved});
     boxes.answerMessage(vl::Yes);
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     modalSteps.push_back([&](QDialog& shown) {
         auto& editor = static_cast<TformHTMLEdit&>(shown);
         EXPECT_EQ(editor.windowTitle(), "Edit the HTML Response Interface");
@@ -326,7 +326,7 @@ TEST_F(RespInterfaceTest, EditorViewsAndSavesTheEditedText)
 TEST_F(RespInterfaceTest, EditorReportsFailedSaves)
 {
     boxes.answerFiles(QStringList{tmp.filePath("no-such-folder/x.html")});
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     modalSteps.push_back([&](QDialog& shown) {
         auto& editor = static_cast<TformHTMLEdit&>(shown);
         editor.RzBitBtnSave->click();

@@ -66,7 +66,7 @@ protected:
     void withReadDialog(const std::function<void(TformRespRead&)>& step)
     {
         modalSteps.push_back([step](QDialog& dialog) { step(static_cast<TformRespRead&>(dialog)); });
-        actionVLreadAnswersExecute(frame.frameWindow());
+        actionVLreadAnswersExecute(context(), frame.frameWindow());
     }
 
     void selectFolder(TformRespRead& dialog, const QString& folder)
@@ -117,7 +117,7 @@ TEST_F(RespReadTest, WithoutASessionNothingOpens)
     data.registerSessionsBeforeDelete([](vl::ClientDataSet&) {});
     data.cdsTableQuestionnaireSessions->first();
     data.cdsTableQuestionnaireSessions->deleteRecord();
-    actionVLreadAnswersExecute(frame.frameWindow());
+    actionVLreadAnswersExecute(context(), frame.frameWindow());
     EXPECT_EQ(messageTexts(), QStringList{"There should be at least one Session!"});
     EXPECT_TRUE(modalNames.isEmpty());
 }
@@ -154,7 +154,7 @@ TEST_F(RespReadTest, SessionWithoutAFolderOfItsOwnCannotBeEntered)
     data.cdsTableQuestionnaireSessions->edit();
     data.cdsTableQuestionnaireSessionsSessionIndicator->setAsString("..");
     data.cdsTableQuestionnaireSessions->post();
-    actionVLreadAnswersExecute(frame.frameWindow());
+    actionVLreadAnswersExecute(context(), frame.frameWindow());
     EXPECT_EQ(messageTexts(), QStringList{"The particular Session file cannot be entered!"});
     EXPECT_TRUE(modalNames.isEmpty());
     EXPECT_FALSE(data.cdsTableQuestionnaireSession->isActive());
@@ -431,8 +431,8 @@ TEST_F(RespReadTest, FolderWithFilesWithoutASubmitLineWasRefused)
     const QString empty = inbox + "/1.vlr";
     const QString unfinished = inbox + "/2.vlr";
     ASSERT_TRUE(vltest::writeFile(empty, responseBytes({})));
-    ASSERT_TRUE(vltest::writeFile(unfinished, responseBytes({"VL00009=stray", "ID00001=Q1", "VL00001=Yes",
-                                                             "ID00002=Q2"})));
+    ASSERT_TRUE(vltest::writeFile(
+        unfinished, responseBytes({"VL00009=stray", "ID00001=Q1", "VL00001=Yes", "ID00002=Q2"})));
     boxes.answerMessage(vl::Yes);
     withReadDialog([&](TformRespRead& dialog) {
         selectFolder(dialog, inbox);
