@@ -4,21 +4,23 @@
 #include <QString>
 #include <QStringList>
 
+#include "responses/forms/VL_interfacesave.h"
+
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
-class TformRespInterface;
 
 // The hand editor of a generated interface page: the page text in a memo, viewed in the browser
-// through temporary files that the interface dialog deletes when it closes, and saved where the
-// user chooses.
+// through temporary files that its owner deletes when it closes, and saved where the user
+// chooses.
 class TformHTMLEdit : public QDialog
 {
     Q_OBJECT
 
 public:
-    // Keeps a reference to the interface dialog's list of temporary files and adds its own.
-    TformHTMLEdit(TformRespInterface* owner, QStringList& temporaryFiles);
+    // Keeps a reference to the owner's list of temporary files and adds its own; Save starts at
+    // the place given.
+    TformHTMLEdit(QWidget* owner, QStringList& temporaryFiles, TInterfaceSavePlace savePlace);
 
     QPlainTextEdit* MemoHTMLEdit = nullptr;
     QStatusBar* StatusBarHTMLEdit = nullptr;
@@ -39,7 +41,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TformRespInterface& m_interface;
     QStringList& m_temporaryFiles;
+    const TInterfaceSavePlace m_savePlace;
     bool m_centred = false;
 };

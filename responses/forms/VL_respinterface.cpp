@@ -29,6 +29,7 @@
 #include "platform/system/dialogs.h"
 #include "platform/system/textfile.h"
 #include "responses/forms/VL_htmledit.h"
+#include "responses/forms/VL_interfacesave.h"
 #include "responses/model/VL_responsemodel.h"
 
 namespace {
@@ -135,19 +136,6 @@ bool setColorBoxColor(QComboBox* box, TColor color)
         return false;
     box->setCurrentIndex(index);
     return true;
-}
-
-std::optional<QString> chooseInterfaceSavePath(const TInterfaceSavePlace& place)
-{
-    vl::FileDialogRequest request;
-    request.mode = vl::FileDialogRequest::Mode::Save;
-    request.caption = QStringLiteral("Save the HTML Response File");
-    request.folder = place.folder;
-    request.fileName = proposedInterfaceFileName(place.questionnaireName);
-    request.filter = QStringLiteral("HTML Files (*.html *.htm)");
-    request.defaultSuffix = QStringLiteral("html");
-    request.overwritePrompt = true;
-    return vl::chooseFile(request);
 }
 
 TformRespInterface::TformRespInterface(const TVeloraContext& context, QWidget* owner)
@@ -354,7 +342,7 @@ void TformRespInterface::RzBitBtnEditClick()
         ShowError(QStringLiteral("An error occured during the creation of the Interface HTML file"));
         return;
     }
-    TformHTMLEdit editor(this, temporaryFiles);
+    TformHTMLEdit editor(this, temporaryFiles, savePlace());
     editor.setPageText(text);
     vl::showModal(editor);
 }

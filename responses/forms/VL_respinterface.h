@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -17,15 +16,8 @@ class QSpinBox;
 class TGlobalSettings;
 class TQuestionnaire;
 class TdataMain;
+struct TInterfaceSavePlace;
 struct TVeloraContext;
-
-// Where a generated page is saved: the save dialog starts in the folder and proposes the file
-// name made from the questionnaire's name.
-struct TInterfaceSavePlace
-{
-    QString folder;
-    QString questionnaireName;
-};
 
 // The interface dialog: generates the HTML response interface of the open questionnaire with
 // the chosen title, colours, font, headings and post address, and saves it, shows it in the
@@ -106,6 +98,3 @@ private:
 TColor colorBoxColor(const QComboBox* box);
 // Selects the colour in a colour box; false when the box does not offer it.
 bool setColorBoxColor(QComboBox* box, TColor color);
-
-// The save dialog of the interface dialog and its editor. Nothing when the user cancels.
-std::optional<QString> chooseInterfaceSavePath(const TInterfaceSavePlace& place);
