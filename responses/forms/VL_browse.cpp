@@ -67,6 +67,35 @@ void TformBrowseAnswers::build()
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 0);
+    outer->addLayout(buildToolbar());
+    outer->addWidget(buildPanels(source), 1);
+
+    DBGridAnswers = new vl::DbGrid(this);
+    DBGridAnswers->setObjectName(QStringLiteral("DBGridAnswers"));
+    DBGridAnswers->setDataSource(source);
+    DBGridAnswers->setColumns({{QStringLiteral("Grouping"), QStringLiteral("Grouping"), 70},
+                               {QStringLiteral("QuestionIndicator"), QStringLiteral("Question ID"), 120},
+                               {QStringLiteral("Answer"), QStringLiteral("Answer"), 340}});
+    DBGridAnswers->hide();
+    outer->addWidget(DBGridAnswers, 1);
+
+    outer->addLayout(buildNavigation(source));
+    buildStatusBar();
+    outer->addWidget(StatusBarBrowse);
+    showOrder(false);
+
+    connect(RzToolbarButtonGrid, &QToolButton::clicked, this, [this] { changeDirection(0); });
+    connect(RzToolbarButtonControlGrid, &QToolButton::clicked, this, [this] { changeDirection(1); });
+    connect(RzToolbarButtonPrint, &QToolButton::clicked, this, [this] { RzToolbarButtonPrintClick(); });
+    connect(RzSpinnerAnswers, &QSpinBox::valueChanged, this, [this] { RzSpinnerAnswersChange(); });
+    connect(RzBitBtnClose, &QPushButton::clicked, this, [this] { RzBitBtnCloseClick(); });
+
+    DBEditQuestionIndicator->setFocus();
+}
+
+// The direction buttons, the print button and the number of rows of the panels.
+QLayout* TformBrowseAnswers::buildToolbar()
+{
     auto* toolbar = new QHBoxLayout;
     RzToolbarButtonGrid = directionButton(this, "RzToolbarButtonGrid", QStringLiteral("Grid"),
                                           QStringLiteral("Field visibility from left to right"), "view", 0);
@@ -92,8 +121,12 @@ void TformBrowseAnswers::build()
     RzSpinnerAnswers->setValue(3);
     RzSpinnerAnswers->setToolTip(QStringLiteral("Alter the number of visible rows in the Grid"));
     toolbar->addWidget(RzSpinnerAnswers);
-    outer->addLayout(toolbar);
+    return toolbar;
+}
 
+// One panel an answer: its question, the answer and its grouping.
+QWidget* TformBrowseAnswers::buildPanels(vl::DataSource* source)
+{
     DBCtrlGridAnswers = new vl::DbCtrlGrid(this);
     DBCtrlGridAnswers->setObjectName(QStringLiteral("DBCtrlGridAnswers"));
     QWidget* panel = DBCtrlGridAnswers->panel();
@@ -135,17 +168,11 @@ void TformBrowseAnswers::build()
     DBCtrlGridAnswers->addFieldControl(RzDBSpinnerGrouping, QStringLiteral("Grouping"), false);
     DBCtrlGridAnswers->setRowCount(3);
     DBCtrlGridAnswers->setDataSource(source);
-    outer->addWidget(DBCtrlGridAnswers, 1);
+    return DBCtrlGridAnswers;
+}
 
-    DBGridAnswers = new vl::DbGrid(this);
-    DBGridAnswers->setObjectName(QStringLiteral("DBGridAnswers"));
-    DBGridAnswers->setDataSource(source);
-    DBGridAnswers->setColumns({{QStringLiteral("Grouping"), QStringLiteral("Grouping"), 70},
-                               {QStringLiteral("QuestionIndicator"), QStringLiteral("Question ID"), 120},
-                               {QStringLiteral("Answer"), QStringLiteral("Answer"), 340}});
-    DBGridAnswers->hide();
-    outer->addWidget(DBGridAnswers, 1);
-
+QLayout* TformBrowseAnswers::buildNavigation(vl::DataSource* source)
+{
     auto* bottom = new QHBoxLayout;
     using B = vl::DbNavigator::Button;
     DBNavigatorAnswers = new vl::DbNavigator(this);
@@ -162,7 +189,12 @@ void TformBrowseAnswers::build()
     RzBitBtnClose->setObjectName(QStringLiteral("RzBitBtnClose"));
     RzBitBtnClose->setAutoDefault(false);
     bottom->addWidget(RzBitBtnClose);
-    outer->addLayout(bottom);
+    return bottom;
+}
+
+// The status bar shows the answers' order; a click on it changes the order.
+void TformBrowseAnswers::buildStatusBar()
+{
 
     StatusBarBrowse = new QStatusBar(this);
     StatusBarBrowse->setObjectName(QStringLiteral("StatusBarBrowse"));
@@ -173,16 +205,6 @@ void TformBrowseAnswers::build()
     StatusBarBrowse->addWidget(StatusBarBrowseText, 1);
     StatusBarBrowse->installEventFilter(this);
     StatusBarBrowseText->installEventFilter(this);
-    outer->addWidget(StatusBarBrowse);
-    showOrder(false);
-
-    connect(RzToolbarButtonGrid, &QToolButton::clicked, this, [this] { changeDirection(0); });
-    connect(RzToolbarButtonControlGrid, &QToolButton::clicked, this, [this] { changeDirection(1); });
-    connect(RzToolbarButtonPrint, &QToolButton::clicked, this, [this] { RzToolbarButtonPrintClick(); });
-    connect(RzSpinnerAnswers, &QSpinBox::valueChanged, this, [this] { RzSpinnerAnswersChange(); });
-    connect(RzBitBtnClose, &QPushButton::clicked, this, [this] { RzBitBtnCloseClick(); });
-
-    DBEditQuestionIndicator->setFocus();
 }
 
 void TformBrowseAnswers::FormCreate()

@@ -5,6 +5,7 @@
 #include "frame/base/VL_context.h"
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -14,6 +15,7 @@ class QToolButton;
 
 namespace vl {
 class ClientDataSet;
+class DataSource;
 class DbCtrlGrid;
 class DbGrid;
 class DbNavigator;
@@ -61,6 +63,10 @@ protected:
 private:
     vl::ClientDataSet& answers() const;
     void build();
+    QLayout* buildToolbar();
+    QWidget* buildPanels(vl::DataSource* source);
+    QLayout* buildNavigation(vl::DataSource* source);
+    void buildStatusBar();
     void showOrder(bool byGrouping);
 
     const TVeloraContext m_context;

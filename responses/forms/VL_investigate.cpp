@@ -127,8 +127,22 @@ void TformInvestigate::build()
     setObjectName(QStringLiteral("formInvestigate"));
     resize(696, 480);
     auto* outer = new QVBoxLayout(this);
+    outer->addLayout(buildTopRow());
+    outer->addWidget(buildPanes(), 1);
+    buildPopupMenu();
 
-    // Session, question order, navigation and exit
+    StatusBarInvestigate = named(new QStatusBar(this), "StatusBarInvestigate");
+    StatusBarInvestigate->setSizeGripEnabled(false);
+    outer->addWidget(StatusBarInvestigate);
+
+    connectControls();
+    StatusBarInvestigate->showMessage(QStringLiteral(" No Session selected"));
+    setStatisticsEnabled(false);
+}
+
+// Session, question order, navigation and exit
+QLayout* TformInvestigate::buildTopRow()
+{
     auto* top = new QHBoxLayout;
     GroupBoxSession = named(new QGroupBox(QStringLiteral("&Session"), this), "GroupBoxSession");
     auto* sessionLayout = new QHBoxLayout(GroupBoxSession);
@@ -169,9 +183,12 @@ void TformInvestigate::build()
     raizeToolButtonExit = makeButton(this, "raizeToolButtonExit", QStringLiteral("E&xit"), "exit",
                                      QStringLiteral("Exit|Leave this Module"));
     top->addWidget(raizeToolButtonExit);
-    outer->addLayout(top);
+    return top;
+}
 
-    // Questions above, the chosen session's answers below
+// Questions above, the chosen session's answers below
+QWidget* TformInvestigate::buildPanes()
+{
     SplitterInvestigate = named(new QSplitter(Qt::Vertical, this), "SplitterInvestigate");
     DBGridQuestions = makeGrid(SplitterInvestigate, "DBGridQuestions", m_data.datasourceQuestionnaireINVES,
                                {{QStringLiteral("QuestionIndicator"), QStringLiteral("Question ID"), 90},
@@ -216,8 +233,11 @@ void TformInvestigate::build()
     PanelSessionCarrier->hide();
     lowerLayout->addWidget(PanelSessionCarrier, 1);
     SplitterInvestigate->addWidget(lower);
-    outer->addWidget(SplitterInvestigate, 1);
+    return SplitterInvestigate;
+}
 
+void TformInvestigate::buildPopupMenu()
+{
     popupmenuInvestigate = named(new QMenu(this), "popupmenuInvestigate");
     menuitemSessionStatistics = named(popupmenuInvestigate->addAction(QStringLiteral("&Session Statistics")),
                                       "menuitemSessionStatistics");
@@ -232,11 +252,10 @@ void TformInvestigate::build()
     PanelSessionCarrier->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(PanelSessionCarrier, &QWidget::customContextMenuRequested, popupmenuInvestigate,
             [this](const QPoint& pos) { popupmenuInvestigate->exec(PanelSessionCarrier->mapToGlobal(pos)); });
+}
 
-    StatusBarInvestigate = named(new QStatusBar(this), "StatusBarInvestigate");
-    StatusBarInvestigate->setSizeGripEnabled(false);
-    outer->addWidget(StatusBarInvestigate);
-
+void TformInvestigate::connectControls()
+{
     connect(ComboBoxSession, &QComboBox::activated, this, [this](int) { ComboBoxSessionChange(); });
     connect(RadioGroupQuestionsOrderItems, &QButtonGroup::idClicked, this,
             [this](int) { RadioGroupQuestionsOrderClick(); });
@@ -249,9 +268,6 @@ void TformInvestigate::build()
             [this] { RzToolbarButtonSessionStatsClick(); });
     connect(menuitemQuestionStatistics, &QAction::triggered, this,
             [this] { RzToolbarButtonQuestionStatsClick(); });
-
-    StatusBarInvestigate->showMessage(QStringLiteral(" No Session selected"));
-    setStatisticsEnabled(false);
 }
 
 void TformInvestigate::FormCreate()

@@ -11,6 +11,7 @@ class QButtonGroup;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QMenu;
 class QRadioButton;
 class QSplitter;
@@ -83,6 +84,10 @@ public:
 
 private:
     void build();
+    QLayout* buildTopRow();
+    QWidget* buildPanes();
+    void buildPopupMenu();
+    void connectControls();
     void openSession(const QString& session);
     void setStatisticsEnabled(bool enabled);
 

@@ -67,10 +67,27 @@ void TformNewResponse::build()
     setFont(QFont(QStringLiteral("MS Sans Serif")));
     // A fixed dialog border: the size follows the contents only.
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    vl::DataSource* questions = m_data.datasourceQuestionnaireRESP;
 
     auto* outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
+    buildQuestion(outer);
+    outer->addWidget(buildAnswerBox());
+    outer->addLayout(buildButtons());
+    buildPopupMenu();
+
+    connect(MenuItemIncreasetheGroupingLevel, &QAction::triggered, this,
+            [this] { MenuItemIncreasetheGroupingLevelClick(); });
+    connect(MenuItemDecreasetheGroupingLevel, &QAction::triggered, this,
+            [this] { MenuItemDecreasetheGroupingLevelClick(); });
+    connect(RzBitBtnOK, &QPushButton::clicked, this, [this] { RzBitBtnOKClick(); });
+    connect(RzBitBtnCancel, &QPushButton::clicked, this, [this] { RzBitBtnCancelClick(); });
+    MemoAnswer->installEventFilter(this);
+}
+
+// The question being answered, read-only from the question table, and its data type.
+void TformNewResponse::buildQuestion(QVBoxLayout* outer)
+{
+    vl::DataSource* questions = m_data.datasourceQuestionnaireRESP;
     DBEditQuestionIndicator = new QLineEdit(this);
     DBEditQuestionIndicator->setObjectName(QStringLiteral("DBEditQuestionIndicator"));
     QPalette cream = DBEditQuestionIndicator->palette();
@@ -110,7 +127,11 @@ void TformNewResponse::build()
     outer->addLayout(top);
     outer->addWidget(group(this, QStringLiteral("Question"), DBMemoQuestion));
     outer->addWidget(group(this, QStringLiteral("Description"), DBMemoQuestionDescription));
+}
 
+// One editor an answer type; the question's type shows the one that fits.
+QWidget* TformNewResponse::buildAnswerBox()
+{
     GroupBoxAnswer = new QGroupBox(QStringLiteral("&Answer"), this);
     GroupBoxAnswer->setObjectName(QStringLiteral("GroupBoxAnswer"));
     auto* answerLayout = new QVBoxLayout(GroupBoxAnswer);
@@ -130,8 +151,11 @@ void TformNewResponse::build()
         editor->hide();
         answerLayout->addWidget(editor);
     }
-    outer->addWidget(GroupBoxAnswer);
+    return GroupBoxAnswer;
+}
 
+QLayout* TformNewResponse::buildButtons()
+{
     auto* bottom = new QHBoxLayout;
     auto* groupingLabel = new QLabel(QStringLiteral("Grouping:"), this);
     RzSpinnerGrouping = new QSpinBox(this);
@@ -151,8 +175,11 @@ void TformNewResponse::build()
     RzBitBtnCancel->setObjectName(QStringLiteral("RzBitBtnCancel"));
     bottom->addWidget(RzBitBtnOK);
     bottom->addWidget(RzBitBtnCancel);
-    outer->addLayout(bottom);
+    return bottom;
+}
 
+void TformNewResponse::buildPopupMenu()
+{
     PopupMenuNewResponses = new QMenu(this);
     PopupMenuNewResponses->setObjectName(QStringLiteral("PopupMenuNewResponses"));
     MenuItemIncreasetheGroupingLevel =
@@ -168,14 +195,6 @@ void TformNewResponse::build()
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenuNewResponses->popup(mapToGlobal(at)); });
-
-    connect(MenuItemIncreasetheGroupingLevel, &QAction::triggered, this,
-            [this] { MenuItemIncreasetheGroupingLevelClick(); });
-    connect(MenuItemDecreasetheGroupingLevel, &QAction::triggered, this,
-            [this] { MenuItemDecreasetheGroupingLevelClick(); });
-    connect(RzBitBtnOK, &QPushButton::clicked, this, [this] { RzBitBtnOKClick(); });
-    connect(RzBitBtnCancel, &QPushButton::clicked, this, [this] { RzBitBtnCancelClick(); });
-    MemoAnswer->installEventFilter(this);
 }
 
 void TformNewResponse::FormCreate()

@@ -7,12 +7,14 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QMenu;
 class QAction;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QVBoxLayout;
 class TDateEdit;
 class TNumericEdit;
 class TGlobalSettings;
@@ -73,6 +75,10 @@ protected:
 
 private:
     void build();
+    void buildQuestion(QVBoxLayout* outer);
+    QWidget* buildAnswerBox();
+    QLayout* buildButtons();
+    void buildPopupMenu();
     // The answer as the dialog holds it; none, with the message shown, when it is refused.
     std::optional<QString> takeAnswer();
     // False, with the message shown and the date selected for typing again, when the typed date

@@ -157,6 +157,43 @@ void TformRespInterface::build()
     setWindowTitle(QStringLiteral("Create an HTML Response Interface"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
+    buildGeneral(defaults);
+    buildReturnAddress(defaults);
+    GroupBoxFirstHeading = headingGroup(this, QStringLiteral("GroupBoxFirstHeading"),
+                                        QStringLiteral("&First Heading"), 1, defaults.heading1, EditText1,
+                                        ColorBoxColor1, ComboBoxSize1, ComboBoxAlignment1, CheckBoxInclude1);
+    GroupBoxSecondHeading = headingGroup(this, QStringLiteral("GroupBoxSecondHeading"),
+                                         QStringLiteral("&Second Heading"), 2, defaults.heading2, EditText2,
+                                         ColorBoxColor2, ComboBoxSize2, ComboBoxAlignment2, CheckBoxInclude2);
+    buildButtons();
+
+    auto* headings = new QHBoxLayout;
+    headings->addWidget(GroupBoxFirstHeading);
+    headings->addWidget(GroupBoxSecondHeading);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* button :
+         {RzBitBtnCreate, RzBitBtnView, RzBitBtnEdit, RzBitBtnStartVelresp, RzBitBtnClose})
+        buttons->addWidget(button);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(GroupBoxGeneral);
+    layout->addWidget(GroupBoxReturnAddress);
+    layout->addLayout(headings);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(CheckBoxUseFontName, &QCheckBox::clicked, this, [this] { CheckBoxUseFontNameClick(); });
+    connect(RzBitBtnCreate, &QPushButton::clicked, this, [this] { RzBitBtnCreateClick(); });
+    connect(RzBitBtnView, &QPushButton::clicked, this, [this] { RzBitBtnViewClick(); });
+    connect(RzBitBtnEdit, &QPushButton::clicked, this, [this] { RzBitBtnEditClick(); });
+    connect(RzBitBtnStartVelresp, &QPushButton::clicked, this, [this] { RzBitBtnStartVelrespClick(); });
+    connect(RzBitBtnClose, &QPushButton::clicked, this, [this] { close(); });
+    EditPageTitle->setFocus();
+}
+
+// The page title, the font and the colours.
+void TformRespInterface::buildGeneral(const TInterfaceOptions& defaults)
+{
     GroupBoxGeneral = new QGroupBox(QStringLiteral("&General"), this);
     GroupBoxGeneral->setObjectName(QStringLiteral("GroupBoxGeneral"));
     EditPageTitle = new QLineEdit(defaults.title, GroupBoxGeneral);
@@ -195,7 +232,11 @@ void TformRespInterface::build()
                                  QStringLiteral("&Background Color:"), ColorBoxBackground),
                        3, 0);
     general->addWidget(ColorBoxBackground, 3, 1);
+}
 
+// Where the page's form posts its answers.
+void TformRespInterface::buildReturnAddress(const TInterfaceOptions& defaults)
+{
     GroupBoxReturnAddress = new QGroupBox(QStringLiteral("&Return (POST) Address"), this);
     GroupBoxReturnAddress->setObjectName(QStringLiteral("GroupBoxReturnAddress"));
     EditURL = new QLineEdit(defaults.url, GroupBoxReturnAddress);
@@ -212,14 +253,10 @@ void TformRespInterface::build()
                                  QStringLiteral("&Port Number:"), RzNumericEditPort),
                        1, 0);
     address->addWidget(RzNumericEditPort, 1, 1, Qt::AlignLeft);
+}
 
-    GroupBoxFirstHeading = headingGroup(this, QStringLiteral("GroupBoxFirstHeading"),
-                                        QStringLiteral("&First Heading"), 1, defaults.heading1, EditText1,
-                                        ColorBoxColor1, ComboBoxSize1, ComboBoxAlignment1, CheckBoxInclude1);
-    GroupBoxSecondHeading = headingGroup(this, QStringLiteral("GroupBoxSecondHeading"),
-                                         QStringLiteral("&Second Heading"), 2, defaults.heading2, EditText2,
-                                         ColorBoxColor2, ComboBoxSize2, ComboBoxAlignment2, CheckBoxInclude2);
-
+void TformRespInterface::buildButtons()
+{
     RzBitBtnCreate = makeButton(this, QStringLiteral("RzBitBtnCreate"), QStringLiteral("&Create"),
                                 QStringLiteral("Create the HTML Interface file and save it"));
     RzBitBtnCreate->setDefault(true);
@@ -232,29 +269,6 @@ void TformRespInterface::build()
         QStringLiteral("Start the Velora Response Server parameterized with the current Interface"));
     RzBitBtnClose = makeButton(this, QStringLiteral("RzBitBtnClose"), QStringLiteral("Clos&e"),
                                QStringLiteral("Close this window"));
-
-    auto* headings = new QHBoxLayout;
-    headings->addWidget(GroupBoxFirstHeading);
-    headings->addWidget(GroupBoxSecondHeading);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* button :
-         {RzBitBtnCreate, RzBitBtnView, RzBitBtnEdit, RzBitBtnStartVelresp, RzBitBtnClose})
-        buttons->addWidget(button);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBoxGeneral);
-    layout->addWidget(GroupBoxReturnAddress);
-    layout->addLayout(headings);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(CheckBoxUseFontName, &QCheckBox::clicked, this, [this] { CheckBoxUseFontNameClick(); });
-    connect(RzBitBtnCreate, &QPushButton::clicked, this, [this] { RzBitBtnCreateClick(); });
-    connect(RzBitBtnView, &QPushButton::clicked, this, [this] { RzBitBtnViewClick(); });
-    connect(RzBitBtnEdit, &QPushButton::clicked, this, [this] { RzBitBtnEditClick(); });
-    connect(RzBitBtnStartVelresp, &QPushButton::clicked, this, [this] { RzBitBtnStartVelrespClick(); });
-    connect(RzBitBtnClose, &QPushButton::clicked, this, [this] { close(); });
-    EditPageTitle->setFocus();
 }
 
 void TformRespInterface::showEvent(QShowEvent* event)

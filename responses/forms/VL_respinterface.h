@@ -87,6 +87,9 @@ protected:
 
 private:
     void build();
+    void buildGeneral(const TInterfaceOptions& defaults);
+    void buildReturnAddress(const TInterfaceOptions& defaults);
+    void buildButtons();
 
     TdataMain& m_data;
     const TGlobalSettings& m_settings;

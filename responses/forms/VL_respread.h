@@ -16,6 +16,10 @@ class QStatusBar;
 class QToolButton;
 class TGlobalSettings;
 class TdataMain;
+
+namespace vl {
+class HourglassCursor;
+} // namespace vl
 struct TVeloraContext;
 
 // The dialog that reads one response file, or every response file of a folder, into the data
@@ -87,6 +91,9 @@ private:
     void build();
     // The read itself. Failures are shown.
     ReadEnd readSelection();
+    bool collectSelectedFiles();
+    bool appendCollectedAnswers(bool verbose, int& filesAppended);
+    void markFilesRead(vl::HourglassCursor& hourglass);
     // Counts one record for the verbose status line; the text is shown when the window next gets
     // its turn or the step ends.
     void countProgress();

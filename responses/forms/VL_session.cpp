@@ -78,35 +78,7 @@ void TformMaintainSession::build()
 
     auto* grid = new QGridLayout(clientArea);
     grid->setContentsMargins(0, 0, 0, 0);
-
-    auto* idRow = new QHBoxLayout;
-    RzLabelSessionID = new QLabel(QStringLiteral("Session &ID:"), clientArea);
-    RzLabelSessionID->setObjectName(QStringLiteral("RzLabelSessionID"));
-    QFont bold = RzLabelSessionID->font();
-    bold.setBold(true);
-    RzLabelSessionID->setFont(bold);
-    RzLabelSessionID->setToolTip(QStringLiteral(
-        "You cannot change the value of the Session ID, as this field represents a file name."));
-    DBEditSessionID = boundEdit(clientArea, "DBEditSessionID", QStringLiteral("SessionIndicator"));
-    DBEditSessionID->setEnabled(false);
-    RzLabelSessionID->setBuddy(DBEditSessionID);
-    idRow->addWidget(RzLabelSessionID);
-    idRow->addWidget(DBEditSessionID, 1);
-    grid->addLayout(idRow, 0, 0);
-
-    // The label blinks, so the user notices that the identifier is fixed for good.
-    m_blink = new QTimer(this);
-    m_blink->setInterval(500);
-    connect(m_blink, &QTimer::timeout, this, [this] {
-        QPalette palette = RzLabelSessionID->palette();
-        const bool shown = palette.color(QPalette::WindowText) == kNavy;
-        palette.setColor(QPalette::WindowText, shown ? palette.color(QPalette::Window) : kNavy);
-        RzLabelSessionID->setPalette(palette);
-    });
-    QPalette labelPalette = RzLabelSessionID->palette();
-    labelPalette.setColor(QPalette::WindowText, kNavy);
-    RzLabelSessionID->setPalette(labelPalette);
-    m_blink->start();
+    grid->addLayout(buildIdentifier(), 0, 0);
 
     auto* left = new QWidget(clientArea);
     auto* right = new QWidget(clientArea);
@@ -139,6 +111,55 @@ void TformMaintainSession::build()
     rightLayout->addWidget(GroupBoxDescription, 1);
     rightLayout->addWidget(GroupBoxAdditionalRemarks, 1);
 
+    buildButtons();
+    setKeyboardOrder();
+
+    connect(RzToolbarButtonAccept, &QToolButton::clicked, this, [this] { RzToolbarButtonAcceptClick(); });
+    connect(RzToolbarButtonDeny, &QToolButton::clicked, this, [this] { RzToolbarButtonDenyClick(); });
+    connect(RzToolbarButtonPrintQA, &QToolButton::clicked, this, [this] { RzToolbarButtonPrintQAClick(); });
+    connect(RzToolbarButtonPrintSession, &QToolButton::clicked, this,
+            [this] { RzToolbarButtonPrintSessionClick(); });
+    connect(&sessions(), &vl::ClientDataSet::recordChanged, this, [this] { showStatus(); });
+    connect(&sessions(), &vl::ClientDataSet::stateChanged, this, [this] { showStatus(); });
+
+    DBEditQuestioner->setFocus();
+}
+
+// The session's identifier, shown but never edited.
+QLayout* TformMaintainSession::buildIdentifier()
+{
+    auto* idRow = new QHBoxLayout;
+    RzLabelSessionID = new QLabel(QStringLiteral("Session &ID:"), clientArea);
+    RzLabelSessionID->setObjectName(QStringLiteral("RzLabelSessionID"));
+    QFont bold = RzLabelSessionID->font();
+    bold.setBold(true);
+    RzLabelSessionID->setFont(bold);
+    RzLabelSessionID->setToolTip(QStringLiteral(
+        "You cannot change the value of the Session ID, as this field represents a file name."));
+    DBEditSessionID = boundEdit(clientArea, "DBEditSessionID", QStringLiteral("SessionIndicator"));
+    DBEditSessionID->setEnabled(false);
+    RzLabelSessionID->setBuddy(DBEditSessionID);
+    idRow->addWidget(RzLabelSessionID);
+    idRow->addWidget(DBEditSessionID, 1);
+
+    // The label blinks, so the user notices that the identifier is fixed for good.
+    m_blink = new QTimer(this);
+    m_blink->setInterval(500);
+    connect(m_blink, &QTimer::timeout, this, [this] {
+        QPalette palette = RzLabelSessionID->palette();
+        const bool shown = palette.color(QPalette::WindowText) == kNavy;
+        palette.setColor(QPalette::WindowText, shown ? palette.color(QPalette::Window) : kNavy);
+        RzLabelSessionID->setPalette(palette);
+    });
+    QPalette labelPalette = RzLabelSessionID->palette();
+    labelPalette.setColor(QPalette::WindowText, kNavy);
+    RzLabelSessionID->setPalette(labelPalette);
+    m_blink->start();
+    return idRow;
+}
+
+void TformMaintainSession::buildButtons()
+{
     RzToolbarButtonAccept = MakeResponseButton(
         this, QStringLiteral("RzToolbarButtonAccept"), QStringLiteral("A&ccept"),
         QStringLiteral("Accept|Accept the changes and exit the input form"), QStringLiteral("save"));
@@ -155,7 +176,11 @@ void TformMaintainSession::build()
     for (QToolButton* button :
          {RzToolbarButtonAccept, RzToolbarButtonDeny, RzToolbarButtonPrintQA, RzToolbarButtonPrintSession})
         addButton(button);
+}
 
+// Tab walks the controls in reading order; Enter moves on from the one-line fields and memos.
+void TformMaintainSession::setKeyboardOrder()
+{
     QWidget* previous = DBEditSessionID;
     for (QWidget* next : std::initializer_list<QWidget*>{
              DBEditQuestioner, DBEditQuestionnee, DBEditLocation, DBEditTarget, DBMemoMotivation,
@@ -170,16 +195,6 @@ void TformMaintainSession::build()
              DBEditQuestioner, DBEditQuestionnee, DBEditLocation, DBEditTarget, DBEditDateStarted,
              DBEditDateStatus, DBEditDateFinished, DBMemoMotivation, DBMemoDescription})
         enterMoves->installEventFilter(this);
-
-    connect(RzToolbarButtonAccept, &QToolButton::clicked, this, [this] { RzToolbarButtonAcceptClick(); });
-    connect(RzToolbarButtonDeny, &QToolButton::clicked, this, [this] { RzToolbarButtonDenyClick(); });
-    connect(RzToolbarButtonPrintQA, &QToolButton::clicked, this, [this] { RzToolbarButtonPrintQAClick(); });
-    connect(RzToolbarButtonPrintSession, &QToolButton::clicked, this,
-            [this] { RzToolbarButtonPrintSessionClick(); });
-    connect(&sessions(), &vl::ClientDataSet::recordChanged, this, [this] { showStatus(); });
-    connect(&sessions(), &vl::ClientDataSet::stateChanged, this, [this] { showStatus(); });
-
-    DBEditQuestioner->setFocus();
 }
 
 void TformMaintainSession::buildPeopleAndObjective(QWidget* parent)

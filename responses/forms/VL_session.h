@@ -7,6 +7,7 @@
 
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
@@ -80,6 +81,9 @@ private:
     bool editing() const;
     QLineEdit* boundEdit(QWidget* parent, const char* name, const QString& fieldName);
     void build();
+    QLayout* buildIdentifier();
+    void buildButtons();
+    void setKeyboardOrder();
     void buildPeopleAndObjective(QWidget* parent);
     void buildStatusAndDates(QWidget* parent);
     QPlainTextEdit* memoGroup(QWidget* parent, QGroupBox*& group, const char* groupName,
