@@ -37,43 +37,6 @@ public:
     // The grouping number proposed for the next answer.
     int groupingLevel = 0;
 
-    vl::DbCtrlGrid* DBCtrlGridQuestions = nullptr;
-    QLineEdit* DBEditQuestionIndicator = nullptr;
-    QPlainTextEdit* DBMemoQuestion = nullptr;
-    QPlainTextEdit* DBMemoQuestionDescription = nullptr;
-    vl::DbGrid* DBGridQuestionIndicator = nullptr;
-    vl::DbGrid* DBGridQuestion = nullptr;
-    QGroupBox* GroupBoxSearch = nullptr;
-    QLineEdit* EditSearch = nullptr;
-    TLedDisplay* RzLEDDisplayAnswerMessage = nullptr;
-    QGroupBox* GroupBoxOrder = nullptr;
-    QToolButton* RzToolbarButtonOrderNoOrder = nullptr;
-    QToolButton* RzToolbarButtonOrderQuestionIndicator = nullptr;
-    QToolButton* RzToolbarButtonOrderQuestion = nullptr;
-    QToolButton* raizeToolButtonNew = nullptr;
-    QToolButton* raizeToolButtonBrowse = nullptr;
-    QToolButton* raizeToolButtonValidate = nullptr;
-    vl::DbNavigator* DBNavigatorQuestions1 = nullptr;
-    vl::DbNavigator* DBNavigatorQuestions2 = nullptr;
-    QSpinBox* RzSpinnerQuestions = nullptr;
-    QToolButton* SpeedButtonControlGrid = nullptr;
-    QToolButton* SpeedButtonGridQuestionIndicator = nullptr;
-    QToolButton* SpeedButtonGridQuestion = nullptr;
-    QCheckBox* CheckBoxAdvance = nullptr;
-
-    QMenu* PopupMenuResponses = nullptr;
-    QAction* MenuItemNoOrder = nullptr;
-    QAction* MenuItemOrderQuestionID = nullptr;
-    QAction* MenuItemOrderQuestion = nullptr;
-    QAction* MenuItemBrowseAll = nullptr;
-    QAction* MenuItemBrowseQuestionID = nullptr;
-    QAction* MenuItemBrowseQuestion = nullptr;
-    QAction* MenuItemNextQuestion = nullptr;
-    QAction* MenuItemPreviousQuestion = nullptr;
-    QAction* MenuItemFirstQuestion = nullptr;
-    QAction* MenuItemLastQuestion = nullptr;
-    QAction* MenuItemEnterNewAnswer = nullptr;
-
     void FormCreate();
     void FormShow();
     void newResponse();
@@ -96,6 +59,43 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    vl::DbCtrlGrid* DBCtrlGridQuestions = nullptr;
+    vl::DbGrid* DBGridQuestionIndicator = nullptr;
+    vl::DbGrid* DBGridQuestion = nullptr;
+    vl::DbNavigator* DBNavigatorQuestions1 = nullptr;
+    vl::DbNavigator* DBNavigatorQuestions2 = nullptr;
+
+    QLineEdit* DBEditQuestionIndicator = nullptr;
+    QPlainTextEdit* DBMemoQuestion = nullptr;
+    QPlainTextEdit* DBMemoQuestionDescription = nullptr;
+    QGroupBox* GroupBoxSearch = nullptr;
+    QLineEdit* EditSearch = nullptr;
+    TLedDisplay* RzLEDDisplayAnswerMessage = nullptr;
+    QGroupBox* GroupBoxOrder = nullptr;
+    QToolButton* RzToolbarButtonOrderNoOrder = nullptr;
+    QToolButton* RzToolbarButtonOrderQuestionIndicator = nullptr;
+    QToolButton* RzToolbarButtonOrderQuestion = nullptr;
+    QToolButton* raizeToolButtonNew = nullptr;
+    QToolButton* raizeToolButtonBrowse = nullptr;
+    QToolButton* raizeToolButtonValidate = nullptr;
+    QSpinBox* RzSpinnerQuestions = nullptr;
+    QToolButton* SpeedButtonControlGrid = nullptr;
+    QToolButton* SpeedButtonGridQuestionIndicator = nullptr;
+    QToolButton* SpeedButtonGridQuestion = nullptr;
+    QCheckBox* CheckBoxAdvance = nullptr;
+    QMenu* PopupMenuResponses = nullptr;
+    QAction* MenuItemNoOrder = nullptr;
+    QAction* MenuItemOrderQuestionID = nullptr;
+    QAction* MenuItemOrderQuestion = nullptr;
+    QAction* MenuItemBrowseAll = nullptr;
+    QAction* MenuItemBrowseQuestionID = nullptr;
+    QAction* MenuItemBrowseQuestion = nullptr;
+    QAction* MenuItemNextQuestion = nullptr;
+    QAction* MenuItemPreviousQuestion = nullptr;
+    QAction* MenuItemFirstQuestion = nullptr;
+    QAction* MenuItemLastQuestion = nullptr;
+    QAction* MenuItemEnterNewAnswer = nullptr;
+
     // The question copy the dialog shows.
     vl::ClientDataSet& questions() const;
     void build();

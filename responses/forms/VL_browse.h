@@ -31,20 +31,6 @@ class TformBrowseAnswers : public QDialog
 public:
     TformBrowseAnswers(const TVeloraContext& context, QWidget* owner);
 
-    vl::DbCtrlGrid* DBCtrlGridAnswers = nullptr;
-    QLineEdit* DBEditQuestionIndicator = nullptr;
-    QPlainTextEdit* DBMemoAnswer = nullptr;
-    QSpinBox* RzDBSpinnerGrouping = nullptr;
-    vl::DbGrid* DBGridAnswers = nullptr;
-    QToolButton* RzToolbarButtonGrid = nullptr;
-    QToolButton* RzToolbarButtonControlGrid = nullptr;
-    QToolButton* RzToolbarButtonPrint = nullptr;
-    vl::DbNavigator* DBNavigatorAnswers = nullptr;
-    QSpinBox* RzSpinnerAnswers = nullptr;
-    QStatusBar* StatusBarBrowse = nullptr;
-    QLabel* StatusBarBrowseText = nullptr;
-    QPushButton* RzBitBtnClose = nullptr;
-
     void FormCreate();
     void FormClose();
     // Tag 0 shows the grid, tag 1 the panels.
@@ -61,6 +47,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    vl::DbCtrlGrid* DBCtrlGridAnswers = nullptr;
+    vl::DbGrid* DBGridAnswers = nullptr;
+    vl::DbNavigator* DBNavigatorAnswers = nullptr;
+
+    QLineEdit* DBEditQuestionIndicator = nullptr;
+    QPlainTextEdit* DBMemoAnswer = nullptr;
+    QSpinBox* RzDBSpinnerGrouping = nullptr;
+    QToolButton* RzToolbarButtonGrid = nullptr;
+    QToolButton* RzToolbarButtonControlGrid = nullptr;
+    QToolButton* RzToolbarButtonPrint = nullptr;
+    QSpinBox* RzSpinnerAnswers = nullptr;
+    QStatusBar* StatusBarBrowse = nullptr;
+    QLabel* StatusBarBrowseText = nullptr;
+    QPushButton* RzBitBtnClose = nullptr;
+
     vl::ClientDataSet& answers() const;
     void build();
     QLayout* buildToolbar();

@@ -22,12 +22,6 @@ public:
     // the place given.
     TformHTMLEdit(QWidget* owner, QStringList& temporaryFiles, TInterfaceSavePlace savePlace);
 
-    QPlainTextEdit* MemoHTMLEdit = nullptr;
-    QStatusBar* StatusBarHTMLEdit = nullptr;
-    QPushButton* RzBitBtnView = nullptr;
-    QPushButton* RzBitBtnSave = nullptr;
-    QPushButton* RzBitBtnClose = nullptr;
-
     // The page text as a file holds it (any line ends); the memo shows it with plain line breaks.
     void setPageText(const QString& fileText);
     // The memo's text as a file stores it: every line ended by CR LF as typed.
@@ -41,6 +35,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QPlainTextEdit* MemoHTMLEdit = nullptr;
+    QStatusBar* StatusBarHTMLEdit = nullptr;
+    QPushButton* RzBitBtnView = nullptr;
+    QPushButton* RzBitBtnSave = nullptr;
+    QPushButton* RzBitBtnClose = nullptr;
+
     QStringList& m_temporaryFiles;
     const TInterfaceSavePlace m_savePlace;
     bool m_centred = false;

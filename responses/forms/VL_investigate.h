@@ -48,25 +48,6 @@ public:
     QString selectedSession;
     QString selectedSessionFile;
 
-    QGroupBox* GroupBoxSession = nullptr;
-    QComboBox* ComboBoxSession = nullptr;
-    QGroupBox* RadioGroupQuestionsOrder = nullptr;
-    QButtonGroup* RadioGroupQuestionsOrderItems = nullptr;
-    QGroupBox* GroupBoxNavigate = nullptr;
-    vl::DbNavigator* DBNavigatorQuestions = nullptr;
-    QToolButton* raizeToolButtonExit = nullptr;
-    QSplitter* SplitterInvestigate = nullptr;
-    vl::DbGrid* DBGridQuestions = nullptr;
-    QLabel* PanelSessionsCarrier = nullptr;
-    QWidget* PanelSessionCarrier = nullptr;
-    QMenu* popupmenuInvestigate = nullptr;
-    QAction* menuitemSessionStatistics = nullptr;
-    QAction* menuitemQuestionStatistics = nullptr;
-    vl::DbGrid* DBGridSession = nullptr;
-    QToolButton* RzToolbarButtonSessionStats = nullptr;
-    QToolButton* RzToolbarButtonQuestionStats = nullptr;
-    QStatusBar* StatusBarInvestigate = nullptr;
-
     // The radio group's chosen item (QuestionsOrder); choosing one runs RadioGroupQuestionsOrderClick.
     int questionsOrder() const;
     void chooseQuestionsOrder(int item);
@@ -83,6 +64,26 @@ public:
     void ResetSessionView(bool resetCombo);
 
 private:
+    vl::DbNavigator* DBNavigatorQuestions = nullptr;
+    vl::DbGrid* DBGridQuestions = nullptr;
+    vl::DbGrid* DBGridSession = nullptr;
+
+    QGroupBox* GroupBoxSession = nullptr;
+    QComboBox* ComboBoxSession = nullptr;
+    QGroupBox* RadioGroupQuestionsOrder = nullptr;
+    QButtonGroup* RadioGroupQuestionsOrderItems = nullptr;
+    QGroupBox* GroupBoxNavigate = nullptr;
+    QToolButton* raizeToolButtonExit = nullptr;
+    QSplitter* SplitterInvestigate = nullptr;
+    QLabel* PanelSessionsCarrier = nullptr;
+    QWidget* PanelSessionCarrier = nullptr;
+    QMenu* popupmenuInvestigate = nullptr;
+    QAction* menuitemSessionStatistics = nullptr;
+    QAction* menuitemQuestionStatistics = nullptr;
+    QToolButton* RzToolbarButtonSessionStats = nullptr;
+    QToolButton* RzToolbarButtonQuestionStats = nullptr;
+    QStatusBar* StatusBarInvestigate = nullptr;
+
     void build();
     QLayout* buildTopRow();
     QWidget* buildPanes();

@@ -37,24 +37,6 @@ public:
     std::optional<QChar> questionType;
     int groupingLevel = 0;
 
-    QLineEdit* DBEditQuestionIndicator = nullptr;
-    QPlainTextEdit* DBMemoQuestion = nullptr;
-    QPlainTextEdit* DBMemoQuestionDescription = nullptr;
-    QLabel* StaticTextCharacter = nullptr;
-    QLabel* StaticTextNumeric = nullptr;
-    QLabel* StaticTextDate = nullptr;
-    QGroupBox* GroupBoxAnswer = nullptr;
-    QComboBox* ComboBoxAnswer = nullptr;
-    QPlainTextEdit* MemoAnswer = nullptr;
-    TDateEdit* DateTimePickerAnswer = nullptr;
-    TNumericEdit* RzNumericEditAnswer = nullptr;
-    QSpinBox* RzSpinnerGrouping = nullptr;
-    QPushButton* RzBitBtnOK = nullptr;
-    QPushButton* RzBitBtnCancel = nullptr;
-    QMenu* PopupMenuNewResponses = nullptr;
-    QAction* MenuItemIncreasetheGroupingLevel = nullptr;
-    QAction* MenuItemDecreasetheGroupingLevel = nullptr;
-
     void FormCreate();
     void FormShow();
     void SetupAnswerEditor();
@@ -74,6 +56,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLineEdit* DBEditQuestionIndicator = nullptr;
+    QPlainTextEdit* DBMemoQuestion = nullptr;
+    QPlainTextEdit* DBMemoQuestionDescription = nullptr;
+    QLabel* StaticTextCharacter = nullptr;
+    QLabel* StaticTextNumeric = nullptr;
+    QLabel* StaticTextDate = nullptr;
+    QGroupBox* GroupBoxAnswer = nullptr;
+    QComboBox* ComboBoxAnswer = nullptr;
+    QPlainTextEdit* MemoAnswer = nullptr;
+    TDateEdit* DateTimePickerAnswer = nullptr;
+    TNumericEdit* RzNumericEditAnswer = nullptr;
+    QSpinBox* RzSpinnerGrouping = nullptr;
+    QPushButton* RzBitBtnOK = nullptr;
+    QPushButton* RzBitBtnCancel = nullptr;
+    QMenu* PopupMenuNewResponses = nullptr;
+    QAction* MenuItemIncreasetheGroupingLevel = nullptr;
+    QAction* MenuItemDecreasetheGroupingLevel = nullptr;
+
     void build();
     void buildQuestion(QVBoxLayout* outer);
     QWidget* buildAnswerBox();

@@ -22,15 +22,6 @@ class TformRedist : public QDialog
 public:
     TformRedist(const TGlobalSettings& settings, QWidget* owner);
 
-    QLineEdit* editOutputFolder = nullptr;
-    QToolButton* speedbuttonOutputFolder = nullptr;
-    QListWidget* listboxInterfaceFiles = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QCheckBox* checkboxCloseWhenDone = nullptr;
-    QPushButton* RzBitBtnCopy = nullptr;
-    QPushButton* RzBitBtnClose = nullptr;
-
     // The folder the interface-file dialog starts in.
     QString opendialogInterfaceFileFolder;
     // The listed interface files, in list order.
@@ -46,6 +37,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QLineEdit* editOutputFolder = nullptr;
+    QToolButton* speedbuttonOutputFolder = nullptr;
+    QListWidget* listboxInterfaceFiles = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QCheckBox* checkboxCloseWhenDone = nullptr;
+    QPushButton* RzBitBtnCopy = nullptr;
+    QPushButton* RzBitBtnClose = nullptr;
+
     void build();
 
     const TGlobalSettings& m_settings;

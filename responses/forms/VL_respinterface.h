@@ -35,6 +35,29 @@ public:
     // The temporary files of View, Edit and the editor's View; deleted when the dialog closes.
     QStringList temporaryFiles;
 
+    // The choices of the controls.
+    TInterfaceOptions interfaceOptions() const;
+    // Generates the page into htmlLines and writes it to the path; true when the file was
+    // written. A failure is shown and reported as false.
+    bool createInterfaceFile(const QString& path);
+
+    void RzBitBtnCreateClick();
+    void RzBitBtnViewClick();
+    void RzBitBtnEditClick();
+    void RzBitBtnStartVelrespClick();
+    void CheckBoxUseFontNameClick();
+    // Deletes the temporary files; failures are ignored.
+    void FormClose();
+
+    void done(int result) override;
+
+    // Where a page is saved: the Velresp folder, proposing the open questionnaire's name.
+    TInterfaceSavePlace savePlace() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     QGroupBox* GroupBoxGeneral = nullptr;
     QLineEdit* EditPageTitle = nullptr;
     QLabel* LabelFontName = nullptr;
@@ -63,29 +86,6 @@ public:
     QPushButton* RzBitBtnStartVelresp = nullptr;
     QPushButton* RzBitBtnClose = nullptr;
 
-    // The choices of the controls.
-    TInterfaceOptions interfaceOptions() const;
-    // Generates the page into htmlLines and writes it to the path; true when the file was
-    // written. A failure is shown and reported as false.
-    bool createInterfaceFile(const QString& path);
-
-    void RzBitBtnCreateClick();
-    void RzBitBtnViewClick();
-    void RzBitBtnEditClick();
-    void RzBitBtnStartVelrespClick();
-    void CheckBoxUseFontNameClick();
-    // Deletes the temporary files; failures are ignored.
-    void FormClose();
-
-    void done(int result) override;
-
-    // Where a page is saved: the Velresp folder, proposing the open questionnaire's name.
-    TInterfaceSavePlace savePlace() const;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     void build();
     void buildGeneral(const TInterfaceOptions& defaults);
     void buildReturnAddress(const TInterfaceOptions& defaults);

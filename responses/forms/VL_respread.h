@@ -40,20 +40,6 @@ public:
     // The counter shown in verbose mode.
     int progressCount = 0;
 
-    QGroupBox* groupboxResponseFile = nullptr;
-    QLineEdit* editResponseFile = nullptr;
-    QToolButton* speedbuttonSelectFile = nullptr;
-    QToolButton* speedbuttonSelectFolder = nullptr;
-    QToolButton* speedbuttonSelectNone = nullptr;
-    QCheckBox* checkboxIncreaseGroupingLevel = nullptr;
-    QCheckBox* checkboxCloseWhenReady = nullptr;
-    QCheckBox* checkboxPrefix = nullptr;
-    QCheckBox* checkboxIncludeBlanks = nullptr;
-    QCheckBox* checkboxVerbose = nullptr;
-    QPushButton* RzBitBtnRead = nullptr;
-    QPushButton* RzBitBtnClose = nullptr;
-    QStatusBar* StatusBarResponse = nullptr;
-
     // The starting grouping number: the session's highest, -1 for a session without answers.
     void FormCreate();
     void speedbuttonSelectFileClick();
@@ -80,6 +66,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QGroupBox* groupboxResponseFile = nullptr;
+    QLineEdit* editResponseFile = nullptr;
+    QToolButton* speedbuttonSelectFile = nullptr;
+    QToolButton* speedbuttonSelectFolder = nullptr;
+    QToolButton* speedbuttonSelectNone = nullptr;
+    QCheckBox* checkboxIncreaseGroupingLevel = nullptr;
+    QCheckBox* checkboxCloseWhenReady = nullptr;
+    QCheckBox* checkboxPrefix = nullptr;
+    QCheckBox* checkboxIncludeBlanks = nullptr;
+    QCheckBox* checkboxVerbose = nullptr;
+    QPushButton* RzBitBtnRead = nullptr;
+    QPushButton* RzBitBtnClose = nullptr;
+    QStatusBar* StatusBarResponse = nullptr;
+
     // How a read ended.
     enum class ReadEnd
     {

@@ -30,6 +30,27 @@ class TformMaintainSession : public TformTemplateDialog
 public:
     explicit TformMaintainSession(const TVeloraContext& context, QWidget* owner = nullptr);
 
+    void FormCreate();
+    void RzToolbarButtonAcceptClick();
+    // The required-field check of Accept: false, with the field's edit focused and a message
+    // shown, at the first of Questioner, Questionnee, Location and Target that is empty.
+    bool ValidateSession();
+    void RzToolbarButtonDenyClick();
+    // Prints blank input forms of the questionnaire with this dialog as owner.
+    void RzToolbarButtonPrintQAClick();
+    // Prints this session with the values being edited.
+    void RzToolbarButtonPrintSessionClick();
+    // Cancels a pending insert or edit of the sessions table; the dialog always closes.
+    bool FormCloseQuery();
+    // Enter in an edit or memo moves the focus to the next control.
+    void NextControl(QObject* sender);
+
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     QLabel* RzLabelSessionID = nullptr;
     QLineEdit* DBEditSessionID = nullptr;
     QGroupBox* GroupBoxPeople = nullptr;
@@ -55,27 +76,6 @@ public:
     QToolButton* RzToolbarButtonPrintQA = nullptr;
     QToolButton* RzToolbarButtonPrintSession = nullptr;
 
-    void FormCreate();
-    void RzToolbarButtonAcceptClick();
-    // The required-field check of Accept: false, with the field's edit focused and a message
-    // shown, at the first of Questioner, Questionnee, Location and Target that is empty.
-    bool ValidateSession();
-    void RzToolbarButtonDenyClick();
-    // Prints blank input forms of the questionnaire with this dialog as owner.
-    void RzToolbarButtonPrintQAClick();
-    // Prints this session with the values being edited.
-    void RzToolbarButtonPrintSessionClick();
-    // Cancels a pending insert or edit of the sessions table; the dialog always closes.
-    bool FormCloseQuery();
-    // Enter in an edit or memo moves the focus to the next control.
-    void NextControl(QObject* sender);
-
-    void done(int result) override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     vl::ClientDataSet& sessions() const;
     // True while the sessions table is inserting or editing.
     bool editing() const;

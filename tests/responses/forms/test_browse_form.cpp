@@ -17,6 +17,7 @@
 #include "responses/forms/VL_qrpbare.h"
 #include "responses/model/VL_responsemodel.h"
 #include "responses_fixture.h"
+#include "tests/support/formcontrol.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
     {
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(f.StatusBarBrowseText, &release);
+        QApplication::sendEvent(vltest::control<QLabel>(f, "StatusBarBrowseText"), &release);
     }
 
     // The moment a laid-out page says it was printed.
@@ -82,32 +83,34 @@ TEST_F(BrowseResponses, TheOrderSwitchesBetweenQuestionIdentifierAndGrouping)
     run([&](TformBrowseAnswers& f) {
         EXPECT_EQ(f.windowTitle(), "Browse through Responses of Session 'S1' of Questionnaire 'Survey'");
         EXPECT_EQ(f.size(), QSize(593, 460));
-        EXPECT_EQ(f.StatusBarBrowseText->text(),
+        EXPECT_EQ(vltest::control<QLabel>(f, "StatusBarBrowseText")->text(),
                   " Current order is Question ID; Click here to change to Grouping");
-        EXPECT_EQ(f.StatusBarBrowse->toolTip(), "Current index is Question ID");
+        EXPECT_EQ(vltest::control<QStatusBar>(f, "StatusBarBrowse")->toolTip(),
+                  "Current index is Question ID");
         EXPECT_EQ(answers().indexName(), "QuestionIndicator_asc");
-        EXPECT_EQ(f.DBEditQuestionIndicator->text(), "Q2");
-        EXPECT_EQ(f.DBCtrlGridAnswers->slotText(1, "QuestionIndicator"), "Q2");
-        EXPECT_EQ(f.DBCtrlGridAnswers->slotText(2, "Answer"), "a");
+        EXPECT_EQ(vltest::control<QLineEdit>(f, "DBEditQuestionIndicator")->text(), "Q2");
+        EXPECT_EQ(vltest::control<vl::DbCtrlGrid>(f, "DBCtrlGridAnswers")->slotText(1, "QuestionIndicator"),
+                  "Q2");
+        EXPECT_EQ(vltest::control<vl::DbCtrlGrid>(f, "DBCtrlGridAnswers")->slotText(2, "Answer"), "a");
 
         clickStatusBar(f);
         EXPECT_EQ(answers().indexName(), "Grouping_asc");
-        EXPECT_EQ(f.StatusBarBrowseText->text(),
+        EXPECT_EQ(vltest::control<QLabel>(f, "StatusBarBrowseText")->text(),
                   " Current order is Grouping; Click here to change to Question ID");
-        EXPECT_EQ(f.StatusBarBrowse->toolTip(), "Current index is Grouping");
+        EXPECT_EQ(vltest::control<QStatusBar>(f, "StatusBarBrowse")->toolTip(), "Current index is Grouping");
         clickStatusBar(f);
         EXPECT_EQ(answers().indexName(), "QuestionIndicator_asc");
         clickStatusBar(f);
 
-        f.RzToolbarButtonGrid->click();
-        EXPECT_TRUE(f.DBGridAnswers->isVisible());
-        EXPECT_FALSE(f.DBCtrlGridAnswers->isVisible());
-        EXPECT_FALSE(f.RzSpinnerAnswers->isEnabled());
-        f.RzToolbarButtonControlGrid->click();
-        EXPECT_TRUE(f.DBCtrlGridAnswers->isVisible());
-        EXPECT_TRUE(f.RzSpinnerAnswers->isEnabled());
-        f.RzSpinnerAnswers->setValue(1);
-        EXPECT_EQ(f.DBCtrlGridAnswers->rowCount(), 1);
+        vltest::control<QToolButton>(f, "RzToolbarButtonGrid")->click();
+        EXPECT_TRUE(vltest::control<vl::DbGrid>(f, "DBGridAnswers")->isVisible());
+        EXPECT_FALSE(vltest::control<vl::DbCtrlGrid>(f, "DBCtrlGridAnswers")->isVisible());
+        EXPECT_FALSE(vltest::control<QSpinBox>(f, "RzSpinnerAnswers")->isEnabled());
+        vltest::control<QToolButton>(f, "RzToolbarButtonControlGrid")->click();
+        EXPECT_TRUE(vltest::control<vl::DbCtrlGrid>(f, "DBCtrlGridAnswers")->isVisible());
+        EXPECT_TRUE(vltest::control<QSpinBox>(f, "RzSpinnerAnswers")->isEnabled());
+        vltest::control<QSpinBox>(f, "RzSpinnerAnswers")->setValue(1);
+        EXPECT_EQ(vltest::control<vl::DbCtrlGrid>(f, "DBCtrlGridAnswers")->rowCount(), 1);
     });
     // Closing the dialog puts the question order back.
     EXPECT_FALSE(answers().isActive());
@@ -119,12 +122,12 @@ TEST_F(BrowseResponses, AnswersAreEditedInPlaceAndWrittenOnClose)
     writeAnswers("S1", {{0, "Q1", "12"}, {0, "Q2", "Lyon"}});
     run([&](TformBrowseAnswers& f) {
         f.activateWindow();
-        f.DBMemoAnswer->setFocus();
-        f.DBMemoAnswer->selectAll();
-        f.DBMemoAnswer->insertPlainText("13\nyears");
-        f.RzDBSpinnerGrouping->setValue(40000);
-        EXPECT_EQ(f.RzDBSpinnerGrouping->value(), 40000);
-        f.RzBitBtnClose->click();
+        vltest::control<QPlainTextEdit>(f, "DBMemoAnswer")->setFocus();
+        vltest::control<QPlainTextEdit>(f, "DBMemoAnswer")->selectAll();
+        vltest::control<QPlainTextEdit>(f, "DBMemoAnswer")->insertPlainText("13\nyears");
+        vltest::control<QSpinBox>(f, "RzDBSpinnerGrouping")->setValue(40000);
+        EXPECT_EQ(vltest::control<QSpinBox>(f, "RzDBSpinnerGrouping")->value(), 40000);
+        vltest::control<QPushButton>(f, "RzBitBtnClose")->click();
     });
     EXPECT_EQ(answersOnDisk("S1"), (QStringList{"40000|Q1|13 years", "0|Q2|Lyon"}));
 }
@@ -136,12 +139,12 @@ TEST_F(BrowseResponses, AnEditAndADeleteAreOnDiskBeforeTheDialogCloses)
     boxes.answerMessage(vl::Ok); // "Delete record?"
     run([&](TformBrowseAnswers& f) {
         f.activateWindow();
-        f.DBMemoAnswer->setFocus();
-        f.DBMemoAnswer->selectAll();
-        typeKeys(f.DBMemoAnswer, "13");
-        f.DBNavigatorAnswers->clickButton(vl::DbNavigator::Post);
+        vltest::control<QPlainTextEdit>(f, "DBMemoAnswer")->setFocus();
+        vltest::control<QPlainTextEdit>(f, "DBMemoAnswer")->selectAll();
+        typeKeys(vltest::control<QPlainTextEdit>(f, "DBMemoAnswer"), "13");
+        vltest::control<vl::DbNavigator>(f, "DBNavigatorAnswers")->clickButton(vl::DbNavigator::Post);
         EXPECT_EQ(answersOnDisk("S1"), (QStringList{"0|Q1|13", "0|Q2|Lyon"}));
-        f.DBNavigatorAnswers->clickButton(vl::DbNavigator::Delete);
+        vltest::control<vl::DbNavigator>(f, "DBNavigatorAnswers")->clickButton(vl::DbNavigator::Delete);
         EXPECT_EQ(answersOnDisk("S1"), QStringList{"0|Q2|Lyon"});
     });
     EXPECT_EQ(answersOnDisk("S1"), QStringList{"0|Q2|Lyon"});
@@ -153,9 +156,9 @@ TEST_F(BrowseResponses, TheBareResponsesPrintFollowsTheShownOrder)
     writeAnswers("S1", {{2, "Q2", "b"}, {1, "Q3", "a"}, {1, "Q2", "c"}});
     run([&](TformBrowseAnswers& f) {
         answers().last();
-        f.RzToolbarButtonPrint->click();
+        vltest::control<QToolButton>(f, "RzToolbarButtonPrint")->click();
         clickStatusBar(f);
-        f.RzToolbarButtonPrint->click();
+        vltest::control<QToolButton>(f, "RzToolbarButtonPrint")->click();
         // The table is back on the record it was on.
         EXPECT_EQ(data.cdsTableQuestionnaireSessionAnswer->asString(), "a");
     });
@@ -193,9 +196,9 @@ TEST_F(BrowseResponses, TheReportTitlePromptAndTheSettingsShapeThePrint)
     boxes.answerInput(std::nullopt);
     boxes.answerInput(QStringLiteral("Answers of S1"));
     run([&](TformBrowseAnswers& f) {
-        f.RzToolbarButtonPrint->click();
+        vltest::control<QToolButton>(f, "RzToolbarButtonPrint")->click();
         EXPECT_TRUE(previews.empty());
-        f.RzToolbarButtonPrint->click();
+        vltest::control<QToolButton>(f, "RzToolbarButtonPrint")->click();
     });
     ASSERT_EQ(previews.size(), 1u);
     const vl::ReportDocument& document = previews[0];
@@ -239,7 +242,7 @@ TEST_F(BrowseResponses, TheBarePrintLaysTheSessionOutPageByPage)
     };
     run([&](TformBrowseAnswers& f) {
         answers().setRecNo(7);
-        f.RzToolbarButtonPrint->click();
+        vltest::control<QToolButton>(f, "RzToolbarButtonPrint")->click();
         EXPECT_EQ(answers().recNo(), 7);
     });
     EXPECT_TRUE(paged);
@@ -252,7 +255,7 @@ TEST_F(BrowseResponses, TheBarePrintLaysTheSessionOutPageByPage)
 TEST_F(BrowseResponses, AnEmptySessionPrintsOnePageAndBrowsingMakesItsFolder)
 {
     addSession("S1");
-    run([&](TformBrowseAnswers& f) { f.RzToolbarButtonPrint->click(); });
+    run([&](TformBrowseAnswers& f) { vltest::control<QToolButton>(f, "RzToolbarButtonPrint")->click(); });
     EXPECT_TRUE(QFileInfo(sessionsFolder() + "/S1").isDir());
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0].pageCount(), 1);
@@ -279,9 +282,9 @@ TEST_F(BrowseResponses, AddResponsesBrowsesTheSameAnswers)
         modalSteps.push_front([&](QDialog& browse) {
             EXPECT_EQ(browse.windowTitle(),
                       "Browse through Responses of session 'S1' of Questionnaire 'Survey'");
-            EXPECT_EQ(form(browse).DBEditQuestionIndicator->text(), "Q1");
+            EXPECT_EQ(vltest::control<QLineEdit>(form(browse), "DBEditQuestionIndicator")->text(), "Q1");
         });
-        static_cast<TformAddResponses&>(dialog).raizeToolButtonBrowse->click();
+        vltest::control<QToolButton>(dialog, "raizeToolButtonBrowse")->click();
     });
     frame.trigger("actionVLaddAnswers");
     EXPECT_EQ(modalNames, (QStringList{"formAddResponses", "formBrowseAnswers"}));

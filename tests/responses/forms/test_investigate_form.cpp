@@ -12,6 +12,7 @@
 #include "responses/forms/VL_qrpstats.h"
 #include "responses/forms/VL_sessionprint.h"
 #include "tests/frame/support/testcontext.h"
+#include "tests/support/formcontrol.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ protected:
 
     static void choose(TformInvestigate& form, int entry)
     {
-        form.ComboBoxSession->setCurrentIndex(entry);
-        Q_EMIT form.ComboBoxSession->activated(entry);
+        vltest::control<QComboBox>(form, "ComboBoxSession")->setCurrentIndex(entry);
+        Q_EMIT vltest::control<QComboBox>(form, "ComboBoxSession")->activated(entry);
     }
 
     static void goToQuestion(const QString& id)
@@ -64,16 +65,18 @@ protected:
 
     static bool statisticsEnabled(TformInvestigate& form)
     {
-        return form.RzToolbarButtonSessionStats->isEnabled() &&
-               form.RzToolbarButtonQuestionStats->isEnabled() &&
-               form.menuitemSessionStatistics->isEnabled() && form.menuitemQuestionStatistics->isEnabled();
+        return vltest::control<QToolButton>(form, "RzToolbarButtonSessionStats")->isEnabled() &&
+               vltest::control<QToolButton>(form, "RzToolbarButtonQuestionStats")->isEnabled() &&
+               vltest::control<QAction>(form, "menuitemSessionStatistics")->isEnabled() &&
+               vltest::control<QAction>(form, "menuitemQuestionStatistics")->isEnabled();
     }
 
     static bool statisticsDisabled(TformInvestigate& form)
     {
-        return !form.RzToolbarButtonSessionStats->isEnabled() &&
-               !form.RzToolbarButtonQuestionStats->isEnabled() &&
-               !form.menuitemSessionStatistics->isEnabled() && !form.menuitemQuestionStatistics->isEnabled();
+        return !vltest::control<QToolButton>(form, "RzToolbarButtonSessionStats")->isEnabled() &&
+               !vltest::control<QToolButton>(form, "RzToolbarButtonQuestionStats")->isEnabled() &&
+               !vltest::control<QAction>(form, "menuitemSessionStatistics")->isEnabled() &&
+               !vltest::control<QAction>(form, "menuitemQuestionStatistics")->isEnabled();
     }
 };
 
@@ -88,17 +91,18 @@ TEST_F(Investigate, OpensReadOnlyCopiesForTheDialogAndClosesThemAfterwards)
         EXPECT_EQ(questionCopy.indexName(), "");
         EXPECT_EQ(sessionsCopy.fileName(), data.cdsTableQuestionnaireSessions->fileName());
         QStringList entries;
-        for (int i = 0; i < form.ComboBoxSession->count(); ++i)
-            entries << form.ComboBoxSession->itemText(i);
+        for (int i = 0; i < vltest::control<QComboBox>(form, "ComboBoxSession")->count(); ++i)
+            entries << vltest::control<QComboBox>(form, "ComboBoxSession")->itemText(i);
         EXPECT_EQ(entries, (QStringList{"--- Please select a Session ---", "S1", "S2", "S3"}));
-        EXPECT_EQ(form.ComboBoxSession->currentIndex(), 0);
+        EXPECT_EQ(vltest::control<QComboBox>(form, "ComboBoxSession")->currentIndex(), 0);
         EXPECT_EQ(form.questionsOrder(), TformInvestigate::NoOrder);
-        EXPECT_EQ(form.StatusBarInvestigate->currentMessage(), " No Session selected");
-        EXPECT_TRUE(form.PanelSessionCarrier->isHidden());
-        EXPECT_FALSE(form.PanelSessionsCarrier->isHidden());
-        EXPECT_EQ(form.PanelSessionsCarrier->text(),
+        EXPECT_EQ(vltest::control<QStatusBar>(form, "StatusBarInvestigate")->currentMessage(),
+                  " No Session selected");
+        EXPECT_TRUE(vltest::control<QWidget>(form, "PanelSessionCarrier")->isHidden());
+        EXPECT_FALSE(vltest::control<QLabel>(form, "PanelSessionsCarrier")->isHidden());
+        EXPECT_EQ(vltest::control<QLabel>(form, "PanelSessionsCarrier")->text(),
                   "Please select a Session to investigate any Response Data");
-        EXPECT_EQ(form.DBGridQuestions->model()->rowCount(), 4);
+        EXPECT_EQ(vltest::control<vl::DbGrid>(form, "DBGridQuestions")->model()->rowCount(), 4);
         EXPECT_TRUE(statisticsDisabled(form));
     });
     EXPECT_EQ(modalNames, QStringList{"formInvestigate"});
@@ -129,10 +133,10 @@ TEST_F(Investigate, SessionWithoutFileEmptySessionAndFilledSession)
 {
     investigate([&](TformInvestigate& form) {
         choose(form, 2); // S2: never saved
-        EXPECT_EQ(form.ComboBoxSession->currentIndex(), 0);
-        EXPECT_TRUE(form.PanelSessionCarrier->isHidden());
+        EXPECT_EQ(vltest::control<QComboBox>(form, "ComboBoxSession")->currentIndex(), 0);
+        EXPECT_TRUE(vltest::control<QWidget>(form, "PanelSessionCarrier")->isHidden());
         choose(form, 3); // S3: saved, but empty
-        EXPECT_EQ(form.ComboBoxSession->currentIndex(), 0);
+        EXPECT_EQ(vltest::control<QComboBox>(form, "ComboBoxSession")->currentIndex(), 0);
         EXPECT_FALSE(data.cdsTableQuestionnaireSessionINVES->isActive());
         ASSERT_EQ(boxes.messages().size(), 2u);
         EXPECT_EQ(boxes.messages()[0].text, "Sorry, no data has yet been saved into Session 'S2'");
@@ -144,9 +148,9 @@ TEST_F(Investigate, SessionWithoutFileEmptySessionAndFilledSession)
         EXPECT_EQ(boxes.messages().size(), 2u);
         EXPECT_EQ(form.selectedSession, "S1");
         EXPECT_EQ(form.selectedSessionFile, layout().sessionTable("S1"));
-        EXPECT_FALSE(form.PanelSessionCarrier->isHidden());
-        EXPECT_TRUE(form.PanelSessionsCarrier->isHidden());
-        EXPECT_EQ(form.StatusBarInvestigate->currentMessage(),
+        EXPECT_FALSE(vltest::control<QWidget>(form, "PanelSessionCarrier")->isHidden());
+        EXPECT_TRUE(vltest::control<QLabel>(form, "PanelSessionsCarrier")->isHidden());
+        EXPECT_EQ(vltest::control<QStatusBar>(form, "StatusBarInvestigate")->currentMessage(),
                   " Currently opened Session: 'S1', by Ann Smith");
         EXPECT_TRUE(statisticsEnabled(form));
 
@@ -157,16 +161,17 @@ TEST_F(Investigate, SessionWithoutFileEmptySessionAndFilledSession)
         const QStringList q2 = shownAnswers();
         ASSERT_EQ(q2.size(), 4);
         EXPECT_EQ(q2.first(), "No");
-        EXPECT_EQ(form.DBGridSession->model()->rowCount(), 4);
+        EXPECT_EQ(vltest::control<vl::DbGrid>(form, "DBGridSession")->model()->rowCount(), 4);
         goToQuestion("Q4");
         EXPECT_TRUE(shownAnswers().isEmpty());
 
         choose(form, 0); // the first entry closes the session again
         EXPECT_TRUE(form.selectedSession.isEmpty());
         EXPECT_TRUE(form.selectedSessionFile.isEmpty());
-        EXPECT_TRUE(form.PanelSessionCarrier->isHidden());
+        EXPECT_TRUE(vltest::control<QWidget>(form, "PanelSessionCarrier")->isHidden());
         EXPECT_FALSE(data.cdsTableQuestionnaireSessionINVES->isActive());
-        EXPECT_EQ(form.StatusBarInvestigate->currentMessage(), " No Session selected");
+        EXPECT_EQ(vltest::control<QStatusBar>(form, "StatusBarInvestigate")->currentMessage(),
+                  " No Session selected");
         EXPECT_TRUE(statisticsDisabled(form));
     });
 }
@@ -177,8 +182,8 @@ TEST_F(Investigate, UnreadableAnswerFileCannotBeOpened)
     investigate([&](TformInvestigate& form) {
         choose(form, 2);
         EXPECT_EQ(messageTexts(), QStringList{"The requested Session cannot be opened!"});
-        EXPECT_EQ(form.ComboBoxSession->currentIndex(), 0);
-        EXPECT_TRUE(form.PanelSessionCarrier->isHidden());
+        EXPECT_EQ(vltest::control<QComboBox>(form, "ComboBoxSession")->currentIndex(), 0);
+        EXPECT_TRUE(vltest::control<QWidget>(form, "PanelSessionCarrier")->isHidden());
     });
 }
 
@@ -203,13 +208,13 @@ TEST_F(Investigate, QuestionStatisticsForCharacterNumericAndDateQuestions)
         goToQuestion("Q2");
         data.cdsTableQuestionnaireSessionINVES->last();
         const int position = data.cdsTableQuestionnaireSessionINVES->recNo();
-        form.RzToolbarButtonQuestionStats->click();
+        vltest::control<QToolButton>(form, "RzToolbarButtonQuestionStats")->click();
         EXPECT_EQ(data.cdsTableQuestionnaireSessionINVES->recNo(), position);
         EXPECT_FALSE(data.cdsTableQuestionnaireSessionINVES->controlsDisabled());
         goToQuestion("Q1");
-        form.menuitemQuestionStatistics->trigger();
+        vltest::control<QAction>(form, "menuitemQuestionStatistics")->trigger();
         goToQuestion("Q3");
-        form.RzToolbarButtonQuestionStats->click();
+        vltest::control<QToolButton>(form, "RzToolbarButtonQuestionStats")->click();
     });
     ASSERT_EQ(previews.size(), 3u);
     for (const vl::ReportDocument& document : previews) {
@@ -267,8 +272,8 @@ TEST_F(Investigate, QuestionWithoutAnswersHasNoDataToReportOn)
 TEST_F(Investigate, StatisticsDoNothingWhileNoSessionIsOpen)
 {
     investigate([&](TformInvestigate& form) {
-        form.menuitemSessionStatistics->trigger();
-        form.menuitemQuestionStatistics->trigger();
+        vltest::control<QAction>(form, "menuitemSessionStatistics")->trigger();
+        vltest::control<QAction>(form, "menuitemQuestionStatistics")->trigger();
         form.RzToolbarButtonSessionStatsClick();
         form.RzToolbarButtonQuestionStatsClick();
         choose(form, 2);
@@ -283,7 +288,7 @@ TEST_F(Investigate, SessionStatisticsListTheChosenSession)
 {
     investigate([&](TformInvestigate& form) {
         choose(form, 1);
-        form.menuitemSessionStatistics->trigger();
+        vltest::control<QAction>(form, "menuitemSessionStatistics")->trigger();
     });
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0].pages.at(0).firstItem("QRLabelSecondReportTitle")->text(), "Session 'S1'");
