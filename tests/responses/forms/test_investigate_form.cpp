@@ -312,14 +312,19 @@ TEST_F(Investigate, ReportTitlePromptMayRenameOrCancelTheStatistics)
     globalSettings.promptReportTitle = true;
     boxes.answerInput(QStringLiteral("Spring round"));
     boxes.answerInput(std::nullopt);
+    boxes.answerInput(QStringLiteral("Autumn round"));
     investigate([&](TformInvestigate& form) {
         choose(form, 1);
         goToQuestion("Q1");
         form.RzToolbarButtonQuestionStatsClick();
         form.RzToolbarButtonSessionStatsClick();
+        form.RzToolbarButtonQuestionStatsClick();
     });
-    ASSERT_EQ(previews.size(), 1u);
+    ASSERT_EQ(previews.size(), 2u);
     EXPECT_EQ(previews[0].pages.at(0).firstItem("QRLabelReportTitle")->text(), "Spring round");
+    // Nothing of the cancelled print lingers in the next one.
+    EXPECT_EQ(previews[1].pages.at(0).firstItem("QRLabelReportTitle")->text(), "Autumn round");
+    EXPECT_EQ(reportRows(previews[1]), reportRows(previews[0]));
 }
 
 // The session print of the Sessions tab.
