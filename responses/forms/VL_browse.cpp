@@ -270,6 +270,8 @@ void TformBrowseAnswers::RzToolbarButtonPrintClick()
     vl::runDataSetStep([&] {
         const vl::ScanGuard scan(answers());
         TformQRPVLbareResponses report(m_context.settings);
+        if (m_printMoment.isValid())
+            report.report().setPrintDateTime(m_printMoment);
         report.setReportTitle(title);
         report.setQuestionnaireName(QStringLiteral("Session '") + session +
                                     QStringLiteral("' of Questionnaire '") + questionnaire +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QDialog>
 
 #include "frame/base/VL_context.h"
@@ -39,6 +40,9 @@ public:
     void StatusBarBrowseClick();
     void RzSpinnerAnswersChange();
     void RzToolbarButtonPrintClick();
+    // The moment the bare responses print says it was printed; without one, the moment its
+    // layout starts.
+    void setPrintMoment(const QDateTime& moment) { m_printMoment = moment; }
     void RzBitBtnCloseClick();
 
     void done(int result) override;
@@ -71,4 +75,5 @@ private:
     void showOrder(bool byGrouping);
 
     const TVeloraContext m_context;
+    QDateTime m_printMoment;
 };

@@ -241,6 +241,8 @@ TEST_F(BrowseResponses, TheBarePrintLaysTheSessionOutPageByPage)
         vltest::expectPagesOfWholeLayout(pages, whole);
     };
     run([&](TformBrowseAnswers& f) {
+        // One moment on every page, also on a page laid out again a second later.
+        f.setPrintMoment(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
         answers().setRecNo(7);
         vltest::control<QToolButton>(f, "RzToolbarButtonPrint")->click();
         EXPECT_EQ(answers().recNo(), 7);
