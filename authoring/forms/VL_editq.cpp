@@ -30,12 +30,10 @@
 
 namespace {
 
-
 vl::ClientDataSet& questions()
 {
     return *dataMain->cdsTableQuestions;
 }
-
 
 QToolButton* speedButton(QWidget* parent, const QString& name, const QString& hint, const QString& icon)
 {
@@ -175,7 +173,6 @@ void TformEditQuestions::FormCreate()
     // The defaults of a new record are no change of the user's.
     dataMain->questionDirty = false;
 }
-
 
 bool TformEditQuestions::ValidateQuestion()
 {
@@ -323,9 +320,9 @@ void TformEditQuestions::speedbuttonNewAnswerFileClick()
             ShowError(QStringLiteral("The name of the Answer File is not valid!"));
             return;
         }
-        const std::optional<QString> folder = vl::dialogs().chooseFolder(
-            QStringLiteral("Select the folder of the Answer File"), globalSettings.folderAnswerFiles,
-            vl::FolderChoice::MayName);
+        const std::optional<QString> folder =
+            vl::dialogs().chooseFolder(QStringLiteral("Select the folder of the Answer File"),
+                                       globalSettings.folderAnswerFiles, vl::FolderChoice::MayName);
         if (!folder || folder->isEmpty())
             return;
         if (!MakeFolderAsked(*folder))

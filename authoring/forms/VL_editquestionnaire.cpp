@@ -27,7 +27,8 @@ QSpinBox* spinner(QWidget* parent, const char* name, const QString& hint, int mi
     return spin;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint = QString())
+QPushButton* button(QWidget* parent, const char* name, const QString& caption,
+                    const QString& hint = QString())
 {
     auto* push = new QPushButton(caption, parent);
     push->setObjectName(QString::fromLatin1(name));
@@ -38,7 +39,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, c
 
 } // namespace
 
-TformEditQuestionnaire::TformEditQuestionnaire(QWidget* owner, bool personal) : QDialog(owner), personalForm(personal)
+TformEditQuestionnaire::TformEditQuestionnaire(QWidget* owner, bool personal)
+    : QDialog(owner), personalForm(personal)
 {
     setObjectName(QStringLiteral("formEditQuestionnaire"));
     setWindowTitle(QStringLiteral("Edit Questionnaire Input Form"));
@@ -52,16 +54,16 @@ TformEditQuestionnaire::TformEditQuestionnaire(QWidget* owner, bool personal) : 
     // Columns of blanks and underscores line up only in a fixed-pitch font.
     MemoEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
-    RzSpinnerLineWidth = spinner(this, "RzSpinnerLineWidth", QStringLiteral("Adjust the Width of the Question Lines"), 10,
-                                 200, 25);
-    RzSpinnerSpaces =
-        spinner(this, "RzSpinnerSpaces", QStringLiteral("Adjust the number of spaces between the Lines"), 0, 100, 1);
-    RzSpinnerAnswerWidth =
-        spinner(this, "RzSpinnerAnswerWidth", QStringLiteral("Adjust the Width of the Answer Lines"), 10, 500, 50);
+    RzSpinnerLineWidth = spinner(this, "RzSpinnerLineWidth",
+                                 QStringLiteral("Adjust the Width of the Question Lines"), 10, 200, 25);
+    RzSpinnerSpaces = spinner(this, "RzSpinnerSpaces",
+                              QStringLiteral("Adjust the number of spaces between the Lines"), 0, 100, 1);
+    RzSpinnerAnswerWidth = spinner(this, "RzSpinnerAnswerWidth",
+                                   QStringLiteral("Adjust the Width of the Answer Lines"), 10, 500, 50);
     RzBitBtnCreate = button(this, "RzBitBtnCreate", QStringLiteral("C&reate"),
                             QStringLiteral("Recreate the default Questionnaire Input Form"));
-    RzBitBtnChangeFont =
-        button(this, "RzBitBtnChangeFont", QStringLiteral("&Font"), QStringLiteral("Change the Font of the Output"));
+    RzBitBtnChangeFont = button(this, "RzBitBtnChangeFont", QStringLiteral("&Font"),
+                                QStringLiteral("Change the Font of the Output"));
     RzBitBtnSave = button(this, "RzBitBtnSave", QStringLiteral("&Save"));
     RzBitBtnClose = button(this, "RzBitBtnClose", QStringLiteral("&Close"));
     RzBitBtnClose->setDefault(true);
@@ -70,10 +72,12 @@ TformEditQuestionnaire::TformEditQuestionnaire(QWidget* owner, bool personal) : 
     StatusBarEdit->setSizeGripEnabled(false);
 
     auto* bottom = new QHBoxLayout;
-    for (QWidget* control : std::initializer_list<QWidget*>{RzSpinnerLineWidth, RzSpinnerSpaces, RzSpinnerAnswerWidth})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{RzSpinnerLineWidth, RzSpinnerSpaces, RzSpinnerAnswerWidth})
         bottom->addWidget(control);
     bottom->addStretch();
-    for (QWidget* control : std::initializer_list<QWidget*>{RzBitBtnCreate, RzBitBtnChangeFont, RzBitBtnSave, RzBitBtnClose})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{RzBitBtnCreate, RzBitBtnChangeFont, RzBitBtnSave, RzBitBtnClose})
         bottom->addWidget(control);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MemoEdit, 1);
@@ -81,7 +85,8 @@ TformEditQuestionnaire::TformEditQuestionnaire(QWidget* owner, bool personal) : 
     layout->addWidget(StatusBarEdit);
 
     connect(RzBitBtnCreate, &QPushButton::clicked, this, &TformEditQuestionnaire::RzBitBtnCreateClick);
-    connect(RzBitBtnChangeFont, &QPushButton::clicked, this, &TformEditQuestionnaire::RzBitBtnChangeFontClick);
+    connect(RzBitBtnChangeFont, &QPushButton::clicked, this,
+            &TformEditQuestionnaire::RzBitBtnChangeFontClick);
     connect(RzBitBtnSave, &QPushButton::clicked, this, &TformEditQuestionnaire::RzBitBtnSaveClick);
     connect(RzBitBtnClose, &QPushButton::clicked, this, &TformEditQuestionnaire::RzBitBtnCloseClick);
     FormCreate();

@@ -45,14 +45,15 @@ TformPrintQuestionnaire::TformPrintQuestionnaire(QWidget* owner) : QDialog(owner
     setObjectName(QStringLiteral("formPrintQuestionnaire"));
     setWindowTitle(QStringLiteral("Print Questionnaire Input Forms"));
 
-    RadioGroupTypeInputForm = new vl::RadioGroup(QStringLiteral("&Type Input form"),
-                                                 {QStringLiteral("Public"), QStringLiteral("Personal")}, 2, this);
+    RadioGroupTypeInputForm = new vl::RadioGroup(
+        QStringLiteral("&Type Input form"), {QStringLiteral("Public"), QStringLiteral("Personal")}, 2, this);
     RadioGroupTypeInputForm->setObjectName(QStringLiteral("RadioGroupTypeInputForm"));
-    RadioGroupPrintDirection = new vl::RadioGroup(QStringLiteral("Print &Direction"),
-                                                  {QStringLiteral("Portrait"), QStringLiteral("Landscape")}, 2, this);
+    RadioGroupPrintDirection =
+        new vl::RadioGroup(QStringLiteral("Print &Direction"),
+                           {QStringLiteral("Portrait"), QStringLiteral("Landscape")}, 2, this);
     RadioGroupPrintDirection->setObjectName(QStringLiteral("RadioGroupPrintDirection"));
-    RadioGroupDensity = new vl::RadioGroup(QStringLiteral("Densit&y"),
-                                           {QStringLiteral("No Lines"), QStringLiteral("Angled Lines")}, 2, this);
+    RadioGroupDensity = new vl::RadioGroup(
+        QStringLiteral("Densit&y"), {QStringLiteral("No Lines"), QStringLiteral("Angled Lines")}, 2, this);
     RadioGroupDensity->setObjectName(QStringLiteral("RadioGroupDensity"));
 
     RzSpinnerNumberOfLines = new QSpinBox(this);
@@ -102,7 +103,8 @@ TformPrintQuestionnaire::TformPrintQuestionnaire(QWidget* owner) : QDialog(owner
             &TformPrintQuestionnaire::RadioGroupTypeInputFormClick);
     connect(RadioGroupPrintDirection, &vl::RadioGroup::clicked, this,
             &TformPrintQuestionnaire::RadioGroupPrintDirectionClick);
-    connect(RadioGroupDensity, &vl::RadioGroup::clicked, this, &TformPrintQuestionnaire::RadioGroupDensityClick);
+    connect(RadioGroupDensity, &vl::RadioGroup::clicked, this,
+            &TformPrintQuestionnaire::RadioGroupDensityClick);
     connect(ButtonPrint, &QPushButton::clicked, this, &TformPrintQuestionnaire::ButtonPrintClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &TformPrintQuestionnaire::ButtonCancelClick);
     connect(RzBitBtnEdit, &QPushButton::clicked, this, &TformPrintQuestionnaire::RzBitBtnEditClick);
@@ -173,7 +175,8 @@ void TformPrintQuestionnaire::ButtonPrintClick()
     if (!ConfirmReportTitle(globalSettings, title))
         return;
     const TInputFormOptions state = options();
-    const QString name = currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
+    const QString name =
+        currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
     // A failure has shown its one message; the dialog stays open so the user can retry or cancel.
     const std::optional<QList<TInputQuestion>> questions = collect(state.personal);
     if (!questions)

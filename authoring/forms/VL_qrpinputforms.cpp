@@ -38,8 +38,8 @@ vl::StandardPageBands inputFormBands(double headerHeight)
     return bands;
 }
 
-void setTitles(vl::Report& report, vl::ReportElement* title, vl::ReportElement* name, const QString& titleText,
-               const QString& questionnaireName)
+void setTitles(vl::Report& report, vl::ReportElement* title, vl::ReportElement* name,
+               const QString& titleText, const QString& questionnaireName)
 {
     title->text = titleText;
     report.title = titleText;
@@ -49,7 +49,8 @@ void setTitles(vl::Report& report, vl::ReportElement* title, vl::ReportElement* 
 } // namespace
 
 TformQRPVLfew::TformQRPVLfew(bool landscape)
-    : m_columns(landscape ? 5 : 3), m_designColumnWidth(landscape ? kLandscapeColumnWidth : kPortraitColumnWidth)
+    : m_columns(landscape ? 5 : 3),
+      m_designColumnWidth(landscape ? kLandscapeColumnWidth : kPortraitColumnWidth)
 {
     report = std::make_unique<vl::Report>(QStringLiteral("Questionnaire"));
     report->orientation = landscape ? vl::ReportOrientation::Landscape : vl::ReportOrientation::Portrait;
@@ -58,11 +59,12 @@ TformQRPVLfew::TformQRPVLfew(bool landscape)
     QRLabelReportTitle = report->element(QStringLiteral("QRLabelReportTitle"));
     QRLabelReportQuestionnaireName = report->element(QStringLiteral("QRLabelReportQuestionnaireName"));
     report->setColumnHeader(QStringLiteral("QRBandColumnHeader"), 6.4)
-        .addLabel(QStringLiteral("QRLabelQuestion"), QRectF(2.1, 1.0, 59.5, 4.5), QStringLiteral("Question and Answers"),
-                  kTen);
+        .addLabel(QStringLiteral("QRLabelQuestion"), QRectF(2.1, 1.0, 59.5, 4.5),
+                  QStringLiteral("Question and Answers"), kTen);
     vl::ReportBand& detail = report->setDetail(QStringLiteral("QRBandDetails"), 19.05);
-    QRLabelQuestionData = &detail.addLabel(QStringLiteral("QRLabelQuestionData"),
-                                           QRectF(2.1, 2.1, landscape ? 52.1 : 59.5, 16.1), QString(), kEight);
+    QRLabelQuestionData =
+        &detail.addLabel(QStringLiteral("QRLabelQuestionData"),
+                         QRectF(2.1, 2.1, landscape ? 52.1 : 59.5, 16.1), QString(), kEight);
     QRLabelQuestionData->wordWrap = true;
     m_designQuestionHeader = report->element(QStringLiteral("QRLabelQuestion"))->rect;
     m_designQuestionData = QRLabelQuestionData->rect;
@@ -177,11 +179,15 @@ TformQRPVLportraitPersonal::TformQRPVLportraitPersonal()
     QRLabelReportTitle = report->element(QStringLiteral("QRLabelReportTitle"));
     QRLabelReportQuestionnaireName = report->element(QStringLiteral("QRLabelReportQuestionnaireName"));
     vl::ReportBand& header = *report->pageHeader();
-    header.addLabel(QStringLiteral("QRLabelQuestion"), QRectF(2.1, 23.3, 78.6, 4.5), QStringLiteral("Question"), kTen);
-    header.addLabel(QStringLiteral("QRLabelAnswer"), QRectF(82.6, 23.3, 106.1, 4.5), QStringLiteral("Answer"), kTen);
+    header.addLabel(QStringLiteral("QRLabelQuestion"), QRectF(2.1, 23.3, 78.6, 4.5),
+                    QStringLiteral("Question"), kTen);
+    header.addLabel(QStringLiteral("QRLabelAnswer"), QRectF(82.6, 23.3, 106.1, 4.5), QStringLiteral("Answer"),
+                    kTen);
     vl::ReportBand& detail = report->setDetail(QStringLiteral("QRBandDetails"), 7.4);
-    QRLabelQuestionData = &detail.addLabel(QStringLiteral("QRLabelQuestionData"), QRectF(2.1, 1.0, 78.6, 5.4), QString(), kTen);
-    QRLabelAnswerData = &detail.addLabel(QStringLiteral("QRLabelAnswerData"), QRectF(82.6, 1.0, 106.1, 5.4), QString(), kTen);
+    QRLabelQuestionData =
+        &detail.addLabel(QStringLiteral("QRLabelQuestionData"), QRectF(2.1, 1.0, 78.6, 5.4), QString(), kTen);
+    QRLabelAnswerData =
+        &detail.addLabel(QStringLiteral("QRLabelAnswerData"), QRectF(82.6, 1.0, 106.1, 5.4), QString(), kTen);
     for (vl::ReportElement* label : {QRLabelQuestionData, QRLabelAnswerData}) {
         label->wordWrap = true;
         label->autoStretch = true;
@@ -288,7 +294,8 @@ void TformQRPVLportraitPersonal::QuickRepVLportraitPersonalAfterPreview()
     questionList.clear();
 }
 
-vl::ReportDocument TformQRPVLportraitPersonal::Generate(const QString& title, const QString& questionnaireName)
+vl::ReportDocument TformQRPVLportraitPersonal::Generate(const QString& title,
+                                                        const QString& questionnaireName)
 {
     setTitles(*report, QRLabelReportTitle, QRLabelReportQuestionnaireName, title, questionnaireName);
     return report->generate();

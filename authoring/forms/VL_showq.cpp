@@ -31,7 +31,6 @@ vl::ClientDataSet& questionnaire()
     return *dataMain->cdsTableQuestionnaire;
 }
 
-
 void creamAndNavy(QWidget* widget)
 {
     QPalette palette = widget->palette();
@@ -114,7 +113,6 @@ void TformShowQuestions::setDirty()
 {
     dataMain->questionnaireQuestionDirty = true;
 }
-
 
 bool TformShowQuestions::ValidateQuestionnaireQuestion()
 {

@@ -65,9 +65,10 @@ void TWizardMemo::keyPressEvent(QKeyEvent* event)
 }
 
 TformVLwizard::TformVLwizard(QWidget* owner)
-    : TWizardDialog(owner, {QStringLiteral("Naming"), QStringLiteral("Context"), QStringLiteral("Goal"),
-                            QStringLiteral("Owner"), QStringLiteral("Host"), QStringLiteral("Folders"),
-                            QStringLiteral("Questions")},
+    : TWizardDialog(owner,
+                    {QStringLiteral("Naming"), QStringLiteral("Context"), QStringLiteral("Goal"),
+                     QStringLiteral("Owner"), QStringLiteral("Host"), QStringLiteral("Folders"),
+                     QStringLiteral("Questions")},
                     170)
 {
     setObjectName(QStringLiteral("formVLwizard"));

@@ -209,19 +209,23 @@ void TQuestionChooser::build()
     // The buttons between the lists
     auto* buttons = new QVBoxLayout;
     buttons->addStretch(1);
-    RzToolbarButtonQuestionsAddOne = MakeListButton(this, "RzToolbarButtonQuestionsAddOne",
-                                                    QStringLiteral("Add selected Question"), veloraIcon("insert"));
-    RzToolbarButtonQuestionsAddAll = MakeListButton(this, "RzToolbarButtonQuestionsAddAll",
-                                                    QStringLiteral("Add all Questions"), veloraIcon("questions"));
-    RzToolbarButtonQuestionsDeleteOne = MakeListButton(
-        this, "RzToolbarButtonQuestionsDeleteOne", QStringLiteral("Remove the selected Question"), veloraIcon("delete"));
-    RzToolbarButtonQuestionsDeleteAll =
-        MakeListButton(this, "RzToolbarButtonQuestionsDeleteAll",
-                       QStringLiteral("Remove all the Questions from the Questions List"), veloraIcon("close"));
-    RzToolbarButtonQuestionsUp = MakeListButton(this, "RzToolbarButtonQuestionsUp",
-                                                QStringLiteral("Move the selected Question up"), veloraIcon("up"));
-    RzToolbarButtonQuestionsDown = MakeListButton(this, "RzToolbarButtonQuestionsDown",
-                                                  QStringLiteral("Move the selected Question down"), veloraIcon("down"));
+    RzToolbarButtonQuestionsAddOne =
+        MakeListButton(this, "RzToolbarButtonQuestionsAddOne", QStringLiteral("Add selected Question"),
+                       veloraIcon("insert"));
+    RzToolbarButtonQuestionsAddAll = MakeListButton(
+        this, "RzToolbarButtonQuestionsAddAll", QStringLiteral("Add all Questions"), veloraIcon("questions"));
+    RzToolbarButtonQuestionsDeleteOne =
+        MakeListButton(this, "RzToolbarButtonQuestionsDeleteOne",
+                       QStringLiteral("Remove the selected Question"), veloraIcon("delete"));
+    RzToolbarButtonQuestionsDeleteAll = MakeListButton(
+        this, "RzToolbarButtonQuestionsDeleteAll",
+        QStringLiteral("Remove all the Questions from the Questions List"), veloraIcon("close"));
+    RzToolbarButtonQuestionsUp =
+        MakeListButton(this, "RzToolbarButtonQuestionsUp", QStringLiteral("Move the selected Question up"),
+                       veloraIcon("up"));
+    RzToolbarButtonQuestionsDown =
+        MakeListButton(this, "RzToolbarButtonQuestionsDown",
+                       QStringLiteral("Move the selected Question down"), veloraIcon("down"));
     for (QToolButton* button :
          {RzToolbarButtonQuestionsAddOne, RzToolbarButtonQuestionsAddAll, RzToolbarButtonQuestionsDeleteOne,
           RzToolbarButtonQuestionsDeleteAll, RzToolbarButtonQuestionsUp, RzToolbarButtonQuestionsDown})
@@ -424,8 +428,8 @@ void TQuestionChooser::menuitemOpenFileAtCursorClick()
 
 void TQuestionChooser::menuitemChangeQuestionFileDirectoryClick()
 {
-    const std::optional<QString> folder =
-        vl::dialogs().chooseFolder(QStringLiteral("Change Question File Directory"), m_folder, vl::FolderChoice::Existing);
+    const std::optional<QString> folder = vl::dialogs().chooseFolder(
+        QStringLiteral("Change Question File Directory"), m_folder, vl::FolderChoice::Existing);
     if (!folder || folder->isEmpty() || !QFileInfo(*folder).isDir())
         return;
     m_folder = *folder;

@@ -57,8 +57,8 @@ protected:
         QList<TQuestionEntry> entries;
         for (int i = 0; i < questions; ++i)
             entries.append({QStringLiteral("Q%1").arg(i, 2, 10, QLatin1Char('0')),
-                            QStringLiteral("Question number %1").arg(i), QStringLiteral("Description %1").arg(i),
-                            QStringLiteral("N"), QString()});
+                            QStringLiteral("Question number %1").arg(i),
+                            QStringLiteral("Description %1").arg(i), QStringLiteral("N"), QString()});
         vltest::writeQuestionFile(data, path, entries);
     }
 

@@ -49,7 +49,8 @@ std::vector<PageContent> publicPages(const vl::ReportDocument& document)
     return pages;
 }
 
-vl::ReportDocument printPublic(TformQRPVLfew& form, int questions, int copies, int lines, bool drawLines = true)
+vl::ReportDocument printPublic(TformQRPVLfew& form, int questions, int copies, int lines,
+                               bool drawLines = true)
 {
     form.GetQuestionList() = numbered(questions);
     form.copyCount = copies;
@@ -86,13 +87,12 @@ TEST(InputFormReports, PagesAndColumnsForOneToSevenQuestions)
         std::vector<int> questionsPerPage;
     };
     const Case cases[] = {
-        {false, 1, 2, {1, 1}},          {false, 3, 2, {3, 3}},       {false, 5, 2, {3, 2, 3, 2}},
-        {false, 7, 1, {3, 3, 1}},       {true, 1, 1, {1}},           {true, 5, 2, {5, 5}},
-        {true, 6, 1, {5, 1}},           {true, 7, 2, {5, 2, 5, 2}},
+        {false, 1, 2, {1, 1}}, {false, 3, 2, {3, 3}}, {false, 5, 2, {3, 2, 3, 2}}, {false, 7, 1, {3, 3, 1}},
+        {true, 1, 1, {1}},     {true, 5, 2, {5, 5}},  {true, 6, 1, {5, 1}},        {true, 7, 2, {5, 2, 5, 2}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.landscape ? "landscape " : "portrait ") << c.questions << " x"
-                                        << c.copies);
+        SCOPED_TRACE(testing::Message()
+                     << (c.landscape ? "landscape " : "portrait ") << c.questions << " x" << c.copies);
         std::unique_ptr<TformQRPVLfew> form;
         if (c.landscape)
             form = std::make_unique<TformQRPVLlandscapeFew>();
@@ -125,7 +125,8 @@ TEST(InputFormReports, NoLinesPrintsUnframedRows)
 TEST(InputFormReports, PersonalFormShowsTickBoxesOrALineAndStartsEachCopyOnANewPage)
 {
     TformQRPVLportraitPersonal form;
-    form.GetQuestionList() = {{"Happy?", QStringList{"Yes", "No"}}, {"Name?", std::nullopt}, {"Empty?", QStringList{}}};
+    form.GetQuestionList() = {
+        {"Happy?", QStringList{"Yes", "No"}}, {"Name?", std::nullopt}, {"Empty?", QStringList{}}};
     form.copyCount = 3;
     const vl::ReportDocument document = form.Generate("Questionnaire", "Survey");
     ASSERT_EQ(document.pageCount(), 3);
@@ -232,8 +233,11 @@ TEST(InputFormReports, EveryQuestionOfThePublicFormStaysInOneColumnWithLargeMarg
     };
     // A portrait column holds 297 - 80 - 24.1 - 12.7 - 6.4 = 173.8 mm: nine rows of 19.05, the
     // question and eight answer rows; a landscape one 210 - 80 - 43.2 = 86.8 mm: four rows.
-    const Case cases[] = {{false, 40, 40, 40, 8}, {true, 40, 40, 40, 3}, {false, 40, 10, 10, 9},
-                          {false, 10, 10, 10, 11}, {true, 10, 10, 10, 6}};
+    const Case cases[] = {{false, 40, 40, 40, 8},
+                          {true, 40, 40, 40, 3},
+                          {false, 40, 10, 10, 9},
+                          {false, 10, 10, 10, 11},
+                          {true, 10, 10, 10, 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.landscape ? "landscape" : "portrait") << " top " << c.top
                                         << " sides " << c.side << " bottom " << c.bottom);
@@ -380,7 +384,8 @@ TEST_F(PrintQuestionnaire, PrintPreviewsTheChosenFormAndClosesWhenAsked)
     dialog.ButtonPrintClick();
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0].pageCount(), 2);
-    EXPECT_EQ(previews[0].pages[0].itemsNamed("QRLabelAnswerData")[0]->lines, (QStringList{"[  ] Yes", "[  ] No"}));
+    EXPECT_EQ(previews[0].pages[0].itemsNamed("QRLabelAnswerData")[0]->lines,
+              (QStringList{"[  ] Yes", "[  ] No"}));
     EXPECT_EQ(previews[0].pages[0].firstItem("QRLabelReportQuestionnaireName")->text(), "\"Survey\"");
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     EXPECT_TRUE(FormQRPVLportraitPersonal().questionList.isEmpty());
@@ -471,8 +476,9 @@ TEST_F(PrintQuestionnaire, MarginsWithoutRoomAreSaidBeforePrintingAndCutQuestion
     globalSettings.bottomMargin = 60;
     boxes.clearRecord();
     dialog.ButtonPrintClick();
-    EXPECT_EQ(messageTexts(), QStringList{"With the report margins, a page cannot hold the whole of the following "
-                                          "question(s); each is printed cut to one page:\nHappy?"});
+    EXPECT_EQ(messageTexts(),
+              QStringList{"With the report margins, a page cannot hold the whole of the following "
+                          "question(s); each is printed cut to one page:\nHappy?"});
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
 }
@@ -499,7 +505,8 @@ TEST_F(PrintQuestionnaire, EditorLaysTheFormOutWithTheDialogsChoicesAndSavesIt)
     const QString header = "Happy?" + QString(4, ' ') + "  " + "Age?" + QString(6, ' ') + "  ";
     const QString row = "__________  __________  ";
     EXPECT_EQ(laidOut, header + "\n" + row + "\n" + row);
-    EXPECT_EQ(vltest::readFile(tmp.filePath("output/form.txt")), (header + "\r\n" + row + "\r\n" + row).toUtf8());
+    EXPECT_EQ(vltest::readFile(tmp.filePath("output/form.txt")),
+              (header + "\r\n" + row + "\r\n" + row).toUtf8());
     ASSERT_FALSE(boxes.shown().empty());
     EXPECT_EQ(boxes.shown().back().text, globalSettings.folderOutputFiles);
 }
