@@ -293,22 +293,15 @@ void TformMaintainAnswerFiles::raizeToolButtonFontClick()
 
 void TformMaintainAnswerFiles::raizeToolButtonPrintClick()
 {
-    QString title = QStringLiteral("Answer File");
-    if (!ConfirmReportTitle(globalSettings, title))
-        return;
-    std::unique_ptr<TformQRPAnswerFiles> report;
-    {
-        const vl::HourglassCursor hourglass;
+    TLineListPrint print;
+    print.lines = AnswerLines(memoAnswerFile->toPlainText());
+    print.title = QStringLiteral("Answer File");
+    print.rightText = answerFileName.toLower();
+    if (fontChanged) {
         const QFont font = memoAnswerFile->font();
-        if (fontChanged)
-            report = std::make_unique<TformQRPAnswerFiles>(font.pointSize(), font.family());
-        else
-            report = std::make_unique<TformQRPAnswerFiles>();
-        report->quickreportstringsbandAnswerFileItems = AnswerLines(memoAnswerFile->toPlainText());
-        report->setReportTitle(title);
-        report->setReportFileName(answerFileName.toLower());
+        print.font = vl::ReportFont{font.family(), double(font.pointSize())};
     }
-    report->Preview();
+    PrintLineList(std::move(print), globalSettings);
 }
 
 void TformMaintainAnswerFiles::FormShow()

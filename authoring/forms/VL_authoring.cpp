@@ -29,21 +29,13 @@ void printMemo(const QString& memoText, bool memoFontChanged, const QFont& memoF
 {
     const QString name =
         currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
-    QString title = QStringLiteral("Questionnaire '") + name + QLatin1Char('\'');
-    if (!ConfirmReportTitle(globalSettings, title))
-        return;
-    std::unique_ptr<TformQRPAnswerFiles> report;
-    {
-        const vl::HourglassCursor hourglass;
-        if (memoFontChanged)
-            report = std::make_unique<TformQRPAnswerFiles>(memoFont.pointSize(), memoFont.family());
-        else
-            report = std::make_unique<TformQRPAnswerFiles>();
-        report->quickreportstringsbandAnswerFileItems = AnswerLines(memoText);
-        report->setReportTitle(title);
-        report->setReportFileName(rightText);
-    }
-    report->Preview();
+    TLineListPrint print;
+    print.lines = AnswerLines(memoText);
+    print.title = QStringLiteral("Questionnaire '") + name + QLatin1Char('\'');
+    print.rightText = rightText;
+    if (memoFontChanged)
+        print.font = vl::ReportFont{memoFont.family(), double(memoFont.pointSize())};
+    PrintLineList(std::move(print), globalSettings);
 }
 
 } // namespace
@@ -112,11 +104,10 @@ void actionAppMaintainAnswerFilesExecute(QWidget* owner)
 
 void actionVLprintQuestionsExecute()
 {
-    vl::ClientDataSet& table = *dataMain->cdsTableQuestionnaire;
-    const vl::ScanGuard scan(table);
-    TformQRPQuestion& report = FormQRPQuestion();
-    report.QRLabelReportFileName->text = table.fileName().toLower();
-    report.PrintQuestions(1);
+    PrintQuestionList(*dataMain->cdsTableQuestionnaire,
+                      currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName
+                                                    : QString(),
+                      globalSettings);
 }
 
 void RzToolbarButtonContextPrintClick(const QString& memoText, bool memoFontChanged, const QFont& memoFont)

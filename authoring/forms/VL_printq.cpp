@@ -17,29 +17,6 @@
 #include "platform/gui/modal.h"
 #include "platform/gui/radiogroup.h"
 
-namespace {
-
-const QString kNoQuestions = QStringLiteral("The Questionnaire holds no Questions to print!");
-const QString kNoRoom = QStringLiteral("The report margins leave no room on a page for a question and its "
-                                       "answers.\nPlease choose smaller margins in the Global Options.");
-
-// Names the questions that a page cannot hold whole, before they are printed cut.
-void tellCutQuestions(const QStringList& cut)
-{
-    if (cut.isEmpty())
-        return;
-    constexpr qsizetype kNamed = 10;
-    QString text = QStringLiteral("With the report margins, a page cannot hold the whole of the following "
-                                  "question(s); each is printed cut to one page:");
-    for (qsizetype i = 0; i < std::min(kNamed, cut.size()); ++i)
-        text += QStringLiteral("\n") + cut.at(i);
-    if (cut.size() > kNamed)
-        text += QStringLiteral("\n... and %1 more").arg(cut.size() - kNamed);
-    ShowInformation(text);
-}
-
-} // namespace
-
 TformPrintQuestionnaire::TformPrintQuestionnaire(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("formPrintQuestionnaire"));
@@ -159,58 +136,29 @@ void TformPrintQuestionnaire::RadioGroupDensityClick()
     showOptions(state);
 }
 
-std::optional<QList<TInputQuestion>> TformPrintQuestionnaire::collect(bool personal)
+TInputFormRequest TformPrintQuestionnaire::printRequest() const
 {
-    try {
-        return CollectQuestions(*dataMain->cdsTableQuestionnaire, personal);
-    } catch (const InputFormError& error) {
-        ShowError(QString::fromUtf8(error.what()));
-        return std::nullopt;
-    }
+    const TInputFormOptions state = options();
+    TInputFormRequest request;
+    request.personal = state.personal;
+    request.landscape = state.landscape;
+    request.angledLines = state.angledLines;
+    request.answerLines = state.answerLines;
+    request.copies = state.copies;
+    request.questionnaireName =
+        currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
+    return request;
 }
 
 void TformPrintQuestionnaire::ButtonPrintClick()
 {
-    QString title = QStringLiteral("Questionnaire");
-    if (!ConfirmReportTitle(globalSettings, title))
+    TInputFormRequest request = printRequest();
+    if (!ConfirmReportTitle(globalSettings, request.title))
         return;
-    const TInputFormOptions state = options();
-    const QString name =
-        currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
-    // A failure has shown its one message; the dialog stays open so the user can retry or cancel.
-    const std::optional<QList<TInputQuestion>> questions = collect(state.personal);
-    if (!questions)
+    // A print that did not happen has said why; the dialog stays open so the user can retry or
+    // cancel.
+    if (!PrintInputForms(request, *dataMain->cdsTableQuestionnaire, globalSettings))
         return;
-    if (questions->isEmpty()) {
-        // Possible with a hand-made or imported questionnaire: there is nothing to lay out.
-        ShowInformation(kNoQuestions);
-        return;
-    }
-    // A question stays whole in one column of a page; margins that leave no room for one print
-    // nothing, and the dialog stays open.
-    if (state.personal) {
-        TformQRPVLportraitPersonal& form = FormQRPVLportraitPersonal();
-        if (form.TextLinesThatFit() == 0) {
-            ShowInformation(kNoRoom);
-            return;
-        }
-        form.GetQuestionList() = *questions;
-        form.copyCount = state.copies;
-        tellCutQuestions(form.QuestionsCutToThePage());
-        form.Preview(title, name);
-    } else {
-        TformQRPVLfew& form = state.landscape ? static_cast<TformQRPVLfew&>(FormQRPVLlandscapeFew())
-                                              : static_cast<TformQRPVLfew&>(FormQRPVLportraitFew());
-        if (form.AnswerRowsThatFit() == 0) {
-            ShowInformation(kNoRoom);
-            return;
-        }
-        form.GetQuestionList() = *questions;
-        form.copyCount = state.copies;
-        form.answerLines = state.answerLines;
-        form.drawLines = state.angledLines;
-        form.Preview(title, name);
-    }
     if (CheckBoxCloseAfterPrint->isChecked())
         accept();
 }
@@ -222,18 +170,16 @@ void TformPrintQuestionnaire::ButtonCancelClick()
 
 void TformPrintQuestionnaire::RzBitBtnEditClick()
 {
-    const TInputFormOptions state = options();
-    std::optional<QList<TInputQuestion>> questions = collect(state.personal);
+    const TInputFormRequest request = printRequest();
+    const std::optional<QList<TInputQuestion>> questions =
+        InputFormQuestions(*dataMain->cdsTableQuestionnaire, request.personal);
     if (!questions)
         return;
-    if (questions->isEmpty()) {
-        ShowInformation(kNoQuestions);
-        return;
-    }
-    TformEditQuestionnaire editor(this, state.personal);
-    editor.answerLines = state.answerLines;
-    editor.drawLines = state.angledLines;
-    editor.questionList = *questions;
+    TTextFormLayout layout;
+    layout.personal = request.personal;
+    layout.answerLines = request.answerLines;
+    layout.drawLines = request.angledLines;
+    TformEditQuestionnaire editor(this, layout, *questions, globalSettings);
     vl::showModal(editor);
 }
 

@@ -45,9 +45,8 @@ public:
 private:
     // Shows the options' state in the controls.
     void showOptions(const TInputFormOptions& state);
-    // The questions of the open questionnaire; shows the failure message and returns nothing
-    // when they cannot be read.
-    std::optional<QList<TInputQuestion>> collect(bool personal);
+    // What the controls ask to print, under the default title.
+    TInputFormRequest printRequest() const;
 };
 
 // actionVLprintQuestionnaire and the session dialog's print button: the dialog, modal.

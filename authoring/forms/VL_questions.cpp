@@ -365,11 +365,7 @@ void TformMaintainQuestions::raizeToolButtonCloseClick()
 
 void TformMaintainQuestions::raizeToolButtonPrintClick()
 {
-    vl::ClientDataSet& table = questions();
-    const vl::ScanGuard scan(table);
-    TformQRPQuestion& report = FormQRPQuestion();
-    report.QRLabelReportFileName->text = table.fileName().toLower();
-    report.PrintQuestions(0);
+    PrintQuestionList(questions(), QStringLiteral("Questions"), globalSettings);
 }
 
 void TformMaintainQuestions::raizeToolButtonSearchClick()

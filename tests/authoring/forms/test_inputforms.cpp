@@ -63,7 +63,7 @@ vl::ReportDocument printPublic(TformQRPVLfew& form, int questions, int copies, i
 
 TEST(InputFormReports, PortraitFormFillsThreeColumnsAPageAndStartsEveryCopyOnANewPage)
 {
-    TformQRPVLportraitFew form;
+    TformQRPVLportraitFew form(globalSettings);
     const auto pages = publicPages(printPublic(form, 4, 2, 4));
     ASSERT_EQ(pages.size(), 4u);
     EXPECT_EQ(pages[0].questions, (QStringList{"Question 1", "Question 2", "Question 3"}));
@@ -95,9 +95,9 @@ TEST(InputFormReports, PagesAndColumnsForOneToSevenQuestions)
                      << (c.landscape ? "landscape " : "portrait ") << c.questions << " x" << c.copies);
         std::unique_ptr<TformQRPVLfew> form;
         if (c.landscape)
-            form = std::make_unique<TformQRPVLlandscapeFew>();
+            form = std::make_unique<TformQRPVLlandscapeFew>(globalSettings);
         else
-            form = std::make_unique<TformQRPVLportraitFew>();
+            form = std::make_unique<TformQRPVLportraitFew>(globalSettings);
         const vl::ReportDocument document = printPublic(*form, c.questions, c.copies, 6);
         EXPECT_EQ(document.orientation,
                   c.landscape ? vl::ReportOrientation::Landscape : vl::ReportOrientation::Portrait);
@@ -111,7 +111,7 @@ TEST(InputFormReports, PagesAndColumnsForOneToSevenQuestions)
 
 TEST(InputFormReports, NoLinesPrintsUnframedRows)
 {
-    TformQRPVLlandscapeFew form;
+    TformQRPVLlandscapeFew form(globalSettings);
     const vl::ReportDocument document = printPublic(form, 1, 1, 6, false);
     const auto rows = document.pages.at(0).itemsNamed("QRLabelQuestionData");
     ASSERT_EQ(rows.size(), 7u);
@@ -124,7 +124,7 @@ TEST(InputFormReports, NoLinesPrintsUnframedRows)
 
 TEST(InputFormReports, PersonalFormShowsTickBoxesOrALineAndStartsEachCopyOnANewPage)
 {
-    TformQRPVLportraitPersonal form;
+    TformQRPVLportraitPersonal form(globalSettings);
     form.GetQuestionList() = {
         {"Happy?", QStringList{"Yes", "No"}}, {"Name?", std::nullopt}, {"Empty?", QStringList{}}};
     form.copyCount = 3;
@@ -156,8 +156,8 @@ TEST(InputFormReports, ThePreviewLaysTheFormsOutPageByPage)
         vltest::expectPagesOfWholeLayout(pages, whole);
     };
 
-    TformQRPVLportraitFew portrait;
-    TformQRPVLlandscapeFew landscape;
+    TformQRPVLportraitFew portrait(globalSettings);
+    TformQRPVLlandscapeFew landscape(globalSettings);
     for (TformQRPVLfew* form :
          {static_cast<TformQRPVLfew*>(&portrait), static_cast<TformQRPVLfew*>(&landscape)}) {
         form->report->setPrintDateTime(when);
@@ -169,7 +169,7 @@ TEST(InputFormReports, ThePreviewLaysTheFormsOutPageByPage)
         EXPECT_TRUE(form->questionList.isEmpty());
     }
 
-    TformQRPVLportraitPersonal personal;
+    TformQRPVLportraitPersonal personal(globalSettings);
     personal.report->setPrintDateTime(when);
     QList<TInputQuestion> questions;
     for (int i = 1; i <= 40; ++i)
@@ -244,9 +244,9 @@ TEST(InputFormReports, EveryQuestionOfThePublicFormStaysInOneColumnWithLargeMarg
         const Margins margins(c.top, c.side, c.bottom, c.side);
         std::unique_ptr<TformQRPVLfew> form;
         if (c.landscape)
-            form = std::make_unique<TformQRPVLlandscapeFew>();
+            form = std::make_unique<TformQRPVLlandscapeFew>(globalSettings);
         else
-            form = std::make_unique<TformQRPVLportraitFew>();
+            form = std::make_unique<TformQRPVLportraitFew>(globalSettings);
         const int columns = c.landscape ? 5 : 3;
         EXPECT_EQ(form->AnswerRowsThatFit(), c.answerRows);
         const vl::ReportDocument document = printPublic(*form, 7, 2, c.landscape ? 6 : 11);
@@ -294,16 +294,16 @@ TEST(InputFormReports, MarginsThatLeaveNoRoomForAQuestionLayOutNone)
         const Margins margins(landscape ? 70 : 110, 10, landscape ? 70 : 110, 10);
         std::unique_ptr<TformQRPVLfew> form;
         if (landscape)
-            form = std::make_unique<TformQRPVLlandscapeFew>();
+            form = std::make_unique<TformQRPVLlandscapeFew>(globalSettings);
         else
-            form = std::make_unique<TformQRPVLportraitFew>();
+            form = std::make_unique<TformQRPVLportraitFew>(globalSettings);
         EXPECT_EQ(form->AnswerRowsThatFit(), 0);
         const vl::ReportDocument document = printPublic(*form, 3, 1, 1, false);
         for (const vl::ReportPage& page : document.pages)
             EXPECT_TRUE(page.itemsNamed("QRLabelQuestionData").empty());
     }
     const Margins margins(125, 10, 125, 10);
-    TformQRPVLportraitPersonal personal;
+    TformQRPVLportraitPersonal personal(globalSettings);
     EXPECT_EQ(personal.TextLinesThatFit(), 0);
 }
 
@@ -315,7 +315,7 @@ TEST(InputFormReports, EveryQuestionOfThePersonalFormStaysWholeOnOnePageInsideTh
     QStringList many;
     for (int i = 1; i <= 80; ++i)
         many << QStringLiteral("Answer %1").arg(i);
-    TformQRPVLportraitPersonal form;
+    TformQRPVLportraitPersonal form(globalSettings);
     form.GetQuestionList() = {{"Happy?", QStringList{"Yes", "No"}},
                               {"Which town?", many},
                               {"Name?", std::nullopt},
@@ -388,7 +388,55 @@ TEST_F(PrintQuestionnaire, PrintPreviewsTheChosenFormAndClosesWhenAsked)
               (QStringList{"[  ] Yes", "[  ] No"}));
     EXPECT_EQ(previews[0].pages[0].firstItem("QRLabelReportQuestionnaireName")->text(), "\"Survey\"");
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
-    EXPECT_TRUE(FormQRPVLportraitPersonal().questionList.isEmpty());
+}
+
+// The print takes what the dialog asked for as a plain value, so it runs without the dialog.
+TEST_F(PrintQuestionnaire, TheFormsArePrintedFromARequestValueWithoutTheDialog)
+{
+    TInputFormRequest request;
+    request.landscape = true;
+    request.answerLines = 3;
+    request.copies = 2;
+    request.title = "Forms of May";
+    request.questionnaireName = "Survey";
+    ASSERT_TRUE(PrintInputForms(request, *data.cdsTableQuestionnaire, globalSettings));
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].orientation, vl::ReportOrientation::Landscape);
+    const auto pages = publicPages(previews[0]);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].questions, (QStringList{"Happy?", "Age?"}));
+    EXPECT_EQ(pages[0].rows, 2 * (1 + 3));
+    EXPECT_EQ(previews[0].pages[0].firstItem("QRLabelReportTitle")->text(), "Forms of May");
+    EXPECT_EQ(previews[0].pages[0].firstItem("QRLabelReportQuestionnaireName")->text(), "\"Survey\"");
+
+    request.personal = true;
+    request.copies = 1;
+    ASSERT_TRUE(PrintInputForms(request, *data.cdsTableQuestionnaire, globalSettings));
+    ASSERT_EQ(previews.size(), 2u);
+    EXPECT_EQ(previews[1].orientation, vl::ReportOrientation::Portrait);
+    EXPECT_EQ(previews[1].pages[0].itemsNamed("QRLabelAnswerData")[0]->lines,
+              (QStringList{"[  ] Yes", "[  ] No"}));
+    EXPECT_TRUE(messageTexts().isEmpty());
+}
+
+// The title typed at the prompt is the title the forms are printed under.
+TEST_F(PrintQuestionnaire, TheTitleTypedAtThePromptTitlesThePrintedForms)
+{
+    globalSettings.promptReportTitle = true;
+    TformPrintQuestionnaire dialog;
+    dialog.show();
+    dialog.findChild<QCheckBox*>("CheckBoxCloseAfterPrint")->setChecked(false);
+    boxes.answerInput(QStringLiteral("Forms of May"));
+    dialog.ButtonPrintClick();
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].pages[0].firstItem("QRLabelReportTitle")->text(), "Forms of May");
+    EXPECT_EQ(previews[0].pages[0].firstItem("QRLabelReportQuestionnaireName")->text(), "\"Survey\"");
+
+    // A cancelled prompt prints nothing.
+    boxes.answerInput(std::nullopt);
+    dialog.ButtonPrintClick();
+    EXPECT_EQ(previews.size(), 1u);
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(PrintQuestionnaire, UnreadableAnswerFileShowsOneMessageAndKeepsTheDialogOpen)
@@ -458,7 +506,6 @@ TEST_F(PrintQuestionnaire, MarginsWithoutRoomAreSaidBeforePrintingAndCutQuestion
     EXPECT_EQ(messageTexts(), QStringList{noRoom});
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 0);
-    EXPECT_TRUE(FormQRPVLportraitFew().questionList.isEmpty());
 
     globalSettings.topMargin = 125;
     globalSettings.bottomMargin = 125;
@@ -513,8 +560,9 @@ TEST_F(PrintQuestionnaire, EditorLaysTheFormOutWithTheDialogsChoicesAndSavesIt)
 
 TEST_F(PrintQuestionnaire, EditorThatCannotSaveKeepsItsTextAndSaysSo)
 {
-    TformEditQuestionnaire editor(nullptr, true);
-    editor.questionList = {{"Happy?", QStringList{"Yes", "No"}}};
+    TTextFormLayout personal;
+    personal.personal = true;
+    TformEditQuestionnaire editor(nullptr, personal, {{"Happy?", QStringList{"Yes", "No"}}}, globalSettings);
     editor.show();
     editor.MemoEdit->appendPlainText("typed by hand");
     boxes.answerFiles(QStringList{tmp.filePath("no-such-folder/form.txt")});
