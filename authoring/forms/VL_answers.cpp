@@ -38,13 +38,15 @@ QString tooLongMessage()
 
 } // namespace
 
-TformMaintainAnswerFiles::TformMaintainAnswerFiles(QWidget* owner) : TformTemplateDialog(owner)
+TformMaintainAnswerFiles::TformMaintainAnswerFiles(const TGlobalSettings& settings, QWidget* owner)
+    : TformTemplateDialog(owner), m_settings(settings)
 {
     build();
 }
 
-TformMaintainAnswerFiles::TformMaintainAnswerFiles(QWidget* owner, const QString& path)
-    : TformTemplateDialog(owner)
+TformMaintainAnswerFiles::TformMaintainAnswerFiles(const TGlobalSettings& settings, QWidget* owner,
+                                                   const QString& path)
+    : TformTemplateDialog(owner), m_settings(settings)
 {
     build();
     fileOpen = true;
@@ -221,7 +223,7 @@ std::optional<QString> TformMaintainAnswerFiles::chooseAnswerFile(vl::FileDialog
     vl::FileDialogRequest request;
     request.mode = mode;
     request.caption = caption;
-    request.folder = globalSettings.folderAnswerFiles;
+    request.folder = m_settings.folderAnswerFiles;
     request.filter = answerFileFilter();
     request.defaultSuffix = QStringLiteral("txt");
     request.overwritePrompt = true;
@@ -301,7 +303,7 @@ void TformMaintainAnswerFiles::raizeToolButtonPrintClick()
         const QFont font = memoAnswerFile->font();
         print.font = vl::ReportFont{font.family(), double(font.pointSize())};
     }
-    PrintLineList(std::move(print), globalSettings);
+    PrintLineList(std::move(print), m_settings);
 }
 
 void TformMaintainAnswerFiles::FormShow()

@@ -12,17 +12,20 @@ class QLabel;
 class QPlainTextEdit;
 class QToolButton;
 
+class TGlobalSettings;
+
 // The answer-file editor: creates, opens, edits, saves, discards and prints one answer file at
-// a time, or (created with a path) the one given file.
+// a time, or (created with a path) the one given file. It offers the settings' answer-file
+// folder and prints with their report settings.
 class TformMaintainAnswerFiles : public TformTemplateDialog
 {
     Q_OBJECT
 
 public:
     // The free editor (New and Open available).
-    explicit TformMaintainAnswerFiles(QWidget* owner);
+    TformMaintainAnswerFiles(const TGlobalSettings& settings, QWidget* owner);
     // The editor of one file; when the path does not exist, it starts empty and Save creates it.
-    TformMaintainAnswerFiles(QWidget* owner, const QString& path);
+    TformMaintainAnswerFiles(const TGlobalSettings& settings, QWidget* owner, const QString& path);
 
     bool fileOpen = false;
     bool textModified = false;
@@ -75,5 +78,7 @@ private:
     // cancelled, the name is refused or the open file could not be saved.
     std::optional<QString> chooseAnswerFile(vl::FileDialogRequest::Mode mode, const QString& caption);
     void setMemoText(const QString& text);
+
+    const TGlobalSettings& m_settings;
     bool m_shown = false;
 };

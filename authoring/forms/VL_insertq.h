@@ -5,12 +5,14 @@
 #include <QStringList>
 
 #include "authoring/forms/VL_wizardquestions.h"
+#include "frame/base/VL_context.h"
 
 class QGroupBox;
 class QListWidget;
 class QPushButton;
 
-// Appends questions chosen from question files to the open questionnaire. Its chooser is the
+// Appends questions chosen from question files of the settings' question folder to the open
+// questionnaire (the data module's cdsTableQuestionnaire). Its chooser is the
 // question page of the new-questionnaire wizard; OK appends the chosen questions the
 // questionnaire does not hold yet, Cancel forgets them.
 class TformInsertQuestions : public QDialog
@@ -18,7 +20,7 @@ class TformInsertQuestions : public QDialog
     Q_OBJECT
 
 public:
-    explicit TformInsertQuestions(QWidget* owner);
+    TformInsertQuestions(const TVeloraContext& context, QWidget* owner);
 
     QGroupBox* GroupBoxAvailableQuestions = nullptr;
     TQuestionChooser* questions = nullptr;
@@ -52,5 +54,6 @@ protected:
 private:
     void build();
 
+    const TVeloraContext m_context;
     bool m_shown = false;
 };

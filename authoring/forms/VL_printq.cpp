@@ -17,7 +17,8 @@
 #include "platform/gui/modal.h"
 #include "platform/gui/radiogroup.h"
 
-TformPrintQuestionnaire::TformPrintQuestionnaire(QWidget* owner) : QDialog(owner)
+TformPrintQuestionnaire::TformPrintQuestionnaire(const TVeloraContext& context, QWidget* owner)
+    : QDialog(owner), m_context(context)
 {
     setObjectName(QStringLiteral("formPrintQuestionnaire"));
     setWindowTitle(QStringLiteral("Print Questionnaire Input Forms"));
@@ -146,18 +147,18 @@ TInputFormRequest TformPrintQuestionnaire::printRequest() const
     request.answerLines = state.answerLines;
     request.copies = state.copies;
     request.questionnaireName =
-        currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
+        m_context.questionnaire.IsOpen() ? m_context.questionnaire.GetData().questionnaireName : QString();
     return request;
 }
 
 void TformPrintQuestionnaire::ButtonPrintClick()
 {
     TInputFormRequest request = printRequest();
-    if (!ConfirmReportTitle(globalSettings, request.title))
+    if (!ConfirmReportTitle(m_context.settings, request.title))
         return;
     // A print that did not happen has said why; the dialog stays open so the user can retry or
     // cancel.
-    if (!PrintInputForms(request, *dataMain->cdsTableQuestionnaire, globalSettings))
+    if (!PrintInputForms(request, *m_context.data.cdsTableQuestionnaire, m_context.settings))
         return;
     if (CheckBoxCloseAfterPrint->isChecked())
         accept();
@@ -172,19 +173,19 @@ void TformPrintQuestionnaire::RzBitBtnEditClick()
 {
     const TInputFormRequest request = printRequest();
     const std::optional<QList<TInputQuestion>> questions =
-        InputFormQuestions(*dataMain->cdsTableQuestionnaire, request.personal);
+        InputFormQuestions(*m_context.data.cdsTableQuestionnaire, request.personal);
     if (!questions)
         return;
     TTextFormLayout layout;
     layout.personal = request.personal;
     layout.answerLines = request.answerLines;
     layout.drawLines = request.angledLines;
-    TformEditQuestionnaire editor(this, layout, *questions, globalSettings);
+    TformEditQuestionnaire editor(this, layout, *questions, m_context.settings);
     vl::showModal(editor);
 }
 
-void actionVLprintQuestionnaireExecute(QWidget* owner)
+void actionVLprintQuestionnaireExecute(const TVeloraContext& context, QWidget* owner)
 {
-    TformPrintQuestionnaire dialog(owner);
+    TformPrintQuestionnaire dialog(context, owner);
     vl::showModal(dialog);
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "authoring/model/VL_inputform.h"
+#include "frame/base/VL_context.h"
 
 class QCheckBox;
 class QLabel;
@@ -14,13 +15,14 @@ class RadioGroup;
 }
 
 // The print dialog of the blank input forms: public (portrait or landscape, with or without
-// answer lines) or personal, any number of copies; "Edit" opens the plain-text form editor.
+// answer lines) or personal, any number of copies; "Edit" opens the plain-text form editor. It
+// prints the open questionnaire's questions with the settings' report settings.
 class TformPrintQuestionnaire : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TformPrintQuestionnaire(QWidget* owner = nullptr);
+    TformPrintQuestionnaire(const TVeloraContext& context, QWidget* owner);
 
     void RadioGroupTypeInputFormClick();
     void RadioGroupPrintDirectionClick();
@@ -47,7 +49,9 @@ private:
     void showOptions(const TInputFormOptions& state);
     // What the controls ask to print, under the default title.
     TInputFormRequest printRequest() const;
+
+    const TVeloraContext m_context;
 };
 
 // actionVLprintQuestionnaire and the session dialog's print button: the dialog, modal.
-void actionVLprintQuestionnaireExecute(QWidget* owner);
+void actionVLprintQuestionnaireExecute(const TVeloraContext& context, QWidget* owner);

@@ -34,11 +34,6 @@ const QColor clNavy(0x00, 0x00, 0x80);
 const char* const kColumnFields[kQuestionColumns] = {"QuestionIndicator", "Question", "QuestionDescription",
                                                      "QuestionType", "AnswerFile"};
 
-vl::ClientDataSet& questions()
-{
-    return *dataMain->cdsTableQuestions;
-}
-
 QString questionFileFilter()
 {
     return QStringLiteral("Question Files (*.cds);;All Files (*.*)");
@@ -94,18 +89,25 @@ void TTitleHeader::paintSection(QPainter* painter, const QRect& rect, int logica
 
 // ---------------------------------------------------------------------------------------------
 
-TformMaintainQuestions::TformMaintainQuestions(QWidget* owner) : TformTemplateDialog(owner)
+TformMaintainQuestions::TformMaintainQuestions(const TVeloraContext& context, QWidget* owner)
+    : TformTemplateDialog(owner), m_context(context)
 {
     build();
 }
 
-TformMaintainQuestions::TformMaintainQuestions(QWidget* owner, const QString& path)
-    : TformTemplateDialog(owner), presetPath(path)
+TformMaintainQuestions::TformMaintainQuestions(const TVeloraContext& context, QWidget* owner,
+                                               const QString& path)
+    : TformTemplateDialog(owner), presetPath(path), m_context(context)
 {
     build();
 }
 
 TformMaintainQuestions::~TformMaintainQuestions() = default;
+
+vl::ClientDataSet& TformMaintainQuestions::questions() const
+{
+    return *m_context.data.cdsTableQuestions;
+}
 
 void TformMaintainQuestions::build()
 {
@@ -159,7 +161,7 @@ void TformMaintainQuestions::build()
     dbgridQuestionTitles = new TTitleHeader(dbgridQuestion);
     dbgridQuestionTitles->setObjectName(QStringLiteral("dbgridQuestionTitles"));
     dbgridQuestion->setHorizontalHeader(dbgridQuestionTitles);
-    dbgridQuestion->setDataSource(dataMain->datasourceTableQuestions);
+    dbgridQuestion->setDataSource(m_context.data.datasourceTableQuestions);
     dbgridQuestion->setColumns({
         {QStringLiteral("QuestionIndicator"), QStringLiteral("Question ID"), 120},
         {QStringLiteral("Question"), QStringLiteral("Question"), 240},
@@ -186,7 +188,7 @@ void TformMaintainQuestions::build()
 
     dbnavigatorQuestion = new vl::DbNavigator(panelGridCarrier);
     dbnavigatorQuestion->setObjectName(QStringLiteral("dbnavigatorQuestion"));
-    dbnavigatorQuestion->setDataSource(dataMain->datasourceTableQuestions);
+    dbnavigatorQuestion->setDataSource(m_context.data.datasourceTableQuestions);
     dbnavigatorQuestion->setVisibleButtons(
         {vl::DbNavigator::First, vl::DbNavigator::Prior, vl::DbNavigator::Next, vl::DbNavigator::Last,
          vl::DbNavigator::Insert, vl::DbNavigator::Delete, vl::DbNavigator::Post, vl::DbNavigator::Cancel});
@@ -325,7 +327,7 @@ void TformMaintainQuestions::raizeToolButtonNewClick()
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Save;
     request.caption = QStringLiteral("Create a new Question File");
-    request.folder = globalSettings.folderQuestions;
+    request.folder = m_context.settings.folderQuestions;
     request.filter = questionFileFilter();
     request.defaultSuffix = QStringLiteral("cds");
     request.overwritePrompt = true;
@@ -343,7 +345,7 @@ void TformMaintainQuestions::raizeToolButtonOpenClick()
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Open;
     request.caption = QStringLiteral("Open an existing Question File");
-    request.folder = globalSettings.folderQuestions;
+    request.folder = m_context.settings.folderQuestions;
     request.filter = questionFileFilter();
     request.defaultSuffix = QStringLiteral("cds");
     const std::optional<QString> chosen = vl::chooseFile(request);
@@ -365,7 +367,7 @@ void TformMaintainQuestions::raizeToolButtonCloseClick()
 
 void TformMaintainQuestions::raizeToolButtonPrintClick()
 {
-    PrintQuestionList(questions(), QStringLiteral("Questions"), globalSettings);
+    PrintQuestionList(questions(), QStringLiteral("Questions"), m_context.settings);
 }
 
 void TformMaintainQuestions::raizeToolButtonSearchClick()
@@ -411,7 +413,7 @@ void TformMaintainQuestions::dbgridQuestionTitleClick(int column)
                 setColumnTitle(other, QuestionColumnCaption(other), false);
         setColumnTitle(column, click.clickedCaption, true);
     }
-    vl::runDataSetStep([&click] { questions().setIndexName(click.indexName); });
+    vl::runDataSetStep([this, &click] { questions().setIndexName(click.indexName); });
 }
 
 void TformMaintainQuestions::menuitemAddQuestionClick()
@@ -434,7 +436,7 @@ void TformMaintainQuestions::EditQuestion()
     }
     if (!vl::runDataSetStep([&table] { table.edit(); }))
         return;
-    dataMain->OpenQuestionEditor();
+    m_context.data.OpenQuestionEditor();
 }
 
 void TformMaintainQuestions::FormShow()

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "frame/base/VL_Tdlg.h"
+#include "frame/base/VL_context.h"
 
 class QAction;
 class QFrame;
@@ -14,6 +15,7 @@ class QMenu;
 class QToolButton;
 
 namespace vl {
+class ClientDataSet;
 class DbGrid;
 class DbNavigator;
 } // namespace vl
@@ -45,9 +47,9 @@ class TformMaintainQuestions : public TformTemplateDialog
 
 public:
     // The dialog with no question file open.
-    explicit TformMaintainQuestions(QWidget* owner);
+    TformMaintainQuestions(const TVeloraContext& context, QWidget* owner);
     // The dialog of one question file, opened when shown; New, Open and Close stay disabled.
-    TformMaintainQuestions(QWidget* owner, const QString& path);
+    TformMaintainQuestions(const TVeloraContext& context, QWidget* owner, const QString& path);
     ~TformMaintainQuestions() override;
 
     bool fileOpen = false;
@@ -98,8 +100,12 @@ protected:
 
 private:
     void build();
+    // The data module's question table, which holds the open question file.
+    vl::ClientDataSet& questions() const;
     void setColumnTitle(int column, const QString& caption, bool sortColours);
     // Binds the file to the question table and opens or creates it; false after the message.
     bool openFile(const QString& path, bool create);
+
+    const TVeloraContext m_context;
     bool m_shown = false;
 };

@@ -11,7 +11,14 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-// Shows the current question of the open questionnaire and lets the user change it: the record
+class TdataMain;
+
+namespace vl {
+class ClientDataSet;
+}
+
+// Shows the current question of the open questionnaire (the data module's cdsTableQuestionnaire)
+// and lets the user change it: the record
 // is in edit state while the dialog lives; OK saves a change only after a warning that answers
 // already entered may no longer fit, and Cancel or the close button always drop it.
 class TformShowQuestions : public QDialog, public TQuestionFields
@@ -19,7 +26,7 @@ class TformShowQuestions : public QDialog, public TQuestionFields
     Q_OBJECT
 
 public:
-    explicit TformShowQuestions(QWidget* owner);
+    TformShowQuestions(TdataMain& data, QWidget* owner);
     ~TformShowQuestions() override;
 
     QLabel* labelAnswerFile = nullptr;
@@ -43,7 +50,10 @@ protected:
 
 private:
     void build();
+    vl::ClientDataSet& questionnaire() const;
     void cancelEdit();
     // Posts the record; false when the table refused it (and said why).
     bool postQuestion();
+
+    TdataMain& m_data;
 };

@@ -64,12 +64,13 @@ void TWizardMemo::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
-TformVLwizard::TformVLwizard(QWidget* owner)
+TformVLwizard::TformVLwizard(const TVeloraContext& context, QWidget* owner)
     : TWizardDialog(owner,
                     {QStringLiteral("Naming"), QStringLiteral("Context"), QStringLiteral("Goal"),
                      QStringLiteral("Owner"), QStringLiteral("Host"), QStringLiteral("Folders"),
                      QStringLiteral("Questions")},
-                    170)
+                    170),
+      m_context(context)
 {
     setObjectName(QStringLiteral("formVLwizard"));
     setWindowTitle(QStringLiteral("Create a new Questionnaire"));
@@ -276,7 +277,7 @@ void TformVLwizard::build()
     {
         auto* box = new QVBoxLayout(area);
         box->setContentsMargins(0, 0, 0, 0);
-        questions = new TQuestionChooser(area);
+        questions = new TQuestionChooser(m_context, area);
         box->addWidget(questions);
         ListBoxQuestionsQuestions = questions->ListBoxQuestionsQuestions;
     }
@@ -298,7 +299,7 @@ void TformVLwizard::build()
 void TformVLwizard::FormCreate()
 {
     ListBoxQuestionsQuestions->DragCursor = kCursorDelete;
-    questions->setQuestionFolder(globalSettings.folderQuestions);
+    questions->setQuestionFolder(m_context.settings.folderQuestions);
     showPage(0);
 }
 
@@ -460,11 +461,11 @@ void TformVLwizard::RzBitBtnFinishClick()
         bool created = false;
         {
             const vl::HourglassCursor hourglass;
-            path = currentQuestionnaire.CreateFromWizard(wizardData());
+            path = m_context.questionnaire.CreateFromWizard(wizardData());
             created = FileAccessible(path);
             if (created) {
-                currentQuestionnaire.Open(path);
-                veloraFrame().AddToMRU(path);
+                m_context.questionnaire.Open(path);
+                m_context.frame.AddToMRU(path);
             }
         }
         if (!created) {

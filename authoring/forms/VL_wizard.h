@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "authoring/forms/VL_wizardquestions.h"
+#include "frame/base/VL_context.h"
 #include "frame/base/VL_wizarddialog.h"
 #include "frame/model/VL_class.h"
 
@@ -25,8 +26,8 @@ protected:
 };
 
 // The new-questionnaire wizard: seven pages (naming, context, goal, owner, host, folders,
-// questions) whose data the questionnaire model turns into a new questionnaire, which the
-// wizard then opens.
+// questions) whose data the questionnaire object turns into a new questionnaire, which the
+// wizard then opens and puts at the top of the frame's most-recently-used list.
 class TformVLwizard : public TWizardDialog
 {
     Q_OBJECT
@@ -35,7 +36,7 @@ public:
     static constexpr int PageCount = 7;
     static constexpr int QuestionsPage = 6;
 
-    explicit TformVLwizard(QWidget* owner);
+    TformVLwizard(const TVeloraContext& context, QWidget* owner);
     ~TformVLwizard() override;
 
     // Set just before a successful Finish closes the wizard; the close query then asks nothing.
@@ -115,4 +116,6 @@ private:
     // A questionnaire already on disk (its ".VL" file or its question table) is never written over.
     bool refuseExistingQuestionnaire();
     bool refuseBadName();
+
+    const TVeloraContext m_context;
 };

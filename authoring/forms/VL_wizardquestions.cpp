@@ -152,7 +152,8 @@ void TWizardListBox::dropEvent(QDropEvent* event)
         onDrop();
 }
 
-TQuestionChooser::TQuestionChooser(QWidget* parent) : QWidget(parent)
+TQuestionChooser::TQuestionChooser(const TVeloraContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("QuestionChooser"));
     build();
@@ -393,12 +394,12 @@ void TQuestionChooser::LoadQuestionFile()
     // listed must not be offered.
     ListBoxQuestionsSelectedQuestionFileContents->clear();
     m_file.clear();
-    if (path.isEmpty() || dataMain == nullptr)
+    if (path.isEmpty())
         return;
     bool ok = true;
     {
         const vl::HourglassCursor hourglass;
-        ok = LoadQuestionEntries(*dataMain->cdsTableQuestionsWIZ, path, m_file);
+        ok = LoadQuestionEntries(*m_context.data.cdsTableQuestionsWIZ, path, m_file);
         ListBoxQuestionsSelectedQuestionFileContents->addItems(m_file.indicators);
     }
     if (!ok)
@@ -408,7 +409,7 @@ void TQuestionChooser::LoadQuestionFile()
 void TQuestionChooser::StaticTextQuestionsQuestionFilesClick()
 {
     {
-        TformMaintainQuestions dialog(this);
+        TformMaintainQuestions dialog(m_context, this);
         vl::showModal(dialog);
     }
     RefreshQuestionFiles(QString());
@@ -420,7 +421,7 @@ void TQuestionChooser::menuitemOpenFileAtCursorClick()
     if (path.isEmpty())
         return;
     {
-        TformMaintainQuestions dialog(this, path);
+        TformMaintainQuestions dialog(m_context, this, path);
         vl::showModal(dialog);
     }
     RefreshQuestionFiles(path);
@@ -554,7 +555,7 @@ void TQuestionChooser::openAnswerFile(const TQuestionList& list, int index)
         ShowError(QStringLiteral("The related Answer File cannot be found!"));
         return;
     }
-    TformMaintainAnswerFiles editor(this, path);
+    TformMaintainAnswerFiles editor(m_context.settings, this, path);
     vl::showModal(editor);
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "authoring/model/VL_wizardmodel.h"
+#include "frame/base/VL_context.h"
 
 class QAction;
 class QLabel;
@@ -50,13 +51,14 @@ protected:
 
 // The question page of the new-questionnaire wizard (and of the insert dialog): question files
 // of one folder, the questions of the selected file, and the chosen questions in questionnaire
-// order, each list box with its parallel lists.
+// order, each list box with its parallel lists. Question files are read through the data
+// module's cdsTableQuestionsWIZ.
 class TQuestionChooser : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TQuestionChooser(QWidget* parent = nullptr);
+    TQuestionChooser(const TVeloraContext& context, QWidget* parent);
 
     QLabel* StaticTextQuestionsQuestionFiles = nullptr;
     QListWidget* RzFileListBoxQuestionsQuestionFiles = nullptr;
@@ -139,6 +141,7 @@ private:
     void openAnswerFile(const TQuestionList& list, int index);
     void showSelectedFileName();
 
+    const TVeloraContext m_context;
     QString m_folder;
     TQuestionList m_file;
     TQuestionList m_chosen;

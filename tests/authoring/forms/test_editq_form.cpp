@@ -73,7 +73,7 @@ TEST_F(QuestionEditor, NewRecordGetsTypeCAndTheAddCaptionWithoutCountingAsAChang
 TEST_F(QuestionEditor, ChecksFocusTheFieldAtFaultInOrder)
 {
     insertQuestion();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     editor.activateWindow();
     editor.buttonOKClick();
@@ -98,7 +98,7 @@ TEST_F(QuestionEditor, ChecksFocusTheFieldAtFaultInOrder)
 TEST_F(QuestionEditor, LeavingTheIdentifierFillsAnEmptyQuestionText)
 {
     insertQuestion();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     typeInto(editor.dbeditQuestionID, "Q9");
     leave(editor.dbeditQuestionID);
@@ -118,7 +118,7 @@ TEST_F(QuestionEditor, LeavingTheIdentifierFillsAnEmptyQuestionText)
 TEST_F(QuestionEditor, DuplicateIdentifierIsRefusedAndTheEditorStaysOpen)
 {
     insertQuestion();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     typeInto(editor.dbeditQuestionID, "Q01");
     editor.dbmemoQuestion->insertPlainText("Again?");
@@ -139,7 +139,7 @@ TEST_F(QuestionEditor, CloseQueryAsksOnlyAfterChanges)
 {
     table().first();
     table().edit();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     EXPECT_EQ(editor.windowTitle(), "Edit Question \"Q00\"");
     editor.dbmemoQuestionDescription->insertPlainText(" more");
@@ -159,7 +159,7 @@ TEST_F(QuestionEditor, CloseQueryAsksOnlyAfterChanges)
     EXPECT_FALSE(data.questionDirty);
 
     table().edit();
-    TformEditQuestions unchanged;
+    TformEditQuestions unchanged(context);
     unchanged.show();
     unchanged.close();
     EXPECT_FALSE(unchanged.isVisible());
@@ -169,7 +169,7 @@ TEST_F(QuestionEditor, CloseQueryAsksOnlyAfterChanges)
 TEST_F(QuestionEditor, YesOnLeavingValidatesAndPosts)
 {
     insertQuestion();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     typeInto(editor.dbeditQuestionID, "Q7");
     boxes.answerMessage(vl::Yes);
@@ -187,7 +187,7 @@ TEST_F(QuestionEditor, YesOnLeavingValidatesAndPosts)
 TEST_F(QuestionEditor, LineBreaksTypedInTheQuestionMemoAreStoredAsBlanks)
 {
     insertQuestion();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     typeInto(editor.dbeditQuestionID, "Q8");
     editor.dbmemoQuestion->insertPlainText("How old\nare\nyou?");
@@ -200,7 +200,7 @@ TEST_F(QuestionEditor, LineBreaksTypedInTheQuestionMemoAreStoredAsBlanks)
 TEST_F(QuestionEditor, TypedLineBreakCountsAsOneCharacterAgainstTheWidth)
 {
     insertQuestion();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     typeInto(editor.dbeditQuestionID, "Q7");
     const QString typed = QString(150, 'A') + "\n" + QString(49, 'B');
@@ -217,7 +217,7 @@ TEST_F(QuestionEditor, TypedLineBreakCountsAsOneCharacterAgainstTheWidth)
 TEST_F(QuestionEditor, TabInTheMemosMovesOnInsteadOfTypingATab)
 {
     insertQuestion();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     editor.activateWindow();
     for (QPlainTextEdit* memo : {editor.dbmemoQuestion, editor.dbmemoQuestionDescription}) {
@@ -233,7 +233,7 @@ TEST_F(QuestionEditor, QuestionTypeRadioStoresItsCode)
 {
     table().first();
     table().edit();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     EXPECT_TRUE(editor.radioNumeric->isChecked());
     editor.radioDate->click();
@@ -246,7 +246,7 @@ TEST_F(QuestionEditor, QuestionTypeRadioStoresItsCode)
 TEST_F(QuestionEditor, NewAnswerFileProposesTheSlugAndStoresOnlyASavedFile)
 {
     insertQuestion();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     typeInto(editor.dbeditQuestionID, "Age, Group");
     const QString folder = globalSettings.folderAnswerFiles;
@@ -288,7 +288,7 @@ TEST_F(QuestionEditor, NewAnswerFileProposesTheSlugAndStoresOnlyASavedFile)
 TEST_F(QuestionEditor, TypedAnswerFileNameThatIsNoFileNameIsRefused)
 {
     insertQuestion();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     boxes.answerInput(QString("../escape"));
     editor.speedbuttonNewAnswerFile->click();
@@ -300,7 +300,7 @@ TEST_F(QuestionEditor, ChosenAnswerFileLongerThanTheFieldIsRefusedNotCut)
 {
     table().first();
     table().edit();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     const QString shortPath = answers("yes-no.txt");
     boxes.answerFiles(QStringList{shortPath});
@@ -322,7 +322,7 @@ TEST_F(QuestionEditor, OpenAnswerFileDialogStartsAtTheStoredFileWhenItExists)
 {
     table().first();
     table().edit();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     const QString path = tmp.filePath("elsewhere/yes-no.txt");
     data.cdsTableQuestionsAnswerFile->setAsString(path);
@@ -349,7 +349,7 @@ TEST_F(QuestionEditor, ClearShapeClearsOnlyOnAReleaseInsideIt)
     table().first();
     table().edit();
     data.cdsTableQuestionsAnswerFile->setAsString("/data/a.txt");
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     release(editor.ShapeClearAnswerFile, QPoint(20, 5));
     EXPECT_EQ(data.cdsTableQuestionsAnswerFile->asString(), "/data/a.txt");

@@ -377,7 +377,7 @@ protected:
 
 TEST_F(PrintQuestionnaire, PrintPreviewsTheChosenFormAndClosesWhenAsked)
 {
-    TformPrintQuestionnaire dialog;
+    TformPrintQuestionnaire dialog(context, nullptr);
     dialog.show();
     dialog.RadioGroupTypeInputForm->button(1)->click();
     dialog.RzSpinnerNumberOfCopies->setValue(2);
@@ -423,7 +423,7 @@ TEST_F(PrintQuestionnaire, TheFormsArePrintedFromARequestValueWithoutTheDialog)
 TEST_F(PrintQuestionnaire, TheTitleTypedAtThePromptTitlesThePrintedForms)
 {
     globalSettings.promptReportTitle = true;
-    TformPrintQuestionnaire dialog;
+    TformPrintQuestionnaire dialog(context, nullptr);
     dialog.show();
     dialog.findChild<QCheckBox*>("CheckBoxCloseAfterPrint")->setChecked(false);
     boxes.answerInput(QStringLiteral("Forms of May"));
@@ -442,7 +442,7 @@ TEST_F(PrintQuestionnaire, TheTitleTypedAtThePromptTitlesThePrintedForms)
 TEST_F(PrintQuestionnaire, UnreadableAnswerFileShowsOneMessageAndKeepsTheDialogOpen)
 {
     QFile::remove(answers("yesno.txt"));
-    TformPrintQuestionnaire dialog;
+    TformPrintQuestionnaire dialog(context, nullptr);
     dialog.show();
     ASSERT_TRUE(dialog.CheckBoxCloseAfterPrint->isChecked());
     dialog.RadioGroupTypeInputForm->button(1)->click();
@@ -465,7 +465,7 @@ TEST_F(PrintQuestionnaire, QuestionnaireWithoutQuestionsPrintsNothingAndSaysSo)
         while (!table.isEmpty())
             table.deleteRecord();
     }
-    TformPrintQuestionnaire dialog;
+    TformPrintQuestionnaire dialog(context, nullptr);
     dialog.show();
     dialog.ButtonPrintClick();
     EXPECT_TRUE(previews.empty());
@@ -481,7 +481,7 @@ TEST_F(PrintQuestionnaire, EditWithoutQuestionsSaysSoInsteadOfOpeningTheEditor)
         while (!table.isEmpty())
             table.deleteRecord();
     }
-    TformPrintQuestionnaire dialog;
+    TformPrintQuestionnaire dialog(context, nullptr);
     dialog.show();
     dialog.RzBitBtnEditClick();
     dialog.RadioGroupTypeInputForm->button(1)->click();
@@ -499,7 +499,7 @@ TEST_F(PrintQuestionnaire, MarginsWithoutRoomAreSaidBeforePrintingAndCutQuestion
                            "Please choose smaller margins in the Global Options.";
     globalSettings.topMargin = 110;
     globalSettings.bottomMargin = 110;
-    TformPrintQuestionnaire dialog;
+    TformPrintQuestionnaire dialog(context, nullptr);
     dialog.show();
     dialog.ButtonPrintClick();
     EXPECT_TRUE(previews.empty());
@@ -545,7 +545,7 @@ TEST_F(PrintQuestionnaire, EditorLaysTheFormOutWithTheDialogsChoicesAndSavesIt)
         editor.RzBitBtnSaveClick();
         editor.accept();
     });
-    TformPrintQuestionnaire dialog;
+    TformPrintQuestionnaire dialog(context, nullptr);
     dialog.RzSpinnerNumberOfLines->setValue(2);
     dialog.RzBitBtnEditClick();
     EXPECT_EQ(modalNames, QStringList{"formEditQuestionnaire"});

@@ -35,7 +35,7 @@ protected:
         w.chosenTypes = QStringList{"N", "C", "D"};
         w.chosenAnswerFiles = QStringList{"", answers("towns.txt"), ""};
         ASSERT_NO_FATAL_FAILURE(openQuestionnaire(w));
-        ConnectQuestionnaireQuestions(vltest::programContext(frame, data));
+        ConnectQuestionnaireQuestions(context);
     }
 
     void TearDown() override

@@ -202,7 +202,7 @@ protected:
 
 TEST_F(Wizard, StartsOnTheNamingPageWithOnlyNextAvailable)
 {
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     EXPECT_EQ(form.objectName(), "formVLwizard");
     EXPECT_EQ(form.windowTitle(), "Create a new Questionnaire");
@@ -246,7 +246,7 @@ TEST_F(Wizard, NamingPageChecksTheName)
         {"My Survey", ""},
     };
     for (const Case& c : cases) {
-        TformVLwizard form(nullptr);
+        TformVLwizard form(context, nullptr);
         form.show();
         boxes.clearRecord();
         edit(form, "EditNamingQuestionnaireName")->setText(c.name);
@@ -287,7 +287,7 @@ TEST_F(Wizard, ANameThatWouldAliasAnotherQuestionnaireIsRefusedOnTheNamingPage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        TformVLwizard form(nullptr);
+        TformVLwizard form(context, nullptr);
         form.show();
         boxes.clearRecord();
         const QStringList before = listing();
@@ -313,7 +313,7 @@ TEST_F(Wizard, ANameThatWouldAliasAnotherQuestionnaireIsRefusedOnTheNamingPage)
 // there, before anything is created.
 TEST_F(Wizard, FinishRefusesANameThatWouldAliasAnotherQuestionnaire)
 {
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6, "survey");
     form.questions->appendChosen({"Q1", "?", "", "C", ""});
@@ -341,7 +341,7 @@ TEST_F(Wizard, AFolderTypedWithAnOuterBlankIsRefusedBeforeAnythingIsMade)
     for (const char* folder : folders) {
         for (const bool leading : {false, true}) {
             SCOPED_TRACE(std::string(folder) + (leading ? " leading" : " trailing"));
-            TformVLwizard form(nullptr);
+            TformVLwizard form(context, nullptr);
             form.show();
             walkTo(form, 5);
             QLineEdit* typedInto = edit(form, folder);
@@ -382,7 +382,7 @@ TEST_F(Wizard, OwnerPageNeedsFirstAndLastName)
         {"Ann", "Smith", "", "EditHostBaseOrganization"},
     };
     for (const Case& c : cases) {
-        TformVLwizard form(nullptr);
+        TformVLwizard form(context, nullptr);
         form.show();
         walkTo(form, 3);
         boxes.clearRecord();
@@ -441,7 +441,7 @@ TEST_F(Wizard, FoldersPageOffersToCreateMissingFoldersOneLevelDeep)
         {"empty", "", {}, {"Please enter a valid directory name!"}, false, {}},
     };
     for (const Case& c : cases) {
-        TformVLwizard form(nullptr);
+        TformVLwizard form(context, nullptr);
         form.show();
         walkTo(form, 5);
         boxes.clearRecord();
@@ -470,7 +470,7 @@ TEST_F(Wizard, FoldersPageOffersToCreateMissingFoldersOneLevelDeep)
 
 TEST_F(Wizard, BackNeverChecksAndTheButtonsFollowThePage)
 {
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     EXPECT_FALSE(button(form, "RzBitBtnNext")->isEnabled());
@@ -497,7 +497,7 @@ TEST_F(Wizard, BackNeverChecksAndTheButtonsFollowThePage)
 
 TEST_F(Wizard, TheNameFillsTheFoldersAndOverwritesEditedOnes)
 {
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     const QString core = vl::dataFolder() + "/questionnaires/Survey";
     edit(form, "EditNamingQuestionnaireName")->setText("Survey");
     EXPECT_EQ(edit(form, "EditFoldersCoreFiles")->text(), core);
@@ -511,7 +511,7 @@ TEST_F(Wizard, TheNameFillsTheFoldersAndOverwritesEditedOnes)
 
 TEST_F(Wizard, FolderButtonsReplaceTheTextWithTheChosenFolder)
 {
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     edit(form, "EditFoldersSessionsBase")->setText("/start/here");
     boxes.answerFolder(QString("/chosen/sessions"));
     tool(form, "RzToolbarButtonFoldersSessionsBase")->click();
@@ -524,7 +524,7 @@ TEST_F(Wizard, FolderButtonsReplaceTheTextWithTheChosenFolder)
 
 TEST_F(Wizard, EnterInAMemoGoesToTheNextPageAndCtrlEnterBreaksTheLine)
 {
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 1);
     QPlainTextEdit* memo = form.MemoContextContext;
@@ -541,7 +541,7 @@ TEST_F(Wizard, EnterInAMemoGoesToTheNextPageAndCtrlEnterBreaksTheLine)
 TEST_F(Wizard, QuestionPageListsFilesAndMovesQuestions)
 {
     writeLibrary();
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     TQuestionChooser& page = *form.questions;
@@ -616,7 +616,7 @@ TEST_F(Wizard, QuestionPageListsFilesAndMovesQuestions)
 TEST_F(Wizard, AnIdentifierAlreadyChosenIsRefusedWhateverItsCase)
 {
     writeLibrary();
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     TWizardListBox* contents = list(form, "ListBoxQuestionsSelectedQuestionFileContents");
@@ -642,7 +642,7 @@ TEST_F(Wizard, WithoutASelectedFileTheContentsAreEmptied)
     writeLibrary();
     const QString empty = tmp.filePath("empty");
     QDir().mkpath(empty);
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     TWizardListBox* contents = list(form, "ListBoxQuestionsSelectedQuestionFileContents");
@@ -662,7 +662,7 @@ TEST_F(Wizard, AFileThatIsNoQuestionFileCannotBeOpened)
 {
     writeLibrary();
     ASSERT_TRUE(vltest::writeFile(questions("c-notes.txt"), "not a table"));
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     form.questions->RzFileListBoxQuestionsQuestionFiles->setCurrentRow(2);
@@ -675,7 +675,7 @@ TEST_F(Wizard, AFileThatIsNoQuestionFileCannotBeOpened)
 TEST_F(Wizard, DroppingOnAListAddsOrRemovesTheSelectedQuestion)
 {
     writeLibrary();
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     TWizardListBox* contents = list(form, "ListBoxQuestionsSelectedQuestionFileContents");
@@ -706,7 +706,7 @@ TEST_F(Wizard, QuestionPropertiesAndAnswerFiles)
 {
     writeLibrary();
     ASSERT_TRUE(vltest::writeFile(answers("ages.txt"), "1\r\n2\r\n"));
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     TWizardListBox* contents = list(form, "ListBoxQuestionsSelectedQuestionFileContents");
@@ -741,7 +741,7 @@ TEST_F(Wizard, QuestionPropertiesAndAnswerFiles)
 TEST_F(Wizard, OpeningAFileAtTheCursorKeepsItSelectedAndReloadsIt)
 {
     writeLibrary();
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     form.questions->RzFileListBoxQuestionsQuestionFiles->setCurrentRow(1);
@@ -764,7 +764,7 @@ TEST_F(Wizard, OpeningAFileAtTheCursorKeepsItSelectedAndReloadsIt)
 TEST_F(Wizard, TheQuestionFilesHeadingOpensTheQuestionDialogAndRereadsTheFolder)
 {
     writeLibrary();
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     form.questions->RzFileListBoxQuestionsQuestionFiles->setCurrentRow(1);
@@ -789,7 +789,7 @@ TEST_F(Wizard, TheQuestionFilesHeadingOpensTheQuestionDialogAndRereadsTheFolder)
 TEST_F(Wizard, FinishWritesTheQuestionnaireAndOpensIt)
 {
     writeLibrary();
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     edit(form, "EditNamingQuestionnaireName")->setText("Survey");
     form.MemoContextContext->setPlainText("Context line 1\nline 2");
@@ -879,7 +879,7 @@ TEST_F(Wizard, FinishRefreshedTheBoundQuestionsGridOnceForEveryQuestion)
     QObject::connect(grid.model(), &QAbstractItemModel::modelReset, &grid, [&] { ++resets; });
     QObject::connect(grid.model(), &QAbstractItemModel::rowsInserted, &grid, [&] { ++inserts; });
 
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     constexpr int Questions = 300;
@@ -906,7 +906,7 @@ TEST_F(Wizard, FinishRefusesToWriteOverAnExistingQuestionnaire)
         bool vlFile;
     };
     for (const Case& c : {Case{"questionnaire file", true}, Case{"question table", false}}) {
-        TformVLwizard form(nullptr);
+        TformVLwizard form(context, nullptr);
         form.show();
         const QString name = c.vlFile ? "One" : "Two";
         walkTo(form, 6, name);
@@ -932,7 +932,7 @@ TEST_F(Wizard, FinishRefusesToWriteOverAnExistingQuestionnaire)
 
 TEST_F(Wizard, FinishWithoutQuestionsOffersThePlaceholder)
 {
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     boxes.answerMessage(vl::No);
@@ -961,7 +961,7 @@ TEST_F(Wizard, FinishWithoutQuestionsOffersThePlaceholder)
 
 TEST_F(Wizard, FinishShowsTheCodeOfAFailedCreationAndStaysOpen)
 {
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     form.questions->appendChosen({"Q1", "?", "", "C", ""});
@@ -978,7 +978,7 @@ TEST_F(Wizard, FinishShowsTheCodeOfAFailedCreationAndStaysOpen)
 
 TEST_F(Wizard, ClosingAsksUnlessFinished)
 {
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     edit(form, "EditNamingQuestionnaireName")->setText("Kept");
     boxes.answerMessage(vl::No);
@@ -1001,14 +1001,14 @@ TEST_F(Wizard, TheActionShowsTheWizardModally)
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(dialog.windowTitle(), "Create a new Questionnaire");
     });
-    actionAppNewQuestionnaireExecute(nullptr);
+    actionAppNewQuestionnaireExecute(context, nullptr);
     EXPECT_EQ(modalNames, QStringList{"formVLwizard"});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(Wizard, FinishPutsTheNewQuestionnaireOnTopOfTheMainWindowsList)
 {
-    TformVLwizard form(frame.frameWindow());
+    TformVLwizard form(context, frame.frameWindow());
     form.show();
     walkTo(form, 6);
     form.questions->appendChosen({"Q1", "?", "", "C", ""});
