@@ -116,6 +116,28 @@ void TformMaintainQuestions::build()
     imageDialog->setPixmap(QPixmap::fromImage(veloraPicture(QStringLiteral("dialog-files")))
                                .scaled(imageDialog->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
+    buildToolButtons();
+    buildGridPanel();
+    buildPopupMenu();
+
+    statusbarDialogText = AddStatusText(statusbarDialog);
+    statusbarDialogText->setText(QStringLiteral(" No Question File currently opened"));
+
+    connect(raizeToolButtonNew, &QToolButton::clicked, this, [this] { raizeToolButtonNewClick(); });
+    connect(raizeToolButtonOpen, &QToolButton::clicked, this, [this] { raizeToolButtonOpenClick(); });
+    connect(raizeToolButtonClose, &QToolButton::clicked, this, [this] { raizeToolButtonCloseClick(); });
+    connect(raizeToolButtonPrint, &QToolButton::clicked, this, [this] { raizeToolButtonPrintClick(); });
+    connect(raizeToolButtonSearch, &QToolButton::clicked, this, [this] { raizeToolButtonSearchClick(); });
+    connect(dbgridQuestionTitles, &QHeaderView::sectionClicked, this,
+            [this](int section) { dbgridQuestionTitleClick(section); });
+    connect(dbgridQuestion, &vl::DbGrid::recordDoubleClicked, this, [this] { EditQuestion(); });
+    connect(menuitemAddQuestion, &QAction::triggered, this, [this] { menuitemAddQuestionClick(); });
+    connect(menuitemEditQuestion, &QAction::triggered, this, [this] { EditQuestion(); });
+    connect(menuitemExit, &QAction::triggered, this, [this] { raizeToolButtonExitClick(); });
+}
+
+void TformMaintainQuestions::buildToolButtons()
+{
     raizeToolButtonNew = MakeToolButton(this, QStringLiteral("raizeToolButtonNew"), QStringLiteral("&New"),
                                         QStringLiteral("New Question File"),
                                         QStringLiteral("Create a new Question File"), QStringLiteral("new"));
@@ -141,7 +163,10 @@ void TformMaintainQuestions::build()
         addButton(button);
     raizeToolButtonPrint->setEnabled(false);
     raizeToolButtonSearch->setEnabled(false);
+}
 
+void TformMaintainQuestions::buildGridPanel()
+{
     auto* clientLayout = new QVBoxLayout(clientArea);
     clientLayout->setContentsMargins(0, 0, 0, 0);
     panelGridCarrier = new QFrame(clientArea);
@@ -202,7 +227,10 @@ void TformMaintainQuestions::build()
         dbnavigatorQuestion->setHint(button, QString::fromLatin1(hint));
     dbnavigatorQuestion->hide();
     panelLayout->addWidget(dbnavigatorQuestion);
+}
 
+void TformMaintainQuestions::buildPopupMenu()
+{
     popupmenuQuestions = new QMenu(this);
     popupmenuQuestions->setObjectName(QStringLiteral("popupmenuQuestions"));
     menuitemAddQuestion = popupmenuQuestions->addAction(QStringLiteral("&Add new Question"));
@@ -223,21 +251,6 @@ void TformMaintainQuestions::build()
     connect(dbgridQuestion, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         popupmenuQuestions->popup(dbgridQuestion->viewport()->mapToGlobal(pos));
     });
-
-    statusbarDialogText = AddStatusText(statusbarDialog);
-    statusbarDialogText->setText(QStringLiteral(" No Question File currently opened"));
-
-    connect(raizeToolButtonNew, &QToolButton::clicked, this, [this] { raizeToolButtonNewClick(); });
-    connect(raizeToolButtonOpen, &QToolButton::clicked, this, [this] { raizeToolButtonOpenClick(); });
-    connect(raizeToolButtonClose, &QToolButton::clicked, this, [this] { raizeToolButtonCloseClick(); });
-    connect(raizeToolButtonPrint, &QToolButton::clicked, this, [this] { raizeToolButtonPrintClick(); });
-    connect(raizeToolButtonSearch, &QToolButton::clicked, this, [this] { raizeToolButtonSearchClick(); });
-    connect(dbgridQuestionTitles, &QHeaderView::sectionClicked, this,
-            [this](int section) { dbgridQuestionTitleClick(section); });
-    connect(dbgridQuestion, &vl::DbGrid::recordDoubleClicked, this, [this] { EditQuestion(); });
-    connect(menuitemAddQuestion, &QAction::triggered, this, [this] { menuitemAddQuestionClick(); });
-    connect(menuitemEditQuestion, &QAction::triggered, this, [this] { EditQuestion(); });
-    connect(menuitemExit, &QAction::triggered, this, [this] { raizeToolButtonExitClick(); });
 }
 
 QString TformMaintainQuestions::statusText() const

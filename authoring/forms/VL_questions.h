@@ -100,6 +100,11 @@ protected:
 
 private:
     void build();
+    // The tool bar's buttons, the panel with the question grid and its navigator, and the grid's
+    // pop-up menu with its shortcuts.
+    void buildToolButtons();
+    void buildGridPanel();
+    void buildPopupMenu();
     // The data module's question table, which holds the open question file.
     vl::ClientDataSet& questions() const;
     void setColumnTitle(int column, const QString& caption, bool sortColours);

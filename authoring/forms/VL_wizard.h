@@ -109,6 +109,14 @@ public:
 
 private:
     void build();
+    // One function a page, in page order.
+    void buildNamingPage();
+    void buildContextPage();
+    void buildGoalPage();
+    void buildOwnerPage();
+    void buildHostPage();
+    void buildFoldersPage();
+    void buildQuestionsPage();
     void showPage(int page) override;
     bool pageAccepted() override;
     bool validateFolder(QLineEdit* edit);

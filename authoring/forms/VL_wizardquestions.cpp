@@ -163,8 +163,30 @@ void TQuestionChooser::build()
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
+    QLayout* filesColumn = buildFilesColumn();
+    buildFileContents();
+    QLayout* buttons = buildListButtons();
+    QLayout* chosenColumn = buildChosenColumn();
 
-    // Question files
+    ListBoxQuestionsSelectedQuestionFileContents->peer = ListBoxQuestionsQuestions;
+    ListBoxQuestionsQuestions->peer = ListBoxQuestionsSelectedQuestionFileContents;
+    ListBoxQuestionsQuestions->onDrop = [this] { ListBoxQuestionsQuestionsDragDrop(); };
+    ListBoxQuestionsSelectedQuestionFileContents->onDrop = [this] {
+        ListBoxQuestionsSelectedQuestionFileContentsDragDrop();
+    };
+
+    grid->addLayout(filesColumn, 0, 0);
+    grid->addWidget(ListBoxQuestionsSelectedQuestionFileContents, 0, 1);
+    grid->addLayout(buttons, 0, 2);
+    grid->addLayout(chosenColumn, 0, 3);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(3, 3);
+    connectControls();
+}
+
+QLayout* TQuestionChooser::buildFilesColumn()
+{
     auto* filesColumn = new QVBoxLayout;
     StaticTextQuestionsQuestionFiles =
         makeHeading(this, "StaticTextQuestionsQuestionFiles", QStringLiteral("Question Files"));
@@ -192,8 +214,11 @@ void TQuestionChooser::build()
         makeItem(PopupMenuQuestionFiles, "menuitemChangeQuestionFileDirectory",
                  QStringLiteral("Change Question File &Directory"));
     popupOn(RzFileListBoxQuestionsQuestionFiles, PopupMenuQuestionFiles);
+    return filesColumn;
+}
 
-    // Questions of the selected file
+void TQuestionChooser::buildFileContents()
+{
     ListBoxQuestionsSelectedQuestionFileContents = new TWizardListBox(this);
     ListBoxQuestionsSelectedQuestionFileContents->setObjectName(
         QStringLiteral("ListBoxQuestionsSelectedQuestionFileContents"));
@@ -206,8 +231,10 @@ void TQuestionChooser::build()
         makeItem(PopupMenuShowVLContentsFileContents, "menuitemOpenRelatedAnswerFile",
                  QStringLiteral("Open related Answer File"));
     popupOn(ListBoxQuestionsSelectedQuestionFileContents, PopupMenuShowVLContentsFileContents);
+}
 
-    // The buttons between the lists
+QLayout* TQuestionChooser::buildListButtons()
+{
     auto* buttons = new QVBoxLayout;
     buttons->addStretch(1);
     RzToolbarButtonQuestionsAddOne =
@@ -232,8 +259,11 @@ void TQuestionChooser::build()
           RzToolbarButtonQuestionsDeleteAll, RzToolbarButtonQuestionsUp, RzToolbarButtonQuestionsDown})
         buttons->addWidget(button);
     buttons->addStretch(1);
+    return buttons;
+}
 
-    // Chosen questions
+QLayout* TQuestionChooser::buildChosenColumn()
+{
     auto* chosenColumn = new QVBoxLayout;
     StaticTextQuestionsQuestions =
         makeHeading(this, "StaticTextQuestionsQuestions", QStringLiteral("Questions"));
@@ -250,22 +280,11 @@ void TQuestionChooser::build()
         makeItem(PopupMenuShowVLContentsQuestions, "PopupMenuItemOpenrelatedAnswerFile",
                  QStringLiteral("Open related Answer File"));
     popupOn(ListBoxQuestionsQuestions, PopupMenuShowVLContentsQuestions);
+    return chosenColumn;
+}
 
-    ListBoxQuestionsSelectedQuestionFileContents->peer = ListBoxQuestionsQuestions;
-    ListBoxQuestionsQuestions->peer = ListBoxQuestionsSelectedQuestionFileContents;
-    ListBoxQuestionsQuestions->onDrop = [this] { ListBoxQuestionsQuestionsDragDrop(); };
-    ListBoxQuestionsSelectedQuestionFileContents->onDrop = [this] {
-        ListBoxQuestionsSelectedQuestionFileContentsDragDrop();
-    };
-
-    grid->addLayout(filesColumn, 0, 0);
-    grid->addWidget(ListBoxQuestionsSelectedQuestionFileContents, 0, 1);
-    grid->addLayout(buttons, 0, 2);
-    grid->addLayout(chosenColumn, 0, 3);
-    grid->setColumnStretch(0, 2);
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(3, 3);
-
+void TQuestionChooser::connectControls()
+{
     connect(RzFileListBoxQuestionsQuestionFiles, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_refreshing)
             RzFileListBoxQuestionsQuestionFilesChange();

@@ -10,6 +10,7 @@
 
 class QAction;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QMenu;
 class QMimeData;
@@ -137,6 +138,12 @@ protected:
 
 private:
     void build();
+    // The four columns, left to right, and the wiring of their controls.
+    QLayout* buildFilesColumn();
+    void buildFileContents();
+    QLayout* buildListButtons();
+    QLayout* buildChosenColumn();
+    void connectControls();
     void showProperties(const TQuestionList& list, int index);
     void openAnswerFile(const TQuestionList& list, int index);
     void showSelectedFileName();
