@@ -33,18 +33,6 @@ public:
     bool presetFile = false;
     QString answerFileName;
 
-    QToolButton* raizeToolButtonNew = nullptr;
-    QToolButton* raizeToolButtonOpen = nullptr;
-    QToolButton* raizeToolButtonSave = nullptr;
-    QToolButton* raizeToolButtonDiscard = nullptr;
-    QToolButton* raizeToolButtonPrint = nullptr;
-    QToolButton* raizeToolButtonFont = nullptr;
-    QFrame* panelMemoCarrier = nullptr;
-    QLabel* labelMemoCarrier = nullptr;
-    QPlainTextEdit* memoAnswerFile = nullptr;
-    QCheckBox* checkboxWordWrap = nullptr;
-    QLabel* statusbarDialogText = nullptr;
-
     QString statusText() const;
 
     void ShowAnswerFileState(bool open);
@@ -71,6 +59,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QToolButton* raizeToolButtonNew = nullptr;
+    QToolButton* raizeToolButtonOpen = nullptr;
+    QToolButton* raizeToolButtonSave = nullptr;
+    QToolButton* raizeToolButtonDiscard = nullptr;
+    QToolButton* raizeToolButtonPrint = nullptr;
+    QToolButton* raizeToolButtonFont = nullptr;
+    QFrame* panelMemoCarrier = nullptr;
+    QLabel* labelMemoCarrier = nullptr;
+    QPlainTextEdit* memoAnswerFile = nullptr;
+    QCheckBox* checkboxWordWrap = nullptr;
+    QLabel* statusbarDialogText = nullptr;
+
     void build();
     bool loadIntoMemo(const QString& path);
     bool acceptFileName(const QString& path);

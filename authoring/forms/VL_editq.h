@@ -57,15 +57,6 @@ class TformEditQuestions : public QDialog, public TQuestionFields
 public:
     explicit TformEditQuestions(const TVeloraContext& context, QWidget* parent = nullptr);
 
-    QLabel* labelAnswerFile = nullptr;
-    QLineEdit* dbeditAnswerFile = nullptr;
-    QToolButton* speedbuttonOpenAnswerFile = nullptr;
-    QToolButton* speedbuttonNewAnswerFile = nullptr;
-    QToolButton* SpeedButtonStartAnswerForm = nullptr;
-    TClearShape* ShapeClearAnswerFile = nullptr;
-    QPushButton* buttonOK = nullptr;
-    QPushButton* buttonCancel = nullptr;
-
     void FormCreate();
     bool ValidateQuestion();
     void buttonOKClick();
@@ -84,6 +75,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLabel* labelAnswerFile = nullptr;
+    QLineEdit* dbeditAnswerFile = nullptr;
+    QToolButton* speedbuttonOpenAnswerFile = nullptr;
+    QToolButton* speedbuttonNewAnswerFile = nullptr;
+    QToolButton* SpeedButtonStartAnswerForm = nullptr;
+    TClearShape* ShapeClearAnswerFile = nullptr;
+    QPushButton* buttonOK = nullptr;
+    QPushButton* buttonCancel = nullptr;
+
     void build();
     vl::ClientDataSet& questions() const;
     // Stores a path into AnswerFile; refuses, with a message, one longer than the field.

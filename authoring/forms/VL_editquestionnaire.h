@@ -34,6 +34,10 @@ public:
     // Lays the form out into the memo from the questions and the three spinners.
     void createInputForm();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     QPlainTextEdit* MemoEdit = nullptr;
     QSpinBox* RzSpinnerLineWidth = nullptr;
     QSpinBox* RzSpinnerSpaces = nullptr;
@@ -44,10 +48,6 @@ public:
     QPushButton* RzBitBtnClose = nullptr;
     QStatusBar* StatusBarEdit = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     TTextFormLayout m_layout;
     QList<TInputQuestion> m_questions;
     const TGlobalSettings& m_settings;

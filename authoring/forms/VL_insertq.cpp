@@ -34,9 +34,6 @@ void TformInsertQuestions::build()
     questions = new TQuestionChooser(m_context, GroupBoxAvailableQuestions);
     inside->addWidget(questions);
     outer->addWidget(GroupBoxAvailableQuestions, 1);
-    RzFileListBoxQuestionsQuestionFiles = questions->RzFileListBoxQuestionsQuestionFiles;
-    ListBoxQuestionsSelectedQuestionFileContents = questions->ListBoxQuestionsSelectedQuestionFileContents;
-    ListBoxQuestionsQuestions = questions->ListBoxQuestionsQuestions;
 
     outer->addLayout(MakeOkCancelRow(this, ButtonOK, ButtonCancel));
 
@@ -47,7 +44,7 @@ void TformInsertQuestions::build()
 
 void TformInsertQuestions::FormCreate()
 {
-    ListBoxQuestionsQuestions->DragCursor = kCursorDelete;
+    questions->setChosenDragCursor(kCursorDelete);
     // The caption names the folder the dialog opened with, also after the user changed it.
     GroupBoxAvailableQuestions->setTitle(QStringLiteral("Available Question Files in ") +
                                          m_context.settings.folderQuestions);

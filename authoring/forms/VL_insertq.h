@@ -8,7 +8,6 @@
 #include "frame/base/VL_context.h"
 
 class QGroupBox;
-class QListWidget;
 class QPushButton;
 
 // Appends questions chosen from question files of the settings' question folder to the open
@@ -21,14 +20,6 @@ class TformInsertQuestions : public QDialog
 
 public:
     TformInsertQuestions(const TVeloraContext& context, QWidget* owner);
-
-    QGroupBox* GroupBoxAvailableQuestions = nullptr;
-    TQuestionChooser* questions = nullptr;
-    QListWidget* RzFileListBoxQuestionsQuestionFiles = nullptr;
-    TWizardListBox* ListBoxQuestionsSelectedQuestionFileContents = nullptr;
-    TWizardListBox* ListBoxQuestionsQuestions = nullptr;
-    QPushButton* ButtonOK = nullptr;
-    QPushButton* ButtonCancel = nullptr;
 
     // The chooser's eight lists.
     const QStringList& fileQuestions() const { return questions->fileQuestions(); }
@@ -52,6 +43,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QGroupBox* GroupBoxAvailableQuestions = nullptr;
+    TQuestionChooser* questions = nullptr;
+    QPushButton* ButtonOK = nullptr;
+    QPushButton* ButtonCancel = nullptr;
+
     void build();
 
     const TVeloraContext m_context;

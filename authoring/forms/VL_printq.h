@@ -34,6 +34,7 @@ public:
     // The dialog's choices as its controls show them.
     TInputFormOptions options() const;
 
+private:
     vl::RadioGroup* RadioGroupTypeInputForm = nullptr;
     vl::RadioGroup* RadioGroupPrintDirection = nullptr;
     vl::RadioGroup* RadioGroupDensity = nullptr;
@@ -44,7 +45,6 @@ public:
     QPushButton* ButtonPrint = nullptr;
     QPushButton* ButtonCancel = nullptr;
 
-private:
     // Shows the options' state in the controls.
     void showOptions(const TInputFormOptions& state);
     // What the controls ask to print, under the default title.

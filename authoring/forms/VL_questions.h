@@ -55,22 +55,6 @@ public:
     bool fileOpen = false;
     QString presetPath;
 
-    QToolButton* raizeToolButtonNew = nullptr;
-    QToolButton* raizeToolButtonOpen = nullptr;
-    QToolButton* raizeToolButtonClose = nullptr;
-    QToolButton* raizeToolButtonPrint = nullptr;
-    QToolButton* raizeToolButtonSearch = nullptr;
-    QFrame* panelGridCarrier = nullptr;
-    QLabel* labelGridCarrier = nullptr;
-    vl::DbGrid* dbgridQuestion = nullptr;
-    TTitleHeader* dbgridQuestionTitles = nullptr;
-    vl::DbNavigator* dbnavigatorQuestion = nullptr;
-    QMenu* popupmenuQuestions = nullptr;
-    QAction* menuitemAddQuestion = nullptr;
-    QAction* menuitemEditQuestion = nullptr;
-    QAction* menuitemExit = nullptr;
-    QLabel* statusbarDialogText = nullptr;
-
     QString statusText() const;
     // The title shown over a grid column (0 to 4).
     QString columnCaption(int column) const;
@@ -99,6 +83,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QToolButton* raizeToolButtonNew = nullptr;
+    QToolButton* raizeToolButtonOpen = nullptr;
+    QToolButton* raizeToolButtonClose = nullptr;
+    QToolButton* raizeToolButtonPrint = nullptr;
+    QToolButton* raizeToolButtonSearch = nullptr;
+    QFrame* panelGridCarrier = nullptr;
+    QLabel* labelGridCarrier = nullptr;
+    vl::DbGrid* dbgridQuestion = nullptr;
+    TTitleHeader* dbgridQuestionTitles = nullptr;
+    vl::DbNavigator* dbnavigatorQuestion = nullptr;
+    QMenu* popupmenuQuestions = nullptr;
+    QAction* menuitemAddQuestion = nullptr;
+    QAction* menuitemEditQuestion = nullptr;
+    QAction* menuitemExit = nullptr;
+    QLabel* statusbarDialogText = nullptr;
+
     void build();
     // The tool bar's buttons, the panel with the question grid and its navigator, and the grid's
     // pop-up menu with its shortcuts.

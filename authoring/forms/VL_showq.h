@@ -29,11 +29,6 @@ public:
     TformShowQuestions(TdataMain& data, QWidget* owner);
     ~TformShowQuestions() override;
 
-    QLabel* labelAnswerFile = nullptr;
-    QLineEdit* dbeditAnswerFile = nullptr;
-    QPushButton* ButtonOK = nullptr;
-    QPushButton* ButtonCancel = nullptr;
-
     void FormCreate();
     void setDirty();
     void ButtonOKClick();
@@ -49,6 +44,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLabel* labelAnswerFile = nullptr;
+    QLineEdit* dbeditAnswerFile = nullptr;
+    QPushButton* ButtonOK = nullptr;
+    QPushButton* ButtonCancel = nullptr;
+
     void build();
     vl::ClientDataSet& questionnaire() const;
     void cancelEdit();

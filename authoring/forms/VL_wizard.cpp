@@ -305,12 +305,11 @@ void TformVLwizard::buildQuestionsPage()
     box->setContentsMargins(0, 0, 0, 0);
     questions = new TQuestionChooser(m_context, area);
     box->addWidget(questions);
-    ListBoxQuestionsQuestions = questions->ListBoxQuestionsQuestions;
 }
 
 void TformVLwizard::FormCreate()
 {
-    ListBoxQuestionsQuestions->DragCursor = kCursorDelete;
+    questions->setChosenDragCursor(kCursorDelete);
     questions->setQuestionFolder(m_context.settings.folderQuestions);
     showPage(0);
 }
@@ -402,7 +401,7 @@ bool TformVLwizard::ValidatePage()
         if (!AskYesNo(QStringLiteral("You will need to define at least one Question!\n"
                                      "Would you like to enter a general Question?"),
                       QStringLiteral("Questions missing"), false)) {
-            ListBoxQuestionsQuestions->setFocus();
+            questions->focusChosen();
             return false;
         }
         questions->appendChosen(PlaceholderQuestion());

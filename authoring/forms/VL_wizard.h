@@ -42,6 +42,27 @@ public:
     // Set just before a successful Finish closes the wizard; the close query then asks nothing.
     bool wizardFinished = false;
 
+    // The lists of the questions chosen on the question page.
+    const QStringList& chosenQuestions() const { return questions->chosenQuestions(); }
+    const QStringList& chosenDescriptions() const { return questions->chosenDescriptions(); }
+    const QStringList& chosenTypes() const { return questions->chosenTypes(); }
+    const QStringList& chosenAnswerFiles() const { return questions->chosenAnswerFiles(); }
+
+    // What the questionnaire model reads from the wizard.
+    TQuestionnaireWizardData wizardData() const;
+
+    void FormCreate();
+    void RzBitBtnFinishClick() override;
+    // True when the wizard may close.
+    bool FormCloseQuery() override;
+    void EditNamingQuestionnaireNameChange();
+    void RzToolbarButtonFoldersCoreFilesClick();
+    void RzToolbarButtonFoldersSessionsBaseClick();
+    void RzToolbarButtonFoldersSystemFilesClick();
+    // Checks the current page; on failure the message is shown and the control at fault focused.
+    bool ValidatePage();
+
+private:
     QWidget* TabSheetNaming = nullptr;
     QWidget* TabSheetContext = nullptr;
     QWidget* TabSheetGoal = nullptr;
@@ -85,29 +106,8 @@ public:
     QLineEdit* EditFoldersSystemFiles = nullptr;
     QToolButton* RzToolbarButtonFoldersSystemFiles = nullptr;
 
-    // The question page's controls and its eight lists.
     TQuestionChooser* questions = nullptr;
-    TWizardListBox* ListBoxQuestionsQuestions = nullptr;
-    const QStringList& chosenQuestions() const { return questions->chosenQuestions(); }
-    const QStringList& chosenDescriptions() const { return questions->chosenDescriptions(); }
-    const QStringList& chosenTypes() const { return questions->chosenTypes(); }
-    const QStringList& chosenAnswerFiles() const { return questions->chosenAnswerFiles(); }
 
-    // What the questionnaire model reads from the wizard.
-    TQuestionnaireWizardData wizardData() const;
-
-    void FormCreate();
-    void RzBitBtnFinishClick() override;
-    // True when the wizard may close.
-    bool FormCloseQuery() override;
-    void EditNamingQuestionnaireNameChange();
-    void RzToolbarButtonFoldersCoreFilesClick();
-    void RzToolbarButtonFoldersSessionsBaseClick();
-    void RzToolbarButtonFoldersSystemFilesClick();
-    // Checks the current page; on failure the message is shown and the control at fault focused.
-    bool ValidatePage();
-
-private:
     void build();
     // One function a page, in page order.
     void buildNamingPage();

@@ -168,8 +168,8 @@ void TQuestionChooser::build()
     QLayout* buttons = buildListButtons();
     QLayout* chosenColumn = buildChosenColumn();
 
-    ListBoxQuestionsSelectedQuestionFileContents->peer = ListBoxQuestionsQuestions;
-    ListBoxQuestionsQuestions->peer = ListBoxQuestionsSelectedQuestionFileContents;
+    ListBoxQuestionsSelectedQuestionFileContents->setPeer(ListBoxQuestionsQuestions);
+    ListBoxQuestionsQuestions->setPeer(ListBoxQuestionsSelectedQuestionFileContents);
     ListBoxQuestionsQuestions->onDrop = [this] { ListBoxQuestionsQuestionsDragDrop(); };
     ListBoxQuestionsSelectedQuestionFileContents->onDrop = [this] {
         ListBoxQuestionsSelectedQuestionFileContentsDragDrop();
@@ -318,6 +318,16 @@ void TQuestionChooser::connectControls()
             [this] { RzToolbarButtonQuestionsUpClick(); });
     connect(RzToolbarButtonQuestionsDown, &QToolButton::clicked, this,
             [this] { RzToolbarButtonQuestionsDownClick(); });
+}
+
+void TQuestionChooser::setChosenDragCursor(int cursor)
+{
+    ListBoxQuestionsQuestions->DragCursor = cursor;
+}
+
+void TQuestionChooser::focusChosen()
+{
+    ListBoxQuestionsQuestions->setFocus();
 }
 
 bool TQuestionChooser::eventFilter(QObject* watched, QEvent* event)

@@ -379,8 +379,8 @@ TEST_F(PrintQuestionnaire, PrintPreviewsTheChosenFormAndClosesWhenAsked)
 {
     TformPrintQuestionnaire dialog(context, nullptr);
     dialog.show();
-    dialog.RadioGroupTypeInputForm->button(1)->click();
-    dialog.RzSpinnerNumberOfCopies->setValue(2);
+    dialog.findChild<vl::RadioGroup*>("RadioGroupTypeInputForm")->button(1)->click();
+    dialog.findChild<QSpinBox*>("RzSpinnerNumberOfCopies")->setValue(2);
     dialog.ButtonPrintClick();
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0].pageCount(), 2);
@@ -444,8 +444,8 @@ TEST_F(PrintQuestionnaire, UnreadableAnswerFileShowsOneMessageAndKeepsTheDialogO
     QFile::remove(answers("yesno.txt"));
     TformPrintQuestionnaire dialog(context, nullptr);
     dialog.show();
-    ASSERT_TRUE(dialog.CheckBoxCloseAfterPrint->isChecked());
-    dialog.RadioGroupTypeInputForm->button(1)->click();
+    ASSERT_TRUE(dialog.findChild<QCheckBox*>("CheckBoxCloseAfterPrint")->isChecked());
+    dialog.findChild<vl::RadioGroup*>("RadioGroupTypeInputForm")->button(1)->click();
     dialog.ButtonPrintClick();
     EXPECT_TRUE(previews.empty());
     EXPECT_EQ(messageTexts(), QStringList{"An error has occured resolving the data to be printed!"});
@@ -484,7 +484,7 @@ TEST_F(PrintQuestionnaire, EditWithoutQuestionsSaysSoInsteadOfOpeningTheEditor)
     TformPrintQuestionnaire dialog(context, nullptr);
     dialog.show();
     dialog.RzBitBtnEditClick();
-    dialog.RadioGroupTypeInputForm->button(1)->click();
+    dialog.findChild<vl::RadioGroup*>("RadioGroupTypeInputForm")->button(1)->click();
     dialog.RzBitBtnEditClick();
     EXPECT_TRUE(modalNames.isEmpty());
     EXPECT_EQ(messageTexts(), QStringList(2, "The Questionnaire holds no Questions to print!"));
@@ -509,7 +509,7 @@ TEST_F(PrintQuestionnaire, MarginsWithoutRoomAreSaidBeforePrintingAndCutQuestion
 
     globalSettings.topMargin = 125;
     globalSettings.bottomMargin = 125;
-    dialog.RadioGroupTypeInputForm->button(1)->click();
+    dialog.findChild<vl::RadioGroup*>("RadioGroupTypeInputForm")->button(1)->click();
     dialog.ButtonPrintClick();
     EXPECT_TRUE(previews.empty());
     EXPECT_EQ(messageTexts(), QStringList(2, noRoom));
@@ -536,17 +536,17 @@ TEST_F(PrintQuestionnaire, EditorLaysTheFormOutWithTheDialogsChoicesAndSavesIt)
     modalSteps.push_back([&](QDialog& shown) {
         auto& editor = static_cast<TformEditQuestionnaire&>(shown);
         EXPECT_EQ(shown.objectName(), "formEditQuestionnaire");
-        EXPECT_FALSE(editor.RzSpinnerAnswerWidth->isEnabled());
-        editor.RzSpinnerLineWidth->setValue(10);
-        editor.RzSpinnerSpaces->setValue(2);
+        EXPECT_FALSE(editor.findChild<QSpinBox*>("RzSpinnerAnswerWidth")->isEnabled());
+        editor.findChild<QSpinBox*>("RzSpinnerLineWidth")->setValue(10);
+        editor.findChild<QSpinBox*>("RzSpinnerSpaces")->setValue(2);
         editor.RzBitBtnCreateClick();
-        laidOut = editor.MemoEdit->toPlainText();
+        laidOut = editor.findChild<QPlainTextEdit*>("MemoEdit")->toPlainText();
         boxes.answerFiles(QStringList{tmp.filePath("output/form.txt")});
         editor.RzBitBtnSaveClick();
         editor.accept();
     });
     TformPrintQuestionnaire dialog(context, nullptr);
-    dialog.RzSpinnerNumberOfLines->setValue(2);
+    dialog.findChild<QSpinBox*>("RzSpinnerNumberOfLines")->setValue(2);
     dialog.RzBitBtnEditClick();
     EXPECT_EQ(modalNames, QStringList{"formEditQuestionnaire"});
     const QString header = "Happy?" + QString(4, ' ') + "  " + "Age?" + QString(6, ' ') + "  ";
@@ -564,12 +564,12 @@ TEST_F(PrintQuestionnaire, EditorThatCannotSaveKeepsItsTextAndSaysSo)
     personal.personal = true;
     TformEditQuestionnaire editor(nullptr, personal, {{"Happy?", QStringList{"Yes", "No"}}}, globalSettings);
     editor.show();
-    editor.MemoEdit->appendPlainText("typed by hand");
+    editor.findChild<QPlainTextEdit*>("MemoEdit")->appendPlainText("typed by hand");
     boxes.answerFiles(QStringList{tmp.filePath("no-such-folder/form.txt")});
     editor.RzBitBtnSaveClick();
     EXPECT_EQ(messageTexts(), QStringList{"The contents of the Questionnaire Input Form cannot be saved!"});
-    EXPECT_TRUE(editor.MemoEdit->toPlainText().endsWith("typed by hand"));
-    EXPECT_TRUE(editor.RzSpinnerAnswerWidth->isEnabled());
+    EXPECT_TRUE(editor.findChild<QPlainTextEdit*>("MemoEdit")->toPlainText().endsWith("typed by hand"));
+    EXPECT_TRUE(editor.findChild<QSpinBox*>("RzSpinnerAnswerWidth")->isEnabled());
 }
 
 } // namespace
