@@ -10,7 +10,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "authoring/forms/VL_authoring.h"
 #include "platform/gui/modal.h"
 #include "authoring/forms/VL_qrpquestion.h"
 #include "authoring/model/VL_questlib.h"
