@@ -5,19 +5,24 @@
 
 void ApplyGlobalReportSettings(vl::Report& report)
 {
-    ApplyReportSettings(report, globalSettings);
+    ApplyGlobalReportSettings(report, globalSettings);
 }
 
-void ApplyReportSettings(vl::Report& report, const TGlobalSettings& settings)
+void ApplyGlobalReportSettings(vl::Report& report, const TGlobalSettings& settings)
 {
-    vl::ReportSettings applied;
-    applied.margins = {double(settings.topMargin), double(settings.leftMargin), double(settings.bottomMargin),
-                       double(settings.rightMargin)};
-    applied.dontPrintImages = settings.dontPrintImages;
-    vl::applyReportSettings(report, applied);
+    vl::ReportSettings reportSettings;
+    reportSettings.margins = {double(settings.topMargin), double(settings.leftMargin),
+                              double(settings.bottomMargin), double(settings.rightMargin)};
+    reportSettings.dontPrintImages = settings.dontPrintImages;
+    vl::applyReportSettings(report, reportSettings);
 }
 
 vl::ReportFont GlobalReportFont()
 {
-    return vl::ReportFont{globalSettings.fontName, double(globalSettings.fontSize)};
+    return GlobalReportFont(globalSettings);
+}
+
+vl::ReportFont GlobalReportFont(const TGlobalSettings& settings)
+{
+    return vl::ReportFont{settings.fontName, double(settings.fontSize)};
 }

@@ -89,7 +89,7 @@ void TformQRPVLbareResponses::setQuestionnaireName(const QString& text)
 
 void TformQRPVLbareResponses::QuickRepBareResponsesBeforePrint()
 {
-    ApplyReportSettings(*QuickRepBareResponses, m_settings);
+    ApplyGlobalReportSettings(*QuickRepBareResponses, m_settings);
     for (vl::ReportElement* text : {QRLabelGrouping, QRLabelQuestionID, QRLabelAnswer, QRDBTextGrouping,
                                     QRDBTextQuestionID, QRDBTextAnswer}) {
         text->font.family = m_settings.fontName;

@@ -64,7 +64,7 @@ void TformQRPStats::setSecondReportTitle(const QString& title)
 void TformQRPStats::QuickRepStatsBeforePrint()
 {
     m_rowIndex = 0;
-    ApplyReportSettings(*QuickRepStats, m_settings);
+    ApplyGlobalReportSettings(*QuickRepStats, m_settings);
 }
 
 bool TformQRPStats::QuickRepStatsNeedData()

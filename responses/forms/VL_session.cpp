@@ -425,7 +425,7 @@ bool TformMaintainSession::eventFilter(QObject* watched, QEvent* event)
 
 void TformMaintainSession::RzToolbarButtonPrintQAClick()
 {
-    actionVLprintQuestionnaireExecute(this);
+    actionVLprintQuestionnaireExecute(m_context, this);
 }
 
 void TformMaintainSession::RzToolbarButtonPrintSessionClick()
