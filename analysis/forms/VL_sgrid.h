@@ -7,6 +7,7 @@
 #include "platform/system/dialogs.h"
 
 class QFrame;
+class TGlobalSettings;
 class QPushButton;
 class QStatusBar;
 class QTableView;
@@ -18,7 +19,8 @@ class TformStringGrid : public QDialog
     Q_OBJECT
 
 public:
-    explicit TformStringGrid(QWidget* owner);
+    // The settings give the folder the save starts in; they outlive the window.
+    TformStringGrid(QWidget* owner, const TGlobalSettings& settings);
     ~TformStringGrid() override;
 
     QFrame* PanelStringGridCarrier = nullptr;
@@ -44,6 +46,7 @@ private:
     // Sizes the columns to their titles and cells and the window to the columns.
     void fitColumns();
 
+    const TGlobalSettings& m_settings;
     std::unique_ptr<TVLGridModel> m_grid;
     bool m_centred = false;
 };

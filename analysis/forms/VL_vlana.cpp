@@ -231,6 +231,10 @@ void showCopyRecord(vl::ClientDataSet* table, int row)
 
 } // namespace
 
+static_assert(int(TVLDestination::Report) == TformVLanalyse::DestinationReport &&
+                  int(TVLDestination::Html) == TformVLanalyse::DestinationHtml,
+              "the output request's destinations are the destination list's items");
+
 TformVLanalyse::TformVLanalyse(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("formVLanalyse"));
@@ -1156,6 +1160,21 @@ TVLAnalyseRequest TformVLanalyse::AnalyseRequest() const
     return request;
 }
 
+TVLOutputRequest TformVLanalyse::OutputRequest() const
+{
+    TVLOutputRequest request;
+    request.destination = TVLDestination(ComboBoxOutputDestination->currentIndex());
+    request.extended = CheckBoxOutputShowExtendedInformation->isChecked();
+    request.saveTemporary = CheckBoxOutputSaveTemporary->isChecked();
+    request.startApplication = CheckBoxStartApplication->isChecked();
+    request.useDefaultFont = CheckBoxOutputUseDefaultFont->isChecked();
+    request.breakMode = ComboBoxBreak->currentIndex();
+    request.separator = EditGroupingSeparator->text();
+    request.groupingMethod = groupingMethod;
+    request.questionnaireName = questionnaireName;
+    return request;
+}
+
 void TformVLanalyse::showSkippedSessions(const TVLAnalyse& analysis)
 {
     if (analysis.SkippedSessions().isEmpty())
@@ -1184,24 +1203,29 @@ void TformVLanalyse::RzBitBtnExecuteClick()
             return;
         }
     }
-    TVLAnalyse analysis(AnalyseRequest());
+    // Shared: a report made of the run keeps it while it is shown.
+    const auto analysis = std::make_shared<TVLAnalyse>(AnalyseRequest());
     {
         vl::HourglassCursor hourglass;
         try {
-            analysis.GatherRawRecords();
-            analysis.GroupRecords();
-            analysis.OrderGroupedRecords();
+            analysis->GatherRawRecords();
+            analysis->GroupRecords();
+            analysis->OrderGroupedRecords();
         } catch (const TVLNoDataError& noData) {
             hourglass.release();
-            showSkippedSessions(analysis);
+            showSkippedSessions(*analysis);
             ShowInformation(QString::fromLatin1(noData.what()));
             return;
         }
     }
-    showSkippedSessions(analysis);
+    showSkippedSessions(*analysis);
     // Any failure other than one that has shown its own message goes on to the exception box.
     try {
-        ProduceOutput(analysis, *this);
+        const TVLOutputResult done = ProduceOutput(analysis, OutputRequest(), globalSettings, this);
+        if (!done.temporaryFile.isEmpty())
+            temporaryOutputFiles << done.temporaryFile;
+        if (done.saveDialog)
+            SaveDialogOutputDestination = *done.saveDialog;
     } catch (const vl::Abort&) {
     }
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "analysis/model/VL_ana.h"
+#include "analysis/model/VL_outputrequest.h"
 #include "platform/system/dialogs.h"
 
 class QButtonGroup;
@@ -154,7 +155,7 @@ public:
     QGroupBox* GroupBoxRecapture = nullptr;
     QPlainTextEdit* MemoRecapture = nullptr;
     QPushButton* RzBitBtnExecute = nullptr;
-    // The save dialog of the output files, shown through the dialog seam.
+    // The save dialog the last output to a chosen file showed, through the dialog seam.
     vl::FileDialogRequest SaveDialogOutputDestination;
 
     // The dialog's own choices, read by the run and its outputs.
@@ -174,6 +175,8 @@ public:
 
     // What one run reads from the dialog.
     TVLAnalyseRequest AnalyseRequest() const;
+    // What the run's output is asked to be.
+    TVLOutputRequest OutputRequest() const;
 
     // Handlers
     void FormCreate();

@@ -208,8 +208,6 @@ TEST_F(OutputFormsTest, NormalReportHasARowPerRecordAndBreakRowsBetweenSessions)
     EXPECT_EQ(rows[1], (QStringList{"A", "0", "Q2", "Age?", "-5", "1", "2", "25", "12"}));
     EXPECT_EQ(rows[3], QStringList(9, "~~"));
     EXPECT_EQ(rows[4][4], "K\u00f6ln");
-    // The form does not keep the engine of a finished run.
-    EXPECT_EQ(FormQRPVLOutputNormal().analysis, nullptr);
     EXPECT_TRUE(boxes.messages().empty());
 
     // No break: exactly one row per record; break on each question: a row between questions.
@@ -225,18 +223,26 @@ TEST_F(OutputFormsTest, ReprintShowsNoStaleBreakRowAboveTheFirstRecord)
 {
     open();
     breakOn(1);
+    // The report Execute makes of the dialog's run.
+    const auto run = std::make_shared<TVLAnalyse>(dialog->AnalyseRequest(), data);
+    run->GatherRawRecords();
+    run->GroupRecords();
+    run->OrderGroupedRecords();
+    run->SetBreakMode(dialog->OutputRequest().breakMode);
+    TformQRPVLOutputNormal report(globalSettings, run);
+    report.setSeparator(dialog->OutputRequest().separator);
     std::vector<QStringList> printed;
     boxes.onPreviewReportPages = [&](vl::ReportPages& pages) {
         // The preview pages to the end, which leaves the last record's break value behind...
         pages.pageCount();
         // ...and a print made from it lays the report out again.
-        vl::ReportDocument document = FormQRPVLOutputNormal().Generate();
+        vl::ReportDocument document = report.Generate();
         std::vector<std::shared_ptr<const vl::ReportPage>> all;
         for (const vl::ReportPage& page : document.pages)
             all.push_back(std::make_shared<const vl::ReportPage>(page));
         printed = detailRows(all, "QRBandDetails", kNormalLabels);
     };
-    execute();
+    report.Preview();
     ASSERT_EQ(printed.size(), 5u);
     EXPECT_EQ(printed[0][0], "A");
     EXPECT_EQ(printed[3], QStringList(9, "-"));
@@ -281,7 +287,6 @@ TEST_F(OutputFormsTest, ExtendedReportShowsABlockPerRecordWithoutBreaks)
     dialog->RzToolbarButtonGroupingQuestionSum->click();
     execute();
     EXPECT_EQ(rows[0][0], "---");
-    EXPECT_EQ(FormQRPVLOutputExtended().analysis, nullptr);
 }
 
 TEST_F(OutputFormsTest, DefaultFontAndHiddenLogos)
