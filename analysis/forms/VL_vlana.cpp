@@ -25,6 +25,7 @@
 
 #include "platform/gui/numericedit.h"
 #include "analysis/forms/VL_output.h"
+#include "frame/base/VL_context.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_messages.h"
@@ -235,7 +236,8 @@ static_assert(int(TVLDestination::Report) == TformVLanalyse::DestinationReport &
                   int(TVLDestination::Html) == TformVLanalyse::DestinationHtml,
               "the output request's destinations are the destination list's items");
 
-TformVLanalyse::TformVLanalyse(QWidget* owner) : QDialog(owner)
+TformVLanalyse::TformVLanalyse(QWidget* owner, const TVeloraContext& context)
+    : QDialog(owner), m_data(context.data), m_settings(context.settings)
 {
     setObjectName(QStringLiteral("formVLanalyse"));
     setWindowTitle(QStringLiteral("Analyse Questionnaire"));
@@ -243,9 +245,9 @@ TformVLanalyse::TformVLanalyse(QWidget* owner) : QDialog(owner)
                    Qt::WindowCloseButtonHint);
     SaveDialogOutputDestination.mode = vl::FileDialogRequest::Mode::Save;
     SaveDialogOutputDestination.overwritePrompt = true;
-    if (currentQuestionnaire.IsOpen()) {
-        questionnaireLayout = currentQuestionnaire.GetData().layout();
-        questionnaireName = currentQuestionnaire.GetData().questionnaireName;
+    if (context.questionnaire.IsOpen()) {
+        questionnaireLayout = context.questionnaire.GetData().layout();
+        questionnaireName = context.questionnaire.GetData().questionnaireName;
     }
     build();
     connectHandlers();
@@ -315,7 +317,7 @@ QWidget* TformVLanalyse::buildSessionsPage()
     GroupBoxSessionVariables =
         named(new QGroupBox(QStringLiteral("Session Variables"), page), "GroupBoxSessionVariables");
     auto* right = new QVBoxLayout(GroupBoxSessionVariables);
-    vl::DataSource* source = dataMain ? dataMain->datasourceQuestionnaireSessionsANALYSE : nullptr;
+    vl::DataSource* source = m_data.datasourceQuestionnaireSessionsANALYSE;
     struct Edit
     {
         QLineEdit** edit;
@@ -385,10 +387,9 @@ QWidget* TformVLanalyse::buildQuestionsPage()
     dbmemoQuestion->setReadOnly(true);
     dbmemoQuestion->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setColours(dbmemoQuestion, kCream, kNavy);
-    if (dataMain != nullptr)
-        (new vl::PlainTextBinding(dbmemoQuestion, dataMain->datasourceQuestionnaireANALYSE,
-                                  QStringLiteral("Question")))
-            ->setReadOnly(true);
+    (new vl::PlainTextBinding(dbmemoQuestion, m_data.datasourceQuestionnaireANALYSE,
+                              QStringLiteral("Question")))
+        ->setReadOnly(true);
     right->addWidget(dbmemoQuestion);
     row->addWidget(GroupBoxQuestion, 3);
     return page;
@@ -756,14 +757,14 @@ void TformVLanalyse::connectHandlers()
 
 void TformVLanalyse::FormCreate()
 {
-    vl::ClientDataSet* sessions = dataMain ? dataMain->cdsTableQuestionnaireSessionsANALYSE : nullptr;
-    vl::ClientDataSet* questions = dataMain ? dataMain->cdsTableQuestionnaireANALYSE : nullptr;
+    vl::ClientDataSet* sessions = m_data.cdsTableQuestionnaireSessionsANALYSE;
+    vl::ClientDataSet* questions = m_data.cdsTableQuestionnaireANALYSE;
     if (sessions != nullptr && sessions->isActive()) {
         const int count = sessions->recordCount();
         for (int row = 0; row < count; ++row)
-            addChecked(CheckListBoxSessions,
-                       sessions->textAt(
-                           row, dataMain->cdsTableQuestionnaireSessionsANALYSESessionIndicator->index()));
+            addChecked(
+                CheckListBoxSessions,
+                sessions->textAt(row, m_data.cdsTableQuestionnaireSessionsANALYSESessionIndicator->index()));
     }
     if (CheckListBoxSessions->count() > 0)
         CheckListBoxSessions->setCurrentRow(0);
@@ -773,7 +774,7 @@ void TformVLanalyse::FormCreate()
         const int count = questions->recordCount();
         for (int row = 0; row < count; ++row) {
             const QString id =
-                questions->textAt(row, dataMain->cdsTableQuestionnaireANALYSEQuestionIndicator->index());
+                questions->textAt(row, m_data.cdsTableQuestionnaireANALYSEQuestionIndicator->index());
             addChecked(CheckListBoxQuestions, id);
             ListBoxAvailableQuestions->addItem(id);
         }
@@ -812,14 +813,12 @@ void TformVLanalyse::showEvent(QShowEvent* event)
 
 void TformVLanalyse::CheckListBoxSessionsClick()
 {
-    showCopyRecord(dataMain ? dataMain->cdsTableQuestionnaireSessionsANALYSE : nullptr,
-                   CheckListBoxSessions->currentRow());
+    showCopyRecord(m_data.cdsTableQuestionnaireSessionsANALYSE, CheckListBoxSessions->currentRow());
 }
 
 void TformVLanalyse::CheckListBoxQuestionsClick()
 {
-    showCopyRecord(dataMain ? dataMain->cdsTableQuestionnaireANALYSE : nullptr,
-                   CheckListBoxQuestions->currentRow());
+    showCopyRecord(m_data.cdsTableQuestionnaireANALYSE, CheckListBoxQuestions->currentRow());
 }
 
 void TformVLanalyse::RzToolbarButtonSessionsSelectAllClick()
@@ -849,14 +848,14 @@ void TformVLanalyse::ListBoxAvailableQuestionsClick()
     const int row = ListBoxAvailableQuestions->currentRow();
     if (row < 0)
         return;
-    vl::ClientDataSet* questions = dataMain ? dataMain->cdsTableQuestionnaireANALYSE : nullptr;
+    vl::ClientDataSet* questions = m_data.cdsTableQuestionnaireANALYSE;
     showCopyRecord(questions, row);
     EditValue->hide();
     RzNumericEditValue->hide();
     DateTimePickerValue->hide();
     ComboBoxOperators->clear();
     const QString type = questions != nullptr && questions->isActive()
-                             ? dataMain->cdsTableQuestionnaireANALYSEQuestionType->asString()
+                             ? m_data.cdsTableQuestionnaireANALYSEQuestionType->asString()
                              : QString();
     questionType = type.left(1);
     if (questionType == QLatin1String("C")) {
@@ -1155,7 +1154,7 @@ TVLAnalyseRequest TformVLanalyse::AnalyseRequest() const
     request.useDefaultFont = CheckBoxOutputUseDefaultFont->isChecked();
     request.breakIndex = ComboBoxBreak->currentIndex();
     request.groupingSeparator = EditGroupingSeparator->text();
-    request.considerDataTypes = globalSettings.considerDataTypes;
+    request.considerDataTypes = m_settings.considerDataTypes;
     request.layout = questionnaireLayout;
     return request;
 }
@@ -1204,7 +1203,7 @@ void TformVLanalyse::RzBitBtnExecuteClick()
         }
     }
     // Shared: a report made of the run keeps it while it is shown.
-    const auto analysis = std::make_shared<TVLAnalyse>(AnalyseRequest());
+    const auto analysis = std::make_shared<TVLAnalyse>(AnalyseRequest(), m_data);
     {
         vl::HourglassCursor hourglass;
         try {
@@ -1221,7 +1220,7 @@ void TformVLanalyse::RzBitBtnExecuteClick()
     showSkippedSessions(*analysis);
     // Any failure other than one that has shown its own message goes on to the exception box.
     try {
-        const TVLOutputResult done = ProduceOutput(analysis, OutputRequest(), globalSettings, this);
+        const TVLOutputResult done = ProduceOutput(analysis, OutputRequest(), m_settings, this);
         if (!done.temporaryFile.isEmpty())
             temporaryOutputFiles << done.temporaryFile;
         if (done.saveDialog)

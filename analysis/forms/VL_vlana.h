@@ -23,7 +23,10 @@ class QStatusBar;
 class QTabWidget;
 class QToolButton;
 class TDateEdit;
+class TdataMain;
+class TGlobalSettings;
 class TNumericEdit;
+struct TVeloraContext;
 
 // The analysis dialog: which sessions and questions are read, the restriction rules, blanks, tie
 // conditions, the grouping-level filter, the grouping method, the order, the output destination
@@ -57,7 +60,9 @@ public:
         DestinationHtml
     };
 
-    explicit TformVLanalyse(QWidget* owner);
+    // Works on the context's data module and settings; the open questionnaire gives the layout
+    // and the name.
+    TformVLanalyse(QWidget* owner, const TVeloraContext& context);
     ~TformVLanalyse() override;
 
     QTabWidget* PageControlAnalyse = nullptr;
@@ -231,6 +236,8 @@ private:
     void setRuleControlsEnabled(bool enabled);
     void showSkippedSessions(const TVLAnalyse& analysis);
 
+    TdataMain& m_data;
+    const TGlobalSettings& m_settings;
     QList<QToolButton*> m_groupingButtons;
     QList<QLabel*> m_groupingImages;
     bool m_centred = false;

@@ -9,6 +9,8 @@
 #include "platform/system/scripteddialogs.h"
 #include "platform/system/tempfiles.h"
 #include "tests/analysis/analysisfixture.h"
+#include "tests/frame/support/testcontext.h"
+#include "tests/frame/support/testframe.h"
 #include "tests/server/browser/webdriver.h"
 
 namespace {
@@ -32,7 +34,8 @@ TEST(OutputBrowserTest, ChromiumShowsHostileAnswersAsText)
     disk.question("Q1", "C", "Say \"<b>\" & more");
     disk.session("S1", rows);
     disk.write();
-    TformVLanalyse dialog(nullptr);
+    vltest::TestFrame frame;
+    TformVLanalyse dialog(nullptr, vltest::programContext(frame, data));
     dialog.questionnaireLayout = disk.layout;
     dialog.questionnaireName = "Shop & <Co>";
     dialog.ComboBoxOutputDestination->setCurrentIndex(TformVLanalyse::DestinationHtml);

@@ -21,6 +21,8 @@
 #include "platform/report/reportdocument.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/analysis/analysisfixture.h"
+#include "tests/frame/support/testcontext.h"
+#include "tests/frame/support/testframe.h"
 
 namespace {
 
@@ -192,7 +194,8 @@ TEST(ResultGridColumns, EveryColumnOfTheNormalSetIsInViewWithItsTitleAndNumbers)
         .question("Q2", "N", "How many people live in your household?");
     disk.session("Saturday-Market", {{1, "Q1", "Old town"}, {1, "Q2", "2147483647"}, {2, "Q2", "3"}});
     disk.write();
-    TformVLanalyse dialog(nullptr);
+    vltest::TestFrame frame;
+    TformVLanalyse dialog(nullptr, vltest::programContext(frame, data));
     dialog.questionnaireLayout = disk.layout;
     dialog.questionnaireName = "Shop";
     dialog.ComboBoxOutputDestination->setCurrentIndex(1);

@@ -26,6 +26,8 @@
 #include "platform/system/scripteddialogs.h"
 #include "platform/system/tempfiles.h"
 #include "tests/analysis/analysisfixture.h"
+#include "tests/frame/support/testcontext.h"
+#include "tests/frame/support/testframe.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ protected:
     vl::ScriptedDialogs boxes;
     vl::ScopedDialogs seam{boxes};
     TdataMain data;
+    vltest::TestFrame frame;
     vltest::AnalysisData disk{data};
     std::unique_ptr<TformVLanalyse> dialog;
 
@@ -60,7 +63,7 @@ protected:
     void open()
     {
         disk.write();
-        dialog = std::make_unique<TformVLanalyse>(nullptr);
+        dialog = std::make_unique<TformVLanalyse>(nullptr, vltest::programContext(frame, data));
         dialog->questionnaireLayout = disk.layout;
     }
 
