@@ -23,13 +23,6 @@ public:
     TformStringGrid(QWidget* owner, const TGlobalSettings& settings);
     ~TformStringGrid() override;
 
-    QFrame* PanelStringGridCarrier = nullptr;
-    QTableView* StringGridData = nullptr;
-    QPushButton* RzBitBtnSave = nullptr;
-    QPushButton* RzBitBtnClose = nullptr;
-    QStatusBar* StatusBarStringGrid = nullptr;
-    vl::FileDialogRequest SaveDialogStringGrid;
-
     // The cells to show; the window keeps them.
     void setGrid(std::unique_ptr<TVLGridModel> grid);
     TVLGridModel* grid() const { return m_grid.get(); }
@@ -43,6 +36,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QFrame* PanelStringGridCarrier = nullptr;
+    QTableView* StringGridData = nullptr;
+    QPushButton* RzBitBtnSave = nullptr;
+    QPushButton* RzBitBtnClose = nullptr;
+    QStatusBar* StatusBarStringGrid = nullptr;
+    vl::FileDialogRequest SaveDialogStringGrid;
+
     // Sizes the columns to their titles and cells and the window to the columns.
     void fitColumns();
 

@@ -65,6 +65,72 @@ public:
     TformVLanalyse(QWidget* owner, const TVeloraContext& context);
     ~TformVLanalyse() override;
 
+    // The chosen item of the order radio group.
+    int RadioGroupOrderIndex() const;
+    void SetRadioGroupOrderIndex(int index);
+
+    // The save dialog the last output to a chosen file showed, through the dialog seam.
+    vl::FileDialogRequest SaveDialogOutputDestination;
+
+    // The dialog's own choices, read by the run and its outputs.
+    QString questionType; // type letter of the question selected for a rule
+    int groupingMethod = 1;
+    int sortOrder = 0;
+    QStringList ruleTypes; // the four rule lists and ListBoxRestrictedRules are parallel
+    QStringList ruleQuestionIds;
+    QStringList ruleOperatorCodes;
+    QStringList ruleValues;
+    // Temporary output files written while the dialog is open; they stay until Velora ends, so
+    // a viewer started for one still finds it after the dialog has closed.
+    QStringList temporaryOutputFiles;
+    // Where the open questionnaire keeps its sessions' answer tables, and its name for the titles.
+    TQuestionnaireLayout questionnaireLayout;
+    QString questionnaireName;
+
+    // What one run reads from the dialog.
+    TVLAnalyseRequest AnalyseRequest() const;
+    // What the run's output is asked to be.
+    TVLOutputRequest OutputRequest() const;
+
+    // Handlers
+    void FormCreate();
+    bool FormCloseQuery();
+    void FormClose();
+    void RzBitBtnCloseClick();
+    void CheckListBoxSessionsClick();
+    void CheckListBoxQuestionsClick();
+    void RzToolbarButtonSessionsSelectAllClick();
+    void RzToolbarButtonSessionsSelectNoneClick();
+    void RzToolbarButtonQuestionsSelectAllClick();
+    void RzToolbarButtonQuestionsSelectNoneClick();
+    void ListBoxAvailableQuestionsClick();
+    void RzToolbarButtonAddClick();
+    void RzToolbarButtonDeleteClick();
+    void RzToolbarButtonClearClick();
+    void RzToolbarButtonGroupingSessionQuestionSumClick();
+    void RzToolbarButtonGroupingSessionQuestionClick();
+    void RzToolbarButtonGroupingQuestionSumClick();
+    void RzToolbarButtonGroupingQuestionCountClick();
+    void RzToolbarButtonGroupingSessionGroupingLevelClick();
+    void RzToolbarButtonGroupingGroupingLevelClick();
+    void RadioGroupOrderClick();
+    void PageControlAnalyseChange();
+    void ComboBoxOutputDestinationChange();
+    void CheckBoxOutputShowExtendedInformationClick();
+    void ComboBoxBreakChange();
+    void RzBitBtnExecuteClick();
+
+    // The operator code of an operator caption; empty for any other text.
+    static QString OperatorCode(const QString& caption);
+    void HideGroupingImages();
+    void UpdateAndOr();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     QTabWidget* PageControlAnalyse = nullptr;
     QWidget* TabSheetSessions = nullptr;
     QWidget* TabSheetQuestions = nullptr;
@@ -143,8 +209,6 @@ public:
     // Order: the radio group and its nine buttons (the button's id is its item index)
     QGroupBox* RadioGroupOrder = nullptr;
     QButtonGroup* RadioGroupOrderItems = nullptr;
-    int RadioGroupOrderIndex() const;
-    void SetRadioGroupOrderIndex(int index);
 
     // Output
     QGroupBox* GroupBoxOutputDestination = nullptr;
@@ -160,68 +224,7 @@ public:
     QGroupBox* GroupBoxRecapture = nullptr;
     QPlainTextEdit* MemoRecapture = nullptr;
     QPushButton* RzBitBtnExecute = nullptr;
-    // The save dialog the last output to a chosen file showed, through the dialog seam.
-    vl::FileDialogRequest SaveDialogOutputDestination;
 
-    // The dialog's own choices, read by the run and its outputs.
-    QString questionType; // type letter of the question selected for a rule
-    int groupingMethod = 1;
-    int sortOrder = 0;
-    QStringList ruleTypes; // the four rule lists and ListBoxRestrictedRules are parallel
-    QStringList ruleQuestionIds;
-    QStringList ruleOperatorCodes;
-    QStringList ruleValues;
-    // Temporary output files written while the dialog is open; they stay until Velora ends, so
-    // a viewer started for one still finds it after the dialog has closed.
-    QStringList temporaryOutputFiles;
-    // Where the open questionnaire keeps its sessions' answer tables, and its name for the titles.
-    TQuestionnaireLayout questionnaireLayout;
-    QString questionnaireName;
-
-    // What one run reads from the dialog.
-    TVLAnalyseRequest AnalyseRequest() const;
-    // What the run's output is asked to be.
-    TVLOutputRequest OutputRequest() const;
-
-    // Handlers
-    void FormCreate();
-    bool FormCloseQuery();
-    void FormClose();
-    void RzBitBtnCloseClick();
-    void CheckListBoxSessionsClick();
-    void CheckListBoxQuestionsClick();
-    void RzToolbarButtonSessionsSelectAllClick();
-    void RzToolbarButtonSessionsSelectNoneClick();
-    void RzToolbarButtonQuestionsSelectAllClick();
-    void RzToolbarButtonQuestionsSelectNoneClick();
-    void ListBoxAvailableQuestionsClick();
-    void RzToolbarButtonAddClick();
-    void RzToolbarButtonDeleteClick();
-    void RzToolbarButtonClearClick();
-    void RzToolbarButtonGroupingSessionQuestionSumClick();
-    void RzToolbarButtonGroupingSessionQuestionClick();
-    void RzToolbarButtonGroupingQuestionSumClick();
-    void RzToolbarButtonGroupingQuestionCountClick();
-    void RzToolbarButtonGroupingSessionGroupingLevelClick();
-    void RzToolbarButtonGroupingGroupingLevelClick();
-    void RadioGroupOrderClick();
-    void PageControlAnalyseChange();
-    void ComboBoxOutputDestinationChange();
-    void CheckBoxOutputShowExtendedInformationClick();
-    void ComboBoxBreakChange();
-    void RzBitBtnExecuteClick();
-
-    // The operator code of an operator caption; empty for any other text.
-    static QString OperatorCode(const QString& caption);
-    void HideGroupingImages();
-    void UpdateAndOr();
-
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     void build();
     QWidget* buildSessionsPage();
     QWidget* buildQuestionsPage();

@@ -9,6 +9,7 @@
 #include "platform/system/scripteddialogs.h"
 #include "platform/system/tempfiles.h"
 #include "tests/analysis/analysisfixture.h"
+#include "tests/analysis/forms/analysecontrols.h"
 #include "tests/frame/support/testcontext.h"
 #include "tests/frame/support/testframe.h"
 #include "tests/server/browser/webdriver.h"
@@ -36,11 +37,12 @@ TEST(OutputBrowserTest, ChromiumShowsHostileAnswersAsText)
     disk.write();
     vltest::TestFrame frame;
     TformVLanalyse dialog(nullptr, vltest::programContext(frame, data));
+    const vltest::AnalyseControls ui(dialog);
     dialog.questionnaireLayout = disk.layout;
     dialog.questionnaireName = "Shop & <Co>";
-    dialog.ComboBoxOutputDestination->setCurrentIndex(TformVLanalyse::DestinationHtml);
-    Q_EMIT dialog.ComboBoxOutputDestination->activated(TformVLanalyse::DestinationHtml);
-    dialog.RzBitBtnExecute->click();
+    ui.ComboBoxOutputDestination->setCurrentIndex(TformVLanalyse::DestinationHtml);
+    Q_EMIT ui.ComboBoxOutputDestination->activated(TformVLanalyse::DestinationHtml);
+    ui.RzBitBtnExecute->click();
     ASSERT_EQ(boxes.openedUrls().size(), 1);
     const QString path = boxes.openedUrls().front();
 

@@ -21,6 +21,7 @@
 #include "platform/report/reportdocument.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/analysis/analysisfixture.h"
+#include "tests/analysis/forms/analysecontrols.h"
 #include "tests/frame/support/testcontext.h"
 #include "tests/frame/support/testframe.h"
 
@@ -141,13 +142,13 @@ TEST_P(AnalysisReportColumns, ExtendedReportHeadingsAndWidestNumbersStayOnOneLin
     TformQRPVLOutputExtended form(globalSettings);
     form.setUseDefaultFont(GetParam());
     const auto label = [&form](const char* name) { return form.report().element(QLatin1String(name)); };
-    const Row row = {{label("QRLabelSessionIndicator"), "S1"},    {label("QRLabelDateStarted"), "31/12/2010"},
-                     {label("QRLabelDateStatus"), "31/12/2010"},  {label("QRLabelDateFinished"), "31/12/2010"},
-                     {label("QRLabelGrouping"), kWidestGrouping}, {label("QRLabelQuestionType"), "N"},
-                     {label("QRLabelCount"), kWidestFigure},      {label("QRLabelTotalCount"), kWidestFigure},
-                     {label("QRLabelSum"), kWidestFigure},        {label("QRLabelAverage"), kWidestFigure}};
-    const vl::ReportPage page =
-        layOut(form.report(), {row}, [&form] { return form.Generate(); });
+    const Row row = {
+        {label("QRLabelSessionIndicator"), "S1"},    {label("QRLabelDateStarted"), "31/12/2010"},
+        {label("QRLabelDateStatus"), "31/12/2010"},  {label("QRLabelDateFinished"), "31/12/2010"},
+        {label("QRLabelGrouping"), kWidestGrouping}, {label("QRLabelQuestionType"), "N"},
+        {label("QRLabelCount"), kWidestFigure},      {label("QRLabelTotalCount"), kWidestFigure},
+        {label("QRLabelSum"), kWidestFigure},        {label("QRLabelAverage"), kWidestFigure}};
+    const vl::ReportPage page = layOut(form.report(), {row}, [&form] { return form.Generate(); });
     expectOnOneLineInside(form.report(), page, {row},
                           {"QRLabelHeaderSessionIndicator",
                            "QRLabelHeaderPeople",
@@ -196,10 +197,11 @@ TEST(ResultGridColumns, EveryColumnOfTheNormalSetIsInViewWithItsTitleAndNumbers)
     disk.write();
     vltest::TestFrame frame;
     TformVLanalyse dialog(nullptr, vltest::programContext(frame, data));
+    const vltest::AnalyseControls ui(dialog);
     dialog.questionnaireLayout = disk.layout;
     dialog.questionnaireName = "Shop";
-    dialog.ComboBoxOutputDestination->setCurrentIndex(1);
-    Q_EMIT dialog.ComboBoxOutputDestination->activated(1);
+    ui.ComboBoxOutputDestination->setCurrentIndex(1);
+    Q_EMIT ui.ComboBoxOutputDestination->activated(1);
     int shown = 0;
     const vl::ScopedModalRunner runner([&](QDialog& window) {
         ++shown;
@@ -230,7 +232,7 @@ TEST(ResultGridColumns, EveryColumnOfTheNormalSetIsInViewWithItsTitleAndNumbers)
         window.hide();
         return int(QDialog::Accepted);
     });
-    dialog.RzBitBtnExecute->click();
+    ui.RzBitBtnExecute->click();
     EXPECT_EQ(shown, 1);
     for (const auto& message : boxes.messages())
         ADD_FAILURE() << message.text.toStdString();

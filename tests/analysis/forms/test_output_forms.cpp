@@ -26,6 +26,7 @@
 #include "platform/system/scripteddialogs.h"
 #include "platform/system/tempfiles.h"
 #include "tests/analysis/analysisfixture.h"
+#include "tests/analysis/forms/analysecontrols.h"
 #include "tests/frame/support/testcontext.h"
 #include "tests/frame/support/testframe.h"
 
@@ -60,7 +61,8 @@ public:
             throw std::runtime_error("the file dialog failed");
         return ScriptedDialogs::chooseFiles(request);
     }
-    std::optional<QString> chooseFolder(const QString& caption, const QString& start, vl::FolderChoice choice) override
+    std::optional<QString> chooseFolder(const QString& caption, const QString& start,
+                                        vl::FolderChoice choice) override
     {
         note();
         return ScriptedDialogs::chooseFolder(caption, start, choice);
@@ -115,6 +117,8 @@ protected:
     vltest::TestFrame frame;
     vltest::AnalysisData disk{data};
     std::unique_ptr<TformVLanalyse> dialog;
+
+    vltest::AnalyseControls ui() const { return vltest::AnalyseControls(*dialog); }
     TGlobalSettings savedSettings = globalSettings;
     vltest::TempDir dir;
     std::function<void(QDialog&)> onModal;
@@ -158,19 +162,19 @@ protected:
 
     void destination(int index)
     {
-        dialog->ComboBoxOutputDestination->setCurrentIndex(index);
-        Q_EMIT dialog->ComboBoxOutputDestination->activated(index);
+        ui().ComboBoxOutputDestination->setCurrentIndex(index);
+        Q_EMIT ui().ComboBoxOutputDestination->activated(index);
     }
 
     void breakOn(int index, const QString& separator = "-")
     {
-        dialog->ComboBoxBreak->setCurrentIndex(index);
-        dialog->EditGroupingSeparator->setText(separator);
+        ui().ComboBoxBreak->setCurrentIndex(index);
+        ui().EditGroupingSeparator->setText(separator);
     }
 
     void execute()
     {
-        dialog->RzBitBtnExecute->click();
+        ui().RzBitBtnExecute->click();
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
 
@@ -272,7 +276,7 @@ TEST_F(OutputFormsTest, ReportTitleIsOfferedForEditingAndCancelShowsNothing)
 TEST_F(OutputFormsTest, ExtendedReportShowsABlockPerRecordWithoutBreaks)
 {
     open();
-    dialog->CheckBoxOutputShowExtendedInformation->setChecked(true);
+    ui().CheckBoxOutputShowExtendedInformation->setChecked(true);
     breakOn(1);
     std::vector<QStringList> rows;
     const QStringList labels = {
@@ -287,7 +291,7 @@ TEST_F(OutputFormsTest, ExtendedReportShowsABlockPerRecordWithoutBreaks)
     EXPECT_EQ(rows[1], (QStringList{"A", "Ann", "05/01/2003", "---", "N", "-5", "30", "25", "Location:"}));
     EXPECT_EQ(rows[3][0], "B");
     // Records across sessions have no session: "---".
-    dialog->RzToolbarButtonGroupingQuestionSum->click();
+    ui().RzToolbarButtonGroupingQuestionSum->click();
     execute();
     EXPECT_EQ(rows[0][0], "---");
 }
@@ -298,7 +302,7 @@ TEST_F(OutputFormsTest, DefaultFontAndHiddenLogos)
     globalSettings.fontName = "Tahoma";
     globalSettings.fontSize = 8;
     globalSettings.dontPrintImages = true;
-    dialog->CheckBoxOutputUseDefaultFont->setChecked(true);
+    ui().CheckBoxOutputUseDefaultFont->setChecked(true);
     std::shared_ptr<const vl::ReportPage> page;
     boxes.onPreviewReportPages = [&](vl::ReportPages& pages) { page = pages.page(0); };
     execute();
@@ -310,7 +314,7 @@ TEST_F(OutputFormsTest, DefaultFontAndHiddenLogos)
     EXPECT_NE(page->firstItem("quickreportshapeTopFrame"), nullptr);
 
     globalSettings.dontPrintImages = false;
-    dialog->CheckBoxOutputUseDefaultFont->setChecked(false);
+    ui().CheckBoxOutputUseDefaultFont->setChecked(false);
     execute();
     EXPECT_EQ(page->firstItem("QRLabelAnswer")->font().pointSize, 10.0);
     EXPECT_NE(page->firstItem("quickreportimageVelora"), nullptr);
@@ -333,7 +337,7 @@ TEST_F(OutputFormsTest, ALongQuestionWrapsInTheNormalReportAndIsCutInTheExtended
     EXPECT_EQ(normal->text(), question);
     EXPECT_GT(normal->rect.height(), 4.5 + 0.01);
 
-    dialog->CheckBoxOutputShowExtendedInformation->setChecked(true);
+    ui().CheckBoxOutputShowExtendedInformation->setChecked(true);
     execute();
     const vl::ReportItem* extended = page->firstItem("QRLabelQuestion");
     ASSERT_NE(extended, nullptr);
@@ -367,9 +371,9 @@ TEST_F(OutputFormsTest, GridShowsTheCellsAndSavesThemAsTheyStand)
         grid->findChild<QPushButton*>("RzBitBtnSave")->click();
         // A save that cannot be written says so and opens nothing; the window stays.
         boxes.answerFiles(QStringList{dir.filePath("missing/grid.csv")});
-        grid->RzBitBtnSave->click();
+        grid->findChild<QPushButton*>("RzBitBtnSave")->click();
         boxes.answerFiles(std::nullopt);
-        grid->RzBitBtnSave->click();
+        grid->findChild<QPushButton*>("RzBitBtnSave")->click();
     };
     execute();
     EXPECT_EQ(captions, QStringList{"Grid of Questionnaire \"Shop\""});
@@ -398,7 +402,7 @@ TEST_F(OutputFormsTest, ASavedGridTheDesktopCannotOpenIsNamedWithItsFolder)
     onModal = [&](QDialog& window) {
         boxes.answerFiles(QStringList{saved});
         boxes.answerMessage(vl::No);
-        qobject_cast<TformStringGrid*>(&window)->RzBitBtnSave->click();
+        window.findChild<QPushButton*>("RzBitBtnSave")->click();
     };
     execute();
     EXPECT_EQ(boxes.openedUrls(), QStringList{saved});
@@ -438,7 +442,7 @@ TEST_F(OutputFormsTest, ChartHasASeriesPerSessionAndQuestion)
     EXPECT_EQ(records[2].Name, "B");
 
     // Across sessions: one series per question, titled by the question alone.
-    dialog->RzToolbarButtonGroupingQuestionSum->click();
+    ui().RzToolbarButtonGroupingQuestionSum->click();
     execute();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_FALSE(joined);
@@ -451,7 +455,7 @@ TEST_F(OutputFormsTest, GraphicBlockFilesGoToTheChosenFolder)
 {
     open();
     destination(2);
-    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    ui().CheckBoxOutputSaveTemporary->setChecked(false);
     const QString folder = dir.filePath("blocks");
     ASSERT_TRUE(QDir().mkpath(folder));
     boxes.answerFolder(folder);
@@ -506,7 +510,7 @@ TEST_F(OutputFormsTest, TemporaryFilesAreWrittenOpenedAndKeptUntilVeloraEnds)
     EXPECT_EQ(dialog->temporaryOutputFiles.size(), 4);
     // Closing the dialog leaves them for a viewer that starts late; the end of Velora takes them.
     boxes.answerMessage(vl::Yes);
-    dialog->RzBitBtnClose->click();
+    ui().RzBitBtnClose->click();
     for (const QString& path : dialog->temporaryOutputFiles)
         EXPECT_TRUE(QFile::exists(path));
     vl::removeFilesListedForExit();
@@ -518,7 +522,7 @@ TEST_F(OutputFormsTest, ChosenFilesAreAskedForWrittenAndOpened)
 {
     open();
     destination(6);
-    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    ui().CheckBoxOutputSaveTemporary->setChecked(false);
     const QString path = dir.filePath("out.html");
     boxes.answerFiles(QStringList{path});
     execute();
@@ -539,7 +543,7 @@ TEST_F(OutputFormsTest, ChosenFilesAreAskedForWrittenAndOpened)
     EXPECT_TRUE(boxes.openedUrls().isEmpty());
 
     // Without "Start the associated Application" the file is written and not opened.
-    dialog->CheckBoxStartApplication->setChecked(false);
+    ui().CheckBoxStartApplication->setChecked(false);
     const QString quiet = dir.filePath("quiet.html");
     boxes.answerFiles(QStringList{quiet});
     execute();
@@ -551,7 +555,7 @@ TEST_F(OutputFormsTest, AFileThatCannotBeWrittenIsReportedAndNotOpened)
 {
     open();
     destination(4);
-    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    ui().CheckBoxOutputSaveTemporary->setChecked(false);
     boxes.answerFiles(QStringList{dir.filePath("missing/out.csv")});
     execute();
     EXPECT_EQ(messageTexts(), QStringList{"The output file cannot be saved!"});
@@ -653,7 +657,7 @@ TEST_F(OutputFormsTest, AHelperProgramThatCannotStartIsNamedWithTheFile)
 {
     open();
     destination(5);
-    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    ui().CheckBoxOutputSaveTemporary->setChecked(false);
     globalSettings.defaultASCii = false;
     const QString chosen = dir.filePath("out.txt");
     for (const bool present : {false, true}) {
@@ -703,11 +707,11 @@ TEST_F(OutputFormsTest, RefusalsAndNoDataShowTheirMessagesWithoutTheHourglass)
     destination(2);
     dialog->findChild<QRadioButton*>("RadioGroupOrderItem3")->click();
     execute();
-    dialog->RzToolbarButtonGroupingGroupingLevel->click();
+    ui().RzToolbarButtonGroupingGroupingLevel->click();
     execute();
-    dialog->RzToolbarButtonGroupingSessionQuestionSum->click();
+    ui().RzToolbarButtonGroupingSessionQuestionSum->click();
     dialog->findChild<QRadioButton*>("RadioGroupOrderItem0")->click();
-    dialog->RzToolbarButtonSessionsSelectNone->click();
+    ui().RzToolbarButtonSessionsSelectNone->click();
     execute();
     EXPECT_EQ(messageTexts(), (QStringList{"You cannot define any specific order in a graphic.",
                                            "You can only use summarized grouping methods in a graphic.",
@@ -728,11 +732,11 @@ TEST_F(OutputFormsTest, NoModalWindowOrDialogOpensUnderTheHourglass)
     execute(); // grid window
     destination(2);
     execute(); // chart window
-    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    ui().CheckBoxOutputSaveTemporary->setChecked(false);
     boxes.answerFolder(std::nullopt);
     execute(); // folder dialog
     destination(3);
-    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    ui().CheckBoxOutputSaveTemporary->setChecked(false);
     boxes.answerFiles(std::nullopt);
     execute(); // save dialog
     EXPECT_EQ(boxes.cursorUp.size(), 6u);
@@ -743,7 +747,7 @@ TEST_F(OutputFormsTest, AnOutputFailureReachesTheExceptionBox)
 {
     open();
     destination(3);
-    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    ui().CheckBoxOutputSaveTemporary->setChecked(false);
     boxes.throwOnFiles = true;
     // Not swallowed by Execute: the application's exception box shows it.
     EXPECT_THROW(dialog->RzBitBtnExecuteClick(), std::runtime_error);
