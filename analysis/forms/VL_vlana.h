@@ -14,6 +14,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -229,6 +230,7 @@ private:
     QWidget* buildSessionsPage();
     QWidget* buildQuestionsPage();
     QWidget* buildRestrictionsPage();
+    QLayout* buildRuleTools(QWidget* page);
     QWidget* buildGroupingLevelPage();
     QWidget* buildGroupingPage();
     QWidget* buildOrderPage();
