@@ -27,15 +27,15 @@ public:
     void setGrid(std::unique_ptr<TVLGridModel> grid);
     TVLGridModel* grid() const { return m_grid.get(); }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     // Saves the cells as they now stand and opens the file; "The output file cannot be saved!"
     // when it cannot be written.
     void RzBitBtnSaveClick();
     void RzBitBtnCloseClick();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     QFrame* PanelStringGridCarrier = nullptr;
     QTableView* StringGridData = nullptr;
     QPushButton* RzBitBtnSave = nullptr;

@@ -93,38 +93,13 @@ public:
     // What the run's output is asked to be.
     TVLOutputRequest OutputRequest() const;
 
-    // Handlers
-    void FormCreate();
-    bool FormCloseQuery();
-    void FormClose();
-    void RzBitBtnCloseClick();
-    void CheckListBoxSessionsClick();
-    void CheckListBoxQuestionsClick();
-    void RzToolbarButtonSessionsSelectAllClick();
-    void RzToolbarButtonSessionsSelectNoneClick();
-    void RzToolbarButtonQuestionsSelectAllClick();
-    void RzToolbarButtonQuestionsSelectNoneClick();
-    void ListBoxAvailableQuestionsClick();
+    // Adds the rule of the selected question, operator and value to the rule list, or says what
+    // is missing.
     void RzToolbarButtonAddClick();
-    void RzToolbarButtonDeleteClick();
-    void RzToolbarButtonClearClick();
-    void RzToolbarButtonGroupingSessionQuestionSumClick();
-    void RzToolbarButtonGroupingSessionQuestionClick();
-    void RzToolbarButtonGroupingQuestionSumClick();
-    void RzToolbarButtonGroupingQuestionCountClick();
-    void RzToolbarButtonGroupingSessionGroupingLevelClick();
-    void RzToolbarButtonGroupingGroupingLevelClick();
-    void RadioGroupOrderClick();
-    void PageControlAnalyseChange();
-    void ComboBoxOutputDestinationChange();
-    void CheckBoxOutputShowExtendedInformationClick();
-    void ComboBoxBreakChange();
-    void RzBitBtnExecuteClick();
-
     // The operator code of an operator caption; empty for any other text.
     static QString OperatorCode(const QString& caption);
-    void HideGroupingImages();
-    void UpdateAndOr();
+    // Runs one analysis with the dialog's settings and sends its records to the chosen output.
+    void RzBitBtnExecuteClick();
 
     void done(int result) override;
 
@@ -225,6 +200,35 @@ private:
     QGroupBox* GroupBoxRecapture = nullptr;
     QPlainTextEdit* MemoRecapture = nullptr;
     QPushButton* RzBitBtnExecute = nullptr;
+
+    // Handlers
+    void FormCreate();
+    bool FormCloseQuery();
+    void FormClose();
+    void RzBitBtnCloseClick();
+    void CheckListBoxSessionsClick();
+    void CheckListBoxQuestionsClick();
+    void RzToolbarButtonSessionsSelectAllClick();
+    void RzToolbarButtonSessionsSelectNoneClick();
+    void RzToolbarButtonQuestionsSelectAllClick();
+    void RzToolbarButtonQuestionsSelectNoneClick();
+    void ListBoxAvailableQuestionsClick();
+    void RzToolbarButtonDeleteClick();
+    void RzToolbarButtonClearClick();
+    void RzToolbarButtonGroupingSessionQuestionSumClick();
+    void RzToolbarButtonGroupingSessionQuestionClick();
+    void RzToolbarButtonGroupingQuestionSumClick();
+    void RzToolbarButtonGroupingQuestionCountClick();
+    void RzToolbarButtonGroupingSessionGroupingLevelClick();
+    void RzToolbarButtonGroupingGroupingLevelClick();
+    void RadioGroupOrderClick();
+    void PageControlAnalyseChange();
+    void ComboBoxOutputDestinationChange();
+    void CheckBoxOutputShowExtendedInformationClick();
+    void ComboBoxBreakChange();
+
+    void HideGroupingImages();
+    void UpdateAndOr();
 
     void build();
     QWidget* buildSessionsPage();
