@@ -16,6 +16,7 @@
 
 #include "analysis/forms/VL_QVLoe.h"
 #include "analysis/forms/VL_QVLon.h"
+#include "analysis/forms/VL_output.h"
 #include "analysis/forms/VL_sgrid.h"
 #include "analysis/forms/VL_vlana.h"
 #include "frame/model/VL_settings.h"
@@ -549,6 +550,45 @@ TEST_F(OutputFormsTest, ChosenFilesAreAskedForWrittenAndOpened)
     execute();
     EXPECT_TRUE(QFile::exists(quiet));
     EXPECT_TRUE(boxes.openedUrls().isEmpty());
+}
+
+// The output reads the request value it is handed, with no dialog behind it: a chosen file is
+// asked for with the settings' folder, a temporary one is made, written, opened and given back.
+TEST_F(OutputFormsTest, AnOutputTakesItsRequestWithoutTheDialog)
+{
+    open();
+    const auto run = std::make_shared<TVLAnalyse>(dialog->AnalyseRequest(), data);
+    run->GatherRawRecords();
+    run->GroupRecords();
+    run->OrderGroupedRecords();
+    dialog.reset();
+
+    TVLOutputRequest request;
+    request.destination = TVLDestination::Csv;
+    request.breakMode = 1;
+    request.separator = "~";
+    request.questionnaireName = "Shop";
+    const TVLOutputResult temporary = ProduceOutput(run, request, globalSettings, nullptr);
+    ASSERT_FALSE(temporary.temporaryFile.isEmpty());
+    EXPECT_FALSE(temporary.saveDialog.has_value());
+    EXPECT_EQ(run->BreakMode(), 1);
+    EXPECT_EQ(boxes.openedUrls(), QStringList{temporary.temporaryFile});
+    const QByteArray bytes = vltest::readFile(temporary.temporaryFile);
+    EXPECT_TRUE(bytes.startsWith("\"Session ID\",\"Grouping Level\""));
+    EXPECT_TRUE(bytes.contains("\"~\""));
+
+    request.saveTemporary = false;
+    request.startApplication = false;
+    const QString chosen = dir.filePath("chosen.csv");
+    boxes.answerFiles(QStringList{chosen});
+    const TVLOutputResult saved = ProduceOutput(run, request, globalSettings, nullptr);
+    EXPECT_TRUE(saved.temporaryFile.isEmpty());
+    ASSERT_TRUE(saved.saveDialog.has_value());
+    EXPECT_EQ(saved.saveDialog->folder, globalSettings.folderOutputFiles);
+    EXPECT_EQ(saved.saveDialog->defaultSuffix, "csv");
+    EXPECT_EQ(vltest::readFile(chosen), bytes);
+    EXPECT_EQ(boxes.openedUrls().size(), 1);
+    EXPECT_TRUE(boxes.messages().empty());
 }
 
 TEST_F(OutputFormsTest, AFileThatCannotBeWrittenIsReportedAndNotOpened)
