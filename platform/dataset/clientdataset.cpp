@@ -1087,13 +1087,99 @@ public:
         return ix.cols.size() == 1 ? partMask(ix, 0) : partMask(ix, 0) | partMask(ix, 1);
     }
 
+    // Packs the keys of many records: a text's part is the same for every record of its value,
+    // so a column of fewer values than records has each value packed once.
+    class KeyPacker
+    {
+    public:
+        KeyPacker(const Private& p, const IndexState& ix, std::size_t records)
+            : m_ix(ix), m_count(std::min<std::size_t>(ix.cols.size(), 2))
+        {
+            for (std::size_t k = 0; k < m_count; ++k) {
+                const Column& c = p.columns[std::size_t(ix.cols[k])];
+                m_columns[k] = &c;
+                if (c.type != FieldType::Text || c.values.size() > records)
+                    continue;
+                RecordVector<quint64>& parts = m_byValue[k];
+                parts.resize(c.values.size());
+                for (std::size_t id = 0; id < c.values.size(); ++id) {
+                    quint64 flags = 0;
+                    parts[id] = packPart(ix, k, true, false, 0, c.values[id], flags) | flags;
+                }
+            }
+        }
+
+        // The same as packSlot.
+        quint64 operator()(int slot) const
+        {
+            const std::size_t s = std::size_t(slot);
+            quint64 key = 0; // the flags in the two low bits, which no part takes
+            for (std::size_t k = 0; k < m_count; ++k) {
+                const Column& c = *m_columns[k];
+                if (!m_byValue[k].empty()) {
+                    key |= m_byValue[k][c.ids[s]];
+                    continue;
+                }
+                quint64 flags = 0;
+                if (c.type == FieldType::Text)
+                    key |= packPart(m_ix, k, true, false, 0, c.text(s), flags);
+                else
+                    key |= packPart(m_ix, k, false, c.nulls[s], c.ints[s], QString(), flags);
+                key |= flags;
+            }
+            return (key & Unpacked) ? Unpacked : key;
+        }
+
+    private:
+        const IndexState& m_ix;
+        std::size_t m_count;
+        const Column* m_columns[2] = {nullptr, nullptr};
+        RecordVector<quint64> m_byValue[2];
+    };
+
+    void fillKeys(IndexState& ix) const
+    {
+        const std::size_t n = ix.order.size();
+        ix.keys.reserve(datasetfile::roomToGrow(n));
+        ix.keys.resize(n);
+        // Made after the keys and gone first: in an arena the keys keep its room.
+        const KeyPacker pack(*this, ix, n);
+        for (std::size_t i = 0; i < n; ++i)
+            ix.keys[i] = pack(ix.order[i]);
+    }
+
     void computeKeys(IndexState& ix) const
     {
         ix.changed();
-        ix.keys.reserve(datasetfile::roomToGrow(ix.order.size()));
-        ix.keys.resize(ix.order.size());
-        for (std::size_t i = 0; i < ix.order.size(); ++i)
-            ix.keys[i] = packSlot(ix, ix.order[i]);
+        fillKeys(ix);
+    }
+
+    // An order read from a file gets its packed keys when it is first searched or changed: a
+    // table that is only read in order (a report, an export) never needs them, and a load does
+    // not wait for them. Keys are made when they number as many as the order.
+    void ensureKeys(IndexState& ix) const
+    {
+        if (ix.keys.size() != ix.order.size())
+            fillKeys(ix);
+    }
+
+    // Whether consecutive records of the order are in the index's order (a stored order checked).
+    bool inOrder(const IndexState& ix) const
+    {
+        const std::size_t n = ix.order.size();
+        if (n < 2)
+            return true;
+        const KeyPacker pack(*this, ix, n);
+        const quint64 mask = allParts(ix);
+        quint64 before = pack(ix.order[0]);
+        for (std::size_t r = 1; r < n; ++r) {
+            const quint64 key = pack(ix.order[r]);
+            const int c = packedOrder(ix, before, key, mask);
+            if (c ? c > 0 : !less(ix, ix.order[r - 1], ix.order[r]))
+                return false;
+            before = key;
+        }
+        return true;
     }
 
     // The record at position i of the order comes before the given record (packed key sk).
@@ -1386,11 +1472,9 @@ public:
     {
         if (ix.built && !ix.verified) {
             ix.verified = true;
-            computeKeys(ix);
-            for (std::size_t r = 1; r < ix.order.size() && ix.built; ++r) {
-                const int c = packedOrder(ix, ix.keys[r - 1], ix.keys[r], allParts(ix));
-                ix.built = c ? c < 0 : less(ix, ix.order[r - 1], ix.order[r]);
-            }
+            ix.changed();
+            ix.keys.clear();
+            ix.built = inOrder(ix);
         }
         if (!ix.built) {
             ix.order = fileOrder;
@@ -1403,6 +1487,7 @@ public:
         if (ix.pending.empty())
             return;
         sortSlots(ix, ix.pending);
+        ensureKeys(ix);
         if (ix.order.empty()) {
             ix.order.swap(ix.pending);
             computeKeys(ix);
@@ -1461,6 +1546,7 @@ public:
         if (!ix.built)
             return;
         if (ix.verified && ix.pending.empty()) {
+            ensureKeys(ix);
             const quint64 sk = packSlot(ix, slot);
             if (ix.order.empty() || lessAt(ix, ix.order.size() - 1, slot, sk)) {
                 ix.order.push_back(slot);
@@ -1491,6 +1577,7 @@ public:
         if (!ix.built)
             return;
         ensureBuilt(ix);
+        ensureKeys(ix);
         const std::size_t at = lowerBoundSlot(ix, slot);
         if (at < ix.order.size() && ix.order[at] == slot) {
             ix.order.erase(ix.order.begin() + std::ptrdiff_t(at));
@@ -1508,6 +1595,7 @@ public:
         if (!ix.built)
             return;
         ensureBuilt(ix);
+        ensureKeys(ix);
         const std::size_t at = lowerBoundSlot(ix, slot);
         ix.order.insert(ix.order.begin() + std::ptrdiff_t(at), slot);
         ix.keys.insert(ix.keys.begin() + std::ptrdiff_t(at), packSlot(ix, slot));
@@ -1533,10 +1621,17 @@ public:
     bool hasDuplicateKeys(IndexState& ix)
     {
         ensureBuilt(ix);
-        for (std::size_t r = 1; r < ix.order.size(); ++r) {
-            if (packedOrder(ix, ix.keys[r - 1], ix.keys[r], allParts(ix)) == 0 &&
-                compareKeys(ix, ix.order[r - 1], ix.order[r]) == 0)
+        const std::size_t n = ix.order.size();
+        if (n < 2)
+            return false;
+        const KeyPacker pack(*this, ix, n);
+        const quint64 mask = allParts(ix);
+        quint64 before = pack(ix.order[0]);
+        for (std::size_t r = 1; r < n; ++r) {
+            const quint64 key = pack(ix.order[r]);
+            if (packedOrder(ix, before, key, mask) == 0 && compareKeys(ix, ix.order[r - 1], ix.order[r]) == 0)
                 return true;
+            before = key;
         }
         return false;
     }
@@ -1552,6 +1647,7 @@ public:
             if (h == ix.hashes.end() || h->second <= 0)
                 continue;
             ensureBuilt(ix);
+            ensureKeys(ix);
             for (std::size_t at = lowerBoundKey(ix, key);
                  at < ix.order.size() && compareWithKey(ix, ix.order[at], key) == 0; ++at)
                 if (!(state == State::Edit && ix.order[at] == editSlot))
@@ -1749,7 +1845,7 @@ public:
             return;
         }
         if (fileKeys.empty()) {
-            fileKeys.resize(deleted.size());
+            fileKeys.resize(deleted.size(), 0);
             qint64 k = 0;
             for (int s : fileOrder)
                 fileKeys[std::size_t(s)] = (k += FileKeyGap);
@@ -1836,6 +1932,8 @@ public:
         for (qsizetype k = 0; k < keyValues.size() && std::size_t(k) < ix.cols.size(); ++k)
             key.push_back(toCell(columnDef(ix.cols[std::size_t(k)]), keyValues[k]));
         const Slots& v = rows();
+        if (&v == &ix.order)
+            ensureKeys(ix);
         std::size_t at;
         if (&v == &ix.order && ix.keys.size() == v.size()) {
             KeySearch result;
@@ -1883,7 +1981,11 @@ public:
         }
     }
 
-    void load(const char* data, std::size_t size);
+    // What a load adds a record to the file's arrays, from the same memory: the deletion flag
+    // and the file order.
+    static constexpr std::size_t LoadBytesPerRecord = sizeof(std::uint8_t) + sizeof(int);
+    // Takes the records of a table read from its file (whose arrays move into the table).
+    void load(datasetfile::TableData& file);
     // Closes without writing.
     void deactivate();
     // The whole table to a file; `durable` waits for the disk, makes the rename durable and
@@ -2128,14 +2230,14 @@ void ClientDataSet::open()
     if (d->active)
         return;
     const QString name = d->fileName;
-    datasetfile::FileBytes bytes;
-    datasetfile::ParseResult header = datasetfile::ParseResult::Ok;
-    if (!datasetfile::readFile(name, bytes, header))
+    datasetfile::TableData file;
+    datasetfile::ParseResult result = datasetfile::ParseResult::Ok;
+    if (!datasetfile::readTable(name, file, result, Private::LoadBytesPerRecord))
         fail(QStringLiteral("Cannot open file \"%1\"").arg(nativeName(name)));
-    if (header != datasetfile::ParseResult::Ok)
-        failParse(header, name);
-    const datasetjournal::BaseIdentity base = datasetjournal::identityOf(bytes.data.get(), bytes.size);
-    d->load(bytes.data.get(), bytes.size);
+    if (result != datasetfile::ParseResult::Ok)
+        failParse(result, name);
+    const datasetjournal::BaseIdentity base{file.fileSize, file.fileChecksum};
+    d->load(file);
     d->replayJournal(base);
 }
 
@@ -2143,18 +2245,18 @@ void ClientDataSet::loadFromBytes(const QByteArray& bytes)
 {
     if (d->active)
         close();
-    d->load(bytes.constData(), std::size_t(bytes.size()));
+    datasetfile::TableData file;
+    const datasetfile::ParseResult result =
+        datasetfile::parse(bytes.constData(), std::size_t(bytes.size()), file, Private::LoadBytesPerRecord);
+    if (result != datasetfile::ParseResult::Ok)
+        failParse(result, d->fileName);
+    d->load(file);
     d->journal = Private::Journal();
 }
 
-void ClientDataSet::Private::load(const char* data, std::size_t size)
+void ClientDataSet::Private::load(datasetfile::TableData& file)
 {
     const QString name = nativeName(fileName);
-    datasetfile::TableData file;
-    const datasetfile::ParseResult parsed = datasetfile::parse(data, size, file);
-    if (parsed != datasetfile::ParseResult::Ok)
-        failParse(parsed, fileName);
-
     const bool ownFields = !fieldDefs.empty() && !fieldsFromFile;
     std::vector<FieldDef> newDefs = ownFields ? fieldDefs : file.fields;
     const bool fileIndexes = (indexDefs.empty() || indexesFromFile) && !ownFields;
@@ -2305,6 +2407,8 @@ void ClientDataSet::Private::load(const char* data, std::size_t size)
     }
     bof = true;
     eof = v.empty();
+    // The load's arrays are made; what the listeners do from here on takes its own memory.
+    file.memory.reset();
     notifyState();
     notifyLayout();
     afterScroll();

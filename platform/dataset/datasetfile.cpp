@@ -1,6 +1,7 @@
 #include "platform/dataset/datasetfile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -11,6 +12,16 @@
 #include <QtEndian>
 #ifdef __linux__
 #include <sys/mman.h>
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VL_DATASET_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VL_DATASET_ASAN 1
+#endif
+#endif
+#ifdef VL_DATASET_ASAN
+#include <sanitizer/asan_interface.h>
 #endif
 
 #include "platform/system/textfile.h"
@@ -220,6 +231,80 @@ std::size_t encodeUtf8(const QString& s, char* out)
     return std::size_t(d - out);
 }
 
+// The rest of a table file, read in pieces into a window that a Reader takes its bytes from.
+// The bytes are added to the check sum as the reader leaves them behind, while they are still
+// in the processor's cache; no more than the size the file had when opened is read.
+class FileSource
+{
+public:
+    // The file's first `got` bytes are in `window` already.
+    FileSource(RegularFile& file, std::vector<char>& window, std::size_t got, std::uint64_t size)
+        : m_file(file), m_window(window), m_read(got), m_size(size), m_body(size - 8), m_sum(std::size_t(size - 8))
+    {
+    }
+
+    std::size_t windowSize() const { return m_window.size(); }
+    // A read of the file failed (not: it ended early).
+    bool failed() const { return m_failed; }
+
+    // Makes at least `need` bytes from `p` at hand (`p` points into the window, `have` bytes of
+    // it read); both are updated. False when the file ends first or cannot be read.
+    bool fill(const char*& p, std::size_t& have, std::size_t need)
+    {
+        const std::size_t at = std::size_t(p - m_window.data());
+        const std::uint64_t passed = std::min<std::uint64_t>(m_offset + at, m_body) & ~std::uint64_t(31);
+        if (passed > m_summed) {
+            m_sum.blocks(m_window.data() + std::size_t(m_summed - m_offset), std::size_t(passed - m_summed));
+            m_summed = passed;
+        }
+        // What is not summed yet stays (fewer than 32 bytes before p), and what follows p.
+        const std::size_t keep = std::size_t(m_summed - m_offset);
+        const std::size_t lead = at - keep;
+        std::memmove(m_window.data(), m_window.data() + keep, m_read - keep);
+        m_read -= keep;
+        m_offset += keep;
+        if (lead + need > m_window.size())
+            m_window.resize(lead + need); // a value longer than the window
+        while (m_read < lead + need) {
+            const std::uint64_t rest = m_size - (m_offset + m_read);
+            const auto want = std::size_t(std::min<std::uint64_t>(m_window.size() - m_read, rest));
+            if (want == 0)
+                break;
+            const qint64 got = m_file.read(m_window.data() + m_read, qint64(want));
+            if (got < 0)
+                m_failed = true;
+            if (got <= 0)
+                break;
+            m_read += std::size_t(got);
+        }
+        p = m_window.data() + lead;
+        have = m_read - lead;
+        return have >= need;
+    }
+
+    // At the end of the body (`p`): reads the check sum after it; true when it matches the bytes.
+    bool sumMatches(const char* p, std::uint64_t& stored)
+    {
+        std::size_t have = m_read - std::size_t(p - m_window.data());
+        if (!fill(p, have, 8))
+            return false;
+        stored = qFromLittleEndian<std::uint64_t>(p);
+        const char* rest = m_window.data() + std::size_t(m_summed - m_offset);
+        return m_sum.finish(rest, std::size_t(m_body - m_summed)) == stored;
+    }
+
+private:
+    RegularFile& m_file;
+    std::vector<char>& m_window;
+    std::size_t m_read = 0;     // bytes of the window read from the file
+    std::uint64_t m_offset = 0; // where in the file the window starts
+    std::uint64_t m_summed = 0; // bytes of the file in the check sum (whole blocks)
+    const std::uint64_t m_size;
+    const std::uint64_t m_body;
+    Summer m_sum;
+    bool m_failed = false;
+};
+
 class Reader
 {
 public:
@@ -228,6 +313,12 @@ public:
     // and a read past what is at hand marks the reader short rather than the data damaged.
     Reader(const char* data, std::size_t available, std::size_t size)
         : m_p(data), m_have(std::min(available, size)), m_left(size)
+    {
+    }
+    // The first `available` bytes at hand in the source's window, the rest of `size` read from it
+    // as they are needed.
+    Reader(FileSource& source, const char* data, std::size_t available, std::size_t size)
+        : m_p(data), m_have(available), m_left(size), m_source(&source)
     {
     }
 
@@ -250,6 +341,7 @@ public:
         return true;
     }
 
+    // The next n bytes, valid until the next read.
     const char* take(std::size_t n)
     {
         if (!has(n))
@@ -259,13 +351,39 @@ public:
         return p;
     }
 
+    // Hands the next `count` entries of `width` bytes each to fill(bytes, from, to), entries
+    // [from, to), in pieces that fit the window. False when they are not there, or when fill
+    // refuses a piece.
+    template <typename Fill> bool each(std::size_t count, std::size_t width, Fill fill)
+    {
+        if (count > m_left / width) {
+            m_short = false;
+            return false;
+        }
+        const std::size_t most = m_source ? std::max<std::size_t>(1, m_source->windowSize() / 2 / width) : count;
+        for (std::size_t from = 0; from < count;) {
+            const std::size_t to = from + std::min(count - from, most);
+            const char* p = take((to - from) * width);
+            if (!p || !fill(p, from, to))
+                return false;
+            from = to;
+        }
+        return true;
+    }
+
+    // Makes every byte that remains readable at once, so that what take() handed out stays valid.
+    bool holdRest() { return has(m_left); }
+
+    const char* position() const { return m_p; }
     std::size_t left() const { return m_left; }
     bool isShort() const { return m_short; }
 
 private:
     bool has(std::size_t n)
     {
-        if (n <= m_have)
+        if (n <= m_have && n <= m_left)
+            return true;
+        if (n <= m_left && m_source && m_source->fill(m_p, m_have, n))
             return true;
         m_short = n <= m_left;
         return false;
@@ -279,6 +397,7 @@ private:
     const char* m_p;
     std::size_t m_have;
     std::size_t m_left;
+    FileSource* m_source = nullptr;
     bool m_short = false;
 };
 
@@ -308,14 +427,208 @@ void preferHugePages(void* data, std::size_t bytes)
 #endif
 }
 
+namespace {
+
+// What the address checker of a sanitized build is told: room of an arena that no array holds
+// is out of bounds, as freed heap memory is.
+void markUnused(const void* data, std::size_t bytes)
+{
+#ifdef VL_DATASET_ASAN
+    __asan_poison_memory_region(data, bytes);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+void markUsed(const void* data, std::size_t bytes)
+{
+#ifdef VL_DATASET_ASAN
+    __asan_unpoison_memory_region(data, bytes);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+// Just before every array: where its block came from.
+struct BlockHead
+{
+    ArenaScope::Arena* arena; // nullptr: the heap
+    std::size_t unused;
+};
+constexpr std::size_t HeadBytes = 16;
+static_assert(sizeof(BlockHead) == HeadBytes);
+
+constexpr std::size_t HugePage = std::size_t(2) << 20;
+constexpr std::size_t ArenaFrom = std::size_t(1) << 20;
+constexpr std::size_t PieceFrom = 4096;
+// Each array starts on a cache line of its own, its head in the line before.
+constexpr std::size_t PieceAlign = 64;
+
+std::size_t roundUp(std::size_t bytes, std::size_t unit)
+{
+    return (bytes + unit - 1) / unit * unit;
+}
+
+thread_local ArenaScope* t_scope = nullptr;
+
+} // namespace
+
+class ArenaScope::Arena
+{
+public:
+    static Arena* make(std::size_t bytes)
+    {
+#ifdef __linux__
+        if (bytes > (std::size_t(1) << 46))
+            return nullptr;
+        const std::size_t size = roundUp(bytes, HugePage);
+        // Reserved only (no swap is set aside for it): pages are taken as they are written.
+        void* mapped = mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (mapped == MAP_FAILED)
+            return nullptr;
+        char* const start = static_cast<char*>(mapped);
+        char* const base =
+            reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + HugePage - 1) & ~(HugePage - 1));
+        if (base > start)
+            munmap(start, std::size_t(base - start));
+        if (base + size < start + size + HugePage)
+            munmap(base + size, std::size_t(start + size + HugePage - (base + size)));
+        madvise(base, size, MADV_HUGEPAGE);
+        markUnused(base, size);
+        return new Arena(base, size);
+#else
+        (void)bytes;
+        return nullptr;
+#endif
+    }
+
+    void* take(std::size_t bytes)
+    {
+        if (bytes > m_size)
+            return nullptr;
+        const std::size_t span = roundUp(bytes, PieceAlign);
+        if (PieceAlign + span > m_size - m_used)
+            return nullptr;
+        char* const data = m_base + m_used + PieceAlign;
+        m_used += PieceAlign + span;
+        markUsed(data - HeadBytes, HeadBytes + bytes);
+        *reinterpret_cast<BlockHead*>(data - HeadBytes) = BlockHead{this, 0};
+        m_refs.fetch_add(1, std::memory_order_relaxed);
+        return data;
+    }
+
+    void give(char* data, std::size_t bytes)
+    {
+        const std::size_t span = roundUp(bytes, PieceAlign);
+        markUnused(data - HeadBytes, HeadBytes + span);
+        if (m_open.load(std::memory_order_relaxed) && data + span == m_base + m_used) {
+            // The last array carved (scratch of the load): the next one takes its room, whose
+            // pages are already there.
+            m_used = std::size_t(data - PieceAlign - m_base);
+        } else if (span >= HugePage) {
+#ifdef __linux__
+            const auto from = (reinterpret_cast<std::uintptr_t>(data) + HugePage - 1) & ~(HugePage - 1);
+            const auto to = (reinterpret_cast<std::uintptr_t>(data) + span) & ~(HugePage - 1);
+            if (to > from)
+                madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#endif
+        }
+        release();
+    }
+
+    // The scope's own hold on the arena.
+    void close()
+    {
+        m_open.store(false, std::memory_order_relaxed);
+        release();
+    }
+
+private:
+    Arena(char* base, std::size_t size) : m_base(base), m_size(size) {}
+
+    void release()
+    {
+        if (m_refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+#ifdef __linux__
+        markUsed(m_base, m_size);
+        munmap(m_base, m_size);
+#endif
+        delete this;
+    }
+
+    char* const m_base;
+    const std::size_t m_size;
+    std::size_t m_used = 0; // changed only by the thread of the open scope
+    std::atomic<bool> m_open{true};
+    std::atomic<std::size_t> m_refs{1}; // the scope's and one an array
+};
+
+ArenaScope::ArenaScope(std::size_t bytes)
+{
+    if (bytes >= ArenaFrom)
+        m_arena = Arena::make(bytes);
+    m_outer = t_scope;
+    t_scope = this;
+    m_open = true;
+}
+
+ArenaScope::~ArenaScope()
+{
+    close();
+}
+
+void ArenaScope::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (t_scope == this) {
+        t_scope = m_outer;
+    } else {
+        // Closed before a scope opened after it: that one now stands on this one's outer.
+        for (ArenaScope* s = t_scope; s; s = s->m_outer) {
+            if (s->m_outer == this) {
+                s->m_outer = m_outer;
+                break;
+            }
+        }
+    }
+    if (m_arena)
+        m_arena->close();
+    m_arena = nullptr;
+}
+
 void* allocateLarge(std::size_t bytes)
 {
-    void* p = std::malloc(bytes ? bytes : 1);
-    if (!p)
+    if (bytes >= PieceFrom && t_scope && t_scope->m_arena) {
+        if (void* p = t_scope->m_arena->take(bytes))
+            return p;
+    }
+    if (bytes > std::numeric_limits<std::size_t>::max() - HeadBytes)
         throw std::bad_alloc();
+    char* const block = static_cast<char*>(std::malloc(HeadBytes + bytes));
+    if (!block)
+        throw std::bad_alloc();
+    *reinterpret_cast<BlockHead*>(block) = BlockHead{nullptr, 0};
     if (bytes >= (std::size_t(4) << 20))
-        preferHugePages(p, bytes);
-    return p;
+        preferHugePages(block + HeadBytes, bytes);
+    return block + HeadBytes;
+}
+
+void freeLarge(void* data, std::size_t bytes)
+{
+    if (!data)
+        return;
+    char* const p = static_cast<char*>(data);
+    const BlockHead head = *reinterpret_cast<const BlockHead*>(p - HeadBytes);
+    if (head.arena)
+        head.arena->give(p, bytes);
+    else
+        std::free(p - HeadBytes);
 }
 
 std::uint64_t checksum(const char* data, std::size_t size)
@@ -805,24 +1118,29 @@ HeaderCheck checkHeader(const char* data, std::size_t available, std::uint64_t f
     return fileSize > largestFile(header, version, headerBytes) ? HeaderCheck::Damaged : HeaderCheck::Ok;
 }
 
-} // namespace
-
-ParseResult parse(const char* data, std::size_t size, TableData& out)
+// Memory for a table of the header's records: each column's arrays and list of values (no
+// more values than records, nor than the file could hold), each index's stored order with the
+// scratch to check it, and what the caller adds a record. A plan above the need costs nothing.
+std::size_t plannedBytes(const TableData& header, std::uint64_t fileSize, std::size_t extraPerRecord)
 {
-    out = TableData();
-    if (size < sizeof(Magic) + 4 + 8 || std::memcmp(data, Magic, sizeof(Magic)) != 0)
-        return ParseResult::Damaged;
-    const std::size_t body = size - 8;
-    if (checksum(data, body) != qFromLittleEndian<std::uint64_t>(data + body))
-        return ParseResult::Damaged;
+    const std::uint64_t room = roomToGrow(header.recordCount);
+    const std::uint64_t values = std::min<std::uint64_t>(header.recordCount, fileSize / 5) + 1;
+    std::uint64_t bytes = 0;
+    std::uint64_t pieces = 8;
+    for (const FieldDef& f : header.fields) {
+        bytes += f.type == FieldType::Text ? 4 * room + sizeof(QString) * values : 9 * room;
+        pieces += 2;
+    }
+    bytes += header.indexes.size() * (4 * room + room / 8 + 8);
+    pieces += 2 * header.indexes.size();
+    bytes += extraPerRecord * room;
+    bytes += pieces * 2 * PieceAlign;
+    return std::size_t(std::min<std::uint64_t>(bytes, std::numeric_limits<std::size_t>::max() / 2));
+}
 
-    Reader r(data + sizeof(Magic), body - sizeof(Magic));
-    std::uint32_t version = 0;
-    const ParseResult header = parseHeader(r, out, version);
-    if (header != ParseResult::Ok)
-        return header;
-    if (size > largestFile(out, version, body - r.left()))
-        return ParseResult::Damaged;
+// The columns and index orders, the header read.
+ParseResult parseBody(Reader& r, TableData& out, std::uint32_t version)
+{
     const auto fieldCount = std::uint32_t(out.fields.size());
     const auto indexCount = std::uint32_t(out.indexes.size());
     const std::size_t n = out.recordCount;
@@ -834,6 +1152,10 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
             return ParseResult::Damaged;
         out.nextAutoInc[i] = next;
     }
+    // The first format takes a text's bytes by reference while it reads its column: it is read
+    // whole (its files are from before tables grew large).
+    if (version == 1 && !r.holdRest())
+        return ParseResult::Damaged;
 
     out.columns.resize(fieldCount);
     for (std::uint32_t i = 0; i < fieldCount; ++i) {
@@ -883,16 +1205,25 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
             std::uint32_t count = 0;
             if (!r.get(count) || count > n || count > r.left() / 5)
                 return ParseResult::Damaged;
-            const char* lengths = r.take(std::size_t(count) * 4);
+            // The lengths wait in the records' array, which the records' numbers fill after them.
+            std::uint32_t* const lengths = c.ids.data();
             std::uint64_t total = 0;
-            for (std::size_t k = 0; k < count; ++k)
-                total += qFromLittleEndian<std::uint32_t>(lengths + k * 4);
-            const char* bytes = total <= r.left() ? r.take(std::size_t(total)) : nullptr;
-            if (!bytes)
+            if (!r.each(count, 4, [&](const char* p, std::size_t from, std::size_t to) {
+                    for (std::size_t k = from; k < to; ++k, p += 4) {
+                        lengths[k] = qFromLittleEndian<std::uint32_t>(p);
+                        total += lengths[k];
+                    }
+                    return true;
+                }))
+                return ParseResult::Damaged;
+            if (total > r.left())
                 return ParseResult::Damaged;
             c.values.reserve(std::size_t(count) + 1);
             for (std::size_t k = 0; k < count; ++k) {
-                const std::uint32_t len = qFromLittleEndian<std::uint32_t>(lengths + k * 4);
+                const std::uint32_t len = lengths[k];
+                const char* bytes = r.take(len);
+                if (!bytes)
+                    return ParseResult::Damaged;
                 // Plain ASCII (the usual identifier, number or short answer) straight into a
                 // block; anything else through Qt's decoder, which also mends bad bytes.
                 char16_t* at =
@@ -907,135 +1238,199 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
                 } else {
                     c.values.push_back(len ? c.blocks.keep(textOf(bytes, len)) : QString());
                 }
-                bytes += len;
             }
             const std::size_t idBytes = idWidth(count);
-            const char* ids = r.take(n * idBytes);
-            if (!ids)
+            std::uint32_t* const ids = c.ids.data();
+            const auto numbers = [&](const char* p, std::size_t from, std::size_t to) {
+                std::uint32_t highest = 0;
+                for (std::size_t k = from; k < to; ++k, p += idBytes) {
+                    const std::uint32_t id = idBytes == 1   ? std::uint8_t(*p)
+                                             : idBytes == 2 ? qFromLittleEndian<std::uint16_t>(p)
+                                                            : qFromLittleEndian<std::uint32_t>(p);
+                    highest = std::max(highest, id);
+                    ids[k] = id;
+                }
+                return highest <= count;
+            };
+            if (!r.each(n, idBytes, numbers))
                 return ParseResult::Damaged;
-            for (std::size_t k = 0; k < n; ++k) {
-                const std::uint32_t id = idBytes == 1   ? std::uint8_t(ids[k])
-                                         : idBytes == 2 ? qFromLittleEndian<std::uint16_t>(ids + k * 2)
-                                                        : qFromLittleEndian<std::uint32_t>(ids + k * 4);
-                if (id > count)
-                    return ParseResult::Damaged;
-                c.ids[k] = id;
-            }
         } else {
             std::uint8_t hasNulls = 1;
             if (version >= 2 && (!r.get(hasNulls) || hasNulls > 1))
-                return ParseResult::Damaged;
-            const char* nulls = hasNulls ? r.take(n) : "";
-            const std::size_t width = version == 1 || c.type == FieldType::Date ? 8 : 4;
-            const char* values = nulls ? r.take(n * width) : nullptr;
-            if (!values)
                 return ParseResult::Damaged;
             c.nulls.reserve(roomToGrow(n));
             c.ints.reserve(roomToGrow(n));
             c.nulls.resize(n);
             c.ints.resize(n);
-            for (std::size_t k = 0; k < n; ++k) {
-                const std::uint8_t isNull = hasNulls ? std::uint8_t(nulls[k]) : 0;
-                if (isNull > 1)
-                    return ParseResult::Damaged;
-                c.nulls[k] = isNull;
-                c.ints[k] = isNull       ? 0
-                            : width == 8 ? qFromLittleEndian<std::int64_t>(values + k * 8)
-                                         : qint64(qFromLittleEndian<std::int32_t>(values + k * 4));
+            std::uint8_t* const nulls = c.nulls.data();
+            qint64* const ints = c.ints.data();
+            if (!hasNulls) {
+                std::memset(nulls, 0, n);
+            } else if (!r.each(n, 1, [&](const char* p, std::size_t from, std::size_t to) {
+                           std::uint8_t any = 0;
+                           for (std::size_t k = from; k < to; ++k) {
+                               nulls[k] = std::uint8_t(p[k - from]);
+                               any |= nulls[k];
+                           }
+                           return any <= 1;
+                       })) {
+                return ParseResult::Damaged;
             }
-            if (c.type == FieldType::Date) {
-                // A day outside what QDate keeps would come back as a null date: refuse it.
-                for (std::size_t k = 0; k < n; ++k)
-                    if (!c.nulls[k] && !QDate::fromJulianDay(c.ints[k]).isValid())
-                        return ParseResult::Damaged;
-            } else {
-                // Every value must fit its field, so that no later arithmetic on it overflows.
-                const std::int64_t low = c.type == FieldType::SmallInt ? -32768
-                                         : c.type == FieldType::AutoInc
-                                             ? 0
-                                             : std::numeric_limits<std::int32_t>::min();
-                const std::int64_t high =
-                    c.type == FieldType::SmallInt ? 32767 : std::numeric_limits<std::int32_t>::max();
-                for (std::size_t k = 0; k < n; ++k)
-                    if (!c.nulls[k] && (c.ints[k] < low || c.ints[k] > high))
-                        return ParseResult::Damaged;
-            }
+            const std::size_t width = version == 1 || c.type == FieldType::Date ? 8 : 4;
+            // Every value must fit its field, so that no later arithmetic on it overflows; a day
+            // outside what QDate keeps would come back as a null date.
+            const bool date = c.type == FieldType::Date;
+            const std::int64_t low = c.type == FieldType::SmallInt ? -32768
+                                     : c.type == FieldType::AutoInc
+                                         ? 0
+                                         : std::numeric_limits<std::int32_t>::min();
+            const std::int64_t high =
+                c.type == FieldType::SmallInt ? 32767 : std::numeric_limits<std::int32_t>::max();
+            const auto values = [&](const char* p, std::size_t from, std::size_t to) {
+                bool fits = true;
+                for (std::size_t k = from; k < to; ++k, p += width) {
+                    const qint64 v = nulls[k]      ? 0
+                                     : width == 8 ? qFromLittleEndian<std::int64_t>(p)
+                                                  : qint64(qFromLittleEndian<std::int32_t>(p));
+                    ints[k] = v;
+                    if (date)
+                        fits = fits && (nulls[k] || QDate::fromJulianDay(v).isValid());
+                    else
+                        fits = fits && v >= low && v <= high;
+                }
+                return fits;
+            };
+            if (!r.each(n, width, values))
+                return ParseResult::Damaged;
         }
     }
 
     out.orders.resize(indexCount);
-    RecordVector<std::uint8_t> seen;
     for (std::uint32_t i = 0; i < indexCount; ++i) {
         std::uint8_t has = 0;
         if (!r.get(has) || has > 1)
             return ParseResult::Damaged;
         if (!has)
             continue;
-        const char* p = r.take(n * 4);
-        if (!p)
+        if (n > r.left() / 4)
             return ParseResult::Damaged;
-        seen.assign(n, 0);
         Slots& o = out.orders[i];
         o.reserve(roomToGrow(n));
         o.resize(n);
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::uint32_t pos = qFromLittleEndian<std::uint32_t>(p + k * 4);
-            if (pos >= n || seen[pos])
-                return ParseResult::Damaged;
-            seen[pos] = 1;
-            o[k] = int(pos);
-        }
+        // Made after the order and gone before the next: in an arena the next takes its room.
+        RecordVector<std::uint64_t> seen(n / 64 + 1, 0);
+        int* const slots = o.data();
+        const auto positions = [&](const char* p, std::size_t from, std::size_t to) {
+            for (std::size_t k = from; k < to; ++k, p += 4) {
+                const std::uint32_t pos = qFromLittleEndian<std::uint32_t>(p);
+                const std::uint64_t bit = std::uint64_t(1) << (pos & 63);
+                if (pos >= n || (seen[pos >> 6] & bit))
+                    return false;
+                seen[pos >> 6] |= bit;
+                slots[k] = int(pos);
+            }
+            return true;
+        };
+        if (!r.each(n, 4, positions))
+            return ParseResult::Damaged;
     }
     if (r.left() != 0)
         return ParseResult::Damaged;
     return ParseResult::Ok;
 }
 
-bool readFile(const QString& path, FileBytes& out, ParseResult& header)
+// The header, the size it allows, then the rest (`r` just after the magic).
+ParseResult parseTable(Reader& r, std::uint64_t fileSize, TableData& out, std::size_t extraPerRecord)
 {
-    out = FileBytes();
-    header = ParseResult::Ok;
+    std::uint32_t version = 0;
+    const ParseResult header = parseHeader(r, out, version);
+    if (header != ParseResult::Ok)
+        return header;
+    if (fileSize > largestFile(out, version, (fileSize - 8) - r.left()))
+        return ParseResult::Damaged;
+    out.memory = std::make_unique<ArenaScope>(plannedBytes(out, fileSize, extraPerRecord));
+    return parseBody(r, out, version);
+}
+
+} // namespace
+
+ParseResult parse(const char* data, std::size_t size, TableData& out, std::size_t extraPerRecord)
+{
+    out = TableData();
+    if (size < sizeof(Magic) + 4 + 8 || std::memcmp(data, Magic, sizeof(Magic)) != 0)
+        return ParseResult::Damaged;
+    const std::size_t body = size - 8;
+    if (checksum(data, body) != qFromLittleEndian<std::uint64_t>(data + body))
+        return ParseResult::Damaged;
+    Reader r(data + sizeof(Magic), body - sizeof(Magic));
+    const ParseResult result = parseTable(r, size, out, extraPerRecord);
+    if (result != ParseResult::Ok) {
+        out = TableData();
+        return result;
+    }
+    out.fileSize = size;
+    out.fileChecksum = qFromLittleEndian<std::uint64_t>(data + body);
+    return ParseResult::Ok;
+}
+
+bool readTable(const QString& path, TableData& out, ParseResult& result, std::size_t extraPerRecord,
+               std::size_t windowBytes)
+{
+    out = TableData();
+    result = ParseResult::Ok;
     RegularFile file(path);
     if (!file.isOpen())
         return false;
     const auto size = std::uint64_t(file.size());
-    const auto keep = [&out](const char* bytes, std::size_t length, std::size_t room) {
-        out.data.reset(static_cast<char*>(allocateLarge(room)));
-        std::memcpy(out.data.get(), bytes, length);
-        out.size = length;
-    };
-    // The header first, from a small piece of the start: the rest is taken into memory only when
-    // the header's counts allow a file of this size.
-    std::vector<char> head(std::size_t(std::min<std::uint64_t>(size, 64 * 1024)));
+    // The header first, from a small piece of the start: the rest is read only when the header's
+    // counts allow a file of this size. The piece is then the window the rest is read through.
+    std::vector<char> window(std::size_t(std::min<std::uint64_t>(size, std::max<std::size_t>(windowBytes, 16))));
     std::size_t got = 0;
     for (;;) {
-        const qint64 n = file.read(head.data() + got, qint64(head.size() - got));
+        const qint64 n = file.read(window.data() + got, qint64(window.size() - got));
         if (n < 0)
             return false;
         got += std::size_t(n);
-        if (got < head.size()) {
+        if (got < window.size()) {
             // Cut short while we read: what is there is judged as it is.
-            keep(head.data(), got, got);
+            result = parse(window.data(), got, out, extraPerRecord);
             return true;
         }
-        const HeaderCheck check = checkHeader(head.data(), got, size);
+        const HeaderCheck check = checkHeader(window.data(), got, size);
         if (check == HeaderCheck::Damaged || check == HeaderCheck::UnknownVersion) {
-            header = check == HeaderCheck::Damaged ? ParseResult::Damaged : ParseResult::UnknownVersion;
+            result = check == HeaderCheck::Damaged ? ParseResult::Damaged : ParseResult::UnknownVersion;
             return true;
         }
         if (check == HeaderCheck::Ok || got == size)
             break;
-        head.resize(std::size_t(std::min<std::uint64_t>(size, std::uint64_t(got) * 4)));
+        window.resize(std::size_t(std::min<std::uint64_t>(size, std::uint64_t(got) * 4)));
+    }
+    if (got == size) {
+        // All of it at hand already.
+        result = parse(window.data(), got, out, extraPerRecord);
+        return true;
     }
 
-    // Read, not mapped: a file cut short by another program while we read it must not crash us
-    // (it fails its check sum instead). No more than the size seen at the open is read: a file
-    // that grew meanwhile fails its check sum as well.
-    keep(head.data(), got, std::size_t(size));
-    const qint64 n = file.read(out.data.get() + got, qint64(size - got));
-    if (n < 0)
+    FileSource source(file, window, got, size);
+    Reader r(source, window.data() + sizeof(Magic), got - sizeof(Magic), std::size_t(size - 8 - sizeof(Magic)));
+    result = parseTable(r, size, out, extraPerRecord);
+    if (source.failed()) {
+        out = TableData();
         return false;
-    out.size = got + std::size_t(n);
+    }
+    std::uint64_t stored = 0;
+    if (result == ParseResult::Ok && !source.sumMatches(r.position(), stored))
+        result = ParseResult::Damaged;
+    if (source.failed()) {
+        out = TableData();
+        return false;
+    }
+    if (result != ParseResult::Ok) {
+        out = TableData();
+        return true;
+    }
+    out.fileSize = size;
+    out.fileChecksum = stored;
     return true;
 }
 

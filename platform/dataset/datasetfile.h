@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 #include <QByteArray>
 #include <QIODevice>
@@ -18,23 +19,63 @@ namespace vl::datasetfile {
 // Asks the system to back a large block with huge pages where it can: a table of millions of
 // records otherwise spends much of its load, save and sort time taking its memory page by page.
 void preferHugePages(void* data, std::size_t bytes);
+// The memory of the engine's per-record arrays: from the arena of the ArenaScope open on this
+// thread when there is one and it has room, from the heap otherwise (in huge pages from 4 MiB).
 void* allocateLarge(std::size_t bytes);
+void freeLarge(void* data, std::size_t bytes);
 
-// The allocator of the engine's per-record arrays.
+// While a scope is open, the per-record arrays this thread allocates (those of 4 KiB and more)
+// are carved one after the other from one block of memory taken in huge pages: the arrays of a
+// table being loaded, whose sizes its file's header tells before any is made. Taking fresh
+// memory page by page is most of what a load costs otherwise, above all for the arrays of a few
+// MiB each that a table of 100,000 to 1,000,000 records is made of (on a virtual machine every
+// first touch of a page can be a trap into the hypervisor). The block is only reserved: memory
+// is taken as arrays are written, so a size planned above what the load needs costs nothing.
+// An array freed while the scope is open gives its room back when it was the last one carved
+// (the scratch of a load); one freed later gives back its whole huge pages. The block goes when
+// the scope has closed and its last array is freed. Below a MiB, no block is taken.
+class ArenaScope
+{
+public:
+    explicit ArenaScope(std::size_t bytes);
+    ~ArenaScope();
+    ArenaScope(const ArenaScope&) = delete;
+    ArenaScope& operator=(const ArenaScope&) = delete;
+    // Arrays allocated from now on come from the heap; those carved so far stay where they are.
+    void close();
+
+    class Arena;
+
+private:
+    friend void* allocateLarge(std::size_t bytes);
+    Arena* m_arena = nullptr;
+    ArenaScope* m_outer = nullptr;
+    bool m_open = false;
+};
+
+// The allocator of the engine's per-record arrays. Entries added without a value (resize(n),
+// a vector of n) are left as they are for plain numbers: every array sized so is filled right
+// after, and zeroing it first would only touch its memory twice.
 template <typename T> struct LargeAllocator
 {
     using value_type = T;
     LargeAllocator() = default;
     template <typename U> LargeAllocator(const LargeAllocator<U>&) {}
     T* allocate(std::size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t) { std::free(p); }
+    void deallocate(T* p, std::size_t n) { freeLarge(p, n * sizeof(T)); }
+    template <typename U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
     template <typename U> bool operator==(const LargeAllocator<U>&) const { return true; }
 };
 
 template <typename T> using RecordVector = std::vector<T, LargeAllocator<T>>;
 // The room a per-record array of a loaded table gets for the records added to it: the first
 // accepted answer of a large session then grows none of them, which would copy each into fresh
-// memory while the user waits. Room never written costs no memory.
+// memory while the user waits. Room never written costs no memory (in an arena, little: the
+// room of one array shares its huge pages with the next).
 inline std::size_t roomToGrow(std::size_t records)
 {
     return records + records / 16 + 16;
@@ -90,7 +131,7 @@ struct Column
 {
     FieldType type = FieldType::Text;
     RecordVector<std::uint32_t> ids;
-    std::vector<QString> values{QString()};
+    RecordVector<QString> values{QString()};
     RecordVector<qint64> ints;
     RecordVector<std::uint8_t> nulls;
     TextBlocks blocks;
@@ -145,6 +186,14 @@ struct TableData
     std::vector<Column> columns;     // per field, recordCount entries each
     std::vector<Slots> orders;       // per index: positions in index order, or empty
     std::size_t recordCount = 0;
+    // The size of the file and the check sum its last eight bytes hold: what a journal names as
+    // the bytes it extends.
+    std::uint64_t fileSize = 0;
+    std::uint64_t fileChecksum = 0;
+    // Open from the header on, so that the arrays of the table come from one block of memory,
+    // and those the reader of the table makes right after it too (see ArenaScope): closing it
+    // (reset) leaves the arrays where they are.
+    std::unique_ptr<ArenaScope> memory;
 };
 
 // What the writer needs: columns indexed by slot, the slots in file order and, per index, the
@@ -177,24 +226,21 @@ constexpr std::uint32_t FormatVersion = 2;
 bool write(const TableView& table, QIODevice& device);
 // The whole file in memory (for tests and the fuzzer); the same bytes as write().
 QByteArray serialize(const TableView& table);
-// Checks every count and length against the bytes that remain before allocating.
-ParseResult parse(const char* data, std::size_t size, TableData& out);
-// A table file's bytes as read from disk.
-struct FileBytes
-{
-    struct Free
-    {
-        void operator()(char* p) const { std::free(p); }
-    };
-    std::unique_ptr<char, Free> data;
-    std::size_t size = 0;
-};
-// Reads a table file whole. False when it cannot be opened or read: missing, unreadable, or not
-// a regular file (a pipe would block the open and a device might never end). Its header is
-// looked at first: when the header is damaged, names a newer version, or its counts cannot hold
-// the file's size, `header` says so and nothing more is read. Otherwise the file is read up to
-// the size it had when opened.
-bool readFile(const QString& path, FileBytes& out, ParseResult& header);
+// Checks every count and length against the bytes that remain before allocating. The arrays
+// come from an arena (TableData::memory) planned for the table's records and `extraPerRecord`
+// bytes a record more, which the caller allocates while it stays open.
+ParseResult parse(const char* data, std::size_t size, TableData& out, std::size_t extraPerRecord = 0);
+// Reads and parses a table file as parse() does, in pieces: the file is never held in memory
+// whole, each piece is checked, summed and turned into the table's arrays while it is in the
+// processor's cache. False when it cannot be opened or read: missing, unreadable, or not a
+// regular file (a pipe would block the open and a device might never end). Its header is looked
+// at first: when the header is damaged, names a newer version, or its counts cannot hold the
+// file's size, `result` says so and nothing more is read. Otherwise the file is read up to the
+// size it had when opened; one cut short or changed meanwhile fails its check sum. The window
+// the file is read through starts at `window` bytes (the fuzzer makes it small, so that a small
+// file is read in many pieces too).
+bool readTable(const QString& path, TableData& out, ParseResult& result, std::size_t extraPerRecord = 0,
+               std::size_t window = std::size_t(64) << 10);
 // The 64-bit check sum stored in the last eight bytes of a table file.
 std::uint64_t checksum(const char* data, std::size_t size);
 
