@@ -306,7 +306,7 @@ public:
     std::vector<Column> columns;
     // A slot is never given to another record until the records are loaded or emptied again
     // (a new generation), so that a bookmark (generation and slot) stays checkable.
-    RecordVector<std::uint8_t> deleted;
+    datasetfile::Flags deleted;
     quint64 generation = 0;
     // Orders records with equal index keys by file order; empty while the file order is the
     // order of the slots (nothing inserted before another record), which it usually is.
@@ -1088,7 +1088,8 @@ public:
     }
 
     // Packs the keys of many records: a text's part is the same for every record of its value,
-    // so a column of fewer values than records has each value packed once.
+    // so a column of fewer values than records has each value packed once; the records' parts
+    // are then gathered field by field, in loops of one kind each.
     class KeyPacker
     {
     public:
@@ -1109,25 +1110,54 @@ public:
             }
         }
 
-        // The same as packSlot.
-        quint64 operator()(int slot) const
+        // The packed keys of `count` records, as packSlot makes them.
+        void pack(const int* slots, std::size_t count, quint64* out) const
         {
-            const std::size_t s = std::size_t(slot);
-            quint64 key = 0; // the flags in the two low bits, which no part takes
+            std::fill(out, out + count, quint64(0));
             for (std::size_t k = 0; k < m_count; ++k) {
                 const Column& c = *m_columns[k];
                 if (!m_byValue[k].empty()) {
-                    key |= m_byValue[k][c.ids[s]];
-                    continue;
+                    const quint64* parts = m_byValue[k].data();
+                    c.ids.visit([&](const auto* ids) {
+                        for (std::size_t i = 0; i < count; ++i)
+                            out[i] |= parts[ids[std::size_t(slots[i])]];
+                    });
+                } else if (c.type == FieldType::Text) {
+                    for (std::size_t i = 0; i < count; ++i) {
+                        quint64 flags = 0;
+                        out[i] |= packPart(m_ix, k, true, false, 0, c.text(std::size_t(slots[i])), flags) | flags;
+                    }
+                } else {
+                    // As packPart does for a number: null below every value, offset by half the
+                    // part's range; Unpacked where a value does not fit.
+                    const int bits = partBits(m_ix, k);
+                    const qint64 half = qint64(1) << (bits - 1);
+                    const quint64 highest = (quint64(1) << bits) - 1;
+                    const int shift = partShift(k) - bits;
+                    const bool descending = m_ix.descending;
+                    const bool nulls = !c.nulls.none();
+                    c.ints.visit([&](const auto* ints) {
+                        for (std::size_t i = 0; i < count; ++i) {
+                            const std::size_t s = std::size_t(slots[i]);
+                            const qint64 v = ints[s];
+                            quint64 part = 0;
+                            if (!nulls || !c.nulls[s]) {
+                                if (v <= -half || v >= half) {
+                                    out[i] |= Unpacked;
+                                    continue;
+                                }
+                                part = quint64(v + half);
+                            }
+                            if (descending)
+                                part = highest - part;
+                            out[i] |= part << shift;
+                        }
+                    });
                 }
-                quint64 flags = 0;
-                if (c.type == FieldType::Text)
-                    key |= packPart(m_ix, k, true, false, 0, c.text(s), flags);
-                else
-                    key |= packPart(m_ix, k, false, c.nulls[s], c.ints[s], QString(), flags);
-                key |= flags;
             }
-            return (key & Unpacked) ? Unpacked : key;
+            for (std::size_t i = 0; i < count; ++i)
+                if (out[i] & Unpacked)
+                    out[i] = Unpacked;
         }
 
     private:
@@ -1137,15 +1167,32 @@ public:
         RecordVector<quint64> m_byValue[2];
     };
 
+    // Packs the keys of an order a piece at a time and hands each with its position to
+    // f(position, key), which stops the walk by returning false; false then.
+    template <typename F> bool walkPacked(const IndexState& ix, F f) const
+    {
+        const std::size_t n = ix.order.size();
+        const KeyPacker packer(*this, ix, n);
+        constexpr std::size_t Piece = 1024;
+        quint64 keys[Piece];
+        for (std::size_t from = 0; from < n; from += Piece) {
+            const std::size_t m = std::min(Piece, n - from);
+            packer.pack(ix.order.data() + from, m, keys);
+            for (std::size_t i = 0; i < m; ++i)
+                if (!f(from + i, keys[i]))
+                    return false;
+        }
+        return true;
+    }
+
     void fillKeys(IndexState& ix) const
     {
         const std::size_t n = ix.order.size();
         ix.keys.reserve(datasetfile::roomToGrow(n));
         ix.keys.resize(n);
         // Made after the keys and gone first: in an arena the keys keep its room.
-        const KeyPacker pack(*this, ix, n);
-        for (std::size_t i = 0; i < n; ++i)
-            ix.keys[i] = pack(ix.order[i]);
+        const KeyPacker packer(*this, ix, n);
+        packer.pack(ix.order.data(), n, ix.keys.data());
     }
 
     void computeKeys(IndexState& ix) const
@@ -1154,32 +1201,54 @@ public:
         fillKeys(ix);
     }
 
-    // An order read from a file gets its packed keys when it is first searched or changed: a
-    // table that is only read in order (a report, an export) never needs them, and a load does
-    // not wait for them. Keys are made when they number as many as the order.
+    // An order read from a file goes without packed keys: a load does not make them, and a
+    // table read in order (a report, an export) or searched (through the exact keys, made after
+    // a run of searches) does not need them. Edits keep such an order by comparing records; a
+    // merge of many records or a sort makes them. The keys are there when they number as many
+    // as the order.
+    static bool hasKeys(const IndexState& ix) { return ix.keys.size() == ix.order.size(); }
     void ensureKeys(IndexState& ix) const
     {
-        if (ix.keys.size() != ix.order.size())
+        if (!hasKeys(ix))
             fillKeys(ix);
+    }
+
+    // Position of the first record not before the given one, with the packed keys or without.
+    std::size_t positionOf(const IndexState& ix, int slot) const
+    {
+        if (hasKeys(ix))
+            return lowerBoundSlot(ix, slot);
+        return std::size_t(std::lower_bound(ix.order.begin(), ix.order.end(), slot,
+                                            [this, &ix](int a, int b) { return less(ix, a, b); }) -
+                           ix.order.begin());
+    }
+
+    // Position of the first record whose leading key fields are not before the values.
+    std::size_t positionOfKey(IndexState& ix, const std::vector<Cell>& key) const
+    {
+        if (hasKeys(ix))
+            return lowerBoundKey(ix, key);
+        return std::size_t(std::lower_bound(ix.order.begin(), ix.order.end(), 0,
+                                            [this, &ix, &key](int slot, int) {
+                                                return compareWithKey(ix, slot, key) < 0;
+                                            }) -
+                           ix.order.begin());
     }
 
     // Whether consecutive records of the order are in the index's order (a stored order checked).
     bool inOrder(const IndexState& ix) const
     {
-        const std::size_t n = ix.order.size();
-        if (n < 2)
-            return true;
-        const KeyPacker pack(*this, ix, n);
         const quint64 mask = allParts(ix);
-        quint64 before = pack(ix.order[0]);
-        for (std::size_t r = 1; r < n; ++r) {
-            const quint64 key = pack(ix.order[r]);
-            const int c = packedOrder(ix, before, key, mask);
-            if (c ? c > 0 : !less(ix, ix.order[r - 1], ix.order[r]))
-                return false;
+        quint64 before = 0;
+        return walkPacked(ix, [&](std::size_t r, quint64 key) {
+            if (r > 0) {
+                const int c = packedOrder(ix, before, key, mask);
+                if (c ? c > 0 : !less(ix, ix.order[r - 1], ix.order[r]))
+                    return false;
+            }
             before = key;
-        }
-        return true;
+            return true;
+        });
     }
 
     // The record at position i of the order comes before the given record (packed key sk).
@@ -1487,7 +1556,6 @@ public:
         if (ix.pending.empty())
             return;
         sortSlots(ix, ix.pending);
-        ensureKeys(ix);
         if (ix.order.empty()) {
             ix.order.swap(ix.pending);
             computeKeys(ix);
@@ -1495,12 +1563,15 @@ public:
             // A few records (one post between two reads, as under a grid): a shift each is
             // cheaper than a merge over the whole order.
             for (int slot : ix.pending) {
-                const std::size_t at = lowerBoundSlot(ix, slot);
+                const bool keyed = hasKeys(ix);
+                const std::size_t at = positionOf(ix, slot);
                 ix.order.insert(ix.order.begin() + std::ptrdiff_t(at), slot);
-                ix.keys.insert(ix.keys.begin() + std::ptrdiff_t(at), packSlot(ix, slot));
+                if (keyed)
+                    ix.keys.insert(ix.keys.begin() + std::ptrdiff_t(at), packSlot(ix, slot));
             }
             ix.changed();
         } else {
+            ensureKeys(ix);
             const std::size_t n = ix.order.size();
             const std::size_t m = ix.pending.size();
             RecordVector<quint64> pendingKeys(m);
@@ -1546,11 +1617,16 @@ public:
         if (!ix.built)
             return;
         if (ix.verified && ix.pending.empty()) {
-            ensureKeys(ix);
-            const quint64 sk = packSlot(ix, slot);
-            if (ix.order.empty() || lessAt(ix, ix.order.size() - 1, slot, sk)) {
+            if (hasKeys(ix)) {
+                const quint64 sk = packSlot(ix, slot);
+                if (ix.order.empty() || lessAt(ix, ix.order.size() - 1, slot, sk)) {
+                    ix.order.push_back(slot);
+                    ix.keys.push_back(sk);
+                    ix.changed();
+                    return;
+                }
+            } else if (less(ix, ix.order.back(), slot)) {
                 ix.order.push_back(slot);
-                ix.keys.push_back(sk);
                 ix.changed();
                 return;
             }
@@ -1577,11 +1653,12 @@ public:
         if (!ix.built)
             return;
         ensureBuilt(ix);
-        ensureKeys(ix);
-        const std::size_t at = lowerBoundSlot(ix, slot);
+        const bool keyed = hasKeys(ix);
+        const std::size_t at = positionOf(ix, slot);
         if (at < ix.order.size() && ix.order[at] == slot) {
             ix.order.erase(ix.order.begin() + std::ptrdiff_t(at));
-            ix.keys.erase(ix.keys.begin() + std::ptrdiff_t(at));
+            if (keyed)
+                ix.keys.erase(ix.keys.begin() + std::ptrdiff_t(at));
             ix.changed();
         } else {
             ix.built = false; // cannot happen while the order is sorted; rebuild to stay correct
@@ -1595,10 +1672,11 @@ public:
         if (!ix.built)
             return;
         ensureBuilt(ix);
-        ensureKeys(ix);
-        const std::size_t at = lowerBoundSlot(ix, slot);
+        const bool keyed = hasKeys(ix);
+        const std::size_t at = positionOf(ix, slot);
         ix.order.insert(ix.order.begin() + std::ptrdiff_t(at), slot);
-        ix.keys.insert(ix.keys.begin() + std::ptrdiff_t(at), packSlot(ix, slot));
+        if (keyed)
+            ix.keys.insert(ix.keys.begin() + std::ptrdiff_t(at), packSlot(ix, slot));
         ix.changed();
     }
 
@@ -1621,19 +1699,14 @@ public:
     bool hasDuplicateKeys(IndexState& ix)
     {
         ensureBuilt(ix);
-        const std::size_t n = ix.order.size();
-        if (n < 2)
-            return false;
-        const KeyPacker pack(*this, ix, n);
         const quint64 mask = allParts(ix);
-        quint64 before = pack(ix.order[0]);
-        for (std::size_t r = 1; r < n; ++r) {
-            const quint64 key = pack(ix.order[r]);
-            if (packedOrder(ix, before, key, mask) == 0 && compareKeys(ix, ix.order[r - 1], ix.order[r]) == 0)
-                return true;
+        quint64 before = 0;
+        return !walkPacked(ix, [&](std::size_t r, quint64 key) {
+            const bool twice = r > 0 && packedOrder(ix, before, key, mask) == 0 &&
+                               compareKeys(ix, ix.order[r - 1], ix.order[r]) == 0;
             before = key;
-        }
-        return false;
+            return !twice;
+        });
     }
 
     void checkUnique()
@@ -1647,8 +1720,7 @@ public:
             if (h == ix.hashes.end() || h->second <= 0)
                 continue;
             ensureBuilt(ix);
-            ensureKeys(ix);
-            for (std::size_t at = lowerBoundKey(ix, key);
+            for (std::size_t at = positionOfKey(ix, key);
                  at < ix.order.size() && compareWithKey(ix, ix.order[at], key) == 0; ++at)
                 if (!(state == State::Edit && ix.order[at] == editSlot))
                     fail(QStringLiteral("Key violation."));
@@ -1829,8 +1901,8 @@ public:
             if (col.type == FieldType::Text) {
                 col.setText(s, cell.null ? QString() : cell.s);
             } else {
-                col.nulls[s] = cell.null;
-                col.ints[s] = cell.null ? 0 : cell.i;
+                col.nulls.set(s, cell.null);
+                col.ints.set(s, cell.null ? 0 : cell.i);
             }
         }
     }
@@ -1932,14 +2004,12 @@ public:
         for (qsizetype k = 0; k < keyValues.size() && std::size_t(k) < ix.cols.size(); ++k)
             key.push_back(toCell(columnDef(ix.cols[std::size_t(k)]), keyValues[k]));
         const Slots& v = rows();
-        if (&v == &ix.order)
-            ensureKeys(ix);
         std::size_t at;
-        if (&v == &ix.order && ix.keys.size() == v.size()) {
+        if (&v == &ix.order) {
             KeySearch result;
             if (exactSearch(ix, key, onlyExact, result))
                 return result;
-            at = lowerBoundKey(ix, key);
+            at = positionOfKey(ix, key);
         } else {
             at = std::size_t(std::lower_bound(v.begin(), v.end(), 0,
                                               [this, &ix, &key](int slot, int) {
@@ -2733,10 +2803,10 @@ bool ClientDataSet::Private::applyEntry(const datasetjournal::Entry& entry)
         for (IndexState& ix : indexes)
             indexRemove(ix, slot);
         fileOrder.erase(fileOrder.begin() + std::ptrdiff_t(at));
-        deleted[std::size_t(slot)] = 1;
+        deleted.set(std::size_t(slot), 1);
         for (Column& c : columns)
             if (c.type == FieldType::Text)
-                c.ids[std::size_t(slot)] = 0;
+                c.ids.set(std::size_t(slot), 0);
         rangeValid = false;
         calcFor = NoCalc;
         return true;
@@ -3089,10 +3159,10 @@ void ClientDataSet::deleteRecord()
     const std::size_t position = std::size_t(it - d->fileOrder.begin());
     if (it != d->fileOrder.end())
         d->fileOrder.erase(it);
-    d->deleted[std::size_t(slot)] = 1;
+    d->deleted.set(std::size_t(slot), 1);
     for (Column& c : d->columns)
         if (c.type == FieldType::Text)
-            c.ids[std::size_t(slot)] = 0;
+            c.ids.set(std::size_t(slot), 0);
     d->changed = true;
     d->journalChange(datasetjournal::Change::Delete, position, slot);
     d->rangeValid = false;

@@ -454,14 +454,16 @@ void markUsed(const void* data, std::size_t bytes)
 // Just before every array: where its block came from.
 struct BlockHead
 {
-    ArenaScope::Arena* arena; // nullptr: the heap
-    std::size_t unused;
+    ArenaScope::Arena* arena; // nullptr: a block of its own
+    std::size_t mapped;       // the bytes of its own mapping; 0: from the heap
 };
 constexpr std::size_t HeadBytes = 16;
 static_assert(sizeof(BlockHead) == HeadBytes);
 
 constexpr std::size_t HugePage = std::size_t(2) << 20;
 constexpr std::size_t ArenaFrom = std::size_t(1) << 20;
+// An array of this size and more outside an arena is mapped on its own, in huge pages.
+constexpr std::size_t MappedFrom = HugePage;
 constexpr std::size_t PieceFrom = 4096;
 // Each array starts on a cache line of its own, its head in the line before.
 constexpr std::size_t PieceAlign = 64;
@@ -473,6 +475,41 @@ std::size_t roundUp(std::size_t bytes, std::size_t unit)
 
 thread_local ArenaScope* t_scope = nullptr;
 
+// Anonymous memory of `size` bytes (a multiple of HugePage) on a huge-page boundary, asked to be
+// backed by huge pages; nullptr when the system gives none.
+char* mapHuge(std::size_t size, bool reserveOnly)
+{
+#ifdef __linux__
+    void* mapped = mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | (reserveOnly ? MAP_NORESERVE : 0), -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    char* const start = static_cast<char*>(mapped);
+    char* const base =
+        reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + HugePage - 1) & ~(HugePage - 1));
+    if (base > start)
+        munmap(start, std::size_t(base - start));
+    if (base + size < start + size + HugePage)
+        munmap(base + size, std::size_t(start + size + HugePage - (base + size)));
+    madvise(base, size, MADV_HUGEPAGE);
+    return base;
+#else
+    (void)size;
+    (void)reserveOnly;
+    return nullptr;
+#endif
+}
+
+void unmap(char* base, std::size_t size)
+{
+#ifdef __linux__
+    munmap(base, size);
+#else
+    (void)base;
+    (void)size;
+#endif
+}
+
 } // namespace
 
 class ArenaScope::Arena
@@ -480,29 +517,15 @@ class ArenaScope::Arena
 public:
     static Arena* make(std::size_t bytes)
     {
-#ifdef __linux__
         if (bytes > (std::size_t(1) << 46))
             return nullptr;
         const std::size_t size = roundUp(bytes, HugePage);
         // Reserved only (no swap is set aside for it): pages are taken as they are written.
-        void* mapped = mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (mapped == MAP_FAILED)
+        char* const base = mapHuge(size, true);
+        if (!base)
             return nullptr;
-        char* const start = static_cast<char*>(mapped);
-        char* const base =
-            reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + HugePage - 1) & ~(HugePage - 1));
-        if (base > start)
-            munmap(start, std::size_t(base - start));
-        if (base + size < start + size + HugePage)
-            munmap(base + size, std::size_t(start + size + HugePage - (base + size)));
-        madvise(base, size, MADV_HUGEPAGE);
         markUnused(base, size);
         return new Arena(base, size);
-#else
-        (void)bytes;
-        return nullptr;
-#endif
     }
 
     void* take(std::size_t bytes)
@@ -553,10 +576,8 @@ private:
     {
         if (m_refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
             return;
-#ifdef __linux__
         markUsed(m_base, m_size);
-        munmap(m_base, m_size);
-#endif
+        unmap(m_base, m_size);
         delete this;
     }
 
@@ -608,8 +629,16 @@ void* allocateLarge(std::size_t bytes)
         if (void* p = t_scope->m_arena->take(bytes))
             return p;
     }
-    if (bytes > std::numeric_limits<std::size_t>::max() - HeadBytes)
+    if (bytes > std::numeric_limits<std::size_t>::max() / 2)
         throw std::bad_alloc();
+    if (bytes >= MappedFrom) {
+        // Whole huge pages: the edges of a heap block would be taken page by page.
+        const std::size_t size = roundUp(PieceAlign + bytes, HugePage);
+        if (char* const base = mapHuge(size, false)) {
+            *reinterpret_cast<BlockHead*>(base + PieceAlign - HeadBytes) = BlockHead{nullptr, size};
+            return base + PieceAlign;
+        }
+    }
     char* const block = static_cast<char*>(std::malloc(HeadBytes + bytes));
     if (!block)
         throw std::bad_alloc();
@@ -627,8 +656,154 @@ void freeLarge(void* data, std::size_t bytes)
     const BlockHead head = *reinterpret_cast<const BlockHead*>(p - HeadBytes);
     if (head.arena)
         head.arena->give(p, bytes);
+    else if (head.mapped)
+        unmap(p - PieceAlign, head.mapped);
     else
         std::free(p - HeadBytes);
+}
+
+void ValueNumbers::resize(std::size_t n, std::uint32_t id)
+{
+    if (id > limit())
+        widen(id);
+    if (m_width == 1)
+        m_1.resize(n, std::uint8_t(id));
+    else if (m_width == 2)
+        m_2.resize(n, std::uint16_t(id));
+    else
+        m_4.resize(n, id);
+}
+
+void ValueNumbers::reserve(std::size_t n)
+{
+    if (m_width == 1)
+        m_1.reserve(n);
+    else if (m_width == 2)
+        m_2.reserve(n);
+    else
+        m_4.reserve(n);
+}
+
+void* ValueNumbers::prepare(std::size_t width, std::size_t n, std::size_t room)
+{
+    *this = ValueNumbers();
+    m_width = std::uint8_t(width);
+    reserve(room);
+    if (m_width == 1) {
+        m_1.resize(n);
+        return m_1.data();
+    }
+    if (m_width == 2) {
+        m_2.resize(n);
+        return m_2.data();
+    }
+    m_4.resize(n);
+    return m_4.data();
+}
+
+void ValueNumbers::widen(std::uint32_t id)
+{
+    const std::size_t room = m_width == 1 ? m_1.capacity() : m_2.capacity();
+    if (id > 0xFFFFu) {
+        m_4.reserve(room);
+        if (m_width == 1)
+            m_4.assign(m_1.begin(), m_1.end());
+        else
+            m_4.assign(m_2.begin(), m_2.end());
+        m_width = 4;
+    } else {
+        m_2.reserve(room);
+        m_2.assign(m_1.begin(), m_1.end());
+        m_width = 2;
+    }
+    m_1 = RecordVector<std::uint8_t>();
+    if (m_width == 4)
+        m_2 = RecordVector<std::uint16_t>();
+}
+
+void Numbers::resize(std::size_t n, qint64 v)
+{
+    if (!m_wide && !fits(v))
+        widen();
+    if (m_wide)
+        m_64.resize(n, v);
+    else
+        m_32.resize(n, qint32(v));
+}
+
+void Numbers::reserve(std::size_t n)
+{
+    if (m_wide)
+        m_64.reserve(n);
+    else
+        m_32.reserve(n);
+}
+
+qint32* Numbers::prepare(std::size_t n, std::size_t room)
+{
+    *this = Numbers();
+    m_32.reserve(room);
+    m_32.resize(n);
+    return m_32.data();
+}
+
+void Numbers::widen()
+{
+    m_64.reserve(m_32.capacity());
+    m_64.assign(m_32.begin(), m_32.end());
+    m_32 = RecordVector<qint32>();
+    m_wide = true;
+}
+
+void Flags::hold()
+{
+    if (!m_flags.empty())
+        return;
+    m_flags.reserve(std::max(m_room, m_size));
+    m_flags.assign(m_size, 0);
+}
+
+void Flags::resize(std::size_t n, std::uint8_t v)
+{
+    const bool setsSome = v && n > m_size;
+    if (setsSome)
+        hold();
+    if (setsSome || !m_flags.empty())
+        m_flags.resize(n, v);
+    m_size = n;
+}
+
+void Flags::assign(std::size_t n, std::uint8_t v)
+{
+    m_flags = RecordVector<std::uint8_t>();
+    m_size = n;
+    if (v && n) {
+        m_flags.reserve(std::max(m_room, n));
+        m_flags.assign(n, v);
+    }
+}
+
+void Flags::reserve(std::size_t n)
+{
+    m_room = n;
+    if (!m_flags.empty())
+        m_flags.reserve(n);
+}
+
+void Flags::clear()
+{
+    m_flags = RecordVector<std::uint8_t>();
+    m_size = 0;
+}
+
+std::uint8_t* Flags::prepare(std::size_t n, std::size_t room)
+{
+    m_flags = RecordVector<std::uint8_t>();
+    m_room = room;
+    m_flags.reserve(room);
+    m_flags.resize(n);
+    m_size = n;
+    return m_flags.data();
 }
 
 std::uint64_t checksum(const char* data, std::size_t size)
@@ -861,7 +1036,7 @@ bool write(const TableView& t, QIODevice& device)
             }
             body += 4 + plan.used.size() * 4 + plan.bytes + n * idWidth(std::uint32_t(plan.used.size()));
         } else {
-            for (std::size_t r = 0; r < n && !hasNulls[k]; ++r)
+            for (std::size_t r = 0; r < n && !hasNulls[k] && !c->nulls.none(); ++r)
                 hasNulls[k] = c->nulls[std::size_t(order[r])] != 0;
             body += 1 + (hasNulls[k] ? n : 0) + n * (c->type == FieldType::Date ? 8 : 4);
         }
@@ -891,18 +1066,19 @@ bool write(const TableView& t, QIODevice& device)
             }
             // Each record's number in as few bytes as the list needs.
             const std::size_t width = idWidth(std::uint32_t(plan.used.size()));
-            const std::uint32_t* ids = c->ids.data();
             const std::uint32_t* renumber = plan.renumber.data();
-            w.putArray(n, width, [&](char* out, std::size_t from, std::size_t to) {
-                for (std::size_t r = from; r < to; ++r, out += width) {
-                    const std::uint32_t id = renumber[ids[std::size_t(order[r])]];
-                    if (width == 1)
-                        *out = char(id);
-                    else if (width == 2)
-                        qToLittleEndian(std::uint16_t(id), out);
-                    else
-                        qToLittleEndian(id, out);
-                }
+            c->ids.visit([&](const auto* ids) {
+                w.putArray(n, width, [&](char* out, std::size_t from, std::size_t to) {
+                    for (std::size_t r = from; r < to; ++r, out += width) {
+                        const std::uint32_t id = renumber[ids[std::size_t(order[r])]];
+                        if (width == 1)
+                            *out = char(id);
+                        else if (width == 2)
+                            qToLittleEndian(std::uint16_t(id), out);
+                        else
+                            qToLittleEndian(id, out);
+                    }
+                });
             });
         } else {
             // The null flags only when a record has one; then the values, 32 bits each
@@ -913,17 +1089,18 @@ bool write(const TableView& t, QIODevice& device)
                     for (std::size_t r = from; r < to; ++r)
                         *out++ = char(c->nulls[std::size_t(order[r])]);
                 });
-            const qint64* ints = c->ints.data();
-            if (c->type == FieldType::Date)
-                w.putArray(n, 8, [&](char* out, std::size_t from, std::size_t to) {
-                    for (std::size_t r = from; r < to; ++r, out += 8)
-                        qToLittleEndian(std::int64_t(ints[std::size_t(order[r])]), out);
-                });
-            else
-                w.putArray(n, 4, [&](char* out, std::size_t from, std::size_t to) {
-                    for (std::size_t r = from; r < to; ++r, out += 4)
-                        qToLittleEndian(std::int32_t(ints[std::size_t(order[r])]), out);
-                });
+            c->ints.visit([&](const auto* ints) {
+                if (c->type == FieldType::Date)
+                    w.putArray(n, 8, [&](char* out, std::size_t from, std::size_t to) {
+                        for (std::size_t r = from; r < to; ++r, out += 8)
+                            qToLittleEndian(std::int64_t(ints[std::size_t(order[r])]), out);
+                    });
+                else
+                    w.putArray(n, 4, [&](char* out, std::size_t from, std::size_t to) {
+                        for (std::size_t r = from; r < to; ++r, out += 4)
+                            qToLittleEndian(std::int32_t(ints[std::size_t(order[r])]), out);
+                    });
+            });
         }
     }
 
@@ -1118,6 +1295,18 @@ HeaderCheck checkHeader(const char* data, std::size_t available, std::uint64_t f
     return fileSize > largestFile(header, version, headerBytes) ? HeaderCheck::Damaged : HeaderCheck::Ok;
 }
 
+// Copies numbers of a file into an array of their width; the highest of them.
+template <typename T> std::uint32_t copyNumbers(T* to, const char* from, std::size_t count)
+{
+    std::uint32_t highest = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const T v = qFromLittleEndian<T>(from + k * sizeof(T));
+        to[k] = v;
+        highest = std::max<std::uint32_t>(highest, v);
+    }
+    return highest;
+}
+
 // Memory for a table of the header's records: each column's arrays and list of values (no
 // more values than records, nor than the file could hold), each index's stored order with the
 // scratch to check it, and what the caller adds a record. A plan above the need costs nothing.
@@ -1169,10 +1358,10 @@ ParseResult parseBody(Reader& r, TableData& out, std::uint32_t version)
                     s = cutToWidth(s, width);
                 return s;
             };
-            c.ids.reserve(roomToGrow(n));
-            c.ids.resize(n);
             if (version == 1) {
                 // A length and the bytes per record; repeated values become one.
+                c.ids.reserve(roomToGrow(n));
+                c.ids.resize(n, 0);
                 const char* lengths = r.take(n * 4);
                 if (!lengths)
                     return ParseResult::Damaged;
@@ -1196,7 +1385,7 @@ ParseResult parseBody(Reader& r, TableData& out, std::uint32_t version)
                             seen.emplace(std::string_view(bytes, len), id);
                         }
                     }
-                    c.ids[k] = id;
+                    c.ids.set(k, id);
                     bytes += len;
                 }
                 continue;
@@ -1205,51 +1394,53 @@ ParseResult parseBody(Reader& r, TableData& out, std::uint32_t version)
             std::uint32_t count = 0;
             if (!r.get(count) || count > n || count > r.left() / 5)
                 return ParseResult::Damaged;
-            // The lengths wait in the records' array, which the records' numbers fill after them.
-            std::uint32_t* const lengths = c.ids.data();
-            std::uint64_t total = 0;
-            if (!r.each(count, 4, [&](const char* p, std::size_t from, std::size_t to) {
-                    for (std::size_t k = from; k < to; ++k, p += 4) {
-                        lengths[k] = qFromLittleEndian<std::uint32_t>(p);
-                        total += lengths[k];
-                    }
-                    return true;
-                }))
-                return ParseResult::Damaged;
-            if (total > r.left())
-                return ParseResult::Damaged;
             c.values.reserve(std::size_t(count) + 1);
-            for (std::size_t k = 0; k < count; ++k) {
-                const std::uint32_t len = lengths[k];
-                const char* bytes = r.take(len);
-                if (!bytes)
+            {
+                // Made after the list and gone before the records' numbers: in an arena they
+                // take its room.
+                RecordVector<std::uint32_t> lengths(count);
+                std::uint64_t total = 0;
+                if (!r.each(count, 4, [&](const char* p, std::size_t from, std::size_t to) {
+                        for (std::size_t k = from; k < to; ++k, p += 4) {
+                            lengths[k] = qFromLittleEndian<std::uint32_t>(p);
+                            total += lengths[k];
+                        }
+                        return true;
+                    }))
                     return ParseResult::Damaged;
-                // Plain ASCII (the usual identifier, number or short answer) straight into a
-                // block; anything else through Qt's decoder, which also mends bad bytes.
-                char16_t* at =
-                    len && (width == 0 || len <= std::uint32_t(width)) ? c.blocks.room(len) : nullptr;
-                bool ascii = at != nullptr;
-                for (std::uint32_t b = 0; b < len && ascii; ++b)
-                    ascii = std::uint8_t(bytes[b]) < 0x80;
-                if (ascii) {
-                    for (std::uint32_t b = 0; b < len; ++b)
-                        at[b] = char16_t(std::uint8_t(bytes[b]));
-                    c.values.push_back(c.blocks.commit(len));
-                } else {
-                    c.values.push_back(len ? c.blocks.keep(textOf(bytes, len)) : QString());
+                if (total > r.left())
+                    return ParseResult::Damaged;
+                for (std::size_t k = 0; k < count; ++k) {
+                    const std::uint32_t len = lengths[k];
+                    const char* bytes = r.take(len);
+                    if (!bytes)
+                        return ParseResult::Damaged;
+                    // Plain ASCII (the usual identifier, number or short answer) straight into a
+                    // block; anything else through Qt's decoder, which also mends bad bytes.
+                    char16_t* at =
+                        len && (width == 0 || len <= std::uint32_t(width)) ? c.blocks.room(len) : nullptr;
+                    bool ascii = at != nullptr;
+                    for (std::uint32_t b = 0; b < len && ascii; ++b)
+                        ascii = std::uint8_t(bytes[b]) < 0x80;
+                    if (ascii) {
+                        for (std::uint32_t b = 0; b < len; ++b)
+                            at[b] = char16_t(std::uint8_t(bytes[b]));
+                        c.values.push_back(c.blocks.commit(len));
+                    } else {
+                        c.values.push_back(len ? c.blocks.keep(textOf(bytes, len)) : QString());
+                    }
                 }
             }
+            // The records' numbers in the width the file holds them in, which is the one the
+            // list needs.
             const std::size_t idBytes = idWidth(count);
-            std::uint32_t* const ids = c.ids.data();
+            void* const ids = c.ids.prepare(idBytes, n, roomToGrow(n));
             const auto numbers = [&](const char* p, std::size_t from, std::size_t to) {
-                std::uint32_t highest = 0;
-                for (std::size_t k = from; k < to; ++k, p += idBytes) {
-                    const std::uint32_t id = idBytes == 1   ? std::uint8_t(*p)
-                                             : idBytes == 2 ? qFromLittleEndian<std::uint16_t>(p)
-                                                            : qFromLittleEndian<std::uint32_t>(p);
-                    highest = std::max(highest, id);
-                    ids[k] = id;
-                }
+                const std::size_t m = to - from;
+                const std::uint32_t highest =
+                    idBytes == 1   ? copyNumbers(static_cast<std::uint8_t*>(ids) + from, p, m)
+                    : idBytes == 2 ? copyNumbers(static_cast<std::uint16_t*>(ids) + from, p, m)
+                                   : copyNumbers(static_cast<std::uint32_t*>(ids) + from, p, m);
                 return highest <= count;
             };
             if (!r.each(n, idBytes, numbers))
@@ -1258,45 +1449,58 @@ ParseResult parseBody(Reader& r, TableData& out, std::uint32_t version)
             std::uint8_t hasNulls = 1;
             if (version >= 2 && (!r.get(hasNulls) || hasNulls > 1))
                 return ParseResult::Damaged;
-            c.nulls.reserve(roomToGrow(n));
-            c.ints.reserve(roomToGrow(n));
-            c.nulls.resize(n);
-            c.ints.resize(n);
-            std::uint8_t* const nulls = c.nulls.data();
-            qint64* const ints = c.ints.data();
-            if (!hasNulls) {
-                std::memset(nulls, 0, n);
-            } else if (!r.each(n, 1, [&](const char* p, std::size_t from, std::size_t to) {
-                           std::uint8_t any = 0;
-                           for (std::size_t k = from; k < to; ++k) {
-                               nulls[k] = std::uint8_t(p[k - from]);
-                               any |= nulls[k];
-                           }
-                           return any <= 1;
-                       })) {
-                return ParseResult::Damaged;
+            const std::size_t room = roomToGrow(n);
+            std::uint8_t* nulls = nullptr;
+            if (hasNulls) {
+                nulls = c.nulls.prepare(n, room);
+                if (!r.each(n, 1, [&](const char* p, std::size_t from, std::size_t to) {
+                        std::uint8_t any = 0;
+                        for (std::size_t k = from; k < to; ++k) {
+                            nulls[k] = std::uint8_t(p[k - from]);
+                            any |= nulls[k];
+                        }
+                        return any <= 1;
+                    }))
+                    return ParseResult::Damaged;
+            } else {
+                c.nulls.reserve(room);
+                c.nulls.assign(n, 0);
             }
             const std::size_t width = version == 1 || c.type == FieldType::Date ? 8 : 4;
-            // Every value must fit its field, so that no later arithmetic on it overflows; a day
-            // outside what QDate keeps would come back as a null date.
-            const bool date = c.type == FieldType::Date;
+            if (c.type == FieldType::Date) {
+                // A day outside what QDate keeps would come back as a null date. Most days take
+                // 32 bits; the array widens at the first that does not.
+                c.ints.reserve(room);
+                const auto days = [&](const char* p, std::size_t from, std::size_t to) {
+                    bool valid = true;
+                    for (std::size_t k = from; k < to; ++k, p += 8) {
+                        const bool null = nulls && nulls[k];
+                        const qint64 v = null ? 0 : qFromLittleEndian<std::int64_t>(p);
+                        c.ints.push_back(v);
+                        valid = valid && (null || QDate::fromJulianDay(v).isValid());
+                    }
+                    return valid;
+                };
+                if (!r.each(n, 8, days))
+                    return ParseResult::Damaged;
+                continue;
+            }
+            // Every value must fit its field, so that no later arithmetic on it overflows.
             const std::int64_t low = c.type == FieldType::SmallInt ? -32768
                                      : c.type == FieldType::AutoInc
                                          ? 0
                                          : std::numeric_limits<std::int32_t>::min();
             const std::int64_t high =
                 c.type == FieldType::SmallInt ? 32767 : std::numeric_limits<std::int32_t>::max();
+            qint32* const ints = c.ints.prepare(n, room);
             const auto values = [&](const char* p, std::size_t from, std::size_t to) {
                 bool fits = true;
                 for (std::size_t k = from; k < to; ++k, p += width) {
-                    const qint64 v = nulls[k]      ? 0
-                                     : width == 8 ? qFromLittleEndian<std::int64_t>(p)
-                                                  : qint64(qFromLittleEndian<std::int32_t>(p));
-                    ints[k] = v;
-                    if (date)
-                        fits = fits && (nulls[k] || QDate::fromJulianDay(v).isValid());
-                    else
-                        fits = fits && v >= low && v <= high;
+                    const std::int64_t v = nulls && nulls[k] ? 0
+                                           : width == 8     ? qFromLittleEndian<std::int64_t>(p)
+                                                            : std::int64_t(qFromLittleEndian<std::int32_t>(p));
+                    fits = fits && v >= low && v <= high;
+                    ints[k] = qint32(v);
                 }
                 return fits;
             };

@@ -82,6 +82,144 @@ inline std::size_t roomToGrow(std::size_t records)
 }
 using Slots = RecordVector<int>;
 
+// Per record, the number of its value in a text column's list, in as few bytes as the list
+// needs: one while it holds fewer than 256 values (question identifiers, yes/no answers), two
+// below 65,536, four beyond; widened (a copy of the array) when the list grows past one of these.
+class ValueNumbers
+{
+public:
+    std::size_t size() const { return m_width == 1 ? m_1.size() : m_width == 2 ? m_2.size() : m_4.size(); }
+    std::size_t width() const { return m_width; }
+    std::uint32_t operator[](std::size_t i) const
+    {
+        return m_width == 1 ? m_1[i] : m_width == 2 ? m_2[i] : m_4[i];
+    }
+    void set(std::size_t i, std::uint32_t id)
+    {
+        if (id > limit())
+            widen(id);
+        if (m_width == 1)
+            m_1[i] = std::uint8_t(id);
+        else if (m_width == 2)
+            m_2[i] = std::uint16_t(id);
+        else
+            m_4[i] = id;
+    }
+    void push_back(std::uint32_t id)
+    {
+        if (id > limit())
+            widen(id);
+        if (m_width == 1)
+            m_1.push_back(std::uint8_t(id));
+        else if (m_width == 2)
+            m_2.push_back(std::uint16_t(id));
+        else
+            m_4.push_back(id);
+    }
+    void resize(std::size_t n, std::uint32_t id);
+    void reserve(std::size_t n);
+    // For a reader: n numbers of `width` bytes (1, 2 or 4), unset, with room for `room`.
+    void* prepare(std::size_t width, std::size_t n, std::size_t room);
+    // Calls f with the array as it is held (a pointer to 8, 16 or 32-bit numbers).
+    template <typename F> decltype(auto) visit(F f) const
+    {
+        if (m_width == 1)
+            return f(m_1.data());
+        if (m_width == 2)
+            return f(m_2.data());
+        return f(m_4.data());
+    }
+
+private:
+    std::uint32_t limit() const { return m_width == 1 ? 0xFFu : m_width == 2 ? 0xFFFFu : 0xFFFFFFFFu; }
+    void widen(std::uint32_t id);
+    std::uint8_t m_width = 1;
+    RecordVector<std::uint8_t> m_1;
+    RecordVector<std::uint16_t> m_2;
+    RecordVector<std::uint32_t> m_4;
+};
+
+// Per record, a number in 32 bits while every value fits them (numbers other than dates always
+// do, dates of the next five million years too), in 64 after the first that does not.
+class Numbers
+{
+public:
+    std::size_t size() const { return m_wide ? m_64.size() : m_32.size(); }
+    qint64 operator[](std::size_t i) const { return m_wide ? m_64[i] : qint64(m_32[i]); }
+    void set(std::size_t i, qint64 v)
+    {
+        if (!m_wide && !fits(v))
+            widen();
+        if (m_wide)
+            m_64[i] = v;
+        else
+            m_32[i] = qint32(v);
+    }
+    void push_back(qint64 v)
+    {
+        if (!m_wide && !fits(v))
+            widen();
+        if (m_wide)
+            m_64.push_back(v);
+        else
+            m_32.push_back(qint32(v));
+    }
+    void resize(std::size_t n, qint64 v);
+    void reserve(std::size_t n);
+    // For a reader of numbers that fit 32 bits: n of them, unset, with room for `room`.
+    qint32* prepare(std::size_t n, std::size_t room);
+    template <typename F> decltype(auto) visit(F f) const { return m_wide ? f(m_64.data()) : f(m_32.data()); }
+
+private:
+    static bool fits(qint64 v) { return v >= -qint64(0x80000000) && v <= qint64(0x7FFFFFFF); }
+    void widen();
+    bool m_wide = false;
+    RecordVector<qint32> m_32;
+    RecordVector<qint64> m_64;
+};
+
+// Per record, a flag that most records leave clear (a null number, a deleted record): no memory
+// is taken until one is set.
+class Flags
+{
+public:
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    // No flag has been set.
+    bool none() const { return m_flags.empty(); }
+    std::uint8_t operator[](std::size_t i) const { return m_flags.empty() ? 0 : m_flags[i]; }
+    void set(std::size_t i, std::uint8_t v)
+    {
+        if (m_flags.empty()) {
+            if (!v)
+                return;
+            hold();
+        }
+        m_flags[i] = v;
+    }
+    void push_back(std::uint8_t v)
+    {
+        if (v || !m_flags.empty()) {
+            hold();
+            m_flags.push_back(v);
+        }
+        ++m_size;
+    }
+    void resize(std::size_t n, std::uint8_t v);
+    void assign(std::size_t n, std::uint8_t v);
+    void reserve(std::size_t n);
+    void clear();
+    // For a reader: n flags, unset, with room for `room`.
+    std::uint8_t* prepare(std::size_t n, std::size_t room);
+
+private:
+    // Makes the flags (all clear so far) an array.
+    void hold();
+    RecordVector<std::uint8_t> m_flags; // empty while every flag is clear
+    std::size_t m_size = 0;
+    std::size_t m_room = 0;
+};
+
 // Where a text column keeps the characters of its values: blocks of characters,
 // each value a QString that points into a block and shares the block's reference count. A
 // value handed out is a reference count up and down, as for any QString, but on one cache line
@@ -125,20 +263,20 @@ private:
 // One stored field's values, one entry per record slot. Text keeps, per record, the number of
 // its value in a list of distinct values (0: the empty text, which is null), so that a value
 // repeated over many records (question identifiers, yes/no answers) is held once, is written
-// once and compares as a number; the other kinds keep 64-bit numbers (dates as Julian day
-// numbers) and a null flag.
+// once and compares as a number; the other kinds keep numbers (dates as Julian day numbers)
+// and a null flag.
 struct Column
 {
     FieldType type = FieldType::Text;
-    RecordVector<std::uint32_t> ids;
+    ValueNumbers ids;
     RecordVector<QString> values{QString()};
-    RecordVector<qint64> ints;
-    RecordVector<std::uint8_t> nulls;
+    Numbers ints;
+    Flags nulls;
     TextBlocks blocks;
 
     const QString& text(std::size_t slot) const { return values[ids[slot]]; }
     bool textNull(std::size_t slot) const { return values[ids[slot]].isEmpty(); }
-    void setText(std::size_t slot, const QString& value) { ids[slot] = intern(value); }
+    void setText(std::size_t slot, const QString& value) { ids.set(slot, intern(value)); }
     // The number of a value, added to the list when it is new.
     std::uint32_t intern(const QString& value);
     // The number of a value already in the list (the first, should a file's list hold it
