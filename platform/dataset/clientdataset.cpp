@@ -203,7 +203,8 @@ struct IndexState
     Slots order;
     // Per position of `order`, its record's leading key fields packed into one number whose
     // order is the index order wherever two of them differ (see packSlot): a search compares
-    // numbers in one array and reads records only where the numbers cannot decide.
+    // numbers in one array and reads records only where the numbers cannot decide. Made with a
+    // sort; an order read from a file goes without them (see hasKeys).
     RecordVector<quint64> keys;
     // Every TopStride-th packed key: a search looks there first and then within one stretch of
     // `keys`, so that it reads a few cache lines instead of one per halving. Made after a run

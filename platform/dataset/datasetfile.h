@@ -20,7 +20,9 @@ namespace vl::datasetfile {
 // records otherwise spends much of its load, save and sort time taking its memory page by page.
 void preferHugePages(void* data, std::size_t bytes);
 // The memory of the engine's per-record arrays: from the arena of the ArenaScope open on this
-// thread when there is one and it has room, from the heap otherwise (in huge pages from 4 MiB).
+// thread when there is one and it has room; otherwise an array of 2 MiB and more is mapped on
+// its own in whole huge pages (the edges of a heap block would be taken page by page), a
+// smaller one comes from the heap.
 void* allocateLarge(std::size_t bytes);
 void freeLarge(void* data, std::size_t bytes);
 
@@ -89,7 +91,6 @@ class ValueNumbers
 {
 public:
     std::size_t size() const { return m_width == 1 ? m_1.size() : m_width == 2 ? m_2.size() : m_4.size(); }
-    std::size_t width() const { return m_width; }
     std::uint32_t operator[](std::size_t i) const
     {
         return m_width == 1 ? m_1[i] : m_width == 2 ? m_2[i] : m_4[i];
@@ -140,7 +141,8 @@ private:
 };
 
 // Per record, a number in 32 bits while every value fits them (numbers other than dates always
-// do, dates of the next five million years too), in 64 after the first that does not.
+// do, and the day numbers of dates within five million years of ours), in 64 after the first
+// that does not.
 class Numbers
 {
 public:
@@ -184,7 +186,6 @@ class Flags
 {
 public:
     std::size_t size() const { return m_size; }
-    bool empty() const { return m_size == 0; }
     // No flag has been set.
     bool none() const { return m_flags.empty(); }
     std::uint8_t operator[](std::size_t i) const { return m_flags.empty() ? 0 : m_flags[i]; }
