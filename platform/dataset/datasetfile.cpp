@@ -562,10 +562,17 @@ public:
         release();
     }
 
-    // The scope's own hold on the arena.
+    // The scope's own hold on the arena. Nothing is carved after it: the rest of the huge page
+    // the last array ends in goes back to the system (that page is then held in small pages).
     void close()
     {
         m_open.store(false, std::memory_order_relaxed);
+#ifdef __linux__
+        const std::size_t from = roundUp(m_used, 4096);
+        const std::size_t to = std::min(roundUp(m_used, HugePage), m_size);
+        if (to > from)
+            madvise(m_base + from, to - from, MADV_DONTNEED);
+#endif
         release();
     }
 
