@@ -299,13 +299,16 @@ struct Column
             nulls.resize(n, 1);
         }
     }
+    // A slot for a record whose values are stored right after: its number is not flagged null
+    // here, so that a column no null is stored in never takes its flags' memory (an answer
+    // accepted into a loaded session would otherwise wait for them).
     void appendSlot()
     {
         if (type == FieldType::Text) {
             ids.push_back(0);
         } else {
             ints.push_back(0);
-            nulls.push_back(1);
+            nulls.push_back(0);
         }
     }
 
