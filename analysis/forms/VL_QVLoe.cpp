@@ -3,7 +3,7 @@
 #include <any>
 
 #include "analysis/forms/VL_outputreport.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_text.h"
 
 namespace {
 

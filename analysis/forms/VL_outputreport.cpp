@@ -1,6 +1,6 @@
 #include "analysis/forms/VL_outputreport.h"
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/report/reportstandard.h"
 #include "platform/system/dialogs.h"
 #include "resources/pictures.h"

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
+#include "platform/dataset/scanguard.h"
 #include "platform/ini/inifile.h"
 #include "platform/system/fileident.h"
 #include "platform/system/paths.h"
@@ -672,6 +674,9 @@ void TQuestionnaire::CreateQuestionsTable(const TQuestionnaireWizardData& wizard
     if (!dataMain)
         throw QuestionnaireError(QE_SYSTEM_FILES_CREATE);
     vl::ClientDataSet* table = dataMain->cdsTableQuestionnaire;
+    // The main window's questions grid is bound to this table: it shows the made table once,
+    // not once for every question appended.
+    const vl::BulkChangeGuard bulk(*table);
     // A failed creation must not leave the table bound or open for the next questionnaire.
     auto abandon = [table] {
         try {

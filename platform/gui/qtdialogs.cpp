@@ -1,6 +1,7 @@
 #include "platform/gui/qtdialogs.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "platform/gui/modal.h"
@@ -292,6 +295,49 @@ QUrl urlForPathOrUrl(const QString& pathOrUrl)
     return QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath());
 }
 
+bool RunDocumentOpener(const QString& opener, const QString& target, int verdictMs)
+{
+    // Without a parent, so that a viewer still open when Velora ends is not ended with it; the
+    // object goes when its process ends.
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({target});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start();
+    if (!process->waitForStarted()) {
+        process->deleteLater();
+        return false;
+    }
+    if (!process->waitForFinished(verdictMs))
+        return true; // the viewer runs; the process object goes when it ends
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+}
+
+namespace {
+
+// How long the desktop's opener is given to say that it found no program. A launcher that hands
+// the document on (gio, kde-open, exo-open) ends well within it; the generic opener runs the viewer
+// in its own process, which then simply goes on running.
+constexpr int kOpenerVerdictMs = 1500;
+
+// Qt's own opening reports success as soon as the opener has started, so a desktop without a
+// program for the file's kind would say nothing. Where the freedesktop opener is there, Velora runs
+// it itself and waits for its verdict.
+std::optional<bool> openWithDesktopOpener(const QUrl& url)
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
+        return std::nullopt;
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return std::nullopt;
+    return RunDocumentOpener(opener, url.isLocalFile() ? url.toLocalFile() : url.toString(), kOpenerVerdictMs);
+}
+
+} // namespace
+
 bool QtDialogs::openUrl(const QString& pathOrUrl)
 {
     if (pathOrUrl.isEmpty())
@@ -299,6 +345,10 @@ bool QtDialogs::openUrl(const QString& pathOrUrl)
     const QUrl url = urlForPathOrUrl(pathOrUrl);
     if (!url.isValid())
         return false;
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
+        return false;
+    if (const std::optional<bool> opened = openWithDesktopOpener(url))
+        return *opened;
     return QDesktopServices::openUrl(url);
 }
 

@@ -1,7 +1,7 @@
 #include "responses/forms/VL_qrpbare.h"
 
 #include "frame/base/VL_reportsettings.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/report/reportstandard.h"
 #include "resources/pictures.h"

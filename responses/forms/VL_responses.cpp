@@ -7,10 +7,11 @@
 #include <QDate>
 #include <QScopeGuard>
 
+#include "frame/base/VL_context.h"
 #include "frame/base/VL_frame.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/dbguard.h"
 #include "platform/gui/modal.h"
@@ -154,9 +155,11 @@ bool hasSessions()
 
 } // namespace
 
-void RegisterSessionHooks(TdataMain& data)
+void RegisterSessionHooks(const TVeloraContext& context)
 {
-    data.registerSessionsNewRecord([&data](vl::ClientDataSet& table) {
+    TdataMain& data = context.data;
+    TQuestionnaire& questionnaire = context.questionnaire;
+    data.registerSessionsNewRecord([&data, &questionnaire](vl::ClientDataSet& table) {
         if (&table != data.cdsTableQuestionnaireSessions)
             return;
         const std::optional<QString> identifier = askSessionIdentifier();
@@ -165,7 +168,7 @@ void RegisterSessionHooks(TdataMain& data)
             return;
         }
         const TQuestionnaireOwner owner =
-            currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().owner : TQuestionnaireOwner();
+            questionnaire.IsOpen() ? questionnaire.GetData().owner : TQuestionnaireOwner();
         SetNewSessionDefaults(table, *identifier, DefaultQuestioner(owner), QDate::currentDate());
         data.OpenSessionEditor();
     });
@@ -181,30 +184,30 @@ void RegisterSessionHooks(TdataMain& data)
     });
     data.registerSessionsStatusChange(
         [](vl::Field& field) { SetStatusDate(field.dataSet(), QDate::currentDate()); });
-    data.registerSessionsBeforeDelete([&data](vl::ClientDataSet& table) {
+    data.registerSessionsBeforeDelete([&data, &questionnaire](vl::ClientDataSet& table) {
         if (&table != data.cdsTableQuestionnaireSessions)
             return;
         if (!AskYesNo(QStringLiteral("Would you also like to delete any related Session Data?"),
                       QStringLiteral("Deleting Session"), true))
             return;
-        if (currentQuestionnaire.IsOpen())
-            DeleteSessionData(currentQuestionnaire.GetData().layout(),
+        if (questionnaire.IsOpen())
+            DeleteSessionData(questionnaire.GetData().layout(),
                               table.fieldByName(QStringLiteral("SessionIndicator"))->asString());
     });
 }
 
-void ConnectResponses(TVeloraFrame& frame, TdataMain& data)
+void ConnectResponses(const TVeloraContext& context)
 {
-    RegisterSessionHooks(data);
-    TVeloraFrame* window = &frame;
+    RegisterSessionHooks(context);
+    TVeloraFrame& frame = context.frame;
     frame.setHandler(QStringLiteral("menuitemAddSession"), [] { menuitemAddSessionClick(); });
     for (const char* name : {"menuitemEditSession", "raizeToolButtonSessionsEdit", "DBGridSessions"})
         frame.setHandler(QString::fromLatin1(name), [] { EditSession(); });
     frame.setHandler(QStringLiteral("menuitemDeleteSession"), [] { menuitemDeleteSessionClick(); });
     frame.setHandler(QStringLiteral("actionVLaddAnswers"),
-                     [window] { actionVLaddAnswersExecute(window->frameWindow()); });
+                     [context] { actionVLaddAnswersExecute(context.frame.frameWindow()); });
     frame.setHandler(QStringLiteral("actionVLbrowse"),
-                     [window] { actionVLbrowseExecute(window->frameWindow()); });
+                     [context] { actionVLbrowseExecute(context.frame.frameWindow()); });
 }
 
 void menuitemAddSessionClick()

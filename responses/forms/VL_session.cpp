@@ -16,7 +16,7 @@
 #include "authoring/forms/VL_printq.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/dbcontrols.h"
 #include "platform/gui/dbguard.h"

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 
 #include "frame/model/VL_layout.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
 #include "platform/dataset/clientdataset.h"
 #include "responses/model/VL_sessionmodel.h"
 

@@ -6,7 +6,7 @@
 
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_layout.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
 #include "platform/dataset/clientdataset.h"
 
 SessionIdFault CheckSessionIdentifier(const QString& identifier)

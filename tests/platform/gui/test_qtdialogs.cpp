@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -87,6 +88,33 @@ TEST(QtDialogsUrl, PathsBecomeLocalFilesAndUrlsStayUrls)
         }
     }
     EXPECT_EQ(vl::urlForPathOrUrl(odd).toLocalFile(), odd);
+}
+
+// The desktop's opener found no program for a CSV file, and the output vanished without a word:
+// Qt's own opening counts an opener that started as a document opened.
+TEST(QtDialogsUrl, AnOpenerThatFindsNoProgramIsAFailedHandOver)
+{
+    vltest::TempDir dir;
+    const QString document = dir.filePath(QStringLiteral("out put.csv"));
+    ASSERT_TRUE(vltest::writeFile(document, "a;b"));
+    const QString seen = dir.filePath(QStringLiteral("seen"));
+    auto opener = [&](const QString& name, const QByteArray& body) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(vltest::writeFile(path, "#!/bin/sh\nprintf '%s' \"$*\" > '" + seen.toUtf8() + "'\n" + body));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+
+    EXPECT_FALSE(vl::RunDocumentOpener(opener(QStringLiteral("none"), "exit 3\n"), document, 5000));
+    EXPECT_EQ(vltest::readFile(seen), document.toUtf8()); // one argument, blanks and all
+    EXPECT_TRUE(vl::RunDocumentOpener(opener(QStringLiteral("handed"), "exit 0\n"), document, 5000));
+    EXPECT_FALSE(vl::RunDocumentOpener(dir.filePath(QStringLiteral("missing")), document, 5000));
+
+    // A viewer the opener runs itself keeps running: that is an opened document, told in time.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(vl::RunDocumentOpener(opener(QStringLiteral("viewer"), "exec sleep 3\n"), document, 300));
+    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 TEST(QtDialogsInput, InputPromptIsWideEnoughForItsTitleAndPrompt)

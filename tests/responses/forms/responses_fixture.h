@@ -13,13 +13,14 @@
 
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
 #include "platform/report/reportdocument.h"
 #include "platform/system/scripteddialogs.h"
 #include "responses/forms/VL_responses.h"
 #include "tests/frame/questionnaire_sample.h"
 #include "tests/frame/support/formfixture.h"
+#include "tests/frame/support/testcontext.h"
 
 class ResponsesFixture : public vltest::FormFixture
 {
@@ -36,7 +37,7 @@ protected:
         vltest::FormFixture::SetUp();
         globalSettings.folderQuestionnaires = tmp.filePath("questionnaires");
         QDir().mkpath(globalSettings.folderQuestionnaires);
-        ConnectResponses(frame, data);
+        ConnectResponses(vltest::programContext(frame, data));
 
         const QString colours = answerFile("colours.txt", "red\r\ngreen\r\nblue\r\n");
         const QString dates = answerFile("dates.txt", "31/02/2010\r\n01/02/2010\r\n");

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/report/reportdocument.h"
 #include "responses/forms/VL_qrpbare.h"

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "frame/app/VL_startup.h"
+#include "app/VL_startup.h"
 #include "platform/gui/veloraapplication.h"
 
 int main(int argc, char** argv)
