@@ -52,7 +52,8 @@ QString nativeName(const QString& path)
 [[noreturn]] void failParse(datasetfile::ParseResult result, const QString& path)
 {
     if (result == datasetfile::ParseResult::UnknownVersion)
-        fail(QStringLiteral("Table file \"%1\" was written by a newer version of the program").arg(nativeName(path)));
+        fail(QStringLiteral("Table file \"%1\" was written by a newer version of the program")
+                 .arg(nativeName(path)));
     fail(QStringLiteral("Table file \"%1\" is damaged").arg(nativeName(path)));
 }
 
@@ -1126,7 +1127,8 @@ public:
                 } else if (c.type == FieldType::Text) {
                     for (std::size_t i = 0; i < count; ++i) {
                         quint64 flags = 0;
-                        out[i] |= packPart(m_ix, k, true, false, 0, c.text(std::size_t(slots[i])), flags) | flags;
+                        out[i] |=
+                            packPart(m_ix, k, true, false, 0, c.text(std::size_t(slots[i])), flags) | flags;
                     }
                 } else {
                     // As packPart does for a number: null below every value, offset by half the
@@ -1207,7 +1209,10 @@ public:
     // a run of searches) does not need them. Edits keep such an order by comparing records; a
     // merge of many records or a sort makes them. The keys are there when they number as many
     // as the order.
-    static bool hasKeys(const IndexState& ix) { return ix.keys.size() == ix.order.size(); }
+    static bool hasKeys(const IndexState& ix)
+    {
+        return ix.keys.size() == ix.order.size();
+    }
     void ensureKeys(IndexState& ix) const
     {
         if (!hasKeys(ix))
@@ -1229,11 +1234,10 @@ public:
     {
         if (hasKeys(ix))
             return lowerBoundKey(ix, key);
-        return std::size_t(std::lower_bound(ix.order.begin(), ix.order.end(), 0,
-                                            [this, &ix, &key](int slot, int) {
-                                                return compareWithKey(ix, slot, key) < 0;
-                                            }) -
-                           ix.order.begin());
+        return std::size_t(
+            std::lower_bound(ix.order.begin(), ix.order.end(), 0,
+                             [this, &ix, &key](int slot, int) { return compareWithKey(ix, slot, key) < 0; }) -
+            ix.order.begin());
     }
 
     // Whether consecutive records of the order are in the index's order (a stored order checked).

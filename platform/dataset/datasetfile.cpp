@@ -239,7 +239,8 @@ class FileSource
 public:
     // The file's first `got` bytes are in `window` already.
     FileSource(RegularFile& file, std::vector<char>& window, std::size_t got, std::uint64_t size)
-        : m_file(file), m_window(window), m_read(got), m_size(size), m_body(size - 8), m_sum(std::size_t(size - 8))
+        : m_file(file), m_window(window), m_read(got), m_size(size), m_body(size - 8),
+          m_sum(std::size_t(size - 8))
     {
     }
 
@@ -360,7 +361,8 @@ public:
             m_short = false;
             return false;
         }
-        const std::size_t most = m_source ? std::max<std::size_t>(1, m_source->windowSize() / 2 / width) : count;
+        const std::size_t most =
+            m_source ? std::max<std::size_t>(1, m_source->windowSize() / 2 / width) : count;
         for (std::size_t from = 0; from < count;) {
             const std::size_t to = from + std::min(count - from, most);
             const char* p = take((to - from) * width);
@@ -1504,8 +1506,8 @@ ParseResult parseBody(Reader& r, TableData& out, std::uint32_t version)
                 bool fits = true;
                 for (std::size_t k = from; k < to; ++k, p += width) {
                     const std::int64_t v = nulls && nulls[k] ? 0
-                                           : width == 8     ? qFromLittleEndian<std::int64_t>(p)
-                                                            : std::int64_t(qFromLittleEndian<std::int32_t>(p));
+                                           : width == 8      ? qFromLittleEndian<std::int64_t>(p)
+                                                        : std::int64_t(qFromLittleEndian<std::int32_t>(p));
                     fits = fits && v >= low && v <= high;
                     ints[k] = qint32(v);
                 }
@@ -1595,7 +1597,8 @@ bool readTable(const QString& path, TableData& out, ParseResult& result, std::si
     const auto size = std::uint64_t(file.size());
     // The header first, from a small piece of the start: the rest is read only when the header's
     // counts allow a file of this size. The piece is then the window the rest is read through.
-    std::vector<char> window(std::size_t(std::min<std::uint64_t>(size, std::max<std::size_t>(windowBytes, 16))));
+    std::vector<char> window(
+        std::size_t(std::min<std::uint64_t>(size, std::max<std::size_t>(windowBytes, 16))));
     std::size_t got = 0;
     for (;;) {
         const qint64 n = file.read(window.data() + got, qint64(window.size() - got));
@@ -1623,7 +1626,8 @@ bool readTable(const QString& path, TableData& out, ParseResult& result, std::si
     }
 
     FileSource source(file, window, got, size);
-    Reader r(source, window.data() + sizeof(Magic), got - sizeof(Magic), std::size_t(size - 8 - sizeof(Magic)));
+    Reader r(source, window.data() + sizeof(Magic), got - sizeof(Magic),
+             std::size_t(size - 8 - sizeof(Magic)));
     result = parseTable(r, size, out, extraPerRecord);
     if (source.failed()) {
         out = TableData();

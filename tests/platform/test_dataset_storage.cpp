@@ -408,7 +408,8 @@ TEST(DataSetStorage, FileReadInPiecesGivesTheTableItsBytesGive)
     u64(4);
     u64(0);
     u64(0);
-    for (const QByteArray& text : {QByteArray("yes"), QByteArray(), QByteArray("K\xC3\xB6ln"), QByteArray("yes")})
+    for (const QByteArray& text :
+         {QByteArray("yes"), QByteArray(), QByteArray("K\xC3\xB6ln"), QByteArray("yes")})
         u32(quint32(text.size()));
     first.append("yesK\xC3\xB6lnyes");
     for (const int null : {0, 1, 0, 0})
@@ -431,7 +432,8 @@ TEST(DataSetStorage, FileReadInPiecesGivesTheTableItsBytesGive)
         const vl::datasetfile::ParseResult expected =
             vl::datasetfile::parse(file.constData(), std::size_t(file.size()), whole);
         EXPECT_EQ(expected == vl::datasetfile::ParseResult::Ok, name != "damaged") << name;
-        for (std::size_t window : {std::size_t(16), std::size_t(37), std::size_t(4096), std::size_t(1) << 20}) {
+        for (std::size_t window :
+             {std::size_t(16), std::size_t(37), std::size_t(4096), std::size_t(1) << 20}) {
             SCOPED_TRACE(name + " " + std::to_string(window));
             vl::datasetfile::TableData read;
             vl::datasetfile::ParseResult result = vl::datasetfile::ParseResult::Ok;
