@@ -9,38 +9,13 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "platform/dataset/tabledefs.h"
 #include "platform/system/errors.h"
 
 namespace vl {
 
 class ClientDataSet;
 class DataSource;
-
-// Kinds of field a table holds. Text has a fixed width in characters; AutoInc is given by the
-// engine at post and read-only to the program; Date holds a calendar day or null.
-enum class FieldType { Text, Integer, SmallInt, AutoInc, Date };
-
-struct FieldDef
-{
-    QString name;
-    FieldType type = FieldType::Text;
-    int size = 0;            // width in characters for Text; 0 otherwise
-    bool calculated = false; // computed by the calculate-fields event, never stored
-};
-
-enum IndexOption : int {
-    IndexPrimary = 0x1,
-    IndexUnique = 0x2,
-    IndexDescending = 0x4,
-    IndexCaseInsensitive = 0x8,
-};
-
-struct IndexDef
-{
-    QString name;
-    QStringList fields; // compared in this order
-    int options = 0;    // or-ed IndexOption
-};
 
 // One field of a table, reached by name. It reads and writes the table's current record.
 class Field

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <QBuffer>
+#include <QDate>
 #include <QtEndian>
 #ifdef __linux__
 #include <sys/mman.h>

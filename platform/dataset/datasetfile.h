@@ -10,7 +10,7 @@
 #include <QIODevice>
 #include <QString>
 
-#include "platform/dataset/clientdataset.h"
+#include "platform/dataset/tabledefs.h"
 
 // The table file format and the column storage it shares with the engine. Internal to the
 // table engine (and its fuzzer); the program uses ClientDataSet only.

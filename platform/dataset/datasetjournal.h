@@ -9,7 +9,7 @@
 #include <QIODevice>
 #include <QString>
 
-#include "platform/dataset/clientdataset.h"
+#include "platform/dataset/tabledefs.h"
 
 // The journal of a table file: the changes posted since the file was last written, appended
 // and flushed to the disk one at a time, so that a change the user accepted survives a crash
