@@ -488,6 +488,58 @@ void ClientDataSet::edit()
     d->notifyState();
 }
 
+inline std::vector<std::pair<std::size_t, qint64>> ClientDataSet::Private::giveAutoValues()
+{
+    std::vector<std::pair<std::size_t, qint64>> autoValues;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].type == FieldType::AutoInc) {
+            // Past its range the value could be written but never read back.
+            const qint64 high = std::numeric_limits<qint32>::max();
+            if (nextAutoInc[c] > high)
+                fail(QStringLiteral("%1 is not a valid value for field '%2'. The allowed "
+                                    "range is %3 to %4")
+                         .arg(nextAutoInc[c])
+                         .arg(columnDef(int(c)).name)
+                         .arg(1)
+                         .arg(high));
+        }
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].type == FieldType::AutoInc) {
+            buffer[c].null = false;
+            buffer[c].i = nextAutoInc[c];
+            autoValues.emplace_back(c, nextAutoInc[c]);
+        }
+    return autoValues;
+}
+
+inline int
+ClientDataSet::Private::storeInserted(const std::vector<std::pair<std::size_t, qint64>>& autoValues)
+{
+    const int slot = newSlot();
+    storeBuffer(slot);
+    for (const auto& a : autoValues)
+        nextAutoInc[a.first] = a.second + 1;
+    placeInFileOrder(slot, insertBefore);
+    for (IndexState& ix : indexes)
+        indexAdd(ix, slot);
+    return slot;
+}
+
+inline int ClientDataSet::Private::storeEdited()
+{
+    const int slot = editSlot;
+    std::vector<IndexState*> moved;
+    for (IndexState& ix : indexes)
+        if (keyChanged(ix, slot)) {
+            indexRemove(ix, slot);
+            moved.push_back(&ix);
+        }
+    storeBuffer(slot);
+    for (IndexState* ix : moved)
+        indexReinsert(*ix, slot);
+    return slot;
+}
+
 void ClientDataSet::post()
 {
     d->checkActive();
@@ -502,26 +554,8 @@ void ClientDataSet::post()
         try {
             const bool inserting = d->state == State::Insert;
             std::vector<std::pair<std::size_t, qint64>> autoValues;
-            if (inserting) {
-                for (std::size_t c = 0; c < d->columns.size(); ++c)
-                    if (d->columns[c].type == FieldType::AutoInc) {
-                        // Past its range the value could be written but never read back.
-                        const qint64 high = std::numeric_limits<qint32>::max();
-                        if (d->nextAutoInc[c] > high)
-                            fail(QStringLiteral("%1 is not a valid value for field '%2'. The allowed "
-                                                "range is %3 to %4")
-                                     .arg(d->nextAutoInc[c])
-                                     .arg(d->columnDef(int(c)).name)
-                                     .arg(1)
-                                     .arg(high));
-                    }
-                for (std::size_t c = 0; c < d->columns.size(); ++c)
-                    if (d->columns[c].type == FieldType::AutoInc) {
-                        d->buffer[c].null = false;
-                        d->buffer[c].i = d->nextAutoInc[c];
-                        autoValues.emplace_back(c, d->nextAutoInc[c]);
-                    }
-            }
+            if (inserting)
+                autoValues = d->giveAutoValues();
             try {
                 d->checkUnique();
             } catch (...) {
@@ -529,27 +563,7 @@ void ClientDataSet::post()
                     d->buffer[a.first] = Cell();
                 throw;
             }
-            int slot;
-            if (inserting) {
-                slot = d->newSlot();
-                d->storeBuffer(slot);
-                for (const auto& a : autoValues)
-                    d->nextAutoInc[a.first] = a.second + 1;
-                d->placeInFileOrder(slot, d->insertBefore);
-                for (IndexState& ix : d->indexes)
-                    d->indexAdd(ix, slot);
-            } else {
-                slot = d->editSlot;
-                std::vector<IndexState*> moved;
-                for (IndexState& ix : d->indexes)
-                    if (d->keyChanged(ix, slot)) {
-                        d->indexRemove(ix, slot);
-                        moved.push_back(&ix);
-                    }
-                d->storeBuffer(slot);
-                for (IndexState* ix : moved)
-                    d->indexReinsert(*ix, slot);
-            }
+            const int slot = inserting ? d->storeInserted(autoValues) : d->storeEdited();
             // In file order the posted record's row is known without a search.
             int rowAfter = -1;
             if (d->activeIndex < 0 && !d->rangeOn) {

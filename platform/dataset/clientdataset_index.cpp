@@ -101,16 +101,9 @@ inline void ClientDataSet::Private::ensureHashes(IndexState& ix)
     ix.hashBuilt = true;
 }
 
-inline void ClientDataSet::Private::sortSlots(const IndexState& ix, Slots& slots) const
+inline std::vector<RecordVector<quint32>> ClientDataSet::Private::textRanks(const IndexState& ix,
+                                                                            const Slots& slots) const
 {
-    if (slots.size() < 256) {
-        std::sort(slots.begin(), slots.end(), [this, &ix](int a, int b) { return less(ix, a, b); });
-        return;
-    }
-    // In file order first, so that a position breaks ties the way the file key does.
-    auto byFileKey = [this](int a, int b) { return fileKey(a) < fileKey(b); };
-    if (!std::is_sorted(slots.begin(), slots.end(), byFileKey))
-        std::sort(slots.begin(), slots.end(), byFileKey);
     const std::size_t m = slots.size();
     std::vector<RecordVector<quint32>> ranks(ix.cols.size());
     for (std::size_t k = 0; k < ix.cols.size(); ++k) {
@@ -140,7 +133,12 @@ inline void ClientDataSet::Private::sortSlots(const IndexState& ix, Slots& slots
         for (std::size_t i = 0; i < m; ++i)
             rank[i] = rankOfId[c.ids[std::size_t(slots[i])]];
     }
-    // Up to two key fields that fit in 32 bits each make one 64-bit key: an integer sort.
+    return ranks;
+}
+
+inline bool ClientDataSet::Private::keysFitPacked(const IndexState& ix, const Slots& slots,
+                                                  const std::vector<RecordVector<quint32>>& ranks) const
+{
     bool packable = ix.cols.size() <= 2;
     for (std::size_t k = 0; k < ix.cols.size() && packable; ++k) {
         if (!ranks[k].empty())
@@ -155,64 +153,87 @@ inline void ClientDataSet::Private::sortSlots(const IndexState& ix, Slots& slots
             }
         }
     }
-    if (packable) {
-        const std::size_t parts = ix.cols.size();
-        RecordVector<quint64> keys(m);
-        quint32 low[2] = {~0u, ~0u};
-        quint32 high[2] = {0, 0};
+    return packable;
+}
+
+inline void ClientDataSet::Private::sortPacked(const IndexState& ix, Slots& slots,
+                                               const std::vector<RecordVector<quint32>>& ranks) const
+{
+    const std::size_t m = slots.size();
+    const std::size_t parts = ix.cols.size();
+    RecordVector<quint64> keys(m);
+    quint32 low[2] = {~0u, ~0u};
+    quint32 high[2] = {0, 0};
+    for (std::size_t i = 0; i < m; ++i) {
+        quint64 key = 0;
+        for (std::size_t k = 0; k < parts; ++k) {
+            quint32 part;
+            if (!ranks[k].empty()) {
+                part = ranks[k][i];
+            } else {
+                const Column& c = columns[std::size_t(ix.cols[k])];
+                const std::size_t slot = std::size_t(slots[i]);
+                // Null sorts first (0); values keep their order above it.
+                part =
+                    c.nulls[slot] ? 0u : quint32(c.ints[slot] - qint64(std::numeric_limits<qint32>::min()));
+            }
+            if (ix.descending)
+                part = ~part;
+            low[k] = std::min(low[k], part);
+            high[k] = std::max(high[k], part);
+            key = (key << 32) | part;
+        }
+        keys[i] = key;
+    }
+    // Usually the parts span few values: then they and the position (which keeps equal
+    // keys in file order) fit one number, and the sort moves eight bytes a record.
+    const int positionBits = bitsFor(m - 1);
+    int widths[2] = {0, 0};
+    int total = positionBits;
+    for (std::size_t k = 0; k < parts; ++k)
+        total += widths[k] = bitsFor(high[k] - low[k]);
+    Slots sorted(m);
+    if (total <= 64) {
         for (std::size_t i = 0; i < m; ++i) {
-            quint64 key = 0;
+            const quint64 key = keys[i];
+            quint64 packed = 0;
             for (std::size_t k = 0; k < parts; ++k) {
-                quint32 part;
-                if (!ranks[k].empty()) {
-                    part = ranks[k][i];
-                } else {
-                    const Column& c = columns[std::size_t(ix.cols[k])];
-                    const std::size_t slot = std::size_t(slots[i]);
-                    // Null sorts first (0); values keep their order above it.
-                    part = c.nulls[slot] ? 0u
-                                         : quint32(c.ints[slot] - qint64(std::numeric_limits<qint32>::min()));
-                }
-                if (ix.descending)
-                    part = ~part;
-                low[k] = std::min(low[k], part);
-                high[k] = std::max(high[k], part);
-                key = (key << 32) | part;
+                const quint32 part = quint32(parts == 2 && k == 0 ? key >> 32 : key);
+                packed = (packed << widths[k]) | (part - low[k]);
             }
-            keys[i] = key;
+            keys[i] = (positionBits ? packed << positionBits : packed) | i;
         }
-        // Usually the parts span few values: then they and the position (which keeps equal
-        // keys in file order) fit one number, and the sort moves eight bytes a record.
-        const int positionBits = bitsFor(m - 1);
-        int widths[2] = {0, 0};
-        int total = positionBits;
-        for (std::size_t k = 0; k < parts; ++k)
-            total += widths[k] = bitsFor(high[k] - low[k]);
-        Slots sorted(m);
-        if (total <= 64) {
-            for (std::size_t i = 0; i < m; ++i) {
-                const quint64 key = keys[i];
-                quint64 packed = 0;
-                for (std::size_t k = 0; k < parts; ++k) {
-                    const quint32 part = quint32(parts == 2 && k == 0 ? key >> 32 : key);
-                    packed = (packed << widths[k]) | (part - low[k]);
-                }
-                keys[i] = (positionBits ? packed << positionBits : packed) | i;
-            }
-            radixSort(keys, [](quint64 k) { return k; });
-            const quint64 positionMask = positionBits ? (quint64(1) << positionBits) - 1 : 0;
-            for (std::size_t i = 0; i < m; ++i)
-                sorted[i] = slots[std::size_t(keys[i] & positionMask)];
-        } else {
-            RecordVector<std::pair<quint64, quint32>> pairs(m);
-            for (std::size_t i = 0; i < m; ++i)
-                pairs[i] = {keys[i], quint32(i)};
-            keys = RecordVector<quint64>();
-            radixSort(pairs, [](const std::pair<quint64, quint32>& p) { return p.first; });
-            for (std::size_t i = 0; i < m; ++i)
-                sorted[i] = slots[pairs[i].second];
-        }
-        slots.swap(sorted);
+        radixSort(keys, [](quint64 k) { return k; });
+        const quint64 positionMask = positionBits ? (quint64(1) << positionBits) - 1 : 0;
+        for (std::size_t i = 0; i < m; ++i)
+            sorted[i] = slots[std::size_t(keys[i] & positionMask)];
+    } else {
+        RecordVector<std::pair<quint64, quint32>> pairs(m);
+        for (std::size_t i = 0; i < m; ++i)
+            pairs[i] = {keys[i], quint32(i)};
+        keys = RecordVector<quint64>();
+        radixSort(pairs, [](const std::pair<quint64, quint32>& p) { return p.first; });
+        for (std::size_t i = 0; i < m; ++i)
+            sorted[i] = slots[pairs[i].second];
+    }
+    slots.swap(sorted);
+}
+
+inline void ClientDataSet::Private::sortSlots(const IndexState& ix, Slots& slots) const
+{
+    if (slots.size() < 256) {
+        std::sort(slots.begin(), slots.end(), [this, &ix](int a, int b) { return less(ix, a, b); });
+        return;
+    }
+    // In file order first, so that a position breaks ties the way the file key does.
+    auto byFileKey = [this](int a, int b) { return fileKey(a) < fileKey(b); };
+    if (!std::is_sorted(slots.begin(), slots.end(), byFileKey))
+        std::sort(slots.begin(), slots.end(), byFileKey);
+    const std::size_t m = slots.size();
+    const std::vector<RecordVector<quint32>> ranks = textRanks(ix, slots);
+    // Up to two key fields that fit in 32 bits each make one 64-bit key: an integer sort.
+    if (keysFitPacked(ix, slots, ranks)) {
+        sortPacked(ix, slots, ranks);
         return;
     }
     RecordVector<quint32> pos(m);

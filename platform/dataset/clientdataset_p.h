@@ -605,6 +605,14 @@ public:
     // Sorts slots in index order. Comparing texts record by record would chase a pointer per
     // comparison; instead each distinct text gets its rank once and the sort compares numbers.
     void sortSlots(const IndexState& ix, Slots& slots) const;
+    // Per key field, the rank of each slot's text among the texts of the slots (empty for a
+    // number field).
+    std::vector<RecordVector<quint32>> textRanks(const IndexState& ix, const Slots& slots) const;
+    // The key fields are at most two and each fits 32 bits, so that a key is one 64-bit number.
+    bool keysFitPacked(const IndexState& ix, const Slots& slots,
+                       const std::vector<RecordVector<quint32>>& ranks) const;
+    void sortPacked(const IndexState& ix, Slots& slots,
+                    const std::vector<RecordVector<quint32>>& ranks) const;
 
     // ---- packed keys ---------------------------------------------------------------------------
     //
@@ -890,6 +898,13 @@ public:
     KeySearch searchKey(const QVariantList& keyValues, bool onlyExact);
 
     void startInsert(int before);
+    // Post: the next auto-increment values into the edit buffer (refused past their range), as
+    // (column, value) pairs to be counted as given once the record is stored.
+    std::vector<std::pair<std::size_t, qint64>> giveAutoValues();
+    // Post: the edit buffer into a new record's slot or into the edited record's, with the
+    // indexes kept current; the slot.
+    int storeInserted(const std::vector<std::pair<std::size_t, qint64>>& autoValues);
+    int storeEdited();
 
     // What a load adds a record to the file's arrays, from the same memory: the deletion flag
     // and the file order.
