@@ -87,17 +87,12 @@ void ClientDataSet::loadFromBytes(const QByteArray& bytes)
     d->journal = Private::Journal();
 }
 
-void ClientDataSet::Private::load(datasetfile::TableData& file)
+inline std::vector<int> ClientDataSet::Private::fileColumns(const std::vector<FieldDef>& defs,
+                                                            const datasetfile::TableData& file,
+                                                            const QString& name) const
 {
-    const QString name = nativeName(fileName);
-    const bool ownFields = !fieldDefs.empty() && !fieldsFromFile;
-    std::vector<FieldDef> newDefs = ownFields ? fieldDefs : file.fields;
-    const bool fileIndexes = (indexDefs.empty() || indexesFromFile) && !ownFields;
-    std::vector<IndexDef> newIndexDefs = fileIndexes ? file.indexes : indexDefs;
-
-    // Column j of the table takes column fileColumn[j] of the file.
     std::vector<int> fileColumn;
-    for (const FieldDef& def : newDefs) {
+    for (const FieldDef& def : defs) {
         if (def.calculated)
             continue;
         int found = -1;
@@ -110,6 +105,80 @@ void ClientDataSet::Private::load(datasetfile::TableData& file)
             fail(QStringLiteral("Field '%1' has another type in table file \"%2\"").arg(def.name, name));
         fileColumn.push_back(found);
     }
+    return fileColumn;
+}
+
+inline void ClientDataSet::Private::takeColumns(datasetfile::TableData& file,
+                                                const std::vector<int>& fileColumn)
+{
+    const std::size_t n = file.recordCount;
+    columns.clear();
+    scanTexts = 0;
+    nextAutoInc.assign(fieldOfColumn.size(), 1);
+    for (std::size_t c = 0; c < fieldOfColumn.size(); ++c) {
+        const FieldDef& def = columnDef(int(c));
+        const std::size_t from = std::size_t(fileColumn[c]);
+        Column col = std::move(file.columns[from]);
+        if (def.type == FieldType::Text && def.size > 0 &&
+            (file.fields[from].size == 0 || file.fields[from].size > def.size))
+            for (QString& s : col.values)
+                if (s.size() > def.size)
+                    s = datasetfile::cutToWidth(s, def.size);
+        if (def.type == FieldType::AutoInc) {
+            qint64 next = std::max<qint64>(1, file.nextAutoInc[from]);
+            for (std::size_t r = 0; r < n; ++r)
+                if (!col.nulls[r] && col.ints[r] >= next)
+                    next = col.ints[r] + 1;
+            nextAutoInc[c] = next;
+        }
+        columns.push_back(std::move(col));
+    }
+}
+
+inline void ClientDataSet::Private::takeFileOrders(datasetfile::TableData& file,
+                                                   const std::vector<int>& fileColumn)
+{
+    const std::size_t n = file.recordCount;
+    // Reuse an order saved with the file when it was made by the same definition; otherwise
+    // the index is sorted on its first use.
+    for (IndexState& ix : indexes) {
+        ix.built = false;
+        for (std::size_t k = 0; k < file.indexes.size(); ++k) {
+            const IndexDef& fd = file.indexes[k];
+            const int relevant = IndexDescending | IndexCaseInsensitive;
+            if (file.orders[k].size() != n || (fd.options & relevant) != (ix.def.options & relevant) ||
+                fd.fields.size() != ix.def.fields.size())
+                continue;
+            bool same = true;
+            for (std::size_t f = 0; f < std::size_t(fd.fields.size()) && same; ++f) {
+                const int fileCol = int(std::find_if(file.fields.begin(), file.fields.end(),
+                                                     [&](const FieldDef& x) {
+                                                         return x.name.compare(fd.fields[qsizetype(f)],
+                                                                               Qt::CaseInsensitive) == 0;
+                                                     }) -
+                                        file.fields.begin());
+                same = fileColumn[std::size_t(ix.cols[f])] == fileCol;
+            }
+            if (!same)
+                continue;
+            ix.order = std::move(file.orders[k]);
+            ix.built = true;
+            ix.verified = false;
+            break;
+        }
+    }
+}
+
+void ClientDataSet::Private::load(datasetfile::TableData& file)
+{
+    const QString name = nativeName(fileName);
+    const bool ownFields = !fieldDefs.empty() && !fieldsFromFile;
+    std::vector<FieldDef> newDefs = ownFields ? fieldDefs : file.fields;
+    const bool fileIndexes = (indexDefs.empty() || indexesFromFile) && !ownFields;
+    std::vector<IndexDef> newIndexDefs = fileIndexes ? file.indexes : indexDefs;
+
+    // Column j of the table takes column fileColumn[j] of the file.
+    const std::vector<int> fileColumn = fileColumns(newDefs, file, name);
 
     // From here on nothing fails but the index definitions, which are checked before the swap.
     if (!ownFields) {
@@ -145,27 +214,7 @@ void ClientDataSet::Private::load(datasetfile::TableData& file)
         indexesFromFile = true;
     }
     const std::size_t n = file.recordCount;
-    columns.clear();
-    scanTexts = 0;
-    nextAutoInc.assign(fieldOfColumn.size(), 1);
-    for (std::size_t c = 0; c < fieldOfColumn.size(); ++c) {
-        const FieldDef& def = columnDef(int(c));
-        const std::size_t from = std::size_t(fileColumn[c]);
-        Column col = std::move(file.columns[from]);
-        if (def.type == FieldType::Text && def.size > 0 &&
-            (file.fields[from].size == 0 || file.fields[from].size > def.size))
-            for (QString& s : col.values)
-                if (s.size() > def.size)
-                    s = datasetfile::cutToWidth(s, def.size);
-        if (def.type == FieldType::AutoInc) {
-            qint64 next = std::max<qint64>(1, file.nextAutoInc[from]);
-            for (std::size_t r = 0; r < n; ++r)
-                if (!col.nulls[r] && col.ints[r] >= next)
-                    next = col.ints[r] + 1;
-            nextAutoInc[c] = next;
-        }
-        columns.push_back(std::move(col));
-    }
+    takeColumns(file, fileColumn);
     deleted.reserve(datasetfile::roomToGrow(n));
     deleted.assign(n, 0);
     ++generation;
@@ -176,34 +225,7 @@ void ClientDataSet::Private::load(datasetfile::TableData& file)
         fileOrder[r] = int(r);
     indexes = std::move(newIndexes);
 
-    // Reuse an order saved with the file when it was made by the same definition; otherwise
-    // the index is sorted on its first use.
-    for (IndexState& ix : indexes) {
-        ix.built = false;
-        for (std::size_t k = 0; k < file.indexes.size(); ++k) {
-            const IndexDef& fd = file.indexes[k];
-            const int relevant = IndexDescending | IndexCaseInsensitive;
-            if (file.orders[k].size() != n || (fd.options & relevant) != (ix.def.options & relevant) ||
-                fd.fields.size() != ix.def.fields.size())
-                continue;
-            bool same = true;
-            for (std::size_t f = 0; f < std::size_t(fd.fields.size()) && same; ++f) {
-                const int fileCol = int(std::find_if(file.fields.begin(), file.fields.end(),
-                                                     [&](const FieldDef& x) {
-                                                         return x.name.compare(fd.fields[qsizetype(f)],
-                                                                               Qt::CaseInsensitive) == 0;
-                                                     }) -
-                                        file.fields.begin());
-                same = fileColumn[std::size_t(ix.cols[f])] == fileCol;
-            }
-            if (!same)
-                continue;
-            ix.order = std::move(file.orders[k]);
-            ix.built = true;
-            ix.verified = false;
-            break;
-        }
-    }
+    takeFileOrders(file, fileColumn);
 
     // Records that a unique index holds twice could never be posted again: such a file is
     // refused as a whole, as any other damage is.

@@ -911,6 +911,15 @@ public:
     static constexpr std::size_t LoadBytesPerRecord = sizeof(std::uint8_t) + sizeof(int);
     // Takes the records of a table read from its file (whose arrays move into the table).
     void load(datasetfile::TableData& file);
+    // Load: per stored field of the definitions, the file's column of its name and type.
+    std::vector<int> fileColumns(const std::vector<FieldDef>& defs, const datasetfile::TableData& file,
+                                 const QString& name) const;
+    // Load: the file's columns become the table's (texts cut to the fields' widths, the next
+    // auto-increment values found).
+    void takeColumns(datasetfile::TableData& file, const std::vector<int>& fileColumn);
+    // Load: an order saved with the file is taken when it was made by the same definition;
+    // otherwise the index is sorted on its first use.
+    void takeFileOrders(datasetfile::TableData& file, const std::vector<int>& fileColumn);
     // Closes without writing.
     void deactivate();
     // The whole table to a file; `durable` waits for the disk, makes the rename durable and
