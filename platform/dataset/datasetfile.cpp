@@ -977,52 +977,147 @@ struct TextPlan
 
 } // namespace
 
-bool write(const TableView& t, QIODevice& device)
+namespace {
+
+// The file's header: format, fields, indexes, record count and next auto-increment values.
+QByteArray fileHead(const TableView& t, std::size_t n)
 {
     const std::vector<FieldDef>& fields = *t.fields;
+    QByteArray head;
+    QBuffer buffer(&head);
+    buffer.open(QIODevice::WriteOnly);
+    const auto put32 = [&](std::uint32_t v) {
+        char raw[4];
+        qToLittleEndian(v, raw);
+        buffer.write(raw, 4);
+    };
+    const auto putString = [&](const QString& s) {
+        const QByteArray utf8 = s.toUtf8();
+        put32(std::uint32_t(utf8.size()));
+        buffer.write(utf8);
+    };
+    buffer.write(Magic, sizeof(Magic));
+    put32(FormatVersion);
+    put32(std::uint32_t(fields.size()));
+    for (const FieldDef& f : fields) {
+        putString(f.name);
+        const char type = char(f.type);
+        buffer.write(&type, 1);
+        put32(std::uint32_t(f.size));
+    }
+    put32(std::uint32_t(t.indexes->size()));
+    for (const IndexDef& ix : *t.indexes) {
+        putString(ix.name);
+        put32(std::uint32_t(ix.options));
+        put32(std::uint32_t(ix.fields.size()));
+        for (const QString& f : ix.fields)
+            putString(f);
+    }
+    char raw[8];
+    qToLittleEndian(std::uint64_t(n), raw);
+    buffer.write(raw, 8);
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        qToLittleEndian(std::int64_t((*t.nextAutoInc)[f]), raw);
+        buffer.write(raw, 8);
+    }
+    return head;
+}
+
+// A text column: its list of distinct values, then each record's number in the list.
+void writeTextColumn(Writer& w, const Column* c, const TextPlan& plan, const Slots& order, std::size_t n)
+{
+    w.put<std::uint32_t>(std::uint32_t(plan.used.size()));
+    w.putArray(plan.lengths.size(), 4, [&](char* out, std::size_t from, std::size_t to) {
+        for (std::size_t j = from; j < to; ++j, out += 4)
+            qToLittleEndian(plan.lengths[j], out);
+    });
+    for (std::size_t j = 0; j < plan.used.size(); ++j) {
+        const QString& value = c->values[plan.used[j]];
+        if (plan.lengths[j] <= Writer::Capacity / 2) {
+            w.advance(encodeUtf8(value, w.room(plan.lengths[j])));
+        } else {
+            const QByteArray utf8 = value.toUtf8();
+            w.putBytes(utf8.constData(), std::size_t(utf8.size()));
+        }
+    }
+    // Each record's number in as few bytes as the list needs.
+    const std::size_t width = idWidth(std::uint32_t(plan.used.size()));
+    const std::uint32_t* renumber = plan.renumber.data();
+    c->ids.visit([&](const auto* ids) {
+        w.putArray(n, width, [&](char* out, std::size_t from, std::size_t to) {
+            for (std::size_t r = from; r < to; ++r, out += width) {
+                const std::uint32_t id = renumber[ids[std::size_t(order[r])]];
+                if (width == 1)
+                    *out = char(id);
+                else if (width == 2)
+                    qToLittleEndian(std::uint16_t(id), out);
+                else
+                    qToLittleEndian(id, out);
+            }
+        });
+    });
+}
+
+void writeNumberColumn(Writer& w, const Column* c, std::uint8_t hasNulls, const Slots& order, std::size_t n)
+{
+    // The null flags only when a record has one; then the values, 32 bits each
+    // (64 for dates).
+    w.put<std::uint8_t>(hasNulls);
+    if (hasNulls)
+        w.putArray(n, 1, [&](char* out, std::size_t from, std::size_t to) {
+            for (std::size_t r = from; r < to; ++r)
+                *out++ = char(c->nulls[std::size_t(order[r])]);
+        });
+    c->ints.visit([&](const auto* ints) {
+        if (c->type == FieldType::Date)
+            w.putArray(n, 8, [&](char* out, std::size_t from, std::size_t to) {
+                for (std::size_t r = from; r < to; ++r, out += 8)
+                    qToLittleEndian(std::int64_t(ints[std::size_t(order[r])]), out);
+            });
+        else
+            w.putArray(n, 4, [&](char* out, std::size_t from, std::size_t to) {
+                for (std::size_t r = from; r < to; ++r, out += 4)
+                    qToLittleEndian(std::int32_t(ints[std::size_t(order[r])]), out);
+            });
+    });
+}
+
+// The saved index orders, as positions in the file.
+void writeOrders(Writer& w, const TableView& t, const Slots& order, std::size_t n)
+{
+    // Where no record was inserted or deleted, a record's slot is its place in the file.
+    bool identity = t.slotCount == n;
+    for (std::size_t r = 0; r < n && identity; ++r)
+        identity = std::size_t(order[r]) == r;
+    RecordVector<std::uint32_t> position;
+    if (!identity) {
+        position.assign(t.slotCount, 0);
+        for (std::size_t r = 0; r < n; ++r)
+            position[std::size_t(order[r])] = std::uint32_t(r);
+    }
+    for (const Slots* o : t.orders) {
+        if (!o || o->size() != n) {
+            w.put<std::uint8_t>(0);
+            continue;
+        }
+        w.put<std::uint8_t>(1);
+        const int* slots = o->data();
+        w.putArray(n, 4, [&](char* out, std::size_t from, std::size_t to) {
+            for (std::size_t r = from; r < to; ++r, out += 4)
+                qToLittleEndian(identity ? std::uint32_t(slots[r]) : position[std::size_t(slots[r])], out);
+        });
+    }
+}
+
+} // namespace
+
+bool write(const TableView& t, QIODevice& device)
+{
     const Slots& order = *t.fileOrder;
     const std::size_t n = order.size();
 
     // Everything is planned first: the check sum's seed is the size of the file.
-    QByteArray head;
-    {
-        QBuffer buffer(&head);
-        buffer.open(QIODevice::WriteOnly);
-        const auto put32 = [&](std::uint32_t v) {
-            char raw[4];
-            qToLittleEndian(v, raw);
-            buffer.write(raw, 4);
-        };
-        const auto putString = [&](const QString& s) {
-            const QByteArray utf8 = s.toUtf8();
-            put32(std::uint32_t(utf8.size()));
-            buffer.write(utf8);
-        };
-        buffer.write(Magic, sizeof(Magic));
-        put32(FormatVersion);
-        put32(std::uint32_t(fields.size()));
-        for (const FieldDef& f : fields) {
-            putString(f.name);
-            const char type = char(f.type);
-            buffer.write(&type, 1);
-            put32(std::uint32_t(f.size));
-        }
-        put32(std::uint32_t(t.indexes->size()));
-        for (const IndexDef& ix : *t.indexes) {
-            putString(ix.name);
-            put32(std::uint32_t(ix.options));
-            put32(std::uint32_t(ix.fields.size()));
-            for (const QString& f : ix.fields)
-                putString(f);
-        }
-        char raw[8];
-        qToLittleEndian(std::uint64_t(n), raw);
-        buffer.write(raw, 8);
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            qToLittleEndian(std::int64_t((*t.nextAutoInc)[f]), raw);
-            buffer.write(raw, 8);
-        }
-    }
+    const QByteArray head = fileHead(t, n);
     std::size_t body = std::size_t(head.size());
 
     std::vector<TextPlan> texts(t.columns.size());
@@ -1058,84 +1153,12 @@ bool write(const TableView& t, QIODevice& device)
     w.putBytes(head.constData(), std::size_t(head.size()));
     for (std::size_t k = 0; k < t.columns.size(); ++k) {
         const Column* c = t.columns[k];
-        if (c->type == FieldType::Text) {
-            const TextPlan& plan = texts[k];
-            w.put<std::uint32_t>(std::uint32_t(plan.used.size()));
-            w.putArray(plan.lengths.size(), 4, [&](char* out, std::size_t from, std::size_t to) {
-                for (std::size_t j = from; j < to; ++j, out += 4)
-                    qToLittleEndian(plan.lengths[j], out);
-            });
-            for (std::size_t j = 0; j < plan.used.size(); ++j) {
-                const QString& value = c->values[plan.used[j]];
-                if (plan.lengths[j] <= Writer::Capacity / 2) {
-                    w.advance(encodeUtf8(value, w.room(plan.lengths[j])));
-                } else {
-                    const QByteArray utf8 = value.toUtf8();
-                    w.putBytes(utf8.constData(), std::size_t(utf8.size()));
-                }
-            }
-            // Each record's number in as few bytes as the list needs.
-            const std::size_t width = idWidth(std::uint32_t(plan.used.size()));
-            const std::uint32_t* renumber = plan.renumber.data();
-            c->ids.visit([&](const auto* ids) {
-                w.putArray(n, width, [&](char* out, std::size_t from, std::size_t to) {
-                    for (std::size_t r = from; r < to; ++r, out += width) {
-                        const std::uint32_t id = renumber[ids[std::size_t(order[r])]];
-                        if (width == 1)
-                            *out = char(id);
-                        else if (width == 2)
-                            qToLittleEndian(std::uint16_t(id), out);
-                        else
-                            qToLittleEndian(id, out);
-                    }
-                });
-            });
-        } else {
-            // The null flags only when a record has one; then the values, 32 bits each
-            // (64 for dates).
-            w.put<std::uint8_t>(hasNulls[k]);
-            if (hasNulls[k])
-                w.putArray(n, 1, [&](char* out, std::size_t from, std::size_t to) {
-                    for (std::size_t r = from; r < to; ++r)
-                        *out++ = char(c->nulls[std::size_t(order[r])]);
-                });
-            c->ints.visit([&](const auto* ints) {
-                if (c->type == FieldType::Date)
-                    w.putArray(n, 8, [&](char* out, std::size_t from, std::size_t to) {
-                        for (std::size_t r = from; r < to; ++r, out += 8)
-                            qToLittleEndian(std::int64_t(ints[std::size_t(order[r])]), out);
-                    });
-                else
-                    w.putArray(n, 4, [&](char* out, std::size_t from, std::size_t to) {
-                        for (std::size_t r = from; r < to; ++r, out += 4)
-                            qToLittleEndian(std::int32_t(ints[std::size_t(order[r])]), out);
-                    });
-            });
-        }
+        if (c->type == FieldType::Text)
+            writeTextColumn(w, c, texts[k], order, n);
+        else
+            writeNumberColumn(w, c, hasNulls[k], order, n);
     }
-
-    // Where no record was inserted or deleted, a record's slot is its place in the file.
-    bool identity = t.slotCount == n;
-    for (std::size_t r = 0; r < n && identity; ++r)
-        identity = std::size_t(order[r]) == r;
-    RecordVector<std::uint32_t> position;
-    if (!identity) {
-        position.assign(t.slotCount, 0);
-        for (std::size_t r = 0; r < n; ++r)
-            position[std::size_t(order[r])] = std::uint32_t(r);
-    }
-    for (const Slots* o : t.orders) {
-        if (!o || o->size() != n) {
-            w.put<std::uint8_t>(0);
-            continue;
-        }
-        w.put<std::uint8_t>(1);
-        const int* slots = o->data();
-        w.putArray(n, 4, [&](char* out, std::size_t from, std::size_t to) {
-            for (std::size_t r = from; r < to; ++r, out += 4)
-                qToLittleEndian(identity ? std::uint32_t(slots[r]) : position[std::size_t(slots[r])], out);
-        });
-    }
+    writeOrders(w, t, order, n);
     return w.finish();
 }
 
