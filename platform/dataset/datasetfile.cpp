@@ -1360,6 +1360,209 @@ std::size_t plannedBytes(const TableData& header, std::uint64_t fileSize, std::s
     return std::size_t(std::min<std::uint64_t>(bytes, std::numeric_limits<std::size_t>::max() / 2));
 }
 
+// A text as its field holds it: cut to the field's width (0: no limit).
+QString textOf(const char* bytes, std::uint32_t len, int width)
+{
+    QString s = QString::fromUtf8(bytes, qsizetype(len));
+    if (s.size() > width && width > 0)
+        s = cutToWidth(s, width);
+    return s;
+}
+
+// A text column of the first format: a length and the bytes per record; repeated values become one.
+bool readTextsOfVersion1(Reader& r, Column& c, int width, std::size_t n)
+{
+    c.ids.reserve(roomToGrow(n));
+    c.ids.resize(n, 0);
+    const char* lengths = r.take(n * 4);
+    if (!lengths)
+        return false;
+    std::uint64_t total = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        total += qFromLittleEndian<std::uint32_t>(lengths + k * 4);
+    const char* bytes = total <= r.left() ? r.take(std::size_t(total)) : nullptr;
+    if (!bytes)
+        return false;
+    std::unordered_map<std::string_view, std::uint32_t> seen;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint32_t len = qFromLittleEndian<std::uint32_t>(lengths + k * 4);
+        std::uint32_t id = 0;
+        if (len) {
+            const auto it = seen.find(std::string_view(bytes, len));
+            if (it != seen.end()) {
+                id = it->second;
+            } else {
+                c.addValue(textOf(bytes, len, width));
+                id = std::uint32_t(c.values.size() - 1);
+                seen.emplace(std::string_view(bytes, len), id);
+            }
+        }
+        c.ids.set(k, id);
+        bytes += len;
+    }
+    return true;
+}
+
+// A text column: its list of distinct values, then each record's number in the list.
+bool readTexts(Reader& r, Column& c, int width, std::size_t n)
+{
+    // Each distinct value is held by a record, and takes its length and a byte at least.
+    std::uint32_t count = 0;
+    if (!r.get(count) || count > n || count > r.left() / 5)
+        return false;
+    c.values.reserve(std::size_t(count) + 1);
+    {
+        // Made after the list and gone before the records' numbers: in an arena they
+        // take its room.
+        RecordVector<std::uint32_t> lengths(count);
+        std::uint64_t total = 0;
+        if (!r.each(count, 4, [&](const char* p, std::size_t from, std::size_t to) {
+                for (std::size_t k = from; k < to; ++k, p += 4) {
+                    lengths[k] = qFromLittleEndian<std::uint32_t>(p);
+                    total += lengths[k];
+                }
+                return true;
+            }))
+            return false;
+        if (total > r.left())
+            return false;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::uint32_t len = lengths[k];
+            const char* bytes = r.take(len);
+            if (!bytes)
+                return false;
+            // Plain ASCII (the usual identifier, number or short answer) straight into a
+            // block; anything else through Qt's decoder, which also mends bad bytes.
+            char16_t* at = len && (width == 0 || len <= std::uint32_t(width)) ? c.blocks.room(len) : nullptr;
+            bool ascii = at != nullptr;
+            for (std::uint32_t b = 0; b < len && ascii; ++b)
+                ascii = std::uint8_t(bytes[b]) < 0x80;
+            if (ascii) {
+                for (std::uint32_t b = 0; b < len; ++b)
+                    at[b] = char16_t(std::uint8_t(bytes[b]));
+                c.values.push_back(c.blocks.commit(len));
+            } else {
+                c.values.push_back(len ? c.blocks.keep(textOf(bytes, len, width)) : QString());
+            }
+        }
+    }
+    // The records' numbers in the width the file holds them in, which is the one the
+    // list needs.
+    const std::size_t idBytes = idWidth(count);
+    void* const ids = c.ids.prepare(idBytes, n, roomToGrow(n));
+    const auto numbers = [&](const char* p, std::size_t from, std::size_t to) {
+        const std::size_t m = to - from;
+        const std::uint32_t highest = idBytes == 1 ? copyNumbers(static_cast<std::uint8_t*>(ids) + from, p, m)
+                                      : idBytes == 2
+                                          ? copyNumbers(static_cast<std::uint16_t*>(ids) + from, p, m)
+                                          : copyNumbers(static_cast<std::uint32_t*>(ids) + from, p, m);
+        return highest <= count;
+    };
+    if (!r.each(n, idBytes, numbers))
+        return false;
+    return true;
+}
+
+// A number or date column: the null flags where the file has them, then the values.
+bool readNumbers(Reader& r, Column& c, std::uint32_t version, std::size_t n)
+{
+    std::uint8_t hasNulls = 1;
+    if (version >= 2 && (!r.get(hasNulls) || hasNulls > 1))
+        return false;
+    const std::size_t room = roomToGrow(n);
+    std::uint8_t* nulls = nullptr;
+    if (hasNulls) {
+        nulls = c.nulls.prepare(n, room);
+        if (!r.each(n, 1, [&](const char* p, std::size_t from, std::size_t to) {
+                std::uint8_t any = 0;
+                for (std::size_t k = from; k < to; ++k) {
+                    nulls[k] = std::uint8_t(p[k - from]);
+                    any |= nulls[k];
+                }
+                return any <= 1;
+            }))
+            return false;
+    } else {
+        c.nulls.reserve(room);
+        c.nulls.assign(n, 0);
+    }
+    const std::size_t width = version == 1 || c.type == FieldType::Date ? 8 : 4;
+    if (c.type == FieldType::Date) {
+        // A day outside what QDate keeps would come back as a null date. Most days take
+        // 32 bits; the array widens at the first that does not.
+        c.ints.reserve(room);
+        const auto days = [&](const char* p, std::size_t from, std::size_t to) {
+            bool valid = true;
+            for (std::size_t k = from; k < to; ++k, p += 8) {
+                const bool null = nulls && nulls[k];
+                const qint64 v = null ? 0 : qFromLittleEndian<std::int64_t>(p);
+                c.ints.push_back(v);
+                valid = valid && (null || QDate::fromJulianDay(v).isValid());
+            }
+            return valid;
+        };
+        if (!r.each(n, 8, days))
+            return false;
+        return true;
+    }
+    // Every value must fit its field, so that no later arithmetic on it overflows.
+    const std::int64_t low = c.type == FieldType::SmallInt  ? -32768
+                             : c.type == FieldType::AutoInc ? 0
+                                                            : std::numeric_limits<std::int32_t>::min();
+    const std::int64_t high =
+        c.type == FieldType::SmallInt ? 32767 : std::numeric_limits<std::int32_t>::max();
+    qint32* const ints = c.ints.prepare(n, room);
+    const auto values = [&](const char* p, std::size_t from, std::size_t to) {
+        bool fits = true;
+        for (std::size_t k = from; k < to; ++k, p += width) {
+            const std::int64_t v = nulls && nulls[k] ? 0
+                                   : width == 8      ? qFromLittleEndian<std::int64_t>(p)
+                                                     : std::int64_t(qFromLittleEndian<std::int32_t>(p));
+            fits = fits && v >= low && v <= high;
+            ints[k] = qint32(v);
+        }
+        return fits;
+    };
+    if (!r.each(n, width, values))
+        return false;
+    return true;
+}
+
+// The saved index orders: each a permutation of the records' positions.
+bool readOrders(Reader& r, TableData& out, std::uint32_t indexCount, std::size_t n)
+{
+    out.orders.resize(indexCount);
+    for (std::uint32_t i = 0; i < indexCount; ++i) {
+        std::uint8_t has = 0;
+        if (!r.get(has) || has > 1)
+            return false;
+        if (!has)
+            continue;
+        if (n > r.left() / 4)
+            return false;
+        Slots& o = out.orders[i];
+        o.reserve(roomToGrow(n));
+        o.resize(n);
+        // Made after the order and gone before the next: in an arena the next takes its room.
+        RecordVector<std::uint64_t> seen(n / 64 + 1, 0);
+        int* const slots = o.data();
+        const auto positions = [&](const char* p, std::size_t from, std::size_t to) {
+            for (std::size_t k = from; k < to; ++k, p += 4) {
+                const std::uint32_t pos = qFromLittleEndian<std::uint32_t>(p);
+                const std::uint64_t bit = std::uint64_t(1) << (pos & 63);
+                if (pos >= n || (seen[pos >> 6] & bit))
+                    return false;
+                seen[pos >> 6] |= bit;
+                slots[k] = int(pos);
+            }
+            return true;
+        };
+        if (!r.each(n, 4, positions))
+            return false;
+    }
+    return true;
+}
+
 // The columns and index orders, the header read.
 ParseResult parseBody(Reader& r, TableData& out, std::uint32_t version)
 {
@@ -1385,192 +1588,15 @@ ParseResult parseBody(Reader& r, TableData& out, std::uint32_t version)
         c.type = out.fields[i].type;
         if (c.type == FieldType::Text) {
             const int width = out.fields[i].size;
-            auto textOf = [width](const char* bytes, std::uint32_t len) {
-                QString s = QString::fromUtf8(bytes, qsizetype(len));
-                if (s.size() > width && width > 0)
-                    s = cutToWidth(s, width);
-                return s;
-            };
-            if (version == 1) {
-                // A length and the bytes per record; repeated values become one.
-                c.ids.reserve(roomToGrow(n));
-                c.ids.resize(n, 0);
-                const char* lengths = r.take(n * 4);
-                if (!lengths)
-                    return ParseResult::Damaged;
-                std::uint64_t total = 0;
-                for (std::size_t k = 0; k < n; ++k)
-                    total += qFromLittleEndian<std::uint32_t>(lengths + k * 4);
-                const char* bytes = total <= r.left() ? r.take(std::size_t(total)) : nullptr;
-                if (!bytes)
-                    return ParseResult::Damaged;
-                std::unordered_map<std::string_view, std::uint32_t> seen;
-                for (std::size_t k = 0; k < n; ++k) {
-                    const std::uint32_t len = qFromLittleEndian<std::uint32_t>(lengths + k * 4);
-                    std::uint32_t id = 0;
-                    if (len) {
-                        const auto it = seen.find(std::string_view(bytes, len));
-                        if (it != seen.end()) {
-                            id = it->second;
-                        } else {
-                            c.addValue(textOf(bytes, len));
-                            id = std::uint32_t(c.values.size() - 1);
-                            seen.emplace(std::string_view(bytes, len), id);
-                        }
-                    }
-                    c.ids.set(k, id);
-                    bytes += len;
-                }
-                continue;
-            }
-            // Each distinct value is held by a record, and takes its length and a byte at least.
-            std::uint32_t count = 0;
-            if (!r.get(count) || count > n || count > r.left() / 5)
+            if (!(version == 1 ? readTextsOfVersion1(r, c, width, n) : readTexts(r, c, width, n)))
                 return ParseResult::Damaged;
-            c.values.reserve(std::size_t(count) + 1);
-            {
-                // Made after the list and gone before the records' numbers: in an arena they
-                // take its room.
-                RecordVector<std::uint32_t> lengths(count);
-                std::uint64_t total = 0;
-                if (!r.each(count, 4, [&](const char* p, std::size_t from, std::size_t to) {
-                        for (std::size_t k = from; k < to; ++k, p += 4) {
-                            lengths[k] = qFromLittleEndian<std::uint32_t>(p);
-                            total += lengths[k];
-                        }
-                        return true;
-                    }))
-                    return ParseResult::Damaged;
-                if (total > r.left())
-                    return ParseResult::Damaged;
-                for (std::size_t k = 0; k < count; ++k) {
-                    const std::uint32_t len = lengths[k];
-                    const char* bytes = r.take(len);
-                    if (!bytes)
-                        return ParseResult::Damaged;
-                    // Plain ASCII (the usual identifier, number or short answer) straight into a
-                    // block; anything else through Qt's decoder, which also mends bad bytes.
-                    char16_t* at =
-                        len && (width == 0 || len <= std::uint32_t(width)) ? c.blocks.room(len) : nullptr;
-                    bool ascii = at != nullptr;
-                    for (std::uint32_t b = 0; b < len && ascii; ++b)
-                        ascii = std::uint8_t(bytes[b]) < 0x80;
-                    if (ascii) {
-                        for (std::uint32_t b = 0; b < len; ++b)
-                            at[b] = char16_t(std::uint8_t(bytes[b]));
-                        c.values.push_back(c.blocks.commit(len));
-                    } else {
-                        c.values.push_back(len ? c.blocks.keep(textOf(bytes, len)) : QString());
-                    }
-                }
-            }
-            // The records' numbers in the width the file holds them in, which is the one the
-            // list needs.
-            const std::size_t idBytes = idWidth(count);
-            void* const ids = c.ids.prepare(idBytes, n, roomToGrow(n));
-            const auto numbers = [&](const char* p, std::size_t from, std::size_t to) {
-                const std::size_t m = to - from;
-                const std::uint32_t highest =
-                    idBytes == 1   ? copyNumbers(static_cast<std::uint8_t*>(ids) + from, p, m)
-                    : idBytes == 2 ? copyNumbers(static_cast<std::uint16_t*>(ids) + from, p, m)
-                                   : copyNumbers(static_cast<std::uint32_t*>(ids) + from, p, m);
-                return highest <= count;
-            };
-            if (!r.each(n, idBytes, numbers))
-                return ParseResult::Damaged;
-        } else {
-            std::uint8_t hasNulls = 1;
-            if (version >= 2 && (!r.get(hasNulls) || hasNulls > 1))
-                return ParseResult::Damaged;
-            const std::size_t room = roomToGrow(n);
-            std::uint8_t* nulls = nullptr;
-            if (hasNulls) {
-                nulls = c.nulls.prepare(n, room);
-                if (!r.each(n, 1, [&](const char* p, std::size_t from, std::size_t to) {
-                        std::uint8_t any = 0;
-                        for (std::size_t k = from; k < to; ++k) {
-                            nulls[k] = std::uint8_t(p[k - from]);
-                            any |= nulls[k];
-                        }
-                        return any <= 1;
-                    }))
-                    return ParseResult::Damaged;
-            } else {
-                c.nulls.reserve(room);
-                c.nulls.assign(n, 0);
-            }
-            const std::size_t width = version == 1 || c.type == FieldType::Date ? 8 : 4;
-            if (c.type == FieldType::Date) {
-                // A day outside what QDate keeps would come back as a null date. Most days take
-                // 32 bits; the array widens at the first that does not.
-                c.ints.reserve(room);
-                const auto days = [&](const char* p, std::size_t from, std::size_t to) {
-                    bool valid = true;
-                    for (std::size_t k = from; k < to; ++k, p += 8) {
-                        const bool null = nulls && nulls[k];
-                        const qint64 v = null ? 0 : qFromLittleEndian<std::int64_t>(p);
-                        c.ints.push_back(v);
-                        valid = valid && (null || QDate::fromJulianDay(v).isValid());
-                    }
-                    return valid;
-                };
-                if (!r.each(n, 8, days))
-                    return ParseResult::Damaged;
-                continue;
-            }
-            // Every value must fit its field, so that no later arithmetic on it overflows.
-            const std::int64_t low = c.type == FieldType::SmallInt ? -32768
-                                     : c.type == FieldType::AutoInc
-                                         ? 0
-                                         : std::numeric_limits<std::int32_t>::min();
-            const std::int64_t high =
-                c.type == FieldType::SmallInt ? 32767 : std::numeric_limits<std::int32_t>::max();
-            qint32* const ints = c.ints.prepare(n, room);
-            const auto values = [&](const char* p, std::size_t from, std::size_t to) {
-                bool fits = true;
-                for (std::size_t k = from; k < to; ++k, p += width) {
-                    const std::int64_t v = nulls && nulls[k] ? 0
-                                           : width == 8      ? qFromLittleEndian<std::int64_t>(p)
-                                                        : std::int64_t(qFromLittleEndian<std::int32_t>(p));
-                    fits = fits && v >= low && v <= high;
-                    ints[k] = qint32(v);
-                }
-                return fits;
-            };
-            if (!r.each(n, width, values))
-                return ParseResult::Damaged;
+        } else if (!readNumbers(r, c, version, n)) {
+            return ParseResult::Damaged;
         }
     }
 
-    out.orders.resize(indexCount);
-    for (std::uint32_t i = 0; i < indexCount; ++i) {
-        std::uint8_t has = 0;
-        if (!r.get(has) || has > 1)
-            return ParseResult::Damaged;
-        if (!has)
-            continue;
-        if (n > r.left() / 4)
-            return ParseResult::Damaged;
-        Slots& o = out.orders[i];
-        o.reserve(roomToGrow(n));
-        o.resize(n);
-        // Made after the order and gone before the next: in an arena the next takes its room.
-        RecordVector<std::uint64_t> seen(n / 64 + 1, 0);
-        int* const slots = o.data();
-        const auto positions = [&](const char* p, std::size_t from, std::size_t to) {
-            for (std::size_t k = from; k < to; ++k, p += 4) {
-                const std::uint32_t pos = qFromLittleEndian<std::uint32_t>(p);
-                const std::uint64_t bit = std::uint64_t(1) << (pos & 63);
-                if (pos >= n || (seen[pos >> 6] & bit))
-                    return false;
-                seen[pos >> 6] |= bit;
-                slots[k] = int(pos);
-            }
-            return true;
-        };
-        if (!r.each(n, 4, positions))
-            return ParseResult::Damaged;
-    }
+    if (!readOrders(r, out, indexCount, n))
+        return ParseResult::Damaged;
     if (r.left() != 0)
         return ParseResult::Damaged;
     return ParseResult::Ok;
