@@ -111,7 +111,7 @@ int measureRead(int files)
     vl::ScriptedDialogs boxes;
     vl::ScopedDialogs seam(boxes);
     TdataMain data;
-    TformMain form;
+    TformMain form(data, globalSettings, currentQuestionnaire, versionSettings);
     ConnectSubsystems(TVeloraContext{form, data, globalSettings, currentQuestionnaire});
     pointSettingsAt(root);
     form.show();
@@ -199,7 +199,7 @@ int measureWizard(int questions)
     vl::ScriptedDialogs boxes;
     vl::ScopedDialogs seam(boxes);
     TdataMain data;
-    TformMain form;
+    TformMain form(data, globalSettings, currentQuestionnaire, versionSettings);
     ConnectSubsystems(TVeloraContext{form, data, globalSettings, currentQuestionnaire});
     pointSettingsAt(root);
     form.show();

@@ -165,12 +165,12 @@ void showOutputFile(const FileKind& kind, const QString& path)
 {
     if (kind.useDefault || kind.helper.isEmpty()) {
         if (!vl::dialogs().openUrl(path))
-            OfferUnopenedOutputFile(path);
+            OfferUnopenedOutputFile(path, globalSettings.folderOutputFiles);
         return;
     }
     const QString program = helperProgram(kind.helper);
     if (program.isEmpty() || !vl::dialogs().startProgram(program, {path}, QStringLiteral(".")))
-        OfferUnopenedOutputFile(path, kind.helper);
+        OfferUnopenedOutputFile(path, globalSettings.folderOutputFiles, kind.helper);
 }
 
 // Destinations 3 to 6: the file, temporary or chosen, written whole, then shown.

@@ -156,7 +156,7 @@ void TformStringGrid::RzBitBtnSaveClick()
     }
     // Opened as a document by the program the desktop associates with it, never run.
     if (!vl::dialogs().openUrl(*path))
-        OfferUnopenedOutputFile(*path);
+        OfferUnopenedOutputFile(*path, globalSettings.folderOutputFiles);
 }
 
 void TformStringGrid::RzBitBtnCloseClick()

@@ -1,6 +1,7 @@
 #include "authoring/forms/VL_qrpanswers.h"
 
 #include "frame/base/VL_reportsettings.h"
+#include "frame/model/VL_settings.h"
 #include "platform/report/reportstandard.h"
 #include "resources/pictures.h"
 
@@ -52,11 +53,11 @@ void TformQRPAnswerFiles::setReportFileName(const QString& text)
 
 void TformQRPAnswerFiles::quickreportAnswerFilesBeforePrint()
 {
-    ApplyGlobalReportSettings(*quickreportAnswerFiles);
+    ApplyGlobalReportSettings(*quickreportAnswerFiles, globalSettings);
     if (useGivenFont)
         QRExprOneLine->font = vl::ReportFont{givenFontName, double(givenFontSize)};
     else
-        QRExprOneLine->font = GlobalReportFont();
+        QRExprOneLine->font = GlobalReportFont(globalSettings);
     // One band a line of the chosen font, with a small gap.
     const double lineHeight = vl::reportunits::lineHeightMm(QRExprOneLine->font);
     QRExprOneLine->rect.setHeight(lineHeight);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "frame/base/VL_reportsettings.h"
+#include "frame/model/VL_settings.h"
 #include "platform/report/reportstandard.h"
 #include "resources/pictures.h"
 
@@ -98,7 +99,7 @@ void TformQRPVLfew::BeforePrint()
 
 void TformQRPVLfew::fitToPage()
 {
-    ApplyGlobalReportSettings(*report);
+    ApplyGlobalReportSettings(*report, globalSettings);
     // Wide side margins make the columns narrower than designed: the labels narrow with them, so
     // a row never reaches into the next column.
     const double scale = std::min(1.0, report->columnWidth() / m_designColumnWidth);
@@ -215,7 +216,7 @@ void TformQRPVLportraitPersonal::QuickRepVLportraitPersonalBeforePrint()
 
 void TformQRPVLportraitPersonal::fitToPage()
 {
-    ApplyGlobalReportSettings(*report);
+    ApplyGlobalReportSettings(*report, globalSettings);
     // Wide side margins narrow the question and answer columns in proportion, so the answers
     // never reach past the page's right margin.
     const double scale = std::min(1.0, report->columnWidth() / kPersonalWidth);

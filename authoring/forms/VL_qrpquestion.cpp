@@ -94,8 +94,8 @@ void TformQRPQuestion::PrintQuestions(int mode)
 
 void TformQRPQuestion::QuickRepQuestionsBeforePrint()
 {
-    ApplyGlobalReportSettings(*QuickRepQuestions);
-    const vl::ReportFont font = GlobalReportFont();
+    ApplyGlobalReportSettings(*QuickRepQuestions, globalSettings);
+    const vl::ReportFont font = GlobalReportFont(globalSettings);
     for (vl::ReportElement* text : {QRDBTextQuestionID, QRDBTextQuestion, QRDBTextQuestionDescription})
         text->font = font;
 }

@@ -317,10 +317,12 @@ void TformVLwizard::showPage(int page)
 
 bool TformVLwizard::refuseBadName()
 {
-    const NameFault fault = CheckQuestionnaireName(EditNamingQuestionnaireName->text());
+    const NameFault fault =
+        CheckQuestionnaireName(EditNamingQuestionnaireName->text(), globalSettings.folderQuestionnaires);
     if (fault == NameFault::None)
         return false;
-    ShowError(NameFaultMessage(fault, EditNamingQuestionnaireName->text()));
+    ShowError(
+        NameFaultMessage(fault, EditNamingQuestionnaireName->text(), globalSettings.folderQuestionnaires));
     EditNamingQuestionnaireName->setFocus();
     return true;
 }

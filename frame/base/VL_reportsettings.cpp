@@ -3,16 +3,16 @@
 #include "frame/model/VL_settings.h"
 #include "platform/report/reportstandard.h"
 
-void ApplyGlobalReportSettings(vl::Report& report)
+void ApplyGlobalReportSettings(vl::Report& report, const TGlobalSettings& settings)
 {
-    vl::ReportSettings settings;
-    settings.margins = {double(globalSettings.topMargin), double(globalSettings.leftMargin),
-                        double(globalSettings.bottomMargin), double(globalSettings.rightMargin)};
-    settings.dontPrintImages = globalSettings.dontPrintImages;
-    vl::applyReportSettings(report, settings);
+    vl::ReportSettings applied;
+    applied.margins = {double(settings.topMargin), double(settings.leftMargin), double(settings.bottomMargin),
+                       double(settings.rightMargin)};
+    applied.dontPrintImages = settings.dontPrintImages;
+    vl::applyReportSettings(report, applied);
 }
 
-vl::ReportFont GlobalReportFont()
+vl::ReportFont GlobalReportFont(const TGlobalSettings& settings)
 {
-    return vl::ReportFont{globalSettings.fontName, double(globalSettings.fontSize)};
+    return vl::ReportFont{settings.fontName, double(settings.fontSize)};
 }

@@ -61,7 +61,7 @@ class TformAbout : public QDialog
     Q_OBJECT
 
 public:
-    explicit TformAbout(QWidget* parent = nullptr);
+    explicit TformAbout(const TVersionSettings& version, QWidget* parent = nullptr);
 
     TAnalogClock* lmdClock = nullptr;
     QLabel* imageVelora = nullptr;
@@ -74,7 +74,7 @@ public:
     QPlainTextEdit* memoAboutDetails = nullptr;
     QPushButton* buttonClose = nullptr;
 
-    void FormCreate();
+    void FormCreate(const TVersionSettings& version);
     void imageVeloraClick();
 
     // Escape closes the box like its OK button.
@@ -84,5 +84,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// actionAppHelpAboutExecute of the main window: the about box, shown modally and freed.
-void ShowAboutBox(QWidget* owner);
+// actionAppHelpAboutExecute of the main window: the about box of this version, shown modally and
+// freed.
+void ShowAboutBox(const TVersionSettings& version, QWidget* owner);

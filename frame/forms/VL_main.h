@@ -24,6 +24,10 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class QWidget;
+class TdataMain;
+class TGlobalSettings;
+class TQuestionnaire;
+class TVersionSettings;
 
 namespace vl {
 class DbGrid;
@@ -33,13 +37,15 @@ class DbNavigator;
 // The main window of Velora: menus, tool bars, the six tabs of the open questionnaire and the
 // status bar, with the actions that start every other part of the program. It is the window
 // the questionnaire model fills and reads, and its start, exit and questionnaire handlers run
-// the plain-code actions of TMainActions.
+// the plain-code actions of TMainActions. It shows the data module's questionnaire tables, reads
+// its settings at creation and shows the version in its about box.
 class TformMain : public QMainWindow, public MainWindowPort, public TVeloraFrame
 {
     Q_OBJECT
 
 public:
-    explicit TformMain(QWidget* parent = nullptr);
+    TformMain(TdataMain& data, TGlobalSettings& settings, TQuestionnaire& questionnaire,
+              const TVersionSettings& version, QWidget* parent = nullptr);
     ~TformMain() override;
 
     // What the questionnaire model and the actions read and write on the window.
@@ -104,6 +110,7 @@ public:
     // An entry of the File menu's MRU list, 0 being the newest.
     void MRUclick(int entry);
     void actionAppHelpAboutExecute();
+    void actionAppGlobalOptionsExecute();
 
     // Full path of a help page in the "help" folder beside the program.
     static QString helpPagePath(const QString& page);
@@ -282,6 +289,10 @@ private:
     void NextControl(QObject* sender);
     QList<QLineEdit*> contactEdits() const;
 
+    TdataMain& m_data;
+    TGlobalSettings& m_settings;
+    TQuestionnaire& m_questionnaire;
+    const TVersionSettings& m_version;
     std::unique_ptr<TMainActions> m_actions;
     // The separator and entries of the MRU list in the File menu, after its Exit item.
     QList<QAction*> m_mruItems;

@@ -24,7 +24,7 @@ const std::vector<MainActionDefinition>& mainActionDefinitions()
         {ACTION(actionAppMaintainAnswerFiles), "&Answers", "", "Maintain Answers|Maintain Answer Files", On,
          "answers", nullptr},
         {ACTION(actionAppGlobalOptions), "&Global Options", "", "Global Options|Edit the global options of Velora",
-         On, "options", [](TformMain& w) { actionAppGlobalOptionsExecute(&w); }},
+         On, "options", [](TformMain& w) { w.actionAppGlobalOptionsExecute(); }},
         {ACTION(actionAppShowQuestionnairesFolder), "Show &Questionnaires folder", "",
          "Show Questionnaires folder|Show the contents of the folder pointing to the Questionnaires", On,
          "folder", [](TformMain& w) { w.mainActions().actionAppShowQuestionnairesFolderExecute(); }},

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "frame/forms/VL_about.h"
+#include "frame/forms/VL_set.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_mru.h"
 
@@ -171,5 +172,10 @@ void TformMain::MRUclick(int entry)
 
 void TformMain::actionAppHelpAboutExecute()
 {
-    ShowAboutBox(this);
+    ShowAboutBox(m_version, this);
+}
+
+void TformMain::actionAppGlobalOptionsExecute()
+{
+    ::actionAppGlobalOptionsExecute(m_settings, this);
 }

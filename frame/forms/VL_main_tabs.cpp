@@ -224,7 +224,7 @@ void TformMain::createSessionsTab()
     auto* work = new QVBoxLayout(tab.work);
     work->setContentsMargins(0, 0, 0, 0);
     DBGridSessions =
-        grid(tab.work, "DBGridSessions", dataMain ? dataMain->datasourceQuestionnaireSessions : nullptr,
+        grid(tab.work, "DBGridSessions", m_data.datasourceQuestionnaireSessions,
              {{QStringLiteral("SessionIndicator"), QStringLiteral("Session ID"), 110},
               {QStringLiteral("StatusExplained"), QStringLiteral("Status"), 70},
               {QStringLiteral("DateStarted"), QStringLiteral("Started at"), 80},
@@ -241,7 +241,7 @@ void TformMain::createSessionsTab()
     raizeToolButtonSessionsPrint =
         panelButton(tab.panel, "raizeToolButtonSessionsPrint", QStringLiteral("Print"), "print",
                     QStringLiteral("Print the currently selected Session"));
-    vl::DataSource* sessions = dataMain ? dataMain->datasourceQuestionnaireSessions : nullptr;
+    vl::DataSource* sessions = m_data.datasourceQuestionnaireSessions;
     using B = vl::DbNavigator::Button;
     DBNavigatorSessions1 =
         navigator(tab.panel, "DBNavigatorSessions1", {B::First, B::Prior, B::Next, B::Last},
@@ -284,7 +284,7 @@ void TformMain::createQuestionsTab()
     auto* work = new QVBoxLayout(tab.work);
     work->setContentsMargins(0, 0, 0, 0);
     DBGridQuestions =
-        grid(tab.work, "DBGridQuestions", dataMain ? dataMain->datasourceQuestionnaire : nullptr,
+        grid(tab.work, "DBGridQuestions", m_data.datasourceQuestionnaire,
              {{QStringLiteral("QuestionIndicator"), QStringLiteral("Question ID"), 90},
               {QStringLiteral("Question"), QStringLiteral("Question"), 220},
               {QStringLiteral("QuestionDescription"), QStringLiteral("Description"), 160},
@@ -316,7 +316,7 @@ void TformMain::createQuestionsTab()
     connect(RzToolbarButtonQuestionUp, &QToolButton::clicked, this, [this] { switchQuestions(0); });
     connect(RzToolbarButtonQuestionDown, &QToolButton::clicked, this, [this] { switchQuestions(1); });
 
-    vl::DataSource* questions = dataMain ? dataMain->datasourceQuestionnaire : nullptr;
+    vl::DataSource* questions = m_data.datasourceQuestionnaire;
     using B = vl::DbNavigator::Button;
     DBNavigatorQuestions1 =
         navigator(tab.panel, "DBNavigatorQuestions1", {B::First, B::Prior},

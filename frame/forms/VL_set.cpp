@@ -70,7 +70,8 @@ QStringList reportFontNames()
     return QFontDatabase::families();
 }
 
-TformGlobalOptions::TformGlobalOptions(QWidget* owner) : QDialog(owner)
+TformGlobalOptions::TformGlobalOptions(TGlobalSettings& settings, QWidget* owner)
+    : QDialog(owner), m_settings(settings)
 {
     setObjectName(QStringLiteral("formGlobalOptions"));
     setWindowTitle(QStringLiteral("Global Options"));
@@ -333,7 +334,7 @@ void TformGlobalOptions::createHelperProgramsPage()
 
 void TformGlobalOptions::FormCreate()
 {
-    const TGlobalSettings& s = globalSettings;
+    const TGlobalSettings& s = m_settings;
     checkboxGeneralConfirmOnExit->setChecked(s.confirmOnExit);
     checkboxGeneralUseMRU->setChecked(s.useMRU);
     checkboxGeneralRememberLastVL->setChecked(s.rememberLastVL);
@@ -373,7 +374,7 @@ void TformGlobalOptions::FormCreate()
 
 TGlobalSettings TformGlobalOptions::enteredSettings() const
 {
-    TGlobalSettings s = globalSettings;
+    TGlobalSettings s = m_settings;
     s.confirmOnExit = checkboxGeneralConfirmOnExit->isChecked();
     s.useMRU = checkboxGeneralUseMRU->isChecked();
     s.rememberLastVL = checkboxGeneralRememberLastVL->isChecked();
@@ -462,7 +463,7 @@ void TformGlobalOptions::buttonOKClick()
         return;
     {
         const vl::HourglassCursor hourglass;
-        globalSettings = enteredSettings();
+        m_settings = enteredSettings();
     }
     accept();
 }
@@ -573,8 +574,8 @@ void TformGlobalOptions::raizespinnerReportsFontSizeChange()
     statictextReportsFontShow->setFont(font);
 }
 
-void actionAppGlobalOptionsExecute(QWidget* owner)
+void actionAppGlobalOptionsExecute(TGlobalSettings& settings, QWidget* owner)
 {
-    TformGlobalOptions dialog(owner);
+    TformGlobalOptions dialog(settings, owner);
     vl::showModal(dialog);
 }

@@ -13,14 +13,14 @@ class QToolButton;
 class QWidget;
 class TGlobalSettings;
 
-// The options dialog: edits every stored field of globalSettings and the save switch. It changes
+// The options dialog: edits every stored field of the settings and the save switch. It changes
 // the settings in memory only; "velora.ini" is written at exit when "Save Settings" is on.
 class TformGlobalOptions : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TformGlobalOptions(QWidget* owner = nullptr);
+    explicit TformGlobalOptions(TGlobalSettings& settings, QWidget* owner = nullptr);
 
     void FormCreate();
     void buttonOKClick();
@@ -102,6 +102,8 @@ public:
     QPushButton* buttonCancel = nullptr;
 
 private:
+    TGlobalSettings& m_settings;
+
     void createGeneralPage();
     void createFoldersPage();
     void createReportsPage();
@@ -113,8 +115,8 @@ private:
     void showFault(QWidget* page, QWidget* control, const QString& message);
 };
 
-// actionAppGlobalOptions: the options dialog with the main window as owner, modal.
-void actionAppGlobalOptionsExecute(QWidget* owner);
+// actionAppGlobalOptions: the options dialog on the settings with the main window as owner, modal.
+void actionAppGlobalOptionsExecute(TGlobalSettings& settings, QWidget* owner);
 
 // The fonts a report can use, as the dialog lists them.
 QStringList reportFontNames();

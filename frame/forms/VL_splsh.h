@@ -4,6 +4,7 @@
 
 class QFrame;
 class QLabel;
+class TVersionSettings;
 
 // The splash screen shown while Velora starts; it shows the product and the version.
 class TformSplash : public QWidget
@@ -11,9 +12,9 @@ class TformSplash : public QWidget
     Q_OBJECT
 
 public:
-    explicit TformSplash(QWidget* parent = nullptr);
+    explicit TformSplash(const TVersionSettings& version, QWidget* parent = nullptr);
 
-    void FormCreate();
+    void FormCreate(const TVersionSettings& version);
     // Shows the splash and returns once the window system has shown it and its picture is painted
     // (or after the time-out), so that start-up going on in this thread does not leave a blank
     // rectangle on screen.
@@ -36,5 +37,5 @@ private:
     int m_paints = 0;
 };
 
-// "Version " and the four version numbers of versionSettings joined by ".".
-QString splashVersionText();
+// "Version " and the four version numbers joined by ".".
+QString splashVersionText(const TVersionSettings& version);

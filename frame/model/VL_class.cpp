@@ -15,7 +15,8 @@
 #include "platform/system/paths.h"
 #include "platform/system/textfile.h"
 
-TQuestionnaire currentQuestionnaire;
+// The program's questionnaire works with the program's settings and data module.
+TQuestionnaire currentQuestionnaire(globalSettings, dataMain);
 
 namespace {
 
@@ -311,7 +312,11 @@ void ClearUI(QuestionnaireUI* ui)
     ui->setContactTexts(empty, -1);
 }
 
-TQuestionnaire::TQuestionnaire() = default;
+TQuestionnaire::TQuestionnaire(TGlobalSettings& settings, TdataMain* const& data)
+    : m_settings(settings), m_data(data)
+{
+}
+
 TQuestionnaire::~TQuestionnaire() = default;
 
 const TQuestionnaireData& TQuestionnaire::GetData() const
@@ -320,9 +325,9 @@ const TQuestionnaireData& TQuestionnaire::GetData() const
     return questionnaireData ? *questionnaireData : none;
 }
 
-QString TQuestionnaire::NewFilePath(const QString& questionnaireName)
+QString TQuestionnaire::NewFilePath(const QString& folderQuestionnaires, const QString& questionnaireName)
 {
-    return TQuestionnaireLayout::questionnaireFile(globalSettings.folderQuestionnaires, questionnaireName);
+    return TQuestionnaireLayout::questionnaireFile(folderQuestionnaires, questionnaireName);
 }
 
 void TQuestionnaire::Open(const QString& path)
@@ -372,10 +377,10 @@ void TQuestionnaire::ReadFile(const QString& path)
 
 void TQuestionnaire::OpenTables()
 {
-    if (!dataMain)
+    if (!m_data)
         throw QuestionnaireError(QE_TABLES);
-    vl::ClientDataSet* sessions = dataMain->cdsTableQuestionnaireSessions;
-    vl::ClientDataSet* questions = dataMain->cdsTableQuestionnaire;
+    vl::ClientDataSet* sessions = m_data->cdsTableQuestionnaireSessions;
+    vl::ClientDataSet* questions = m_data->cdsTableQuestionnaire;
     const QString core = questionnaireData->folderCoreFiles;
     try {
         if (core.isEmpty())
@@ -399,10 +404,10 @@ void TQuestionnaire::OpenTables()
 
 void TQuestionnaire::CloseTables()
 {
-    if (!dataMain)
+    if (!m_data)
         throw QuestionnaireError(QE_TABLES);
-    vl::ClientDataSet* sessions = dataMain->cdsTableQuestionnaireSessions;
-    vl::ClientDataSet* questions = dataMain->cdsTableQuestionnaire;
+    vl::ClientDataSet* sessions = m_data->cdsTableQuestionnaireSessions;
+    vl::ClientDataSet* questions = m_data->cdsTableQuestionnaire;
     try {
         sessions->close();
         sessions->setIndexName(kSessionsIndexAsc);
@@ -417,10 +422,10 @@ void TQuestionnaire::CloseTables()
 
 void TQuestionnaire::ReleaseHalfOpened()
 {
-    if (dataMain) {
+    if (m_data) {
         // Whatever was opened was only read: unbinding first makes sure nothing is written.
         for (vl::ClientDataSet* table :
-             {dataMain->cdsTableQuestionnaireSessions, dataMain->cdsTableQuestionnaire}) {
+             {m_data->cdsTableQuestionnaireSessions, m_data->cdsTableQuestionnaire}) {
             try {
                 table->setFileName(QString());
                 table->close();
@@ -428,8 +433,8 @@ void TQuestionnaire::ReleaseHalfOpened()
             }
         }
         try {
-            dataMain->cdsTableQuestionnaireSessions->setIndexName(kSessionsIndexAsc);
-            dataMain->cdsTableQuestionnaire->setIndexName(QString());
+            m_data->cdsTableQuestionnaireSessions->setIndexName(kSessionsIndexAsc);
+            m_data->cdsTableQuestionnaire->setIndexName(QString());
         } catch (const std::exception&) {
         }
     }
@@ -501,7 +506,7 @@ void TQuestionnaire::WriteFile(bool keepOpen)
 void TQuestionnaire::FreeData()
 {
     if (questionnaireData)
-        globalSettings.LAST_VL_OPENED = questionnaireData->questionnaireFilePath;
+        m_settings.LAST_VL_OPENED = questionnaireData->questionnaireFilePath;
     questionnaireData.reset();
     opened = false;
 }
@@ -630,8 +635,8 @@ void TQuestionnaire::Delete()
     const QString deletedFile = data.questionnaireFilePath;
     FreeData();
     // A removed questionnaire is no last questionnaire to reopen at the next start.
-    if (!QFileInfo::exists(deletedFile) && globalSettings.LAST_VL_OPENED == deletedFile)
-        globalSettings.LAST_VL_OPENED.clear();
+    if (!QFileInfo::exists(deletedFile) && m_settings.LAST_VL_OPENED == deletedFile)
+        m_settings.LAST_VL_OPENED.clear();
 }
 
 QString TQuestionnaire::CreateFromWizard(const TQuestionnaireWizardData& wizard)
@@ -649,8 +654,8 @@ QString TQuestionnaire::CreateFromWizard(const TQuestionnaireWizardData& wizard)
     QStringList made;
     for (const QString& target :
          {layout.questionTable(),
-          vl::isSinglePathComponent(wizard.questionnaireName) && !globalSettings.folderQuestionnaires.isEmpty()
-              ? NewFilePath(wizard.questionnaireName)
+          vl::isSinglePathComponent(wizard.questionnaireName) && !m_settings.folderQuestionnaires.isEmpty()
+              ? NewFilePath(m_settings.folderQuestionnaires, wizard.questionnaireName)
               : QString(),
           layout.contextFile(), layout.goalFile()}) {
         if (!target.isEmpty() && !QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
@@ -671,9 +676,9 @@ QString TQuestionnaire::CreateFromWizard(const TQuestionnaireWizardData& wizard)
 
 void TQuestionnaire::CreateQuestionsTable(const TQuestionnaireWizardData& wizard)
 {
-    if (!dataMain)
+    if (!m_data)
         throw QuestionnaireError(QE_SYSTEM_FILES_CREATE);
-    vl::ClientDataSet* table = dataMain->cdsTableQuestionnaire;
+    vl::ClientDataSet* table = m_data->cdsTableQuestionnaire;
     // The main window's questions grid is bound to this table: it shows the made table once,
     // not once for every question appended.
     const vl::BulkChangeGuard bulk(*table);
@@ -712,9 +717,9 @@ void TQuestionnaire::CreateQuestionsTable(const TQuestionnaireWizardData& wizard
 QString TQuestionnaire::WriteNewFile(const TQuestionnaireWizardData& wizard)
 {
     // The name becomes the file name: it must stay one name inside the questionnaires folder.
-    if (!vl::isSinglePathComponent(wizard.questionnaireName) || globalSettings.folderQuestionnaires.isEmpty())
+    if (!vl::isSinglePathComponent(wizard.questionnaireName) || m_settings.folderQuestionnaires.isEmpty())
         throw QuestionnaireError(QE_FILE_CREATE);
-    const QString path = NewFilePath(wizard.questionnaireName);
+    const QString path = NewFilePath(m_settings.folderQuestionnaires, wizard.questionnaireName);
 
     TQuestionnaireData data;
     data.questionnaireName = wizard.questionnaireName;

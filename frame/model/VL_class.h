@@ -10,6 +10,9 @@
 
 #include "frame/model/VL_layout.h"
 
+class TdataMain;
+class TGlobalSettings;
+
 // The questionnaire model: the one open questionnaire, its questionnaire file (".VL"), its
 // folders and text files, its two tables in the data module, and the typed error it throws with
 // a code when an operation fails.
@@ -193,7 +196,11 @@ struct TQuestionnaireWizardData
 class TQuestionnaire
 {
 public:
-    TQuestionnaire();
+    // The questionnaire keeps its two tables in the data module and finds its folders (and leaves
+    // the last questionnaire) in the settings. The program's questionnaire object exists before
+    // its data module, so it is handed the place that holds the data module: nullptr while there
+    // is none, and every operation that needs the tables then fails with its code.
+    TQuestionnaire(TGlobalSettings& settings, TdataMain* const& data);
     ~TQuestionnaire();
     TQuestionnaire(const TQuestionnaire&) = delete;
     TQuestionnaire& operator=(const TQuestionnaire&) = delete;
@@ -224,8 +231,9 @@ public:
     // everything this import made.
     QString Import(const QString& exportPath);
 
-    // Path of the questionnaire file that CreateFromWizard writes for a name.
-    static QString NewFilePath(const QString& questionnaireName);
+    // Path of the questionnaire file that CreateFromWizard writes for a name into the
+    // questionnaires folder.
+    static QString NewFilePath(const QString& folderQuestionnaires, const QString& questionnaireName);
 
 private:
     void ReadFile(const QString& path);
@@ -241,6 +249,8 @@ private:
     void CreateQuestionsTable(const TQuestionnaireWizardData& wizard);
     QString WriteNewFile(const TQuestionnaireWizardData& wizard);
 
+    TGlobalSettings& m_settings;
+    TdataMain* const& m_data;
     bool opened = false;
     std::unique_ptr<TQuestionnaireData> questionnaireData;
     QuestionnaireUI* m_ui = nullptr;

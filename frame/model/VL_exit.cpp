@@ -39,8 +39,9 @@ bool VelrespAvailable(const QString& folderVelresp)
     return info.isFile() && info.isExecutable();
 }
 
-TMainActions::TMainActions(TQuestionnaire& questionnaire, TGlobalSettings& settings, MainWindowPort* window)
-    : m_questionnaire(questionnaire), m_settings(settings), m_window(window)
+TMainActions::TMainActions(TQuestionnaire& questionnaire, TGlobalSettings& settings, TdataMain& data,
+                           MainWindowPort* window)
+    : m_questionnaire(questionnaire), m_settings(settings), m_data(data), m_window(window)
 {
 }
 
@@ -191,8 +192,8 @@ void TMainActions::raizeToolButtonQuestionsDeleteClick()
 {
     // Delete acts on the row the grid shows as current; only an empty table has none. (The
     // cursor's end-of-file flag is no guide: it also stands after a move past the last row.)
-    vl::ClientDataSet* table = dataMain ? dataMain->cdsTableQuestionnaire : nullptr;
-    if (!table || !table->isActive() || table->recordCount() == 0)
+    vl::ClientDataSet* table = m_data.cdsTableQuestionnaire;
+    if (!table->isActive() || table->recordCount() == 0)
         return;
     if (!AskYesNo(QStringLiteral("Are you sure you want to delete this Question?"),
                   QStringLiteral("Delete current Question"), true))

@@ -6,6 +6,7 @@
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_mru.h"
 
+class TdataMain;
 class TGlobalSettings;
 
 // What the main window's own actions need of the window beyond the questionnaire's controls.
@@ -31,7 +32,8 @@ public:
 class TMainActions
 {
 public:
-    TMainActions(TQuestionnaire& questionnaire, TGlobalSettings& settings, MainWindowPort* window);
+    TMainActions(TQuestionnaire& questionnaire, TGlobalSettings& settings, TdataMain& data,
+                 MainWindowPort* window);
 
     TMruList& mru() { return m_mru; }
     const TMruList& mru() const { return m_mru; }
@@ -77,6 +79,7 @@ private:
 
     TQuestionnaire& m_questionnaire;
     TGlobalSettings& m_settings;
+    TdataMain& m_data;
     MainWindowPort* m_window;
     TMruList m_mru;
 };

@@ -173,7 +173,7 @@ QString answerFileTarget(const QString& folder, const QString& name, const QStri
     throw QuestionnaireError(QE_EXPORT_TEXT_FILES);
 }
 
-ImportPlan planImport(const TExportContent& content, const QString& name)
+ImportPlan planImport(const TExportContent& content, const QString& name, const TGlobalSettings& settings)
 {
     const auto invalid = [] { return QuestionnaireError(QE_EXPORT_INVALID); };
     const auto unstorable = [] { return QuestionnaireError(QE_EXPORT_TABLES); };
@@ -202,7 +202,7 @@ ImportPlan planImport(const TExportContent& content, const QString& name)
     }
 
     ImportPlan plan;
-    const QString core = QDir(globalSettings.folderQuestionnaires).filePath(name);
+    const QString core = QDir(settings.folderQuestionnaires).filePath(name);
     plan.layout =
         TQuestionnaireLayout(core, core + QStringLiteral("/System"), core + QStringLiteral("/Sessions"));
 
@@ -240,7 +240,7 @@ ImportPlan planImport(const TExportContent& content, const QString& name)
         plan.answers.append(session);
     }
 
-    const QString answerFolder = globalSettings.folderAnswerFiles;
+    const QString answerFolder = settings.folderAnswerFiles;
     QHash<QString, QString> targets;
     for (const TExportAnswerFile& file : content.answerFiles) {
         const QString fileName = TrimBlanks(file.name);
@@ -290,7 +290,7 @@ ImportPlan planImport(const TExportContent& content, const QString& name)
     record.folderSystemFiles = plan.layout.systemFolder();
     record.folderSessionsBase = plan.layout.sessionsFolder();
     record.questionnaireFilePath =
-        TQuestionnaireLayout::questionnaireFile(globalSettings.folderQuestionnaires, name);
+        TQuestionnaireLayout::questionnaireFile(settings.folderQuestionnaires, name);
     return plan;
 }
 
@@ -503,7 +503,7 @@ QString TQuestionnaire::Import(const QString& exportPath)
     // A name that is no single file name, and the folder and file of an existing questionnaire,
     // refuse the import as folders that cannot be made: an existing questionnaire is never
     // written into, whichever of the two it left behind.
-    const QString folder = globalSettings.folderQuestionnaires;
+    const QString folder = m_settings.folderQuestionnaires;
     if (folder.isEmpty() || !IsImportedFileName(name) || somethingAt(QDir(folder).filePath(name)) ||
         somethingAt(TQuestionnaireLayout::questionnaireFile(folder, name)))
         throw QuestionnaireError(QE_EXPORT_FOLDERS);
@@ -511,8 +511,8 @@ QString TQuestionnaire::Import(const QString& exportPath)
     // The whole file is read and checked before anything is closed or made.
     const TExportContent content = ParseExport(vl::textLines(text));
     text.clear();
-    const ImportPlan plan = planImport(content, name);
-    if (!dataMain)
+    const ImportPlan plan = planImport(content, name, m_settings);
+    if (!m_data)
         throw QuestionnaireError(QE_EXPORT_TABLES);
 
     if (opened)
@@ -520,7 +520,7 @@ QString TQuestionnaire::Import(const QString& exportPath)
 
     ImportUndo undo;
     try {
-        makeQuestionnaire(plan, *dataMain, undo);
+        makeQuestionnaire(plan, *m_data, undo);
     } catch (...) {
         undo.undo();
         throw;

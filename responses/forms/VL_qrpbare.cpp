@@ -100,7 +100,7 @@ void TformQRPVLbareResponses::setReportTitle(const QString& title)
 
 void TformQRPVLbareResponses::QuickRepBareResponsesBeforePrint()
 {
-    ApplyGlobalReportSettings(*QuickRepBareResponses);
+    ApplyGlobalReportSettings(*QuickRepBareResponses, globalSettings);
     for (vl::ReportElement* text : {QRLabelGrouping, QRLabelQuestionID, QRLabelAnswer, QRDBTextGrouping,
                                     QRDBTextQuestionID, QRDBTextAnswer}) {
         text->font.family = globalSettings.fontName;

@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 
 #include "frame/base/VL_reportsettings.h"
+#include "frame/model/VL_settings.h"
 #include "platform/report/reportstandard.h"
 #include "resources/pictures.h"
 #include "responses/model/VL_investigation.h"
@@ -81,7 +82,7 @@ void TformQRPStats::setSecondReportTitle(const QString& title)
 void TformQRPStats::QuickRepStatsBeforePrint()
 {
     rowIndex = 0;
-    ApplyGlobalReportSettings(*QuickRepStats);
+    ApplyGlobalReportSettings(*QuickRepStats, globalSettings);
 }
 
 bool TformQRPStats::QuickRepStatsNeedData()

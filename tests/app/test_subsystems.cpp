@@ -27,7 +27,7 @@ protected:
     vl::ScriptedDialogs boxes;
     vl::ScopedDialogs seam{boxes};
     TdataMain data;
-    TformMain form;
+    TformMain form{data, globalSettings, currentQuestionnaire, versionSettings};
     QStringList shownDialogs;
     vl::ScopedModalRunner runner{[this](QDialog& dialog) {
         shownDialogs << dialog.objectName();
@@ -89,7 +89,7 @@ TEST_F(SubsystemsTest, ContextAndGoalPrintButtonsPreviewTheMemoLines)
 TEST_F(SubsystemsTest, EveryActionOfTheTableHasItsHandler)
 {
     EXPECT_EQ(form.actionsWithoutHandler(), QStringList());
-    TformMain bare;
+    TformMain bare(data, globalSettings, currentQuestionnaire, versionSettings);
     EXPECT_TRUE(bare.actionsWithoutHandler().contains("actionVLaddAnswers"));
 }
 

@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/forms/VL_main.h"
 #include "frame/forms/VL_main_actiontable.h"
@@ -43,7 +44,7 @@ protected:
     {
         QFile::remove(GlobalSettingsFilePath());
         data = std::make_unique<TdataMain>();
-        form = std::make_unique<TformMain>();
+        form = std::make_unique<TformMain>(*data, globalSettings, currentQuestionnaire, versionSettings);
     }
 
     void TearDown() override
@@ -1009,7 +1010,7 @@ TEST(SplashScreen, ShowsVersionOfVersionSettings)
     const TVersionSettings saved = versionSettings;
     versionSettings = TVersionSettings{"1", "0", "6", "95"};
     {
-        TformSplash splash;
+        TformSplash splash(versionSettings);
         EXPECT_EQ(splash.objectName(), "formSplash");
         EXPECT_EQ(splash.size(), QSize(449, 250));
         EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
@@ -1021,7 +1022,7 @@ TEST(SplashScreen, ShowsVersionOfVersionSettings)
         EXPECT_FALSE(splash.imageVelora->pixmap().isNull());
     }
     versionSettings.build = "123456";
-    TformSplash wide;
+    TformSplash wide(versionSettings);
     EXPECT_EQ(wide.raizelabelVersion->text(), "Version 1.0.6.123456");
     EXPECT_LE(wide.raizelabelVersion->sizeHint().width(), wide.raizelabelVersion->width());
     versionSettings = saved;
@@ -1031,7 +1032,7 @@ TEST(SplashScreen, ShowsVersionOfVersionSettings)
 // been exposed and painted by then (on X11 a plain show and repaint painted nothing).
 TEST(SplashScreen, SplashIsPaintedBeforeStartUpGoesOn)
 {
-    TformSplash splash;
+    TformSplash splash(versionSettings);
     splash.showPainted();
     ASSERT_NE(splash.windowHandle(), nullptr);
     EXPECT_TRUE(splash.windowHandle()->isExposed());

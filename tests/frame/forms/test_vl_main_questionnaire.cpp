@@ -57,7 +57,7 @@ protected:
     // own folder.
     void makeForm()
     {
-        form = std::make_unique<TformMain>();
+        form = std::make_unique<TformMain>(*data, globalSettings, currentQuestionnaire, versionSettings);
         globalSettings.folderQuestionnaires = dir.filePath("questionnaires");
         QDir().mkpath(globalSettings.folderQuestionnaires);
     }

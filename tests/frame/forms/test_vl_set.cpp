@@ -68,7 +68,7 @@ TEST_F(GlobalOptions, LoadsEverySettingIntoItsControl)
     globalSettings.helperCSV = "/usr/bin/calc";
     globalSettings.defaultCSV = false;
     globalSettings.saveOnExit = true;
-    TformGlobalOptions dialog;
+    TformGlobalOptions dialog(globalSettings);
     EXPECT_EQ(dialog.windowTitle(), "Global Options");
     EXPECT_EQ(dialog.pagecontrolSettings->count(), 5);
     EXPECT_EQ(dialog.pagecontrolSettings->currentWidget(), dialog.tabsheetGeneral);
@@ -112,7 +112,7 @@ TEST_F(GlobalOptions, ChecksRunInOrderShowingThePageAndControlAtFault)
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].second.toStdString());
-        TformGlobalOptions dialog;
+        TformGlobalOptions dialog(globalSettings);
         dialog.show();
         // Every later fault as well: only the first in the order is reported.
         for (std::size_t j = i; j < cases.size(); ++j)
@@ -145,7 +145,7 @@ TEST_F(GlobalOptions, ServerFolderNeedsTheProgramAsARunnableFileNotAFolder)
                                                                       : QFile::ReadOwner | QFile::WriteOwner);
         }
         boxes.clearRecord();
-        TformGlobalOptions dialog;
+        TformGlobalOptions dialog(globalSettings);
         dialog.show();
         EXPECT_EQ(dialog.ValidateOptions(), kind == Kind::RunnableFile);
         if (kind != Kind::RunnableFile) {
@@ -157,7 +157,7 @@ TEST_F(GlobalOptions, ServerFolderNeedsTheProgramAsARunnableFileNotAFolder)
 
 TEST_F(GlobalOptions, FontNameInAnotherLetterCaseIsAccepted)
 {
-    TformGlobalOptions dialog;
+    TformGlobalOptions dialog(globalSettings);
     dialog.comboboxReportsFontName->setCurrentText(reportFontNames().value(0).toUpper());
     EXPECT_TRUE(dialog.ValidateOptions());
     EXPECT_TRUE(boxes.messages().empty());
@@ -166,7 +166,7 @@ TEST_F(GlobalOptions, FontNameInAnotherLetterCaseIsAccepted)
 TEST_F(GlobalOptions, OkCopiesTheControlsIntoTheSettingsInMemoryAndCancelCopiesNothing)
 {
     {
-        TformGlobalOptions dialog;
+        TformGlobalOptions dialog(globalSettings);
         dialog.checkboxGeneralConfirmOnExit->setChecked(true);
         dialog.raizespinnerReportsLeftMargin->setValue(33);
         dialog.checkboxSaveSettings->setChecked(true);
@@ -176,7 +176,7 @@ TEST_F(GlobalOptions, OkCopiesTheControlsIntoTheSettingsInMemoryAndCancelCopiesN
     EXPECT_FALSE(globalSettings.confirmOnExit);
     EXPECT_EQ(globalSettings.leftMargin, 10);
 
-    TformGlobalOptions dialog;
+    TformGlobalOptions dialog(globalSettings);
     dialog.checkboxGeneralConfirmOnExit->setChecked(true);
     dialog.raizespinnerReportsLeftMargin->setValue(33);
     dialog.EditHelperProgramsHTMLFiles->setText("/usr/bin/firefox");
@@ -193,7 +193,7 @@ TEST_F(GlobalOptions, OkCopiesTheControlsIntoTheSettingsInMemoryAndCancelCopiesN
 
 TEST_F(GlobalOptions, EnterInAFolderEditMovesOnAndNeverPressesOk)
 {
-    TformGlobalOptions dialog;
+    TformGlobalOptions dialog(globalSettings);
     dialog.show();
     dialog.activateWindow();
     dialog.pagecontrolSettings->setCurrentWidget(dialog.tabsheetFolders);
@@ -219,7 +219,7 @@ TEST_F(GlobalOptions, EnterInAFolderEditMovesOnAndNeverPressesOk)
 // its own line edit, so the focus stayed where it was.
 TEST_F(GlobalOptions, EnterInTheMarginAndFontBoxesMovesToTheNextControlInTabOrder)
 {
-    TformGlobalOptions dialog;
+    TformGlobalOptions dialog(globalSettings);
     dialog.show();
     dialog.activateWindow();
     QApplication::setActiveWindow(&dialog);
@@ -261,7 +261,7 @@ TEST_F(GlobalOptions, EnterInTheMarginAndFontBoxesMovesToTheNextControlInTabOrde
 TEST_F(GlobalOptions, DeleteMruClearsTheMainWindowsListAtOnce)
 {
     frame.mru = QStringList{"/q/a.VL", "/q/b.VL"};
-    TformGlobalOptions dialog;
+    TformGlobalOptions dialog(globalSettings);
     dialog.RzToolbarButtonDeleteMRU->click();
     EXPECT_TRUE(frame.mru.isEmpty());
     EXPECT_TRUE(boxes.messages().empty());
@@ -271,7 +271,7 @@ TEST_F(GlobalOptions, FolderButtonsPutTheChosenFolderIntoTheirEdit)
 {
     boxes.answerFolder(tmp.filePath("output"));
     boxes.answerFolder(std::nullopt);
-    TformGlobalOptions dialog;
+    TformGlobalOptions dialog(globalSettings);
     dialog.editFoldersFolderQuestions->setText("x");
     dialog.speedbuttonFoldersFolderQuestions->click();
     EXPECT_EQ(dialog.editFoldersFolderQuestions->text(), tmp.filePath("output"));
@@ -290,7 +290,7 @@ TEST_F(GlobalOptions, DataFoldersMayBeNamedAnewAndMadeTheServerFolderMustExist)
     boxes.answerFolder(refused);
     boxes.answerMessage(vl::No);
     boxes.answerFolder(tmp.filePath("server"));
-    TformGlobalOptions dialog;
+    TformGlobalOptions dialog(globalSettings);
     dialog.speedbuttonFoldersFolderAnswerFiles->click();
     EXPECT_EQ(dialog.editFoldersFolderAnswerFiles->text(), made);
     EXPECT_TRUE(QFileInfo(made).isDir());

@@ -549,7 +549,7 @@ TEST_F(QuestionnaireModel, CreateFromWizardFailuresThrowTheirCodes)
     noSystem.folderSystemFiles = tmp.filePath("missing/system");
     EXPECT_EQ(codeOf([&] { currentQuestionnaire.CreateFromWizard(noSystem); }), 21);
     // What that attempt had already made is taken back, so the same name and folder can be used.
-    EXPECT_FALSE(QFileInfo::exists(currentQuestionnaire.NewFilePath("Fine")));
+    EXPECT_FALSE(QFileInfo::exists(TQuestionnaire::NewFilePath(globalSettings.folderQuestionnaires, "Fine")));
     EXPECT_FALSE(QFileInfo::exists(core("Fine") + "/questionnaire.cds"));
 
     ASSERT_TRUE(QDir().mkpath(globalSettings.folderQuestionnaires + "/Taken.VL"));

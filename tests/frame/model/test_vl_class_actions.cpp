@@ -12,7 +12,7 @@ namespace {
 class MainActions : public QuestionnaireFixture
 {
 protected:
-    TMainActions actions{currentQuestionnaire, globalSettings, &window};
+    TMainActions actions{currentQuestionnaire, globalSettings, data, &window};
 
     void SetUp() override
     {
