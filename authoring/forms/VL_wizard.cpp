@@ -13,6 +13,7 @@
 
 #include "platform/gui/modal.h"
 #include "frame/base/VL_frame.h"
+#include "frame/base/VL_questionnaireprompts.h"
 #include "frame/model/VL_files.h"
 #include "frame/model/VL_messages.h"
 #include "frame/model/VL_settings.h"

@@ -4,6 +4,7 @@
 
 #include "frame/base/VL_context.h"
 #include "frame/base/VL_frame.h"
+#include "frame/base/VL_questionnaireprompts.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_export.h"

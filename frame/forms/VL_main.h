@@ -8,8 +8,8 @@
 #include <QString>
 
 #include "frame/base/VL_frame.h"
+#include "frame/base/VL_mainactions.h"
 #include "frame/forms/VL_main_actiontable.h"
-#include "frame/model/VL_exit.h"
 
 class QAction;
 class QComboBox;

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/dataset/scanguard.h"
 #include "platform/ini/inifile.h"
@@ -157,42 +156,11 @@ QString QuestionnaireErrorMessage(int code)
     }
 }
 
-void ShowQuestionnaireError(int code)
-{
-    const QString message = QuestionnaireErrorMessage(code);
-    if (!message.isEmpty())
-        ShowError(message);
-}
-
 QuestionnaireError::QuestionnaireError(int code)
     : m_code(code), m_message(QuestionnaireErrorMessage(code).toStdString())
 {
     if (m_message.empty())
         m_message = "Questionnaire error " + std::to_string(code);
-}
-
-bool RunQuestionnaireOperation(const std::function<void()>& operation, const std::function<void(bool)>& busy)
-{
-    int failure = 0;
-    bool failed = false;
-    if (busy)
-        busy(true);
-    try {
-        operation();
-    } catch (const QuestionnaireError& error) {
-        failure = error.code();
-        failed = true;
-    } catch (...) {
-        if (busy)
-            busy(false);
-        throw;
-    }
-    if (busy)
-        busy(false);
-    // The message comes after the hourglass is gone.
-    if (failed)
-        ShowQuestionnaireError(failure);
-    return !failed;
 }
 
 QString& TQuestionnaireData::field(int i)
@@ -554,16 +522,18 @@ void TQuestionnaire::CloseTablesOrStayActive()
     }
 }
 
-void TQuestionnaire::Delete()
+TQuestionnaireDeletion TQuestionnaire::Delete()
 {
+    TQuestionnaireDeletion deletion;
     if (!opened)
-        return;
+        return deletion;
     SetActiveUI(false);
     CloseTablesOrStayActive();
+    deletion.attempted = true;
 
     const TQuestionnaireData& data = *questionnaireData;
-    bool fileFailure = false;
-    bool folderFailure = false;
+    bool& fileFailure = deletion.filesLeft;
+    bool& folderFailure = deletion.foldersLeft;
     try {
         auto removeFile = [&](const QString& path) {
             if (!removeNamedFile(path))
@@ -622,21 +592,15 @@ void TQuestionnaire::Delete()
         removeFolder(data.folderSessionsBase);
         removeFolder(data.folderSystemFiles);
         removeFolder(data.folderCoreFiles);
-
-        if (fileFailure)
-            ShowInformation(QStringLiteral("Not all Files belonging to the Questionnaire could be removed"));
-        if (folderFailure)
-            ShowError(QStringLiteral("An error occured during the removal of Folders!"));
-        if (!fileFailure && !folderFailure)
-            ShowInformation(QStringLiteral("The Questionnaire was succesfully removed"));
     } catch (...) {
-        ShowError(QStringLiteral("An error occured during the deletion of the Questionnaire!"));
+        deletion.interrupted = true;
     }
     const QString deletedFile = data.questionnaireFilePath;
     FreeData();
     // A removed questionnaire is no last questionnaire to reopen at the next start.
     if (!QFileInfo::exists(deletedFile) && m_settings.LAST_VL_OPENED == deletedFile)
         m_settings.LAST_VL_OPENED.clear();
+    return deletion;
 }
 
 QString TQuestionnaire::CreateFromWizard(const TQuestionnaireWizardData& wizard)

@@ -7,6 +7,7 @@
 
 #include "platform/gui/modal.h"
 #include "frame/model/VL_data.h"
+#include "frame/base/VL_questionnaireprompts.h"
 #include "frame/forms/VL_main.h"
 #include "frame/model/VL_settings.h"
 #include "app/VL_subsystems.h"

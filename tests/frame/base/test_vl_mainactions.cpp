@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "frame/base/VL_mainactions.h"
 #include "platform/ini/inifile.h"
 #include "tests/frame/model/test_vl_class_fixture.h"
 
