@@ -182,7 +182,7 @@ int measureRead(int files)
             read.hide();
         return int(read.result());
     });
-    form.actionVLreadAnswers->trigger();
+    form.action("actionVLreadAnswers")->trigger();
 
     const int marked = int(QDir(inbox).entryList({QStringLiteral("*.DONE")}, QDir::Files).size());
     std::printf("read\t%d\t%lld\t%lld\t%d\t%d\t%d\t%d\t%ld\t%d\n", files, static_cast<long long>(readMs),
@@ -248,7 +248,7 @@ int measureWizard(int questions)
             wizard.hide();
         return int(wizard.result());
     });
-    form.actionAppNewQuestionnaire->trigger();
+    form.action("actionAppNewQuestionnaire")->trigger();
 
     const int rows = form.DBGridQuestions->model()->rowCount();
     std::printf("wizard\t%d\t%lld\t%d\t%ld\n", questions, static_cast<long long>(finishMs), rows,

@@ -88,7 +88,7 @@ void TformMain::setHandler(const QString& objectName, std::function<void()> hand
             continue;
         if (definition.handler != nullptr)
             throw std::logic_error("The action " + objectName.toStdString() + " has its handler in the table.");
-        connect(this->*definition.member, &QAction::triggered, this, run);
+        connect(action(objectName), &QAction::triggered, this, run);
         return;
     }
     if (auto* action = findChild<QAction*>(objectName)) {

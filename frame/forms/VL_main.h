@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <QCursor>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -77,6 +78,8 @@ public:
     // The actions of the table that have no handler yet: neither their own in the table nor one a
     // feature installed. The wired program has none.
     QStringList actionsWithoutHandler() const;
+    // The action of the table with this object name; nullptr for any other name.
+    QAction* action(const QString& objectName) const;
 
     TMainActions& mainActions() { return *m_actions; }
     void BuildMRUMenu() { m_actions->BuildMRUMenu(); }
@@ -147,41 +150,6 @@ public:
     QToolBar* toolbarApplication = nullptr;
     QToolBar* toolbarQuestionnaire = nullptr;
     QToolButton* toolbuttonGraphic = nullptr;
-
-    // Actions of actionlistApplication
-    QAction* actionAppNewQuestionnaire = nullptr;
-    QAction* actionAppOpenQuestionnaire = nullptr;
-    QAction* actionAppMaintainQuestions = nullptr;
-    QAction* actionAppMaintainAnswerFiles = nullptr;
-    QAction* actionAppGlobalOptions = nullptr;
-    QAction* actionAppShowQuestionnairesFolder = nullptr;
-    QAction* actionAppShowGraphicsFolder = nullptr;
-    QAction* actionAppShowOutputFolder = nullptr;
-    QAction* actionAppStartVelresp = nullptr;
-    QAction* actionAppRedistVelresp = nullptr;
-    QAction* actionAppAnalyseQuestionnaire = nullptr;
-    QAction* actionAppGraphicOpen = nullptr;
-    QAction* actionAppGraphicBlockOpen = nullptr;
-    QAction* actionAppAssembleGraphic = nullptr;
-    QAction* actionAppGraphicEdit = nullptr;
-    QAction* actionAppGraphicBlockEdit = nullptr;
-    QAction* actionAppHelpIndex = nullptr;
-    QAction* actionAppHelpAbout = nullptr;
-    QAction* actionFileExit = nullptr;
-    QAction* actionVLclose = nullptr;
-    QAction* actionVLsave = nullptr;
-    QAction* actionVLignore = nullptr;
-    QAction* actionVLdelete = nullptr;
-    QAction* actionVLimport = nullptr;
-    QAction* actionVLexport = nullptr;
-    QAction* actionVLprintQuestions = nullptr;
-    QAction* actionVLprintQuestionnaire = nullptr;
-    QAction* actionVLresponseInterface = nullptr;
-    QAction* actionVLaddAnswers = nullptr;
-    QAction* actionVLreadAnswers = nullptr;
-    QAction* actionVLbrowse = nullptr;
-    QAction* actionVLinvestigate = nullptr;
-    QAction* actionVLshowQuestionnaireFolder = nullptr;
 
     // The questionnaire area
     QWidget* PanelActiveQuestionnaire = nullptr;
@@ -299,6 +267,8 @@ private:
     bool m_formShown = false;
     // Handlers the features installed, by the object name of their action or button.
     std::map<QString, std::function<void()>> m_handlers;
+    // The actions of the table by object name.
+    QHash<QString, QAction*> m_tableActions;
 };
 
 // The one main window of the program: set by its constructor, cleared by its destructor.

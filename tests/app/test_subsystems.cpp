@@ -40,11 +40,11 @@ protected:
 
 TEST_F(SubsystemsTest, ActionsOpenTheirDialogs)
 {
-    form.actionAppNewQuestionnaire->trigger();
-    form.actionAppMaintainAnswerFiles->trigger();
-    form.actionAppMaintainQuestions->trigger();
-    form.actionAppHelpAbout->trigger();
-    form.actionAppGlobalOptions->trigger();
+    form.action("actionAppNewQuestionnaire")->trigger();
+    form.action("actionAppMaintainAnswerFiles")->trigger();
+    form.action("actionAppMaintainQuestions")->trigger();
+    form.action("actionAppHelpAbout")->trigger();
+    form.action("actionAppGlobalOptions")->trigger();
     EXPECT_EQ(shownDialogs, (QStringList{"formVLwizard", "formMaintainAnswerFiles", "formMaintainQuestions",
                                          "formAbout", "formGlobalOptions"}));
 }
@@ -53,8 +53,8 @@ TEST_F(SubsystemsTest, GraphicActionsAskForTheirFilesInTheGraphicsFolder)
 {
     boxes.answerFiles(std::nullopt);
     boxes.answerFiles(std::nullopt);
-    form.actionAppGraphicOpen->trigger();
-    form.actionAppGraphicBlockOpen->trigger();
+    form.action("actionAppGraphicOpen")->trigger();
+    form.action("actionAppGraphicBlockOpen")->trigger();
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_TRUE(boxes.shown()[0].filter.contains("*.vlg"));
     EXPECT_TRUE(boxes.shown()[1].filter.contains("*.vlb"));
@@ -71,9 +71,9 @@ TEST_F(SubsystemsTest, GraphicEditingActionsOpenTheWizardAndTheEditors)
     ASSERT_TRUE(vltest::writeGraphic(graphic, "Title", "0", "0", "1", {block}));
     boxes.answerFiles(QStringList{graphic});
     boxes.answerFiles(QStringList{block});
-    form.actionAppAssembleGraphic->trigger();
-    form.actionAppGraphicEdit->trigger();
-    form.actionAppGraphicBlockEdit->trigger();
+    form.action("actionAppAssembleGraphic")->trigger();
+    form.action("actionAppGraphicEdit")->trigger();
+    form.action("actionAppGraphicBlockEdit")->trigger();
     EXPECT_EQ(shownDialogs, (QStringList{"formGraphicWizard", "formGraphicEdit", "formGraphicBlockEdit"}));
     EXPECT_TRUE(boxes.messages().empty());
 }
@@ -131,7 +131,7 @@ TEST_F(SubsystemsTest, QuestionTableNewRecordOpensTheQuestionEditor)
 TEST_F(SubsystemsTest, ImportActionAsksForTheExportFile)
 {
     boxes.answerFiles(std::nullopt);
-    form.actionVLimport->trigger();
+    form.action("actionVLimport")->trigger();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].caption, "Import a Questionnaire and open it");
     EXPECT_TRUE(boxes.shown()[0].filter.contains("*.vle"));
@@ -139,8 +139,8 @@ TEST_F(SubsystemsTest, ImportActionAsksForTheExportFile)
 
 TEST_F(SubsystemsTest, RedistributionActionOpensItsDialog)
 {
-    form.actionAppRedistVelresp->setEnabled(true);
-    form.actionAppRedistVelresp->trigger();
+    form.action("actionAppRedistVelresp")->setEnabled(true);
+    form.action("actionAppRedistVelresp")->trigger();
     EXPECT_EQ(shownDialogs, QStringList{"formRedist"});
 }
 
@@ -189,7 +189,7 @@ TEST_F(OpenQuestionnaireSubsystemsTest, QuestionsTabInsertsAndViewsQuestions)
 
 TEST_F(OpenQuestionnaireSubsystemsTest, InvestigationAndSessionPrint)
 {
-    form.actionVLinvestigate->trigger();
+    form.action("actionVLinvestigate")->trigger();
     EXPECT_EQ(shownDialogs, QStringList{"formInvestigate"});
     form.raizeToolButtonSessionsPrint->click();
     form.menuitemPrintSession->trigger();
@@ -207,8 +207,8 @@ TEST_F(SubsystemsTest, AnalyseActionOpensTheAnalysisDialog)
     data.cdsTableQuestionnaire->open();
     data.cdsTableQuestionnaireSessions->setFileName(disk.layout.sessionsTable());
     data.cdsTableQuestionnaireSessions->open();
-    form.actionAppAnalyseQuestionnaire->setEnabled(true);
-    form.actionAppAnalyseQuestionnaire->trigger();
+    form.action("actionAppAnalyseQuestionnaire")->setEnabled(true);
+    form.action("actionAppAnalyseQuestionnaire")->trigger();
     EXPECT_EQ(shownDialogs, QStringList{"formVLanalyse"});
     data.cdsTableQuestionnaire->close();
     data.cdsTableQuestionnaireSessions->close();
@@ -216,9 +216,9 @@ TEST_F(SubsystemsTest, AnalyseActionOpensTheAnalysisDialog)
 
 TEST_F(OpenQuestionnaireSubsystemsTest, ResponseInterfaceAndReadResponsesOpenTheirDialogs)
 {
-    ASSERT_TRUE(form.actionVLresponseInterface->isEnabled());
-    form.actionVLresponseInterface->trigger();
-    form.actionVLreadAnswers->trigger();
+    ASSERT_TRUE(form.action("actionVLresponseInterface")->isEnabled());
+    form.action("actionVLresponseInterface")->trigger();
+    form.action("actionVLreadAnswers")->trigger();
     EXPECT_EQ(shownDialogs, (QStringList{"formRespInterface", "formRespRead"}));
 }
 

@@ -113,13 +113,13 @@ TEST_F(MainWindow, MenusKeepTheirOrderAndTheFileMenuItsFixedLayout)
     const QList<QAction*> file = form->menuitemFile->actions();
     ASSERT_EQ(file.size(), 7);
     const std::vector<std::pair<QString, QAction*>> layout = {
-        {"menuitemFileNewQuestionnaire", form->actionAppNewQuestionnaire},
-        {"menuitemFileOpenQuestionnaire", form->actionAppOpenQuestionnaire},
+        {"menuitemFileNewQuestionnaire", form->action("actionAppNewQuestionnaire")},
+        {"menuitemFileOpenQuestionnaire", form->action("actionAppOpenQuestionnaire")},
         {"menuitemMenuSeparator2", nullptr},
-        {"menuitemFileQuestions", form->actionAppMaintainQuestions},
-        {"menuitemFileAnswers", form->actionAppMaintainAnswerFiles},
+        {"menuitemFileQuestions", form->action("actionAppMaintainQuestions")},
+        {"menuitemFileAnswers", form->action("actionAppMaintainAnswerFiles")},
         {"menuitemMenuSeparator3", nullptr},
-        {"menuItemFileExit", form->actionFileExit},
+        {"menuItemFileExit", form->action("actionFileExit")},
     };
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
@@ -167,12 +167,12 @@ TEST_F(MainWindow, MenuItemsFollowAndTriggerTheirActions)
 {
     QAction* closeItem = form->menuitemQuestionnaire->actions().at(0);
     EXPECT_FALSE(closeItem->isEnabled());
-    form->actionVLclose->setEnabled(true);
+    form->action("actionVLclose")->setEnabled(true);
     EXPECT_TRUE(closeItem->isEnabled());
-    EXPECT_EQ(closeItem->statusTip(), form->actionVLclose->statusTip());
+    EXPECT_EQ(closeItem->statusTip(), form->action("actionVLclose")->statusTip());
 
     int triggered = 0;
-    QObject::connect(form->actionVLclose, &QAction::triggered, form.get(), [&] { ++triggered; });
+    QObject::connect(form->action("actionVLclose"), &QAction::triggered, form.get(), [&] { ++triggered; });
     closeItem->trigger();
     child<QToolButton>("ToolButtonVLclose")->click();
     EXPECT_EQ(triggered, 2);
@@ -182,7 +182,7 @@ TEST_F(MainWindow, MenuItemsFollowAndTriggerTheirActions)
     QAction* helpItem = form->menuitemHelp->actions().at(0);
     EXPECT_EQ(helpItem->text(), "Help &Index\tF1");
     EXPECT_TRUE(helpItem->shortcut().isEmpty());
-    EXPECT_EQ(form->actionAppHelpIndex->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(form->action("actionAppHelpIndex")->shortcut(), QKeySequence(Qt::Key_F1));
 }
 
 // Collects Qt's warnings about a key that more than one action claims while it is installed;
@@ -229,7 +229,7 @@ TEST_F(MainWindow, EveryShortcutFiresOnceAfterAMenuWasOpenedAndClosedWithTheMous
     std::deque<std::pair<QAction*, int>> fired; // the counters stay where they are as it grows
     const QObject counting;                     // the counters' connections end with the test
     for (const MainActionDefinition& definition : mainActionDefinitions()) {
-        QAction* action = form.get()->*definition.member;
+        QAction* action = form->action(QString::fromLatin1(definition.name));
         if (action->shortcut().isEmpty())
             continue;
         action->setEnabled(true);
@@ -551,7 +551,7 @@ TEST_F(MainWindow, ToolBarsCarryTheirButtonsCaptionsAndHints)
     EXPECT_EQ(graphic->menu(), form->popupmenuGraphic);
     EXPECT_EQ(graphic->popupMode(), QToolButton::MenuButtonPopup);
     int opened = 0;
-    QObject::connect(form->actionAppGraphicOpen, &QAction::triggered, form.get(), [&] { ++opened; });
+    QObject::connect(form->action("actionAppGraphicOpen"), &QAction::triggered, form.get(), [&] { ++opened; });
     graphic->click();
     EXPECT_EQ(opened, 1);
 
@@ -817,7 +817,7 @@ TEST_F(MainWindow, HelpLabelsAndHelpIndexOpenTheirPagesBesideTheProgram)
         click(label);
         expected << QDir(vl::programFolder()).filePath("help/" + page);
     }
-    form->actionAppHelpIndex->trigger();
+    form->action("actionAppHelpIndex")->trigger();
     expected << QDir(vl::programFolder()).filePath("help/index.html");
     EXPECT_EQ(seam.openedUrls(), expected);
     for (const QString& page : expected)

@@ -87,7 +87,7 @@ protected:
     void openThroughAction(const QString& path)
     {
         seam.answerFiles(QStringList{path});
-        form->actionAppOpenQuestionnaire->trigger();
+        form->action("actionAppOpenQuestionnaire")->trigger();
     }
 
     // The File menu after its Exit item: "-" for the separator, else the caption.
@@ -147,8 +147,8 @@ TEST_F(MainWindowQuestionnaire, OpenActionFillsCaptionTabsGridsAndMruList)
     EXPECT_FALSE(form->PanelActiveQuestionnaire->isHidden());
     EXPECT_EQ(form->PageControlQuestionnaire->currentWidget(), form->TabSheetSessions);
     for (QAction* action :
-         {form->actionVLclose, form->actionVLsave, form->actionVLignore, form->actionVLdelete,
-          form->actionVLshowQuestionnaireFolder, form->actionAppAnalyseQuestionnaire})
+         {form->action("actionVLclose"), form->action("actionVLsave"), form->action("actionVLignore"), form->action("actionVLdelete"),
+          form->action("actionVLshowQuestionnaireFolder"), form->action("actionAppAnalyseQuestionnaire")})
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
 
     EXPECT_EQ(form->MemoContextContext->toPlainText(), "Why we ask\nSecond line");
@@ -178,7 +178,7 @@ TEST_F(MainWindowQuestionnaire, OpenActionFillsCaptionTabsGridsAndMruList)
 TEST_F(MainWindowQuestionnaire, CancelledOrFailedOpenLeavesWindowAndMruListAlone)
 {
     seam.answerFiles(std::nullopt);
-    form->actionAppOpenQuestionnaire->trigger();
+    form->action("actionAppOpenQuestionnaire")->trigger();
     EXPECT_TRUE(seam.messages().empty());
 
     const QString bogus = dir.filePath("questionnaires/Bogus.VL");
@@ -188,7 +188,7 @@ TEST_F(MainWindowQuestionnaire, CancelledOrFailedOpenLeavesWindowAndMruListAlone
     EXPECT_FALSE(currentQuestionnaire.IsOpen());
     EXPECT_EQ(form->windowTitle(), "Velora");
     EXPECT_TRUE(form->PanelActiveQuestionnaire->isHidden());
-    EXPECT_FALSE(form->actionVLclose->isEnabled());
+    EXPECT_FALSE(form->action("actionVLclose")->isEnabled());
     EXPECT_TRUE(mruItems().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -232,7 +232,7 @@ TEST_F(MainWindowQuestionnaire, SaveCloseAndIgnoreThroughTheActions)
 
     form->EditOwnerTown->setText("Capital City");
     form->MemoContextContext->setPlainText("Saved text");
-    form->actionVLsave->trigger();
+    form->action("actionVLsave")->trigger();
     EXPECT_TRUE(currentQuestionnaire.IsOpen());
     EXPECT_EQ(form->windowTitle(), "Velora - 'Survey'");
     EXPECT_EQ(readText(context), "Saved text");
@@ -241,11 +241,11 @@ TEST_F(MainWindowQuestionnaire, SaveCloseAndIgnoreThroughTheActions)
     // Ignore: the window closes down, the files keep what was saved.
     form->MemoContextContext->setPlainText("Ignored text");
     form->EditOwnerTown->setText("Elsewhere");
-    form->actionVLignore->trigger();
+    form->action("actionVLignore")->trigger();
     EXPECT_FALSE(currentQuestionnaire.IsOpen());
     EXPECT_EQ(form->windowTitle(), "Velora");
     EXPECT_TRUE(form->PanelActiveQuestionnaire->isHidden());
-    EXPECT_FALSE(form->actionVLsave->isEnabled());
+    EXPECT_FALSE(form->action("actionVLsave")->isEnabled());
     EXPECT_EQ(readText(context), "Saved text");
     EXPECT_FALSE(readText(path).contains("Elsewhere"));
 
@@ -255,7 +255,7 @@ TEST_F(MainWindowQuestionnaire, SaveCloseAndIgnoreThroughTheActions)
     EXPECT_EQ(form->EditOwnerTown->text(), "Capital City");
     form->MemoGoalGoal->setPlainText("Closed goal");
     form->ComboBoxOwnerGender->setCurrentIndex(0);
-    form->actionVLclose->trigger();
+    form->action("actionVLclose")->trigger();
     EXPECT_FALSE(currentQuestionnaire.IsOpen());
     EXPECT_EQ(form->windowTitle(), "Velora");
     EXPECT_EQ(readText(core("Survey") + "/System/goal.vls"), "Closed goal");
@@ -272,7 +272,7 @@ TEST_F(MainWindowQuestionnaire, ClosingSetsTheSessionsOrderBackToAscending)
     openThroughAction(path);
     Q_EMIT form->DBGridSessions->titleClicked(QStringLiteral("SessionIndicator"));
     EXPECT_EQ(form->DBGridSessions->columnTitle("SessionIndicator"), "Session ID \\/");
-    form->actionVLclose->trigger();
+    form->action("actionVLclose")->trigger();
     EXPECT_EQ(form->DBGridSessions->columnTitle("SessionIndicator"), "Session ID");
     openThroughAction(path);
     EXPECT_EQ(data->cdsTableQuestionnaireSessions->indexName(), "SessionIndicator_asc");
@@ -284,16 +284,16 @@ TEST_F(MainWindowQuestionnaire, DeleteAsksTwiceAndRemovesTheQuestionnaire)
     openThroughAction(path);
 
     seam.answerMessage(vl::No);
-    form->actionVLdelete->trigger();
+    form->action("actionVLdelete")->trigger();
     seam.answerMessage(vl::Yes);
     seam.answerMessage(vl::No);
-    form->actionVLdelete->trigger();
+    form->action("actionVLdelete")->trigger();
     EXPECT_TRUE(currentQuestionnaire.IsOpen());
     EXPECT_TRUE(QFile::exists(path));
 
     seam.answerMessage(vl::Yes);
     seam.answerMessage(vl::Yes);
-    form->actionVLdelete->trigger();
+    form->action("actionVLdelete")->trigger();
     EXPECT_FALSE(currentQuestionnaire.IsOpen());
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(QFileInfo::exists(core("Survey")));
@@ -383,11 +383,11 @@ TEST_F(MainWindowQuestionnaire, FolderActionsOpenExistingFoldersAndReportMissing
     globalSettings.folderGraphicFiles = dir.filePath("graphics");
     QDir().mkpath(globalSettings.folderGraphicFiles);
     globalSettings.folderOutputFiles = dir.filePath("missing");
-    form->actionAppShowQuestionnairesFolder->trigger();
-    form->actionAppShowGraphicsFolder->trigger();
-    form->actionAppShowOutputFolder->trigger();
+    form->action("actionAppShowQuestionnairesFolder")->trigger();
+    form->action("actionAppShowGraphicsFolder")->trigger();
+    form->action("actionAppShowOutputFolder")->trigger();
     openThroughAction(create());
-    form->actionVLshowQuestionnaireFolder->trigger();
+    form->action("actionVLshowQuestionnaireFolder")->trigger();
 
     EXPECT_EQ(seam.openedUrls(), QStringList({globalSettings.folderQuestionnaires,
                                               globalSettings.folderGraphicFiles, core("Survey")}));
@@ -398,22 +398,22 @@ TEST_F(MainWindowQuestionnaire, OptionsMenuEnablesTheServerActionsWhenVelrespIsT
 {
     globalSettings.folderVelresp = dir.filePath("server");
     QDir().mkpath(globalSettings.folderVelresp);
-    EXPECT_FALSE(form->actionAppStartVelresp->isEnabled());
+    EXPECT_FALSE(form->action("actionAppStartVelresp")->isEnabled());
 
     Q_EMIT form->menuitemOptions->aboutToShow();
-    EXPECT_FALSE(form->actionAppStartVelresp->isEnabled());
-    EXPECT_FALSE(form->actionAppRedistVelresp->isEnabled());
-    form->actionAppStartVelresp->setEnabled(true); // as a stale menu would leave it
-    form->actionAppStartVelresp->trigger();
+    EXPECT_FALSE(form->action("actionAppStartVelresp")->isEnabled());
+    EXPECT_FALSE(form->action("actionAppRedistVelresp")->isEnabled());
+    form->action("actionAppStartVelresp")->setEnabled(true); // as a stale menu would leave it
+    form->action("actionAppStartVelresp")->trigger();
     EXPECT_EQ(messageTexts(), QStringList({"The Velora Response Server cannot be found!"}));
 
     const QString program = dir.filePath("server/velresp");
     vltest::writeFile(program, "#!/bin/sh\n");
     QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
     Q_EMIT form->menuitemOptions->aboutToShow();
-    EXPECT_TRUE(form->actionAppStartVelresp->isEnabled());
-    EXPECT_TRUE(form->actionAppRedistVelresp->isEnabled());
-    form->actionAppStartVelresp->trigger();
+    EXPECT_TRUE(form->action("actionAppStartVelresp")->isEnabled());
+    EXPECT_TRUE(form->action("actionAppRedistVelresp")->isEnabled());
+    form->action("actionAppStartVelresp")->trigger();
     ASSERT_EQ(seam.startedPrograms().size(), 1u);
     EXPECT_EQ(seam.startedPrograms()[0].program, QFileInfo(program).absoluteFilePath());
     EXPECT_TRUE(seam.startedPrograms()[0].arguments.isEmpty());
@@ -446,7 +446,7 @@ TEST_F(MainWindowQuestionnaire, FirstShowRestoresWindowMruListAndLastQuestionnai
     EXPECT_TRUE(seam.messages().empty());
 
     // Only the first showing reopens.
-    form->actionVLclose->trigger();
+    form->action("actionVLclose")->trigger();
     form->hide();
     form->show();
     EXPECT_FALSE(currentQuestionnaire.IsOpen());
