@@ -177,5 +177,5 @@ void TformMain::actionAppHelpAboutExecute()
 
 void TformMain::actionAppGlobalOptionsExecute()
 {
-    ::actionAppGlobalOptionsExecute(m_settings, this);
+    ::actionAppGlobalOptionsExecute(m_settings, *this, this);
 }

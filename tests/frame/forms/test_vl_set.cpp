@@ -17,6 +17,7 @@
 #include "frame/forms/VL_set.h"
 #include "frame/model/VL_options.h"
 #include "frame/model/VL_settings.h"
+#include "platform/gui/modal.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/frame/support/testframe.h"
 #include "tests/support/testsupport.h"
@@ -166,23 +167,31 @@ TEST_F(GlobalOptions, FontNameInAnotherLetterCaseIsAccepted)
 TEST_F(GlobalOptions, OkCopiesTheControlsIntoTheSettingsInMemoryAndCancelCopiesNothing)
 {
     {
-        TformGlobalOptions dialog(globalSettings);
-        dialog.checkboxGeneralConfirmOnExit->setChecked(true);
-        dialog.raizespinnerReportsLeftMargin->setValue(33);
-        dialog.checkboxSaveSettings->setChecked(true);
-        dialog.buttonCancelClick();
-        EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+        const vl::ScopedModalRunner runner([](QDialog& shown) {
+            auto& dialog = static_cast<TformGlobalOptions&>(shown);
+            dialog.checkboxGeneralConfirmOnExit->setChecked(true);
+            dialog.raizespinnerReportsLeftMargin->setValue(33);
+            dialog.checkboxSaveSettings->setChecked(true);
+            dialog.buttonCancelClick();
+            EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+            return dialog.result();
+        });
+        actionAppGlobalOptionsExecute(globalSettings, frame, nullptr);
     }
     EXPECT_FALSE(globalSettings.confirmOnExit);
     EXPECT_EQ(globalSettings.leftMargin, 10);
 
-    TformGlobalOptions dialog(globalSettings);
-    dialog.checkboxGeneralConfirmOnExit->setChecked(true);
-    dialog.raizespinnerReportsLeftMargin->setValue(33);
-    dialog.EditHelperProgramsHTMLFiles->setText("/usr/bin/firefox");
-    dialog.checkboxSaveSettings->setChecked(true);
-    dialog.buttonOKClick();
-    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    const vl::ScopedModalRunner runner([](QDialog& shown) {
+        auto& dialog = static_cast<TformGlobalOptions&>(shown);
+        dialog.checkboxGeneralConfirmOnExit->setChecked(true);
+        dialog.raizespinnerReportsLeftMargin->setValue(33);
+        dialog.EditHelperProgramsHTMLFiles->setText("/usr/bin/firefox");
+        dialog.checkboxSaveSettings->setChecked(true);
+        dialog.buttonOKClick();
+        EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+        return dialog.result();
+    });
+    actionAppGlobalOptionsExecute(globalSettings, frame, nullptr);
     EXPECT_TRUE(globalSettings.confirmOnExit);
     EXPECT_EQ(globalSettings.leftMargin, 33);
     EXPECT_EQ(globalSettings.helperHTML, "/usr/bin/firefox");
@@ -261,7 +270,7 @@ TEST_F(GlobalOptions, EnterInTheMarginAndFontBoxesMovesToTheNextControlInTabOrde
 TEST_F(GlobalOptions, DeleteMruClearsTheMainWindowsListAtOnce)
 {
     frame.mru = QStringList{"/q/a.VL", "/q/b.VL"};
-    TformGlobalOptions dialog(globalSettings);
+    TformGlobalOptions dialog(globalSettings, [this] { frame.ClearMRU(); });
     dialog.RzToolbarButtonDeleteMRU->click();
     EXPECT_TRUE(frame.mru.isEmpty());
     EXPECT_TRUE(boxes.messages().empty());
