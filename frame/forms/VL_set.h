@@ -55,6 +55,7 @@ public:
     // The settings as the controls show them.
     TGlobalSettings enteredSettings() const;
 
+private:
     QTabWidget* pagecontrolSettings = nullptr;
     QWidget* tabsheetGeneral = nullptr;
     QWidget* tabsheetFolders = nullptr;
@@ -112,7 +113,6 @@ public:
     QPushButton* buttonOK = nullptr;
     QPushButton* buttonCancel = nullptr;
 
-private:
     TGlobalSettings m_settings;
     std::function<void()> m_clearMru;
 

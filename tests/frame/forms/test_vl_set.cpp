@@ -20,6 +20,7 @@
 #include "platform/gui/modal.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/frame/support/testframe.h"
+#include "tests/support/findchild.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -71,44 +72,44 @@ TEST_F(GlobalOptions, LoadsEverySettingIntoItsControl)
     globalSettings.saveOnExit = true;
     TformGlobalOptions dialog(globalSettings);
     EXPECT_EQ(dialog.windowTitle(), "Global Options");
-    EXPECT_EQ(dialog.pagecontrolSettings->count(), 5);
-    EXPECT_EQ(dialog.pagecontrolSettings->currentWidget(), dialog.tabsheetGeneral);
-    EXPECT_FALSE(dialog.checkboxGeneralUseMRU->isChecked());
-    EXPECT_EQ(dialog.editFoldersFolderVelresp->text(), globalSettings.folderVelresp);
-    EXPECT_EQ(dialog.raizespinnerReportsTopMargin->value(), 25);
-    EXPECT_EQ(dialog.comboboxReportsFontName->currentText(), "No Such Font Family");
-    EXPECT_EQ(dialog.raizespinnerReportsFontSize->value(), 12);
-    EXPECT_EQ(dialog.EditHelperProgramsCSVFiles->text(), "/usr/bin/calc");
-    EXPECT_FALSE(dialog.CheckBoxHelperProgramsCSVFilesDefault->isChecked());
-    EXPECT_TRUE(dialog.checkboxSaveSettings->isChecked());
+    EXPECT_EQ(vltest::child<QTabWidget>(dialog, "pagecontrolSettings")->count(), 5);
+    EXPECT_EQ(vltest::child<QTabWidget>(dialog, "pagecontrolSettings")->currentWidget(), vltest::child<QWidget>(dialog, "tabsheetGeneral"));
+    EXPECT_FALSE(vltest::child<QCheckBox>(dialog, "checkboxGeneralUseMRU")->isChecked());
+    EXPECT_EQ(vltest::child<QLineEdit>(dialog, "editFoldersFolderVelresp")->text(), globalSettings.folderVelresp);
+    EXPECT_EQ(vltest::child<QSpinBox>(dialog, "raizespinnerReportsTopMargin")->value(), 25);
+    EXPECT_EQ(vltest::child<QComboBox>(dialog, "comboboxReportsFontName")->currentText(), "No Such Font Family");
+    EXPECT_EQ(vltest::child<QSpinBox>(dialog, "raizespinnerReportsFontSize")->value(), 12);
+    EXPECT_EQ(vltest::child<QLineEdit>(dialog, "EditHelperProgramsCSVFiles")->text(), "/usr/bin/calc");
+    EXPECT_FALSE(vltest::child<QCheckBox>(dialog, "CheckBoxHelperProgramsCSVFilesDefault")->isChecked());
+    EXPECT_TRUE(vltest::child<QCheckBox>(dialog, "checkboxSaveSettings")->isChecked());
     EXPECT_EQ(dialog.enteredSettings(), globalSettings);
     // The spinners keep their limits.
-    dialog.raizespinnerReportsRightMargin->setValue(600);
-    dialog.raizespinnerReportsFontSize->setValue(40);
-    EXPECT_EQ(dialog.raizespinnerReportsRightMargin->value(), kMaximumReportMargin);
-    EXPECT_EQ(dialog.raizespinnerReportsFontSize->value(), kMaximumReportFontSize);
+    vltest::child<QSpinBox>(dialog, "raizespinnerReportsRightMargin")->setValue(600);
+    vltest::child<QSpinBox>(dialog, "raizespinnerReportsFontSize")->setValue(40);
+    EXPECT_EQ(vltest::child<QSpinBox>(dialog, "raizespinnerReportsRightMargin")->value(), kMaximumReportMargin);
+    EXPECT_EQ(vltest::child<QSpinBox>(dialog, "raizespinnerReportsFontSize")->value(), kMaximumReportFontSize);
 }
 
 TEST_F(GlobalOptions, ChecksRunInOrderShowingThePageAndControlAtFault)
 {
-    auto edit = [](QLineEdit* TformGlobalOptions::*member, const QString& text) {
-        return [member, text](TformGlobalOptions& d) { (d.*member)->setText(text); };
+    auto edit = [](const char* name, const QString& text) {
+        return [name, text](TformGlobalOptions& d) { vltest::child<QLineEdit>(d, name)->setText(text); };
     };
     const QString missing = tmp.filePath("missing");
     const std::vector<std::pair<std::function<void(TformGlobalOptions&)>, QString>> cases = {
-        {edit(&TformGlobalOptions::editFoldersFolderQuestionnaires, missing),
+        {edit("editFoldersFolderQuestionnaires", missing),
          "Please enter a correct folder for Questionnaires!"},
-        {edit(&TformGlobalOptions::editFoldersFolderQuestions, ""), "Please enter a correct folder for Questions!"},
-        {edit(&TformGlobalOptions::editFoldersFolderAnswerFiles, missing),
+        {edit("editFoldersFolderQuestions", ""), "Please enter a correct folder for Questions!"},
+        {edit("editFoldersFolderAnswerFiles", missing),
          "Please enter a correct folder for Answer Files!"},
-        {edit(&TformGlobalOptions::editFoldersFolderOutputFiles, missing),
+        {edit("editFoldersFolderOutputFiles", missing),
          "Please enter a correct folder for Output Files!"},
-        {edit(&TformGlobalOptions::editFoldersFolderGraphicFiles, tmp.filePath("server/velresp")),
+        {edit("editFoldersFolderGraphicFiles", tmp.filePath("server/velresp")),
          "Please enter a correct folder for Graphic Files!"},
-        {edit(&TformGlobalOptions::editFoldersFolderVelresp, tmp.filePath("q")),
+        {edit("editFoldersFolderVelresp", tmp.filePath("q")),
          "Please enter a correct folder for the Velora Response Server!\nNote that this is the folder where the "
          "file VELRESP.EXE resides."},
-        {[](TformGlobalOptions& d) { d.comboboxReportsFontName->setCurrentText("No Such Font Family"); },
+        {[](TformGlobalOptions& d) { vltest::child<QComboBox>(d, "comboboxReportsFontName")->setCurrentText("No Such Font Family"); },
          "Please enter a correct default font name!"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -123,8 +124,8 @@ TEST_F(GlobalOptions, ChecksRunInOrderShowingThePageAndControlAtFault)
         ASSERT_FALSE(boxes.messages().empty());
         EXPECT_EQ(boxes.messages().back().text, cases[i].second);
         EXPECT_EQ(boxes.messages().back().caption, "Velora Error");
-        EXPECT_EQ(dialog.pagecontrolSettings->currentWidget(),
-                  i + 1 == cases.size() ? dialog.tabsheetReports : dialog.tabsheetFolders);
+        EXPECT_EQ(vltest::child<QTabWidget>(dialog, "pagecontrolSettings")->currentWidget(),
+                  i + 1 == cases.size() ? vltest::child<QWidget>(dialog, "tabsheetReports") : vltest::child<QWidget>(dialog, "tabsheetFolders"));
         EXPECT_EQ(globalSettings, before);
         EXPECT_EQ(dialog.result(), 0);
     }
@@ -150,7 +151,7 @@ TEST_F(GlobalOptions, ServerFolderNeedsTheProgramAsARunnableFileNotAFolder)
         dialog.show();
         EXPECT_EQ(dialog.ValidateOptions(), kind == Kind::RunnableFile);
         if (kind != Kind::RunnableFile) {
-            EXPECT_EQ(dialog.focusWidget(), dialog.editFoldersFolderVelresp);
+            EXPECT_EQ(dialog.focusWidget(), vltest::child<QLineEdit>(dialog, "editFoldersFolderVelresp"));
             EXPECT_EQ(errors().size(), 1);
         }
     }
@@ -159,7 +160,7 @@ TEST_F(GlobalOptions, ServerFolderNeedsTheProgramAsARunnableFileNotAFolder)
 TEST_F(GlobalOptions, FontNameInAnotherLetterCaseIsAccepted)
 {
     TformGlobalOptions dialog(globalSettings);
-    dialog.comboboxReportsFontName->setCurrentText(reportFontNames().value(0).toUpper());
+    vltest::child<QComboBox>(dialog, "comboboxReportsFontName")->setCurrentText(reportFontNames().value(0).toUpper());
     EXPECT_TRUE(dialog.ValidateOptions());
     EXPECT_TRUE(boxes.messages().empty());
 }
@@ -169,9 +170,9 @@ TEST_F(GlobalOptions, OkCopiesTheControlsIntoTheSettingsInMemoryAndCancelCopiesN
     {
         const vl::ScopedModalRunner runner([](QDialog& shown) {
             auto& dialog = static_cast<TformGlobalOptions&>(shown);
-            dialog.checkboxGeneralConfirmOnExit->setChecked(true);
-            dialog.raizespinnerReportsLeftMargin->setValue(33);
-            dialog.checkboxSaveSettings->setChecked(true);
+            vltest::child<QCheckBox>(dialog, "checkboxGeneralConfirmOnExit")->setChecked(true);
+            vltest::child<QSpinBox>(dialog, "raizespinnerReportsLeftMargin")->setValue(33);
+            vltest::child<QCheckBox>(dialog, "checkboxSaveSettings")->setChecked(true);
             dialog.buttonCancelClick();
             EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
             return dialog.result();
@@ -183,10 +184,10 @@ TEST_F(GlobalOptions, OkCopiesTheControlsIntoTheSettingsInMemoryAndCancelCopiesN
 
     const vl::ScopedModalRunner runner([](QDialog& shown) {
         auto& dialog = static_cast<TformGlobalOptions&>(shown);
-        dialog.checkboxGeneralConfirmOnExit->setChecked(true);
-        dialog.raizespinnerReportsLeftMargin->setValue(33);
-        dialog.EditHelperProgramsHTMLFiles->setText("/usr/bin/firefox");
-        dialog.checkboxSaveSettings->setChecked(true);
+        vltest::child<QCheckBox>(dialog, "checkboxGeneralConfirmOnExit")->setChecked(true);
+        vltest::child<QSpinBox>(dialog, "raizespinnerReportsLeftMargin")->setValue(33);
+        vltest::child<QLineEdit>(dialog, "EditHelperProgramsHTMLFiles")->setText("/usr/bin/firefox");
+        vltest::child<QCheckBox>(dialog, "checkboxSaveSettings")->setChecked(true);
         dialog.buttonOKClick();
         EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
         return dialog.result();
@@ -205,17 +206,17 @@ TEST_F(GlobalOptions, EnterInAFolderEditMovesOnAndNeverPressesOk)
     TformGlobalOptions dialog(globalSettings);
     dialog.show();
     dialog.activateWindow();
-    dialog.pagecontrolSettings->setCurrentWidget(dialog.tabsheetFolders);
-    dialog.editFoldersFolderQuestions->setFocus();
+    vltest::child<QTabWidget>(dialog, "pagecontrolSettings")->setCurrentWidget(vltest::child<QWidget>(dialog, "tabsheetFolders"));
+    vltest::child<QLineEdit>(dialog, "editFoldersFolderQuestions")->setFocus();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(dialog.editFoldersFolderQuestions, &enter);
+    QApplication::sendEvent(vltest::child<QLineEdit>(dialog, "editFoldersFolderQuestions"), &enter);
     QApplication::processEvents();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 0);
-    EXPECT_NE(dialog.focusWidget(), dialog.editFoldersFolderQuestions);
+    EXPECT_NE(dialog.focusWidget(), vltest::child<QLineEdit>(dialog, "editFoldersFolderQuestions"));
 
     // Escape cancels: the dialog closes and copies nothing.
-    dialog.raizespinnerReportsLeftMargin->setValue(33);
+    vltest::child<QSpinBox>(dialog, "raizespinnerReportsLeftMargin")->setValue(33);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(dialog.focusWidget(), &escape);
     QApplication::processEvents();
@@ -233,19 +234,19 @@ TEST_F(GlobalOptions, EnterInTheMarginAndFontBoxesMovesToTheNextControlInTabOrde
     dialog.activateWindow();
     QApplication::setActiveWindow(&dialog);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    dialog.pagecontrolSettings->setCurrentWidget(dialog.tabsheetReports);
+    vltest::child<QTabWidget>(dialog, "pagecontrolSettings")->setCurrentWidget(vltest::child<QWidget>(dialog, "tabsheetReports"));
     auto focusOn = [](QWidget* control) {
         control->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
         return QApplication::focusWidget();
     };
     const std::vector<std::pair<QWidget*, QWidget*>> steps = {
-        {dialog.raizespinnerReportsTopMargin, dialog.raizespinnerReportsLeftMargin},
-        {dialog.raizespinnerReportsLeftMargin, dialog.raizespinnerReportsBottomMargin},
-        {dialog.raizespinnerReportsBottomMargin, dialog.raizespinnerReportsRightMargin},
-        {dialog.raizespinnerReportsRightMargin, dialog.checkboxReportsDontPrintImages},
-        {dialog.comboboxReportsFontName, dialog.raizespinnerReportsFontSize},
-        {dialog.raizespinnerReportsFontSize, nullptr}, // wherever Tab goes from there
+        {vltest::child<QSpinBox>(dialog, "raizespinnerReportsTopMargin"), vltest::child<QSpinBox>(dialog, "raizespinnerReportsLeftMargin")},
+        {vltest::child<QSpinBox>(dialog, "raizespinnerReportsLeftMargin"), vltest::child<QSpinBox>(dialog, "raizespinnerReportsBottomMargin")},
+        {vltest::child<QSpinBox>(dialog, "raizespinnerReportsBottomMargin"), vltest::child<QSpinBox>(dialog, "raizespinnerReportsRightMargin")},
+        {vltest::child<QSpinBox>(dialog, "raizespinnerReportsRightMargin"), vltest::child<QCheckBox>(dialog, "checkboxReportsDontPrintImages")},
+        {vltest::child<QComboBox>(dialog, "comboboxReportsFontName"), vltest::child<QSpinBox>(dialog, "raizespinnerReportsFontSize")},
+        {vltest::child<QSpinBox>(dialog, "raizespinnerReportsFontSize"), nullptr}, // wherever Tab goes from there
     };
     for (const auto& [control, next] : steps) {
         SCOPED_TRACE(control->objectName().toStdString());
@@ -271,7 +272,7 @@ TEST_F(GlobalOptions, DeleteMruClearsTheMainWindowsListAtOnce)
 {
     frame.mru = QStringList{"/q/a.VL", "/q/b.VL"};
     TformGlobalOptions dialog(globalSettings, [this] { frame.ClearMRU(); });
-    dialog.RzToolbarButtonDeleteMRU->click();
+    vltest::child<QToolButton>(dialog, "RzToolbarButtonDeleteMRU")->click();
     EXPECT_TRUE(frame.mru.isEmpty());
     EXPECT_TRUE(boxes.messages().empty());
 }
@@ -281,11 +282,11 @@ TEST_F(GlobalOptions, FolderButtonsPutTheChosenFolderIntoTheirEdit)
     boxes.answerFolder(tmp.filePath("output"));
     boxes.answerFolder(std::nullopt);
     TformGlobalOptions dialog(globalSettings);
-    dialog.editFoldersFolderQuestions->setText("x");
-    dialog.speedbuttonFoldersFolderQuestions->click();
-    EXPECT_EQ(dialog.editFoldersFolderQuestions->text(), tmp.filePath("output"));
-    dialog.speedbuttonFoldersFolderGraphicFiles->click();
-    EXPECT_EQ(dialog.editFoldersFolderGraphicFiles->text(), globalSettings.folderGraphicFiles);
+    vltest::child<QLineEdit>(dialog, "editFoldersFolderQuestions")->setText("x");
+    vltest::child<QToolButton>(dialog, "speedbuttonFoldersFolderQuestions")->click();
+    EXPECT_EQ(vltest::child<QLineEdit>(dialog, "editFoldersFolderQuestions")->text(), tmp.filePath("output"));
+    vltest::child<QToolButton>(dialog, "speedbuttonFoldersFolderGraphicFiles")->click();
+    EXPECT_EQ(vltest::child<QLineEdit>(dialog, "editFoldersFolderGraphicFiles")->text(), globalSettings.folderGraphicFiles);
 }
 
 // A data folder may be named anew and is made at once when the user agrees; the server's folder
@@ -300,15 +301,15 @@ TEST_F(GlobalOptions, DataFoldersMayBeNamedAnewAndMadeTheServerFolderMustExist)
     boxes.answerMessage(vl::No);
     boxes.answerFolder(tmp.filePath("server"));
     TformGlobalOptions dialog(globalSettings);
-    dialog.speedbuttonFoldersFolderAnswerFiles->click();
-    EXPECT_EQ(dialog.editFoldersFolderAnswerFiles->text(), made);
+    vltest::child<QToolButton>(dialog, "speedbuttonFoldersFolderAnswerFiles")->click();
+    EXPECT_EQ(vltest::child<QLineEdit>(dialog, "editFoldersFolderAnswerFiles")->text(), made);
     EXPECT_TRUE(QFileInfo(made).isDir());
-    dialog.speedbuttonFoldersFolderOutputFiles->click();
-    EXPECT_EQ(dialog.editFoldersFolderOutputFiles->text(), globalSettings.folderOutputFiles);
+    vltest::child<QToolButton>(dialog, "speedbuttonFoldersFolderOutputFiles")->click();
+    EXPECT_EQ(vltest::child<QLineEdit>(dialog, "editFoldersFolderOutputFiles")->text(), globalSettings.folderOutputFiles);
     EXPECT_FALSE(QFileInfo::exists(refused));
     EXPECT_EQ(errors(), QStringList({"The specified directory does not exist. Create it?",
                                      "The specified directory does not exist. Create it?"}));
-    dialog.speedbuttonFoldersFolderVelresp->click();
+    vltest::child<QToolButton>(dialog, "speedbuttonFoldersFolderVelresp")->click();
     EXPECT_EQ(boxes.folderChoices(),
               std::vector<vl::FolderChoice>({vl::FolderChoice::MayName, vl::FolderChoice::MayName,
                                              vl::FolderChoice::Existing}));
