@@ -63,6 +63,16 @@ class TformAbout : public QDialog
 public:
     explicit TformAbout(const TVersionSettings& version, QWidget* parent = nullptr);
 
+    void FormCreate(const TVersionSettings& version);
+    void imageVeloraClick();
+
+    // Escape closes the box like its OK button.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     TAnalogClock* lmdClock = nullptr;
     QLabel* imageVelora = nullptr;
     QFrame* panelVersionCarrier = nullptr;
@@ -73,15 +83,6 @@ public:
     QFrame* panelMemoCarrier = nullptr;
     QPlainTextEdit* memoAboutDetails = nullptr;
     QPushButton* buttonClose = nullptr;
-
-    void FormCreate(const TVersionSettings& version);
-    void imageVeloraClick();
-
-    // Escape closes the box like its OK button.
-    void reject() override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // actionAppHelpAboutExecute of the main window: the about box of this version, shown modally and

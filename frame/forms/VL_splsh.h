@@ -21,6 +21,10 @@ public:
     void showPainted(int timeoutMs = 2000);
     int paintCount() const { return m_paints; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     QFrame* panelSplash = nullptr;
     QLabel* imageVelora = nullptr;
     QLabel* imageSheet = nullptr;
@@ -30,10 +34,6 @@ public:
     QFrame* RzPanelQuestionMark = nullptr;
     QLabel* ImageQuestionMark = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     int m_paints = 0;
 };
 

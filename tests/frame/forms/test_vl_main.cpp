@@ -31,6 +31,7 @@
 #include "platform/gui/veloraapplication.h"
 #include "platform/system/paths.h"
 #include "platform/system/scripteddialogs.h"
+#include "tests/support/findchild.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -1014,17 +1015,17 @@ TEST(SplashScreen, ShowsVersionOfVersionSettings)
         EXPECT_EQ(splash.objectName(), "formSplash");
         EXPECT_EQ(splash.size(), QSize(449, 250));
         EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
-        EXPECT_EQ(splash.raizelabelVersion->text(), "Version 1.0.6.95");
-        EXPECT_EQ(splash.raizelabelVelora->text(), QString::fromUtf8("Velora®"));
+        EXPECT_EQ(vltest::child<QLabel>(splash, "raizelabelVersion")->text(), "Version 1.0.6.95");
+        EXPECT_EQ(vltest::child<QLabel>(splash, "raizelabelVelora")->text(), QString::fromUtf8("Velora®"));
         for (const char* name :
              {"panelSplash", "imageVelora", "ImageKorvaneBanner", "RzPanelQuestionMark", "ImageQuestionMark"})
             EXPECT_NE(splash.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
-        EXPECT_FALSE(splash.imageVelora->pixmap().isNull());
+        EXPECT_FALSE(vltest::child<QLabel>(splash, "imageVelora")->pixmap().isNull());
     }
     versionSettings.build = "123456";
     TformSplash wide(versionSettings);
-    EXPECT_EQ(wide.raizelabelVersion->text(), "Version 1.0.6.123456");
-    EXPECT_LE(wide.raizelabelVersion->sizeHint().width(), wide.raizelabelVersion->width());
+    EXPECT_EQ(vltest::child<QLabel>(wide, "raizelabelVersion")->text(), "Version 1.0.6.123456");
+    EXPECT_LE(vltest::child<QLabel>(wide, "raizelabelVersion")->sizeHint().width(), vltest::child<QLabel>(wide, "raizelabelVersion")->width());
     versionSettings = saved;
 }
 
