@@ -47,6 +47,7 @@
 #include "platform/system/scripteddialogs.h"
 #include "platform/system/textfile.h"
 #include "responses/forms/VL_respread.h"
+#include "tests/support/findchild.h"
 
 namespace {
 
@@ -250,7 +251,7 @@ int measureWizard(int questions)
     });
     form.action("actionAppNewQuestionnaire")->trigger();
 
-    const int rows = form.DBGridQuestions->model()->rowCount();
+    const int rows = vltest::child<vl::DbGrid>(form, "DBGridQuestions")->model()->rowCount();
     std::printf("wizard\t%d\t%lld\t%d\t%ld\n", questions, static_cast<long long>(finishMs), rows,
                 peakResidentKiB());
     if (currentQuestionnaire.IsOpen())

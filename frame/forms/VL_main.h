@@ -125,6 +125,13 @@ public:
     QCursor crInformation;
     QCursor crDelete;
 
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     // Menus
     QMenuBar* mainmenuApplication = nullptr;
     QMenu* menuitemFile = nullptr;
@@ -229,13 +236,6 @@ public:
     QWidget* raizeStatusCaps = nullptr;
     QWidget* raizeStatusClock = nullptr;
 
-protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     // Built by the form's units, in this order.
     void createActions();
     void createMenus();

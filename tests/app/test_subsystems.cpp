@@ -19,6 +19,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/analysis/analysisfixture.h"
 #include "tests/graphics/graphicfixtures.h"
+#include "tests/support/findchild.h"
 
 namespace {
 
@@ -80,10 +81,10 @@ TEST_F(SubsystemsTest, GraphicEditingActionsOpenTheWizardAndTheEditors)
 
 TEST_F(SubsystemsTest, ContextAndGoalPrintButtonsPreviewTheMemoLines)
 {
-    form.MemoContextContext->setPlainText("Why we ask\nand whom");
-    form.MemoGoalGoal->setPlainText("What we learn");
-    form.RzToolbarButtonContextPrint->click();
-    form.RzToolbarButtonGoalPrint->click();
+    vltest::child<QPlainTextEdit>(form, "MemoContextContext")->setPlainText("Why we ask\nand whom");
+    vltest::child<QPlainTextEdit>(form, "MemoGoalGoal")->setPlainText("What we learn");
+    vltest::child<QToolButton>(form, "RzToolbarButtonContextPrint")->click();
+    vltest::child<QToolButton>(form, "RzToolbarButtonGoalPrint")->click();
     EXPECT_EQ(boxes.previewedReports(), 2);
 }
 
@@ -103,7 +104,7 @@ TEST_F(SubsystemsTest, SessionEntriesOfTheSessionsTabOpenTheSessionDialog)
 {
     data.cdsTableQuestionnaireSessions->createDataSet();
     boxes.answerInput(QStringLiteral("S1"));
-    form.menuitemAddSession->trigger();
+    vltest::child<QAction>(form, "menuitemAddSession")->trigger();
     EXPECT_EQ(shownDialogs, QStringList{"formMaintainSession"});
     // The dialog was closed without Accept: nothing was added.
     EXPECT_TRUE(data.cdsTableQuestionnaireSessions->isEmpty());
@@ -112,8 +113,8 @@ TEST_F(SubsystemsTest, SessionEntriesOfTheSessionsTabOpenTheSessionDialog)
         const TdataMain::QuietNewRecords quiet(data);
         data.cdsTableQuestionnaireSessions->appendRecord({QStringLiteral("S1")});
     }
-    form.raizeToolButtonSessionsEdit->click();
-    Q_EMIT form.DBGridSessions->recordDoubleClicked();
+    vltest::child<QToolButton>(form, "raizeToolButtonSessionsEdit")->click();
+    Q_EMIT vltest::child<vl::DbGrid>(form, "DBGridSessions")->recordDoubleClicked();
     EXPECT_EQ(shownDialogs, (QStringList{"formMaintainSession", "formMaintainSession", "formMaintainSession"}));
     data.cdsTableQuestionnaireSessions->close();
 }
@@ -176,11 +177,11 @@ protected:
 
 TEST_F(OpenQuestionnaireSubsystemsTest, QuestionsTabInsertsAndViewsQuestions)
 {
-    form.raizeToolButtonQuestionsInsert->click();
-    form.menuitemInsertQuestion->trigger();
-    form.raizeToolButtonQuestionsView->click();
-    form.menuitemViewQuestion->trigger();
-    Q_EMIT form.DBGridQuestions->recordDoubleClicked();
+    vltest::child<QToolButton>(form, "raizeToolButtonQuestionsInsert")->click();
+    vltest::child<QAction>(form, "menuitemInsertQuestion")->trigger();
+    vltest::child<QToolButton>(form, "raizeToolButtonQuestionsView")->click();
+    vltest::child<QAction>(form, "menuitemViewQuestion")->trigger();
+    Q_EMIT vltest::child<vl::DbGrid>(form, "DBGridQuestions")->recordDoubleClicked();
     EXPECT_EQ(shownDialogs, (QStringList{"formInsertQuestions", "formInsertQuestions", "formShowQuestions",
                                          "formShowQuestions", "formShowQuestions"}));
     // A view dialog that went without its close query leaves no record in edit state.
@@ -191,8 +192,8 @@ TEST_F(OpenQuestionnaireSubsystemsTest, InvestigationAndSessionPrint)
 {
     form.action("actionVLinvestigate")->trigger();
     EXPECT_EQ(shownDialogs, QStringList{"formInvestigate"});
-    form.raizeToolButtonSessionsPrint->click();
-    form.menuitemPrintSession->trigger();
+    vltest::child<QToolButton>(form, "raizeToolButtonSessionsPrint")->click();
+    vltest::child<QAction>(form, "menuitemPrintSession")->trigger();
     EXPECT_EQ(boxes.previewedReports(), 2);
 }
 
