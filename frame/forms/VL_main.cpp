@@ -38,7 +38,8 @@ const QString kSessionsDescending = QStringLiteral("SessionIndicator_desc");
 
 TformMain::TformMain(TdataMain& data, TGlobalSettings& settings, TQuestionnaire& questionnaire,
                      const TVersionSettings& version, QWidget* parent)
-    : QMainWindow(parent), m_data(data), m_settings(settings), m_questionnaire(questionnaire), m_version(version)
+    : QMainWindow(parent), m_data(data), m_settings(settings), m_questionnaire(questionnaire),
+      m_version(version)
 {
     setObjectName(QStringLiteral("formMain"));
     setWindowTitle(QStringLiteral("Velora"));
@@ -87,7 +88,8 @@ void TformMain::setHandler(const QString& objectName, std::function<void()> hand
         if (objectName != QLatin1String(definition.name))
             continue;
         if (definition.handler != nullptr)
-            throw std::logic_error("The action " + objectName.toStdString() + " has its handler in the table.");
+            throw std::logic_error("The action " + objectName.toStdString() +
+                                   " has its handler in the table.");
         connect(action(objectName), &QAction::triggered, this, run);
         return;
     }

@@ -149,7 +149,8 @@ void TformMain::connectHandlers()
         connect(sender, signal, this, [this, handler] { (m_actions.get()->*handler)(); });
     };
     bind(menuitemDeleteQuestion, &QAction::triggered, &TMainActions::raizeToolButtonQuestionsDeleteClick);
-    bind(raizeToolButtonQuestionsDelete, &QToolButton::clicked, &TMainActions::raizeToolButtonQuestionsDeleteClick);
+    bind(raizeToolButtonQuestionsDelete, &QToolButton::clicked,
+         &TMainActions::raizeToolButtonQuestionsDeleteClick);
     bind(raizeToolButtonOwnerCopy, &QToolButton::clicked, &TMainActions::raizeToolButtonOwnerCopyClick);
     bind(raizeToolButtonHostCopy, &QToolButton::clicked, &TMainActions::raizeToolButtonHostCopyClick);
     bind(menuitemOptions, &QMenu::aboutToShow, &TMainActions::menuitemOptionsClick);

@@ -223,15 +223,14 @@ void TformMain::createSessionsTab()
     TabSheetSessions = tab.page;
     auto* work = new QVBoxLayout(tab.work);
     work->setContentsMargins(0, 0, 0, 0);
-    DBGridSessions =
-        grid(tab.work, "DBGridSessions", m_data.datasourceQuestionnaireSessions,
-             {{QStringLiteral("SessionIndicator"), QStringLiteral("Session ID"), 110},
-              {QStringLiteral("StatusExplained"), QStringLiteral("Status"), 70},
-              {QStringLiteral("DateStarted"), QStringLiteral("Started at"), 80},
-              {QStringLiteral("DateStatus"), QStringLiteral("Status at"), 80},
-              {QStringLiteral("DateFinished"), QStringLiteral("Finished at"), 80},
-              {QStringLiteral("Questioner"), QStringLiteral("Questioner"), 110},
-              {QStringLiteral("Questionnee"), QStringLiteral("Questionnee"), 110}});
+    DBGridSessions = grid(tab.work, "DBGridSessions", m_data.datasourceQuestionnaireSessions,
+                          {{QStringLiteral("SessionIndicator"), QStringLiteral("Session ID"), 110},
+                           {QStringLiteral("StatusExplained"), QStringLiteral("Status"), 70},
+                           {QStringLiteral("DateStarted"), QStringLiteral("Started at"), 80},
+                           {QStringLiteral("DateStatus"), QStringLiteral("Status at"), 80},
+                           {QStringLiteral("DateFinished"), QStringLiteral("Finished at"), 80},
+                           {QStringLiteral("Questioner"), QStringLiteral("Questioner"), 110},
+                           {QStringLiteral("Questionnee"), QStringLiteral("Questionnee"), 110}});
     work->addWidget(DBGridSessions);
     connect(DBGridSessions, &vl::DbGrid::titleClicked, this, [this] { DBGridSessionsTitleClick(); });
 
@@ -283,13 +282,12 @@ void TformMain::createQuestionsTab()
     TabSheetQuestions = tab.page;
     auto* work = new QVBoxLayout(tab.work);
     work->setContentsMargins(0, 0, 0, 0);
-    DBGridQuestions =
-        grid(tab.work, "DBGridQuestions", m_data.datasourceQuestionnaire,
-             {{QStringLiteral("QuestionIndicator"), QStringLiteral("Question ID"), 90},
-              {QStringLiteral("Question"), QStringLiteral("Question"), 220},
-              {QStringLiteral("QuestionDescription"), QStringLiteral("Description"), 160},
-              {QStringLiteral("QuestionTypeFull"), QStringLiteral("Type"), 70},
-              {QStringLiteral("AnswerFile"), QStringLiteral("Answer File"), 160}});
+    DBGridQuestions = grid(tab.work, "DBGridQuestions", m_data.datasourceQuestionnaire,
+                           {{QStringLiteral("QuestionIndicator"), QStringLiteral("Question ID"), 90},
+                            {QStringLiteral("Question"), QStringLiteral("Question"), 220},
+                            {QStringLiteral("QuestionDescription"), QStringLiteral("Description"), 160},
+                            {QStringLiteral("QuestionTypeFull"), QStringLiteral("Type"), 70},
+                            {QStringLiteral("AnswerFile"), QStringLiteral("Answer File"), 160}});
     work->addWidget(DBGridQuestions);
 
     raizeToolButtonQuestionsInsert =

@@ -416,7 +416,8 @@ void TQuestionnaire::LoadIntoUI()
     QString context;
     QString goal;
     const TQuestionnaireLayout layout = questionnaireData->layout();
-    if (!ReadQuestionnaireText(layout.contextFile(), context) || !ReadQuestionnaireText(layout.goalFile(), goal))
+    if (!ReadQuestionnaireText(layout.contextFile(), context) ||
+        !ReadQuestionnaireText(layout.goalFile(), goal))
         throw QuestionnaireError(QE_TEXT_FILES_LOAD);
     if (!m_ui)
         return;
@@ -614,7 +615,8 @@ QString TQuestionnaire::CreateFromWizard(const TQuestionnaireWizardData& wizard)
         Close();
     // A creation that fails part-way takes back exactly the files it made, so that the user can
     // remove the cause and finish the wizard again (the wizard refuses existing questionnaires).
-    const TQuestionnaireLayout layout(wizard.folderCoreFiles, wizard.folderSystemFiles, wizard.folderSessionsBase);
+    const TQuestionnaireLayout layout(wizard.folderCoreFiles, wizard.folderSystemFiles,
+                                      wizard.folderSessionsBase);
     QStringList made;
     for (const QString& target :
          {layout.questionTable(),
@@ -657,7 +659,8 @@ void TQuestionnaire::CreateQuestionsTable(const TQuestionnaireWizardData& wizard
     try {
         if (wizard.folderCoreFiles.isEmpty())
             throw QuestionnaireError(QE_SYSTEM_FILES_CREATE);
-        table->setFileName(TQuestionnaireLayout(wizard.folderCoreFiles, QString(), QString()).questionTable());
+        table->setFileName(
+            TQuestionnaireLayout(wizard.folderCoreFiles, QString(), QString()).questionTable());
         table->createDataSet();
         table->setLogChanges(false);
         for (int i = 0; i < wizard.questionIndicators.size(); ++i) {
@@ -687,7 +690,8 @@ QString TQuestionnaire::WriteNewFile(const TQuestionnaireWizardData& wizard)
 
     TQuestionnaireData data;
     data.questionnaireName = wizard.questionnaireName;
-    const TQuestionnaireLayout layout(wizard.folderCoreFiles, wizard.folderSystemFiles, wizard.folderSessionsBase);
+    const TQuestionnaireLayout layout(wizard.folderCoreFiles, wizard.folderSystemFiles,
+                                      wizard.folderSessionsBase);
     data.contextFile = layout.contextFile();
     data.goalFile = layout.goalFile();
     for (int i = 0; i < TQuestionnaireData::ContactFieldCount; ++i)

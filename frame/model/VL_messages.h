@@ -25,7 +25,8 @@ vl::MessageButton ShowInformation(const QString& text);
 // could not be started for: says so, naming the file and its folder, and offers to save a copy
 // elsewhere, proposing the folder saveFolder (the output files' folder); the file itself stays
 // where it is.
-void OfferUnopenedOutputFile(const QString& path, const QString& saveFolder, const QString& helper = QString());
+void OfferUnopenedOutputFile(const QString& path, const QString& saveFolder,
+                             const QString& helper = QString());
 // A folder that the desktop did not open: says so, naming it.
 void ReportUnshownFolder(const QString& folder);
 

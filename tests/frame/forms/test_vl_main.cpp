@@ -95,7 +95,8 @@ TEST_F(MainWindow, StartsWithoutQuestionnaireAndWithSettingsLoaded)
     EXPECT_EQ(form->objectName(), "formMain");
     EXPECT_EQ(form->windowTitle(), "Velora");
     EXPECT_TRUE(vltest::child<QWidget>(*form, "PanelActiveQuestionnaire")->isHidden());
-    EXPECT_EQ(vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->currentWidget(), vltest::child<QWidget>(*form, "TabSheetSessions"));
+    EXPECT_EQ(vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->currentWidget(),
+              vltest::child<QWidget>(*form, "TabSheetSessions"));
     EXPECT_TRUE(globalSettings.saveOnExit); // set by a completed LoadGlobalSettings
     EXPECT_FALSE(form->contextFontChanged);
     EXPECT_FALSE(form->goalFontChanged);
@@ -149,7 +150,8 @@ TEST_F(MainWindow, MenusKeepTheirOrderAndTheFileMenuItsFixedLayout)
               QStringList({"&Global Options", "-", "Show &Questionnaires folder", "Show G&raphics folder",
                            "Show &Output folder", "-", "Velora Response &Server",
                            "Re&distribute Response Server"}));
-    EXPECT_EQ(texts(vltest::child<QMenu>(*form, "menuitemData")), QStringList({"Analyse Questionnaire", "&Graphic"}));
+    EXPECT_EQ(texts(vltest::child<QMenu>(*form, "menuitemData")),
+              QStringList({"Analyse Questionnaire", "&Graphic"}));
     const QStringList graphic = {"Open &Graphic",
                                  "Open Graphic &Block",
                                  "-",
@@ -160,7 +162,8 @@ TEST_F(MainWindow, MenusKeepTheirOrderAndTheFileMenuItsFixedLayout)
     EXPECT_EQ(texts(vltest::child<QMenu>(*form, "menuitemDataGraphic")), graphic);
     EXPECT_EQ(texts(vltest::child<QMenu>(*form, "popupmenuGraphic")), graphic);
     EXPECT_EQ(vltest::child<QMenu>(*form, "popupmenuGraphic")->defaultAction()->text(), "Open &Graphic");
-    EXPECT_EQ(texts(vltest::child<QMenu>(*form, "menuitemHelp")), QStringList({"Help &Index\tF1", "-", "A&bout"}));
+    EXPECT_EQ(texts(vltest::child<QMenu>(*form, "menuitemHelp")),
+              QStringList({"Help &Index\tF1", "-", "A&bout"}));
     EXPECT_EQ(vltest::child<QMenu>(*form, "menuitemFile")->actions().at(6)->text(), "E&xit\tAlt+X");
 }
 
@@ -250,8 +253,9 @@ TEST_F(MainWindow, EveryShortcutFiresOnceAfterAMenuWasOpenedAndClosedWithTheMous
         QMenu* menu = title->menu();
         for (auto& [action, count] : fired) {
             SCOPED_TRACE(menu->objectName().toStdString() + " then " + action->objectName().toStdString());
-            QTest::mouseClick(vltest::child<QMenuBar>(*form, "mainmenuApplication"), Qt::LeftButton, Qt::NoModifier,
-                              vltest::child<QMenuBar>(*form, "mainmenuApplication")->actionGeometry(title).center());
+            QTest::mouseClick(
+                vltest::child<QMenuBar>(*form, "mainmenuApplication"), Qt::LeftButton, Qt::NoModifier,
+                vltest::child<QMenuBar>(*form, "mainmenuApplication")->actionGeometry(title).center());
             ASSERT_EQ(QApplication::activePopupWidget(), menu);
             QTest::keyClick(menu, Qt::Key_Escape);
             ASSERT_FALSE(menu->isVisible());
@@ -275,7 +279,8 @@ TEST_F(MainWindow, ButtonCaptionsDoNotShadowActionShortcutsOrMenuTitles)
     EXPECT_EQ(vltest::child<QToolButton>(*form, "toolbuttonGraphic")->text(), "&Graphic");
     EXPECT_EQ(child<QToolButton>("toolbuttonQuestionnaireDropdownNew")->shortcut(),
               QKeySequence(Qt::ALT | Qt::Key_N));
-    EXPECT_EQ(vltest::child<QToolButton>(*form, "raizeToolButtonQuestionsInsert")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_I));
+    EXPECT_EQ(vltest::child<QToolButton>(*form, "raizeToolButtonQuestionsInsert")->shortcut(),
+              QKeySequence(Qt::ALT | Qt::Key_I));
 }
 
 struct ActionRow
@@ -552,7 +557,8 @@ TEST_F(MainWindow, ToolBarsCarryTheirButtonsCaptionsAndHints)
     EXPECT_EQ(graphic->menu(), vltest::child<QMenu>(*form, "popupmenuGraphic"));
     EXPECT_EQ(graphic->popupMode(), QToolButton::MenuButtonPopup);
     int opened = 0;
-    QObject::connect(form->action("actionAppGraphicOpen"), &QAction::triggered, form.get(), [&] { ++opened; });
+    QObject::connect(form->action("actionAppGraphicOpen"), &QAction::triggered, form.get(),
+                     [&] { ++opened; });
     graphic->click();
     EXPECT_EQ(opened, 1);
 
@@ -671,7 +677,8 @@ TEST_F(MainWindow, SixTabsWithTheirControls)
     EXPECT_EQ(gender->currentIndex(), 0);
     EXPECT_FALSE(gender->isEditable());
 
-    for (QPlainTextEdit* memo : {vltest::child<QPlainTextEdit>(*form, "MemoContextContext"), vltest::child<QPlainTextEdit>(*form, "MemoGoalGoal")}) {
+    for (QPlainTextEdit* memo : {vltest::child<QPlainTextEdit>(*form, "MemoContextContext"),
+                                 vltest::child<QPlainTextEdit>(*form, "MemoGoalGoal")}) {
         EXPECT_EQ(memo->font().family(), "Tahoma");
         EXPECT_EQ(memo->font().pointSize(), 10);
         EXPECT_EQ(memo->palette().color(QPalette::Text), kNavy);
@@ -687,12 +694,16 @@ TEST_F(MainWindow, SixTabsWithTheirControls)
 
 TEST_F(MainWindow, GridsAndNavigatorsShowTheirTables)
 {
-    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->dataSource(), data->datasourceQuestionnaireSessions);
-    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridQuestions")->dataSource(), data->datasourceQuestionnaire);
+    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->dataSource(),
+              data->datasourceQuestionnaireSessions);
+    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridQuestions")->dataSource(),
+              data->datasourceQuestionnaire);
     QStringList sessionTitles, questionTitles;
-    for (const vl::GridColumn& column : vltest::child<vl::DbGrid>(*form, "DBGridSessions")->dataSetModel()->columns())
+    for (const vl::GridColumn& column :
+         vltest::child<vl::DbGrid>(*form, "DBGridSessions")->dataSetModel()->columns())
         sessionTitles << column.fieldName + "=" + column.title;
-    for (const vl::GridColumn& column : vltest::child<vl::DbGrid>(*form, "DBGridQuestions")->dataSetModel()->columns())
+    for (const vl::GridColumn& column :
+         vltest::child<vl::DbGrid>(*form, "DBGridQuestions")->dataSetModel()->columns())
         questionTitles << column.fieldName + "=" + column.title;
     EXPECT_EQ(sessionTitles,
               QStringList({"SessionIndicator=Session ID", "StatusExplained=Status", "DateStarted=Started at",
@@ -711,8 +722,12 @@ TEST_F(MainWindow, GridsAndNavigatorsShowTheirTables)
         {vltest::child<vl::DbNavigator>(*form, "DBNavigatorSessions2"),
          {B::Insert, B::Delete, B::Post, B::Cancel},
          {"Insert Session", "Delete Session", "Post Session", "Cancel Session"}},
-        {vltest::child<vl::DbNavigator>(*form, "DBNavigatorQuestions1"), {B::First, B::Prior}, {"First Question", "Prior Question"}},
-        {vltest::child<vl::DbNavigator>(*form, "DBNavigatorQuestions2"), {B::Next, B::Last}, {"Next Question", "Last Question"}},
+        {vltest::child<vl::DbNavigator>(*form, "DBNavigatorQuestions1"),
+         {B::First, B::Prior},
+         {"First Question", "Prior Question"}},
+        {vltest::child<vl::DbNavigator>(*form, "DBNavigatorQuestions2"),
+         {B::Next, B::Last},
+         {"Next Question", "Last Question"}},
     };
     for (const auto& [navigator, buttons, hints] : navigators) {
         SCOPED_TRACE(navigator->objectName().toStdString());
@@ -720,20 +735,28 @@ TEST_F(MainWindow, GridsAndNavigatorsShowTheirTables)
         for (int i = 0; i < buttons.size(); ++i)
             EXPECT_EQ(navigator->hint(buttons[i]), hints[i]);
     }
-    EXPECT_EQ(vltest::child<vl::DbNavigator>(*form, "DBNavigatorSessions1")->dataSource(), data->datasourceQuestionnaireSessions);
-    EXPECT_EQ(vltest::child<vl::DbNavigator>(*form, "DBNavigatorQuestions2")->dataSource(), data->datasourceQuestionnaire);
+    EXPECT_EQ(vltest::child<vl::DbNavigator>(*form, "DBNavigatorSessions1")->dataSource(),
+              data->datasourceQuestionnaireSessions);
+    EXPECT_EQ(vltest::child<vl::DbNavigator>(*form, "DBNavigatorQuestions2")->dataSource(),
+              data->datasourceQuestionnaire);
 }
 
 TEST_F(MainWindow, PopupMenusCarryTheirItemsAndShortcuts)
 {
     const std::vector<std::tuple<QAction*, QString, QKeySequence>> items = {
         {vltest::child<QAction>(*form, "menuitemAddSession"), "&Add new Session", QKeySequence(Qt::Key_F9)},
-        {vltest::child<QAction>(*form, "menuitemDeleteSession"), "&Delete selected Session", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
-        {vltest::child<QAction>(*form, "menuitemEditSession"), "&Edit selected Session", QKeySequence(Qt::CTRL | Qt::Key_Return)},
-        {vltest::child<QAction>(*form, "menuitemPrintSession"), "&Print the selected Session", QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {vltest::child<QAction>(*form, "menuitemInsertQuestion"), "&Insert new Question", QKeySequence(Qt::Key_F9)},
-        {vltest::child<QAction>(*form, "menuitemDeleteQuestion"), "&Delete selected Question", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
-        {vltest::child<QAction>(*form, "menuitemViewQuestion"), "&View selected Question", QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {vltest::child<QAction>(*form, "menuitemDeleteSession"), "&Delete selected Session",
+         QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {vltest::child<QAction>(*form, "menuitemEditSession"), "&Edit selected Session",
+         QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {vltest::child<QAction>(*form, "menuitemPrintSession"), "&Print the selected Session",
+         QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {vltest::child<QAction>(*form, "menuitemInsertQuestion"), "&Insert new Question",
+         QKeySequence(Qt::Key_F9)},
+        {vltest::child<QAction>(*form, "menuitemDeleteQuestion"), "&Delete selected Question",
+         QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {vltest::child<QAction>(*form, "menuitemViewQuestion"), "&View selected Question",
+         QKeySequence(Qt::CTRL | Qt::Key_Return)},
     };
     for (const auto& [item, caption, shortcut] : items) {
         EXPECT_EQ(item->text(), caption);
@@ -751,18 +774,22 @@ TEST_F(MainWindow, OpenAndClosedStatesOfTheUserInterface)
     form->SetActiveUI(true, QStringLiteral("Survey 2010"));
     EXPECT_EQ(form->windowTitle(), "Velora - 'Survey 2010'");
     EXPECT_FALSE(vltest::child<QWidget>(*form, "PanelActiveQuestionnaire")->isHidden());
-    EXPECT_EQ(vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->currentWidget(), vltest::child<QWidget>(*form, "TabSheetSessions"));
+    EXPECT_EQ(vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->currentWidget(),
+              vltest::child<QWidget>(*form, "TabSheetSessions"));
 
-    vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->setCurrentWidget(vltest::child<QWidget>(*form, "TabSheetGoal"));
+    vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")
+        ->setCurrentWidget(vltest::child<QWidget>(*form, "TabSheetGoal"));
     form->SetActiveUI(true, QStringLiteral("Again"));
-    EXPECT_EQ(vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->currentWidget(), vltest::child<QWidget>(*form, "TabSheetSessions"));
+    EXPECT_EQ(vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->currentWidget(),
+              vltest::child<QWidget>(*form, "TabSheetSessions"));
 
     form->SetSessionsSortOrder(false);
     form->SetActiveUI(false);
     EXPECT_EQ(form->windowTitle(), "Velora");
     EXPECT_TRUE(vltest::child<QWidget>(*form, "PanelActiveQuestionnaire")->isHidden());
     EXPECT_EQ(data->cdsTableQuestionnaireSessions->indexName(), "SessionIndicator_asc");
-    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->columnTitle("SessionIndicator"), "Session ID");
+    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->columnTitle("SessionIndicator"),
+              "Session ID");
 }
 
 TEST_F(MainWindow, HintPaneShowsTheLongPartOfTheCurrentHint)
@@ -775,7 +802,8 @@ TEST_F(MainWindow, HintPaneShowsTheLongPartOfTheCurrentHint)
     // A hint reaching a control travels up to the window's pane.
     QStatusTipEvent tip(vltest::child<QToolButton>(*form, "raizeToolButtonQuestionsInsert")->statusTip());
     QApplication::sendEvent(vltest::child<QToolButton>(*form, "raizeToolButtonQuestionsInsert"), &tip);
-    EXPECT_EQ(vltest::child<QLabel>(*form, "raizeStatusTextPane")->text(), "Insert one or more new Questions");
+    EXPECT_EQ(vltest::child<QLabel>(*form, "raizeStatusTextPane")->text(),
+              "Insert one or more new Questions");
     EXPECT_TRUE(vltest::child<QStatusBar>(*form, "raizeStatusBar")->currentMessage().isEmpty());
 }
 
@@ -793,12 +821,15 @@ TEST_F(MainWindow, SessionsTitleClickTogglesOrderAndTitle)
 
     Q_EMIT vltest::child<vl::DbGrid>(*form, "DBGridSessions")->titleClicked(QStringLiteral("Questioner"));
     EXPECT_EQ(sessions->indexName(), "SessionIndicator_desc");
-    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->columnTitle("SessionIndicator"), "Session ID \\/");
+    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->columnTitle("SessionIndicator"),
+              "Session ID \\/");
     EXPECT_EQ(sessionIds(), QStringList({"C", "B", "A"}));
 
-    Q_EMIT vltest::child<vl::DbGrid>(*form, "DBGridSessions")->titleClicked(QStringLiteral("SessionIndicator"));
+    Q_EMIT vltest::child<vl::DbGrid>(*form, "DBGridSessions")
+        ->titleClicked(QStringLiteral("SessionIndicator"));
     EXPECT_EQ(sessions->indexName(), "SessionIndicator_asc");
-    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->columnTitle("SessionIndicator"), "Session ID");
+    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->columnTitle("SessionIndicator"),
+              "Session ID");
     EXPECT_EQ(sessionIds(), QStringList({"A", "B", "C"}));
     sessions->close();
 }
@@ -907,7 +938,8 @@ TEST_F(MainWindow, ChangeFontAppliesTheChosenFontToItsMemoOnly)
     EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->font().family(), "Courier");
     EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->font().pointSize(), 14);
     EXPECT_TRUE(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->font().bold());
-    EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->palette().color(QPalette::Text),
+              QColor(255, 0, 0));
     EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoGoalGoal")->font().family(), "Tahoma");
 
     // Shutting the questionnaire's interface down puts the design font back.
@@ -917,7 +949,8 @@ TEST_F(MainWindow, ChangeFontAppliesTheChosenFontToItsMemoOnly)
     EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->font().family(), "Tahoma");
     EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->font().pointSize(), 10);
     EXPECT_FALSE(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->font().bold());
-    EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->palette().color(QPalette::Text), kNavy);
+    EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->palette().color(QPalette::Text),
+              kNavy);
 
     const auto fonts = std::count_if(seam.shown().begin(), seam.shown().end(), [](const auto& shown) {
         return shown.kind == vl::ScriptedDialogs::Shown::Kind::Font;
@@ -976,7 +1009,8 @@ TEST_F(MainWindow, ExceptionBoxShowsTheMessageInQuotes)
 TEST_F(MainWindow, EnterMovesToTheNextControlExceptInTheWebSiteEdits)
 {
     form->SetActiveUI(true, "S");
-    vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->setCurrentWidget(vltest::child<QWidget>(*form, "TabSheetOwner"));
+    vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")
+        ->setCurrentWidget(vltest::child<QWidget>(*form, "TabSheetOwner"));
     form->show();
     form->activateWindow();
     QApplication::setActiveWindow(form.get());
@@ -997,7 +1031,8 @@ TEST_F(MainWindow, EnterMovesToTheNextControlExceptInTheWebSiteEdits)
     pressEnter(vltest::child<QLineEdit>(*form, "EditOwnerWebSite"));
     EXPECT_EQ(QApplication::focusWidget(), vltest::child<QLineEdit>(*form, "EditOwnerWebSite"));
 
-    vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->setCurrentWidget(vltest::child<QWidget>(*form, "TabSheetHost"));
+    vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")
+        ->setCurrentWidget(vltest::child<QWidget>(*form, "TabSheetHost"));
     vltest::child<QLineEdit>(*form, "EditHostSettledIn")->setFocus();
     pressEnter(vltest::child<QLineEdit>(*form, "EditHostSettledIn"));
     EXPECT_EQ(QApplication::focusWidget(), vltest::child<QLineEdit>(*form, "EditHostTelephone"));
@@ -1025,7 +1060,8 @@ TEST(SplashScreen, ShowsVersionOfVersionSettings)
     versionSettings.build = "123456";
     TformSplash wide(versionSettings);
     EXPECT_EQ(vltest::child<QLabel>(wide, "raizelabelVersion")->text(), "Version 1.0.6.123456");
-    EXPECT_LE(vltest::child<QLabel>(wide, "raizelabelVersion")->sizeHint().width(), vltest::child<QLabel>(wide, "raizelabelVersion")->width());
+    EXPECT_LE(vltest::child<QLabel>(wide, "raizelabelVersion")->sizeHint().width(),
+              vltest::child<QLabel>(wide, "raizelabelVersion")->width());
     versionSettings = saved;
 }
 

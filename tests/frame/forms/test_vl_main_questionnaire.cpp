@@ -132,7 +132,8 @@ TEST_F(MainWindowQuestionnaire, OpenActionFillsCaptionTabsGridsAndMruList)
     // The model's own close leaves the window in its closed state.
     EXPECT_EQ(form->windowTitle(), "Velora");
 
-    vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->setCurrentWidget(vltest::child<QWidget>(*form, "TabSheetHost"));
+    vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")
+        ->setCurrentWidget(vltest::child<QWidget>(*form, "TabSheetHost"));
     openThroughAction(path);
 
     const auto& shown = seam.shown();
@@ -146,13 +147,16 @@ TEST_F(MainWindowQuestionnaire, OpenActionFillsCaptionTabsGridsAndMruList)
     ASSERT_TRUE(currentQuestionnaire.IsOpen());
     EXPECT_EQ(form->windowTitle(), "Velora - 'Survey'");
     EXPECT_FALSE(vltest::child<QWidget>(*form, "PanelActiveQuestionnaire")->isHidden());
-    EXPECT_EQ(vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->currentWidget(), vltest::child<QWidget>(*form, "TabSheetSessions"));
+    EXPECT_EQ(vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->currentWidget(),
+              vltest::child<QWidget>(*form, "TabSheetSessions"));
     for (QAction* action :
-         {form->action("actionVLclose"), form->action("actionVLsave"), form->action("actionVLignore"), form->action("actionVLdelete"),
-          form->action("actionVLshowQuestionnaireFolder"), form->action("actionAppAnalyseQuestionnaire")})
+         {form->action("actionVLclose"), form->action("actionVLsave"), form->action("actionVLignore"),
+          form->action("actionVLdelete"), form->action("actionVLshowQuestionnaireFolder"),
+          form->action("actionAppAnalyseQuestionnaire")})
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
 
-    EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->toPlainText(), "Why we ask\nSecond line");
+    EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->toPlainText(),
+              "Why we ask\nSecond line");
     EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoGoalGoal")->toPlainText(), "What we learn");
     EXPECT_EQ(vltest::child<QLineEdit>(*form, "EditOwnerFirstName")->text(), "Ann");
     EXPECT_EQ(vltest::child<QLineEdit>(*form, "EditOwnerLastName")->text(), "Smith");
@@ -202,7 +206,8 @@ TEST_F(MainWindowQuestionnaire, MruEntriesOpenTheirQuestionnaireAndStayInPlace)
     openThroughAction(beta);
     // The caption shows the path as it is; the menu would otherwise take "&" for a mnemonic.
     EXPECT_EQ(mruItems(), QStringList({"-", TMruList::menuCaption(beta), alpha}));
-    EXPECT_EQ(vltest::child<QMenu>(*form, "menuitemFile")->actions().at(8)->statusTip(), "Open the Questionnaire \"Beta & Co.VL\"");
+    EXPECT_EQ(vltest::child<QMenu>(*form, "menuitemFile")->actions().at(8)->statusTip(),
+              "Open the Questionnaire \"Beta & Co.VL\"");
 
     // Opening a path already listed does not move or add it.
     form->AddToMRU(alpha);
@@ -271,10 +276,13 @@ TEST_F(MainWindowQuestionnaire, ClosingSetsTheSessionsOrderBackToAscending)
 {
     const QString path = create();
     openThroughAction(path);
-    Q_EMIT vltest::child<vl::DbGrid>(*form, "DBGridSessions")->titleClicked(QStringLiteral("SessionIndicator"));
-    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->columnTitle("SessionIndicator"), "Session ID \\/");
+    Q_EMIT vltest::child<vl::DbGrid>(*form, "DBGridSessions")
+        ->titleClicked(QStringLiteral("SessionIndicator"));
+    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->columnTitle("SessionIndicator"),
+              "Session ID \\/");
     form->action("actionVLclose")->trigger();
-    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->columnTitle("SessionIndicator"), "Session ID");
+    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->columnTitle("SessionIndicator"),
+              "Session ID");
     openThroughAction(path);
     EXPECT_EQ(data->cdsTableQuestionnaireSessions->indexName(), "SessionIndicator_asc");
 }
@@ -350,7 +358,8 @@ TEST_F(MainWindowQuestionnaire, CopyButtonsCopyTheContactFieldsBetweenTabs)
 
     form->show();
     QApplication::setActiveWindow(form.get());
-    vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->setCurrentWidget(vltest::child<QWidget>(*form, "TabSheetOwner"));
+    vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")
+        ->setCurrentWidget(vltest::child<QWidget>(*form, "TabSheetOwner"));
     vltest::child<QLineEdit>(*form, "EditOwnerTown")->setFocus();
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), vltest::child<QLineEdit>(*form, "EditOwnerTown"));

@@ -73,11 +73,14 @@ TEST_F(GlobalOptions, LoadsEverySettingIntoItsControl)
     TformGlobalOptions dialog(globalSettings);
     EXPECT_EQ(dialog.windowTitle(), "Global Options");
     EXPECT_EQ(vltest::child<QTabWidget>(dialog, "pagecontrolSettings")->count(), 5);
-    EXPECT_EQ(vltest::child<QTabWidget>(dialog, "pagecontrolSettings")->currentWidget(), vltest::child<QWidget>(dialog, "tabsheetGeneral"));
+    EXPECT_EQ(vltest::child<QTabWidget>(dialog, "pagecontrolSettings")->currentWidget(),
+              vltest::child<QWidget>(dialog, "tabsheetGeneral"));
     EXPECT_FALSE(vltest::child<QCheckBox>(dialog, "checkboxGeneralUseMRU")->isChecked());
-    EXPECT_EQ(vltest::child<QLineEdit>(dialog, "editFoldersFolderVelresp")->text(), globalSettings.folderVelresp);
+    EXPECT_EQ(vltest::child<QLineEdit>(dialog, "editFoldersFolderVelresp")->text(),
+              globalSettings.folderVelresp);
     EXPECT_EQ(vltest::child<QSpinBox>(dialog, "raizespinnerReportsTopMargin")->value(), 25);
-    EXPECT_EQ(vltest::child<QComboBox>(dialog, "comboboxReportsFontName")->currentText(), "No Such Font Family");
+    EXPECT_EQ(vltest::child<QComboBox>(dialog, "comboboxReportsFontName")->currentText(),
+              "No Such Font Family");
     EXPECT_EQ(vltest::child<QSpinBox>(dialog, "raizespinnerReportsFontSize")->value(), 12);
     EXPECT_EQ(vltest::child<QLineEdit>(dialog, "EditHelperProgramsCSVFiles")->text(), "/usr/bin/calc");
     EXPECT_FALSE(vltest::child<QCheckBox>(dialog, "CheckBoxHelperProgramsCSVFilesDefault")->isChecked());
@@ -86,8 +89,10 @@ TEST_F(GlobalOptions, LoadsEverySettingIntoItsControl)
     // The spinners keep their limits.
     vltest::child<QSpinBox>(dialog, "raizespinnerReportsRightMargin")->setValue(600);
     vltest::child<QSpinBox>(dialog, "raizespinnerReportsFontSize")->setValue(40);
-    EXPECT_EQ(vltest::child<QSpinBox>(dialog, "raizespinnerReportsRightMargin")->value(), kMaximumReportMargin);
-    EXPECT_EQ(vltest::child<QSpinBox>(dialog, "raizespinnerReportsFontSize")->value(), kMaximumReportFontSize);
+    EXPECT_EQ(vltest::child<QSpinBox>(dialog, "raizespinnerReportsRightMargin")->value(),
+              kMaximumReportMargin);
+    EXPECT_EQ(vltest::child<QSpinBox>(dialog, "raizespinnerReportsFontSize")->value(),
+              kMaximumReportFontSize);
 }
 
 TEST_F(GlobalOptions, ChecksRunInOrderShowingThePageAndControlAtFault)
@@ -100,16 +105,17 @@ TEST_F(GlobalOptions, ChecksRunInOrderShowingThePageAndControlAtFault)
         {edit("editFoldersFolderQuestionnaires", missing),
          "Please enter a correct folder for Questionnaires!"},
         {edit("editFoldersFolderQuestions", ""), "Please enter a correct folder for Questions!"},
-        {edit("editFoldersFolderAnswerFiles", missing),
-         "Please enter a correct folder for Answer Files!"},
-        {edit("editFoldersFolderOutputFiles", missing),
-         "Please enter a correct folder for Output Files!"},
+        {edit("editFoldersFolderAnswerFiles", missing), "Please enter a correct folder for Answer Files!"},
+        {edit("editFoldersFolderOutputFiles", missing), "Please enter a correct folder for Output Files!"},
         {edit("editFoldersFolderGraphicFiles", tmp.filePath("server/velresp")),
          "Please enter a correct folder for Graphic Files!"},
         {edit("editFoldersFolderVelresp", tmp.filePath("q")),
-         "Please enter a correct folder for the Velora Response Server!\nNote that this is the folder where the "
+         "Please enter a correct folder for the Velora Response Server!\nNote that this is the folder where "
+         "the "
          "file VELRESP.EXE resides."},
-        {[](TformGlobalOptions& d) { vltest::child<QComboBox>(d, "comboboxReportsFontName")->setCurrentText("No Such Font Family"); },
+        {[](TformGlobalOptions& d) {
+             vltest::child<QComboBox>(d, "comboboxReportsFontName")->setCurrentText("No Such Font Family");
+         },
          "Please enter a correct default font name!"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -125,7 +131,8 @@ TEST_F(GlobalOptions, ChecksRunInOrderShowingThePageAndControlAtFault)
         EXPECT_EQ(boxes.messages().back().text, cases[i].second);
         EXPECT_EQ(boxes.messages().back().caption, "Velora Error");
         EXPECT_EQ(vltest::child<QTabWidget>(dialog, "pagecontrolSettings")->currentWidget(),
-                  i + 1 == cases.size() ? vltest::child<QWidget>(dialog, "tabsheetReports") : vltest::child<QWidget>(dialog, "tabsheetFolders"));
+                  i + 1 == cases.size() ? vltest::child<QWidget>(dialog, "tabsheetReports")
+                                        : vltest::child<QWidget>(dialog, "tabsheetFolders"));
         EXPECT_EQ(globalSettings, before);
         EXPECT_EQ(dialog.result(), 0);
     }
@@ -134,7 +141,12 @@ TEST_F(GlobalOptions, ChecksRunInOrderShowingThePageAndControlAtFault)
 TEST_F(GlobalOptions, ServerFolderNeedsTheProgramAsARunnableFileNotAFolder)
 {
     const QString program = tmp.filePath("server/velresp");
-    enum class Kind { Folder, PlainFile, RunnableFile };
+    enum class Kind
+    {
+        Folder,
+        PlainFile,
+        RunnableFile
+    };
     for (const Kind kind : {Kind::Folder, Kind::PlainFile, Kind::RunnableFile}) {
         SCOPED_TRACE(int(kind));
         QDir(program).removeRecursively();
@@ -143,8 +155,9 @@ TEST_F(GlobalOptions, ServerFolderNeedsTheProgramAsARunnableFileNotAFolder)
             QDir().mkpath(program);
         } else {
             vltest::writeFile(program, "#!/bin/sh\n");
-            QFile::setPermissions(program, kind == Kind::RunnableFile ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                                      : QFile::ReadOwner | QFile::WriteOwner);
+            QFile::setPermissions(program, kind == Kind::RunnableFile
+                                               ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                               : QFile::ReadOwner | QFile::WriteOwner);
         }
         boxes.clearRecord();
         TformGlobalOptions dialog(globalSettings);
@@ -160,7 +173,8 @@ TEST_F(GlobalOptions, ServerFolderNeedsTheProgramAsARunnableFileNotAFolder)
 TEST_F(GlobalOptions, FontNameInAnotherLetterCaseIsAccepted)
 {
     TformGlobalOptions dialog(globalSettings);
-    vltest::child<QComboBox>(dialog, "comboboxReportsFontName")->setCurrentText(reportFontNames().value(0).toUpper());
+    vltest::child<QComboBox>(dialog, "comboboxReportsFontName")
+        ->setCurrentText(reportFontNames().value(0).toUpper());
     EXPECT_TRUE(dialog.ValidateOptions());
     EXPECT_TRUE(boxes.messages().empty());
 }
@@ -206,7 +220,8 @@ TEST_F(GlobalOptions, EnterInAFolderEditMovesOnAndNeverPressesOk)
     TformGlobalOptions dialog(globalSettings);
     dialog.show();
     dialog.activateWindow();
-    vltest::child<QTabWidget>(dialog, "pagecontrolSettings")->setCurrentWidget(vltest::child<QWidget>(dialog, "tabsheetFolders"));
+    vltest::child<QTabWidget>(dialog, "pagecontrolSettings")
+        ->setCurrentWidget(vltest::child<QWidget>(dialog, "tabsheetFolders"));
     vltest::child<QLineEdit>(dialog, "editFoldersFolderQuestions")->setFocus();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(vltest::child<QLineEdit>(dialog, "editFoldersFolderQuestions"), &enter);
@@ -234,19 +249,26 @@ TEST_F(GlobalOptions, EnterInTheMarginAndFontBoxesMovesToTheNextControlInTabOrde
     dialog.activateWindow();
     QApplication::setActiveWindow(&dialog);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    vltest::child<QTabWidget>(dialog, "pagecontrolSettings")->setCurrentWidget(vltest::child<QWidget>(dialog, "tabsheetReports"));
+    vltest::child<QTabWidget>(dialog, "pagecontrolSettings")
+        ->setCurrentWidget(vltest::child<QWidget>(dialog, "tabsheetReports"));
     auto focusOn = [](QWidget* control) {
         control->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
         return QApplication::focusWidget();
     };
     const std::vector<std::pair<QWidget*, QWidget*>> steps = {
-        {vltest::child<QSpinBox>(dialog, "raizespinnerReportsTopMargin"), vltest::child<QSpinBox>(dialog, "raizespinnerReportsLeftMargin")},
-        {vltest::child<QSpinBox>(dialog, "raizespinnerReportsLeftMargin"), vltest::child<QSpinBox>(dialog, "raizespinnerReportsBottomMargin")},
-        {vltest::child<QSpinBox>(dialog, "raizespinnerReportsBottomMargin"), vltest::child<QSpinBox>(dialog, "raizespinnerReportsRightMargin")},
-        {vltest::child<QSpinBox>(dialog, "raizespinnerReportsRightMargin"), vltest::child<QCheckBox>(dialog, "checkboxReportsDontPrintImages")},
-        {vltest::child<QComboBox>(dialog, "comboboxReportsFontName"), vltest::child<QSpinBox>(dialog, "raizespinnerReportsFontSize")},
-        {vltest::child<QSpinBox>(dialog, "raizespinnerReportsFontSize"), nullptr}, // wherever Tab goes from there
+        {vltest::child<QSpinBox>(dialog, "raizespinnerReportsTopMargin"),
+         vltest::child<QSpinBox>(dialog, "raizespinnerReportsLeftMargin")},
+        {vltest::child<QSpinBox>(dialog, "raizespinnerReportsLeftMargin"),
+         vltest::child<QSpinBox>(dialog, "raizespinnerReportsBottomMargin")},
+        {vltest::child<QSpinBox>(dialog, "raizespinnerReportsBottomMargin"),
+         vltest::child<QSpinBox>(dialog, "raizespinnerReportsRightMargin")},
+        {vltest::child<QSpinBox>(dialog, "raizespinnerReportsRightMargin"),
+         vltest::child<QCheckBox>(dialog, "checkboxReportsDontPrintImages")},
+        {vltest::child<QComboBox>(dialog, "comboboxReportsFontName"),
+         vltest::child<QSpinBox>(dialog, "raizespinnerReportsFontSize")},
+        {vltest::child<QSpinBox>(dialog, "raizespinnerReportsFontSize"),
+         nullptr}, // wherever Tab goes from there
     };
     for (const auto& [control, next] : steps) {
         SCOPED_TRACE(control->objectName().toStdString());
@@ -286,7 +308,8 @@ TEST_F(GlobalOptions, FolderButtonsPutTheChosenFolderIntoTheirEdit)
     vltest::child<QToolButton>(dialog, "speedbuttonFoldersFolderQuestions")->click();
     EXPECT_EQ(vltest::child<QLineEdit>(dialog, "editFoldersFolderQuestions")->text(), tmp.filePath("output"));
     vltest::child<QToolButton>(dialog, "speedbuttonFoldersFolderGraphicFiles")->click();
-    EXPECT_EQ(vltest::child<QLineEdit>(dialog, "editFoldersFolderGraphicFiles")->text(), globalSettings.folderGraphicFiles);
+    EXPECT_EQ(vltest::child<QLineEdit>(dialog, "editFoldersFolderGraphicFiles")->text(),
+              globalSettings.folderGraphicFiles);
 }
 
 // A data folder may be named anew and is made at once when the user agrees; the server's folder
@@ -305,14 +328,15 @@ TEST_F(GlobalOptions, DataFoldersMayBeNamedAnewAndMadeTheServerFolderMustExist)
     EXPECT_EQ(vltest::child<QLineEdit>(dialog, "editFoldersFolderAnswerFiles")->text(), made);
     EXPECT_TRUE(QFileInfo(made).isDir());
     vltest::child<QToolButton>(dialog, "speedbuttonFoldersFolderOutputFiles")->click();
-    EXPECT_EQ(vltest::child<QLineEdit>(dialog, "editFoldersFolderOutputFiles")->text(), globalSettings.folderOutputFiles);
+    EXPECT_EQ(vltest::child<QLineEdit>(dialog, "editFoldersFolderOutputFiles")->text(),
+              globalSettings.folderOutputFiles);
     EXPECT_FALSE(QFileInfo::exists(refused));
     EXPECT_EQ(errors(), QStringList({"The specified directory does not exist. Create it?",
                                      "The specified directory does not exist. Create it?"}));
     vltest::child<QToolButton>(dialog, "speedbuttonFoldersFolderVelresp")->click();
     EXPECT_EQ(boxes.folderChoices(),
-              std::vector<vl::FolderChoice>({vl::FolderChoice::MayName, vl::FolderChoice::MayName,
-                                             vl::FolderChoice::Existing}));
+              std::vector<vl::FolderChoice>(
+                  {vl::FolderChoice::MayName, vl::FolderChoice::MayName, vl::FolderChoice::Existing}));
     EXPECT_TRUE(boxes.allAnswersUsed());
 }
 
