@@ -1,9 +1,14 @@
 #include "analysis/model/VL_ana.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <limits>
-#include <stdexcept>
+#include <memory>
 #include <new>
+#include <stdexcept>
 #include <QLocale>
 #include <QScopeGuard>
 
@@ -113,6 +118,203 @@ std::optional<QDate> RuleDate(QStringView text)
     if (!date.isValid())
         return std::nullopt;
     return date;
+}
+
+// ---- the text store -------------------------------------------------------------------------
+
+TVLTextStore::~TVLTextStore()
+{
+    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+        const quint32 first = b == 0 ? 0 : FirstBlock + quint32(b - 1) * PerBlock;
+        const quint32 capacity = b == 0 ? FirstBlock : PerBlock;
+        std::destroy_n(m_blocks[b], std::min(capacity, m_size - first));
+        BulkFree(m_blocks[b], capacity * sizeof(QString));
+    }
+}
+
+QString* TVLTextStore::slotOf(quint32 id)
+{
+    if (id < FirstBlock) {
+        if (m_blocks.empty())
+            m_blocks.push_back(static_cast<QString*>(BulkAllocate(FirstBlock * sizeof(QString))));
+        return m_blocks[0] + id;
+    }
+    const quint32 rest = id - FirstBlock;
+    if (rest % PerBlock == 0 && m_blocks.size() == 1 + rest / PerBlock)
+        m_blocks.push_back(static_cast<QString*>(BulkAllocate(PerBlock * sizeof(QString))));
+    return m_blocks[1 + rest / PerBlock] + rest % PerBlock;
+}
+
+QString TVLTextStore::make(QStringView text)
+{
+    const qsizetype n = text.size();
+    if (n == 0)
+        return QString();
+    if (n + 1 > BlockChars / 16)
+        return text.toString(); // a long text on its own
+    if (!m_characters.d_ptr() || m_used + n + 1 > m_capacity) {
+        m_characters = QString::DataPointer(QTypedArrayData<char16_t>::allocate(BlockChars));
+        m_used = 0;
+        m_capacity = BlockChars;
+    }
+    char16_t* at = m_characters.data() + m_used;
+    std::memcpy(at, text.utf16(), std::size_t(n) * sizeof(char16_t));
+    at[n] = 0; // a text reads as a terminated string, as any other QString
+    m_used += n + 1;
+    m_characters.d_ptr()->ref();
+    return QString(QString::DataPointer(m_characters.d_ptr(), at, n));
+}
+
+quint32 TVLTextStore::add(QStringView text)
+{
+    if (m_size == std::numeric_limits<quint32>::max())
+        throw std::length_error("Too many answers for one analysis");
+    new (slotOf(m_size)) QString(make(text));
+    return m_size++;
+}
+
+bool TVLTextStore::matches(const Slot& slot, QStringView text, quint16 hashBits) const
+{
+    if ((slot.mark & ~InlineMark) != hashBits)
+        return false;
+    const qsizetype n = text.size();
+    const char16_t* units = text.utf16();
+    if (slot.mark & InlineMark) {
+        if (slot.length != n)
+            return false;
+        for (qsizetype i = 0; i < n; ++i)
+            if (units[i] != char16_t(quint8(slot.ascii[i])))
+                return false;
+        return true;
+    }
+    if (slot.length == LongText)
+        return (*this)[slot.idPlusOne - 1] == text;
+    return slot.length == n && std::memcmp(slot.characters, units, std::size_t(n) * sizeof(char16_t)) == 0;
+}
+
+void TVLTextStore::place(quint32 id, std::size_t hash)
+{
+    const QString& text = (*this)[id];
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t h = hash & mask;
+    while (m_slots[h].idPlusOne != 0)
+        h = (h + 1) & mask;
+    Slot& slot = m_slots[h];
+    slot.idPlusOne = id + 1;
+    slot.mark = quint16(hash >> 48) & ~InlineMark;
+    const qsizetype n = text.size();
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    bool ascii = n <= InlineChars;
+    for (qsizetype i = 0; i < n && ascii; ++i)
+        ascii = units[i] < 0x80;
+    if (ascii) {
+        slot.length = quint16(n);
+        slot.mark |= InlineMark;
+        for (qsizetype i = 0; i < n; ++i)
+            slot.ascii[i] = char(units[i]);
+    } else {
+        slot.length = n < LongText ? quint16(n) : LongText;
+        slot.characters = units;
+    }
+    ++m_filled;
+}
+
+void TVLTextStore::rehash(std::size_t slots)
+{
+    m_slots = TBulkBuffer<Slot>(slots);
+    for (std::size_t i = 0; i < slots; ++i)
+        m_slots[i].idPlusOne = 0;
+    m_filled = 0;
+    for (quint32 id = 0; id < m_size; ++id)
+        place(id, qHash(QStringView((*this)[id])));
+}
+
+void TVLTextStore::reserveLookup(std::size_t more)
+{
+    // At most half full, doubling when it would be more.
+    if ((m_filled + more) * 2 > m_slots.size())
+        rehash(std::max<std::size_t>(1024, std::bit_ceil((std::size_t(m_size) + more) * 2 + 1)));
+}
+
+quint32 TVLTextStore::find(QStringView text, std::size_t hash)
+{
+    const quint16 hashBits = quint16(hash >> 48) & ~InlineMark;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t h = hash & mask;; h = (h + 1) & mask) {
+        const Slot& slot = m_slots[h];
+        if (slot.idPlusOne == 0) {
+            const quint32 id = add(text);
+            place(id, hash);
+            return id;
+        }
+        if (matches(slot, text, hashBits))
+            return slot.idPlusOne - 1;
+    }
+}
+
+quint32 TVLTextStore::intern(QStringView text)
+{
+    reserveLookup(1);
+    return find(text, qHash(text));
+}
+
+TVLTextStore::Shared& TVLTextStore::recent(const QString& text)
+{
+    if (m_shared.empty())
+        m_shared.assign(Recent, Shared{nullptr, 0, 0});
+    const auto storage = reinterpret_cast<std::uintptr_t>(text.constData());
+    return m_shared[((storage >> 1) * 0x9E3779B97F4A7C15ull) >> 52];
+}
+
+quint32 TVLTextStore::internShared(const QString& text)
+{
+    Shared& known = recent(text);
+    if (known.storage == text.constData() && known.length == text.size())
+        return known.id;
+    const quint32 id = intern(text);
+    known = {text.constData(), text.size(), id};
+    return id;
+}
+
+void TVLTextStore::internShared(const QString* texts, quint32* ids, std::size_t n)
+{
+    reserveLookup(n);
+    m_hashes.resize(n);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (ids[k] != Unknown)
+            continue;
+        const Shared& known = recent(texts[k]);
+        if (known.storage == texts[k].constData() && known.length == texts[k].size()) {
+            ids[k] = known.id;
+            continue;
+        }
+        m_hashes[k] = qHash(QStringView(texts[k]));
+        __builtin_prefetch(&m_slots[m_hashes[k] & mask]);
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        if (ids[k] != Unknown)
+            continue;
+        Shared& known = recent(texts[k]);
+        if (known.storage == texts[k].constData() && known.length == texts[k].size()) {
+            ids[k] = known.id; // an earlier text of this batch
+            continue;
+        }
+        ids[k] = find(texts[k], m_hashes[k]);
+        known = {texts[k].constData(), texts[k].size(), ids[k]};
+    }
+}
+
+void TVLTextStore::forgetShared()
+{
+    std::fill(m_shared.begin(), m_shared.end(), Shared{nullptr, 0, 0});
+}
+
+void TVLTextStore::dropLookup()
+{
+    m_slots.reset();
+    m_filled = 0;
+    std::vector<Shared>().swap(m_shared);
 }
 
 // ---- the engine -----------------------------------------------------------------------------
@@ -286,11 +488,56 @@ bool TVLAnalyse::MatchGroupingLevel(qint32 grouping) const
     }
 }
 
-std::vector<const TVLQuestionFields*> TVLAnalyse::checkedQuestions()
+std::size_t TVLAnalyse::GroupingSet::slot(qint32 grouping) const
+{
+    return std::size_t((quint32(grouping) * 0x9E3779B1u) >> 7) & (m_slots.size() - 1);
+}
+
+bool TVLAnalyse::GroupingSet::contains(qint32 grouping) const
+{
+    if (m_count == 0)
+        return false;
+    const quint64 wanted = quint64(quint32(grouping)) | (quint64(1) << 32);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t h = slot(grouping);; h = (h + 1) & mask) {
+        if (m_slots[h] == wanted)
+            return true;
+        if (m_slots[h] == 0)
+            return false;
+    }
+}
+
+void TVLAnalyse::GroupingSet::insert(qint32 grouping)
+{
+    if (contains(grouping))
+        return;
+    if ((m_count + 1) * 2 > m_slots.size()) {
+        std::vector<quint64> old = std::move(m_slots);
+        m_slots.assign(std::max<std::size_t>(64, old.size() * 2), 0);
+        m_count = 0;
+        for (quint64 s : old)
+            if (s != 0)
+                insert(qint32(quint32(s)));
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t h = slot(grouping);
+    while (m_slots[h] != 0)
+        h = (h + 1) & mask;
+    m_slots[h] = quint64(quint32(grouping)) | (quint64(1) << 32);
+    ++m_count;
+}
+
+void TVLAnalyse::GroupingSet::clear()
+{
+    m_slots.clear();
+    m_count = 0;
+}
+
+std::vector<TVLAnalyse::CheckedQuestion> TVLAnalyse::checkedQuestions()
 {
     TdataMain& d = m_data;
     vl::ClientDataSet& table = *d.cdsTableQuestionnaireANALYSE;
-    std::vector<const TVLQuestionFields*> result;
+    std::vector<const TVLQuestionFields*> found;
     const vl::ScanGuard scan(table);
     QStringList taken;
     std::size_t position = 0;
@@ -315,20 +562,32 @@ std::vector<const TVLQuestionFields*> TVLAnalyse::checkedQuestions()
             else
                 own.othersExist = true;
         }
-        result.push_back(&q);
+        found.push_back(&q);
     }
+    std::vector<CheckedQuestion> result;
+    for (const TVLQuestionFields* q : found)
+        result.push_back({q, &m_questionRules.at(q)});
     return result;
 }
 
 void TVLAnalyse::GatherRawRecords()
 {
-    rawRecords.clear();
+    rawRecords.entries().clear();
+    m_tables.rawPairs.clear();
+    m_pairStarts.clear();
+    m_pairCounts.clear();
     skippedSessions.clear();
     exclusionList.clear();
-    const auto emptyExclusions = qScopeGuard([this] { exclusionList.clear(); });
+    const auto emptyExclusions = qScopeGuard([this] {
+        exclusionList.clear();
+        // Finding texts is needed while gathering only.
+        m_tables.texts.dropLookup();
+        for (auto& [question, rules] : m_questionRules)
+            std::vector<qint8>().swap(rules.outcome);
+    });
 
     TdataMain& d = m_data;
-    const std::vector<const TVLQuestionFields*> questions = checkedQuestions();
+    const std::vector<CheckedQuestion> questions = checkedQuestions();
     vl::ClientDataSet& sessions = *d.cdsTableQuestionnaireSessionsANALYSE;
     const vl::ScanGuard scan(sessions);
     std::size_t position = 0;
@@ -352,14 +611,13 @@ void TVLAnalyse::GatherRawRecords()
     }
 }
 
-void TVLAnalyse::gatherSession(const TVLSessionFields& session,
-                               const std::vector<const TVLQuestionFields*>& questions)
+void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vector<CheckedQuestion>& questions)
 {
     TdataMain& d = m_data;
     vl::ClientDataSet& answers = *d.cdsTableQuestionnaireSessionANALYSE;
     answers.disableControls();
     const auto closeAnswers = qScopeGuard([this, &answers] {
-        m_sharedTexts.clear();
+        m_tables.texts.forgetShared();
         try {
             answers.close();
         } catch (...) {
@@ -371,6 +629,7 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session,
     vl::Field& groupingField = *d.cdsTableQuestionnaireSessionANALYSEGrouping;
     vl::Field& questionField = *d.cdsTableQuestionnaireSessionANALYSEQuestionIndicator;
     vl::Field& answerField = *d.cdsTableQuestionnaireSessionANALYSEAnswer;
+    const CheckedQuestion* reading = nullptr;
     try {
         answers.close();
         const QString path = m_request.layout.sessionTable(session.SessionIndicator);
@@ -380,137 +639,360 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session,
         answers.open();
         answers.setLogChanges(false);
         QVariantList key{QString()};
-        for (const TVLQuestionFields* question : questions) {
-            key[0] = question->QuestionIndicator;
+        for (const CheckedQuestion& question : questions) {
+            const QString& wanted = question.fields->QuestionIndicator;
+            key[0] = wanted;
             if (!answers.findKey(key))
                 continue;
+            reading = &question;
+            // The table shares one text among its records that hold the same identifier, so once
+            // an exact match is found the others are mostly found by their storage.
+            QString exact;
             // The index ignores case, so "Q1" and "q1" may stand interleaved: the walk goes
             // through the whole run of the key and keeps the exact matches.
             for (; !answers.eof(); answers.next()) {
                 const QString id = questionField.asString();
-                if (!SameText(id, question->QuestionIndicator)) {
-                    if (QString::compare(id, question->QuestionIndicator, Qt::CaseInsensitive) != 0)
-                        break;
-                    continue;
+                if (!SameText(id, exact)) {
+                    if (!SameText(id, wanted)) {
+                        if (QString::compare(id, wanted, Qt::CaseInsensitive) != 0)
+                            break;
+                        continue;
+                    }
+                    exact = id;
                 }
-                gatherAnswer(session, *question, qint32(groupingField.asInteger()), answerField.asString());
+                admitAnswer(question, qint32(groupingField.asInteger()), answerField.asString());
             }
+            reading = nullptr;
+            keepAdmitted(session, question);
         }
     } catch (const std::bad_alloc&) {
         throw;
+    } catch (const std::length_error&) {
+        throw;
     } catch (const std::exception&) {
+        // What the failing question gave before the failure stays, as every answer before it does.
+        if (reading)
+            keepAdmitted(session, *reading);
         skippedSessions << session.SessionIndicator;
     }
 }
 
-void TVLAnalyse::gatherAnswer(const TVLSessionFields& session, const TVLQuestionFields& question,
-                              qint32 grouping, const QString& answer)
+quint32 TVLAnalyse::blankText()
+{
+    if (m_blankText == quint32(-1))
+        m_blankText = m_tables.texts.intern(BlankAnswerText);
+    return m_blankText;
+}
+
+void TVLAnalyse::admitAnswer(const CheckedQuestion& question, qint32 grouping, const QString& answer)
 {
     if (!AcceptBlank(answer))
         return;
-    if (!matchQuestionRules(question, answer)) {
-        // Cross matching: a respondent who fails the rules loses every answer met after this one.
-        if (m_request.tieConditions)
-            exclusionList.insert(grouping);
-        return;
+    quint32 text = TVLTextStore::Unknown;
+    if (!m_rules.empty()) {
+        // A question's rules give one outcome per answer text; many answers share a text.
+        QuestionRules& own = *question.rules;
+        bool passes = true;
+        if (!own.rules.empty() && !(m_request.orDown && !m_request.andDown && own.othersExist)) {
+            text = m_tables.texts.internShared(answer);
+            if (own.outcome.size() <= text)
+                own.outcome.resize(std::max<std::size_t>(std::size_t(text) + 1, own.outcome.size() * 2), -1);
+            if (own.outcome[text] < 0)
+                own.outcome[text] = matchQuestionRules(*question.fields, answer) ? 1 : 0;
+            passes = own.outcome[text] == 1;
+        } else {
+            passes = matchQuestionRules(*question.fields, answer);
+        }
+        if (!passes) {
+            // Cross matching: a respondent who fails the rules loses every answer met after this one.
+            if (m_request.tieConditions)
+                exclusionList.insert(grouping);
+            return;
+        }
     }
-    if (exclusionList.count(grouping) || !MatchGroupingLevel(grouping))
+    if (exclusionList.contains(grouping) || !MatchGroupingLevel(grouping))
         return;
-    TVLRawIntegralRecord& record = rawRecords.emplace_back();
-    record.session = &session;
-    record.question = &question;
-    record.Grouping = grouping;
-    record.answer = IsBlankText(answer) ? &BlankAnswerText : keepText(answer);
+    if (IsBlankText(answer))
+        text = blankText();
+    m_admittedTexts.push_back(answer);
+    m_admittedIds.push_back(text);
+    m_admittedGroupings.push_back(grouping);
 }
 
-const QString* TVLAnalyse::keepText(const QString& text)
+void TVLAnalyse::keepAdmitted(const TVLSessionFields& session, const CheckedQuestion& question)
 {
-    // A table shares one text among its records that hold the same answer; so do the records.
-    const auto found = m_sharedTexts.find(text.constData());
-    if (found != m_sharedTexts.end() && found->second->size() == text.size())
-        return found->second;
-    const QString* kept = &m_texts.emplace_back(text);
-    m_sharedTexts[text.constData()] = kept;
-    return kept;
+    const std::size_t n = m_admittedTexts.size();
+    const auto empty = qScopeGuard([this] {
+        m_admittedTexts.clear();
+        m_admittedIds.clear();
+        m_admittedGroupings.clear();
+    });
+    if (n == 0)
+        return;
+    if (rawRecords.size() + n > std::numeric_limits<quint32>::max() ||
+        m_tables.rawPairs.size() >= std::numeric_limits<quint32>::max() - 1)
+        throw std::length_error("Too many answers for one analysis");
+    m_tables.texts.internShared(m_admittedTexts.data(), m_admittedIds.data(), n);
+    // The records of this session and question share one pair.
+    const quint32 pair = quint32(m_tables.rawPairs.size());
+    m_tables.rawPairs.push_back({&session, question.fields, nullptr});
+    m_pairStarts.push_back(quint32(rawRecords.size()));
+    m_pairCounts.push_back(quint32(n));
+    TChunkedArray<TVLRawEntry>& raw = rawRecords.entries();
+    for (std::size_t k = 0; k < n; ++k)
+        raw.push_back({pair, m_admittedGroupings[k], m_admittedIds[k]});
 }
 
-// ---- grouping -------------------------------------------------------------------------------
+// ---- sorting ----------------------------------------------------------------------------------
 
 namespace {
 
-// What a sort compares first: two numbers and whether they decide equality on their own. Each
-// sort's keys follow its predicate, which decides wherever the keys are equal but not exact, so
-// the result is the predicate's stable order, reached mostly without touching a record.
-struct TSortKeys
+unsigned bitsFor(quint64 value)
 {
-    quint64 major = 0;
-    quint64 minor = 0;
-    bool exact = true;
+    return unsigned(std::bit_width(value));
+}
+
+__extension__ typedef unsigned __int128 Wide;
+
+// Scratch of the sorts, kept from one bucket to the next.
+struct SortScratch
+{
+    TBulkBuffer<quint64> words;
+    TBulkBuffer<quint64> spare;
+    TBulkBuffer<Wide> wideWords;
+    TBulkBuffer<Wide> wideSpare;
+    TBulkBuffer<quint32> items;
 };
 
-struct TSortEntry
+template <typename Word> TBulkBuffer<Word>& atLeast(TBulkBuffer<Word>& buffer, std::size_t n)
 {
-    quint64 major;
-    quint64 minor;
-    quint32 index;
-    quint32 exact;
-};
-
-quint64 pair(quint32 high, quint32 low)
-{
-    return (quint64(high) << 32) | low;
+    if (buffer.size() < n)
+        buffer = TBulkBuffer<Word>(std::max(n, buffer.size() * 2));
+    return buffer;
 }
 
-quint32 signedOrder(qint32 value)
+// Sorts the items at places 0..n-1 stably by up to three key fields (most significant first) and
+// hands the order to `use` as a function from place to item. itemAt(place) gives the item at a
+// place before the sort, keyOf(item) its fields. Items already in order are handed on as they
+// are; otherwise the fields are packed with the item's place below them into one word (of 64
+// bits, or 128 where they need more) and the words radix sorted.
+template <std::size_t Fields, typename ItemAt, typename KeyOf, typename Use>
+void sortItems(std::size_t n, ItemAt itemAt, KeyOf keyOf, Use use, SortScratch& scratch)
 {
-    return quint32(value) ^ 0x80000000u;
-}
-
-quint32 largerFirst(qint32 count)
-{
-    return quint32(std::numeric_limits<qint32>::max() - count) ^ 0x80000000u;
-}
-
-TSortKeys withAnswer(quint64 major, const TVLRawIntegralRecord& r, bool considerDataTypes)
-{
-    const TTextKey answer = AnswerKey(r, considerDataTypes);
-    return {major, answer.key, answer.exact};
-}
-
-// The records in the predicate's stable order.
-template <typename Record, typename Allocator, typename Less, typename Keys>
-std::vector<const Record*> keyedSort(const std::vector<Record, Allocator>& records, Less less, Keys keys)
-{
-    std::vector<TSortEntry, TBulkAllocator<TSortEntry>> entries(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const TSortKeys k = keys(records[i]);
-        entries[i] = {k.major, k.minor, quint32(i), k.exact ? 1u : 0u};
+    using Key = std::array<quint64, Fields>;
+    Key low;
+    Key high;
+    low.fill(std::numeric_limits<quint64>::max());
+    high.fill(0);
+    bool sorted = true;
+    Key previous{};
+    for (std::size_t k = 0; k < n; ++k) {
+        const Key key = keyOf(itemAt(k));
+        for (std::size_t f = 0; f < Fields; ++f) {
+            low[f] = std::min(low[f], key[f]);
+            high[f] = std::max(high[f], key[f]);
+        }
+        if (k > 0 && sorted && key < previous)
+            sorted = false;
+        previous = key;
     }
-    StableMergeSort(entries, [&records, &less](const TSortEntry& a, const TSortEntry& b) {
-        if (a.major != b.major)
-            return a.major < b.major;
-        if (a.minor != b.minor)
-            return a.minor < b.minor;
-        if (a.exact && b.exact)
-            return false;
-        return less(records[a.index], records[b.index]);
+    if (sorted) {
+        use(itemAt);
+        return;
+    }
+    std::array<unsigned, Fields> width;
+    unsigned keyBits = 0;
+    for (std::size_t f = 0; f < Fields; ++f) {
+        width[f] = bitsFor(high[f] - low[f]);
+        keyBits += width[f];
+    }
+    const unsigned placeBits = bitsFor(n - 1);
+    const auto run = [&](auto& words, auto& spare) {
+        using Word = std::remove_reference_t<decltype(words[0])>;
+        atLeast(words, n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const Key key = keyOf(itemAt(k));
+            Word w = 0;
+            for (std::size_t f = 0; f < Fields; ++f)
+                w = (w << width[f]) | Word(key[f] - low[f]);
+            words[k] = (w << placeBits) | Word(k);
+        }
+        RadixSortWords(words, spare, n, placeBits, placeBits + keyBits);
+        const Word mask = (Word(1) << placeBits) - 1;
+        use([&words, mask, &itemAt](std::size_t place) { return itemAt(std::size_t(words[place] & mask)); });
+    };
+    if (keyBits + placeBits <= 64)
+        run(scratch.words, scratch.spare);
+    else
+        run(scratch.wideWords, scratch.wideSpare);
+}
+
+// Sorts the raw records stably by the key of their pair (major) and then by up to three fields of
+// their own, and hands the result to `use` bucket by bucket: the records of all pairs with one
+// major key, as a function from place to record and a count. A pair's records stand together in
+// gathering order, so only the records of one bucket are sorted at a time.
+template <std::size_t Fields, typename MajorOf, typename KeyOf, typename Use>
+void sortByBuckets(const std::vector<quint32>& starts, const std::vector<quint32>& counts, MajorOf majorOf,
+                   KeyOf keyOf, Use use)
+{
+    std::vector<quint32> pairs(starts.size());
+    for (std::size_t p = 0; p < pairs.size(); ++p)
+        pairs[p] = quint32(p);
+    std::stable_sort(pairs.begin(), pairs.end(), [&majorOf](quint32 a, quint32 b) { return majorOf(a) < majorOf(b); });
+    SortScratch scratch;
+    for (std::size_t b = 0; b < pairs.size();) {
+        std::size_t e = b + 1;
+        while (e < pairs.size() && majorOf(pairs[e]) == majorOf(pairs[b]))
+            ++e;
+        std::size_t count = 0;
+        bool contiguous = true;
+        for (std::size_t p = b; p < e; ++p) {
+            contiguous = contiguous && (p == b || starts[pairs[p]] == starts[pairs[p - 1]] + counts[pairs[p - 1]]);
+            count += counts[pairs[p]];
+        }
+        const auto sortBucket = [&](auto itemAt) {
+            sortItems<Fields>(
+                count, itemAt, keyOf, [&](auto recordAt) { use(recordAt, count); }, scratch);
+        };
+        if (contiguous) {
+            const std::size_t start = starts[pairs[b]];
+            sortBucket([start](std::size_t place) { return start + place; });
+        } else {
+            TBulkBuffer<quint32>& items = atLeast(scratch.items, count);
+            std::size_t k = 0;
+            for (std::size_t p = b; p < e; ++p)
+                for (quint32 j = 0; j < counts[pairs[p]]; ++j)
+                    items[k++] = starts[pairs[p]] + j;
+            sortBucket([&items](std::size_t place) { return std::size_t(items[place]); });
+        }
+        b = e;
+    }
+}
+
+// How an answer orders, by the type of its question: by its bytes, its number or its date key.
+enum AnswerClass : quint8 { ByBytes, ByNumber, ByDate };
+
+AnswerClass answerClass(const TVLQuestionFields& question, bool considerDataTypes)
+{
+    if (!considerDataTypes)
+        return ByBytes;
+    switch (question.QuestionType) {
+    case u'N':
+        return ByNumber;
+    case u'D':
+        return ByDate;
+    default:
+        return ByBytes;
+    }
+}
+
+// The place of each answer text among the texts that records of one class use, in that class's
+// order; texts the order finds equal share a place. Only the texts a sort meets are ranked.
+struct AnswerRanks
+{
+    std::vector<quint32> rank[3];
+};
+
+template <typename Entries, typename ClassOf>
+AnswerRanks rankAnswers(const TVLTextStore& texts, const Entries& entries, ClassOf classOf)
+{
+    std::vector<quint8> used(texts.size(), 0);
+    entries.forEachBlock([&](const auto* e, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            used[e[i].answer] |= quint8(1u << classOf(e[i].pair));
     });
-    std::vector<const Record*> sorted;
-    sorted.reserve(entries.size());
-    for (const TSortEntry& entry : entries)
-        sorted.push_back(&records[entry.index]);
-    return sorted;
+    AnswerRanks ranks;
+    for (int c = ByBytes; c <= ByDate; ++c) {
+        std::vector<quint32> ids;
+        for (quint32 id = 0; id < texts.size(); ++id)
+            if (used[id] & (1u << c))
+                ids.push_back(id);
+        if (ids.empty())
+            continue;
+        std::vector<quint32>& rank = ranks.rank[c];
+        rank.resize(texts.size());
+        // Gives each text of ids (in the class's order) its place; equal neighbours share it.
+        const auto assign = [&](auto same) {
+            quint32 r = 0;
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                if (i > 0 && !same(i - 1, i))
+                    ++r;
+                rank[ids[i]] = r;
+            }
+        };
+        switch (c) {
+        case ByNumber: {
+            std::vector<std::pair<qint64, quint32>> values;
+            values.reserve(ids.size());
+            for (quint32 id : ids)
+                values.emplace_back(LeadingInteger(texts[id]), id);
+            std::sort(values.begin(), values.end());
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                ids[i] = values[i].second;
+            assign([&values](std::size_t a, std::size_t b) { return values[a].first == values[b].first; });
+            break;
+        }
+        case ByDate: {
+            std::vector<std::pair<TDateSortKey, quint32>> keys;
+            keys.reserve(ids.size());
+            for (quint32 id : ids)
+                keys.emplace_back(DateSortKey(texts[id]), id);
+            std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+                return CompareTextBytes(a.first.view(), b.first.view()) < 0;
+            });
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                ids[i] = keys[i].second;
+            assign([&keys](std::size_t a, std::size_t b) {
+                return CompareTextBytes(keys[a].first.view(), keys[b].first.view()) == 0;
+            });
+            break;
+        }
+        default: {
+            std::vector<std::pair<TTextKey, quint32>> keys;
+            keys.reserve(ids.size());
+            for (quint32 id : ids)
+                keys.emplace_back(TextKey(texts[id]), id);
+            const auto compare = [&texts](const std::pair<TTextKey, quint32>& a, const std::pair<TTextKey, quint32>& b) {
+                if (a.first.key != b.first.key)
+                    return a.first.key < b.first.key ? -1 : 1;
+                if (a.first.exact && b.first.exact)
+                    return 0;
+                return CompareTextBytes(texts[a.second], texts[b.second]);
+            };
+            std::sort(keys.begin(), keys.end(), [&compare](const auto& a, const auto& b) { return compare(a, b) < 0; });
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                ids[i] = keys[i].second;
+            assign([&](std::size_t a, std::size_t b) { return compare(keys[a], keys[b]) == 0; });
+            break;
+        }
+        }
+    }
+    return ranks;
+}
+
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return sum;
+}
+
+// `times` additions of `value` to `sum`, each held to the 64-bit range.
+qint64 addRepeatedly(qint64 sum, qint64 value, qint64 times)
+{
+    qint64 product = 0;
+    qint64 total = 0;
+    if (!__builtin_mul_overflow(value, times, &product) && !__builtin_add_overflow(sum, product, &total))
+        return total; // no partial sum leaves the range either
+    for (qint64 i = 0; i < times; ++i)
+        sum = saturatingAdd(sum, value);
+    return sum;
 }
 
 } // namespace
 
-template <typename Less, typename Keys>
-std::vector<const TVLRawIntegralRecord*> TVLAnalyse::sortedRawRecords(Less less, Keys keys) const
-{
-    if (rawRecords.size() > std::numeric_limits<quint32>::max())
-        throw std::length_error("Too many answers for one analysis");
-    return keyedSort(rawRecords, less, keys);
-}
+// ---- grouping -------------------------------------------------------------------------------
 
 void TVLAnalyse::rankSessionsAndQuestions()
 {
@@ -565,7 +1047,8 @@ void TVLAnalyse::GroupRecords()
 {
     if (rawRecords.empty())
         throw TVLNoDataError();
-    groupedRecords.clear();
+    groupedRecords.entries().clear();
+    m_tables.groupedPairs.clear();
     m_runs.clear();
     const TDateTriple today = TDateTriple::fromDate(QDate::currentDate());
     m_crossSession = TVLSessionFields();
@@ -591,109 +1074,95 @@ void TVLAnalyse::GroupRecords()
     }
 }
 
-namespace {
-
-qint64 saturatingAdd(qint64 a, qint64 b)
-{
-    qint64 sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-    return sum;
-}
-
-} // namespace
-
 // Methods 1 (session and question, summarised), 2 (session and question, one record per answer)
-// and 3 (question across sessions, summarised).
+// and 3 (question across sessions, summarised): the records sorted by run (session and question,
+// or question) and answer, then walked run by run.
 void TVLAnalyse::GroupSummarised(int method)
 {
     const bool acrossSessions = method == 3;
     const bool types = m_request.considerDataTypes;
-    const std::vector<const TVLRawIntegralRecord*> sorted =
-        acrossSessions
-            ? sortedRawRecords(
-                  LessByQuestionAnswer{types},
-                  [types](const TVLRawIntegralRecord& r) { return withAnswer(r.question->idRank, r, types); })
-            : sortedRawRecords(LessBySessionQuestionAnswer{types}, [types](const TVLRawIntegralRecord& r) {
-                  return withAnswer(pair(r.session->rank, r.question->idRank), r, types);
-              });
-    const std::size_t n = sorted.size();
-    const auto sameRun = [acrossSessions](const TVLRawIntegralRecord& a, const TVLRawIntegralRecord& b) {
-        return SameText(a.QuestionIndicator(), b.QuestionIndicator()) &&
-               (acrossSessions || SameText(a.SessionIndicator(), b.SessionIndicator()));
-    };
-    const auto sameGroup = [method, &sameRun](const TVLRawIntegralRecord& a, const TVLRawIntegralRecord& b) {
-        return method != 2 && sameRun(a, b) && SameText(a.Answer(), b.Answer());
-    };
-    std::size_t groups = n == 0 ? 0 : 1;
-    for (std::size_t i = 1; i < n; ++i)
-        groups += !sameGroup(*sorted[i - 1], *sorted[i]);
-    groupedRecords.reserve(groups);
+    const std::vector<TVLRecordPair>& pairs = m_tables.rawPairs;
+    const TChunkedArray<TVLRawEntry>& raw = rawRecords.entries();
+    const TVLTextStore& texts = m_tables.texts;
 
-    std::size_t head = 0;
-    while (head < n) {
-        const TVLRawIntegralRecord& first = *sorted[head];
-        std::size_t end = head + 1;
-        while (end < n && sameRun(first, *sorted[end]))
-            ++end;
-
-        TVLRunValues& run = m_runs.emplace_back();
-        run.TotalCount = qint32(end - head);
-        if (first.QuestionType() == u'N') {
-            for (std::size_t i = head; i < end; ++i)
-                run.Sum = saturatingAdd(run.Sum, sorted[i]->Value());
-            run.Average = run.Sum / run.TotalCount;
-        }
-        run.highest = sorted[end - 1]->answer;
-        run.lowest = sorted[head]->answer;
-        const TVLSessionFields* session = acrossSessions ? &m_crossSession : first.session;
-
-        std::size_t group = head;
-        while (group < end) {
-            std::size_t next = group + 1;
-            while (next < end && sameGroup(*sorted[group], *sorted[next]))
-                ++next;
-            const TVLRawIntegralRecord& answer = *sorted[group];
-            TVLGroupedIntegralRecord& record = groupedRecords.emplace_back();
-            record.session = session;
-            record.question = first.question;
-            record.Grouping = method == 2 ? answer.Grouping : 0;
-            record.answer = answer.answer;
-            record.Count = qint32(next - group);
-            record.run = &run;
-            group = next;
-        }
-        head = end;
+    // A run's key from its pair: the ranks of its session and question, or of its question.
+    quint64 questions = 0;
+    for (const TVLQuestionFields& q : m_questions)
+        questions = std::max<quint64>(questions, q.idRank + 1);
+    std::vector<quint64> runKey(pairs.size());
+    std::vector<quint8> classOf(pairs.size());
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        runKey[p] = acrossSessions ? pairs[p].question->idRank
+                                   : pairs[p].session->rank * questions + pairs[p].question->idRank;
+        classOf[p] = answerClass(*pairs[p].question, types);
     }
+    const AnswerRanks ranks = rankAnswers(texts, raw, [&classOf](quint32 p) { return classOf[p]; });
+
+    // Each bucket is one run.
+    TChunkedArray<TVLGroupedEntry>& grouped = groupedRecords.entries();
+    sortByBuckets<1>(
+        m_pairStarts, m_pairCounts, [&runKey](quint32 p) { return runKey[p]; },
+        [&](std::size_t i) {
+            const TVLRawEntry& e = raw[i];
+            return std::array<quint64, 1>{ranks.rank[classOf[e.pair]][e.answer]};
+        },
+        [&](auto recordAt, std::size_t n) {
+            const TVLRawEntry& first = raw[recordAt(0)];
+            TVLRunValues& run = m_runs.emplace_back();
+            run.TotalCount = qint32(n);
+            const TVLRecordPair& firstPair = pairs[first.pair];
+            const bool numeric = firstPair.question->QuestionType == u'N';
+            run.lowest = &texts[first.answer];
+            run.highest = &texts[raw[recordAt(n - 1)].answer];
+            const quint32 groupedPair = quint32(m_tables.groupedPairs.size());
+            m_tables.groupedPairs.push_back(
+                {acrossSessions ? &m_crossSession : firstPair.session, firstPair.question, &run});
+            std::size_t group = 0;
+            while (group < n) {
+                const TVLRawEntry& answer = raw[recordAt(group)];
+                std::size_t next = group + 1;
+                if (method != 2)
+                    while (next < n && raw[recordAt(next)].answer == answer.answer)
+                        ++next;
+                const qint32 count = qint32(next - group);
+                if (numeric)
+                    run.Sum = addRepeatedly(run.Sum, LeadingInteger(texts[answer.answer]), count);
+                grouped.push_back({groupedPair, method == 2 ? answer.grouping : 0, answer.answer, count});
+                group = next;
+            }
+            if (numeric)
+                run.Average = run.Sum / run.TotalCount;
+        });
 }
 
-// Method 4: the number of answers of each question across sessions.
+// Method 4: the number of answers of each question across sessions, in the order of the
+// questions' identifiers.
 void TVLAnalyse::GroupQuestionCount()
 {
-    const std::vector<const TVLRawIntegralRecord*> sorted =
-        sortedRawRecords(LessByQuestion{}, [](const TVLRawIntegralRecord& r) {
-            return TSortKeys{r.question->idRank, 0, true};
-        });
-    const std::size_t n = sorted.size();
-    std::size_t head = 0;
-    while (head < n) {
-        const TVLRawIntegralRecord& first = *sorted[head];
-        std::size_t end = head + 1;
-        while (end < n && SameText(sorted[end]->QuestionIndicator(), first.QuestionIndicator()))
-            ++end;
-        const qint32 count = qint32(end - head);
-        TVLGroupedIntegralRecord& record = groupedRecords.emplace_back();
-        record.session = &m_crossSession;
-        record.question = first.question;
-        record.Grouping = 0;
-        record.answer = &m_texts.emplace_back(QString::number(count));
-        record.Count = count;
+    std::vector<const TVLQuestionFields*> byRank;
+    std::vector<quint64> counts;
+    for (std::size_t p = 0; p < m_tables.rawPairs.size(); ++p) {
+        const TVLQuestionFields* question = m_tables.rawPairs[p].question;
+        const std::size_t r = question->idRank;
+        if (byRank.size() <= r) {
+            byRank.resize(r + 1, nullptr);
+            counts.resize(r + 1, 0);
+        }
+        byRank[r] = question;
+        counts[r] += m_pairCounts[p];
+    }
+    for (std::size_t r = 0; r < byRank.size(); ++r) {
+        if (!byRank[r] || counts[r] == 0)
+            continue;
+        const qint32 count = qint32(counts[r]);
+        const quint32 text = m_tables.texts.add(QString::number(count));
         TVLRunValues& run = m_runs.emplace_back();
         run.TotalCount = count;
-        run.highest = record.answer;
-        run.lowest = record.answer;
-        record.run = &run;
-        head = end;
+        run.highest = &m_tables.texts[text];
+        run.lowest = run.highest;
+        const quint32 pair = quint32(m_tables.groupedPairs.size());
+        m_tables.groupedPairs.push_back({&m_crossSession, byRank[r], &run});
+        groupedRecords.entries().push_back({pair, 0, text, count});
     }
 }
 
@@ -701,89 +1170,154 @@ void TVLAnalyse::GroupQuestionCount()
 // grouped record per answer.
 void TVLAnalyse::GroupEachAnswer(int method)
 {
-    const std::vector<const TVLRawIntegralRecord*> sorted =
-        method == 5 ? sortedRawRecords(LessBySessionGroupingQuestion{},
-                                       [](const TVLRawIntegralRecord& r) {
-                                           return TSortKeys{pair(r.session->rank, signedOrder(r.Grouping)),
-                                                            r.question->idRank, true};
-                                       })
-                    : sortedRawRecords(LessByGroupingQuestion{}, [](const TVLRawIntegralRecord& r) {
-                          return TSortKeys{signedOrder(r.Grouping), r.question->idRank, true};
-                      });
-    groupedRecords.reserve(sorted.size());
-    for (const TVLRawIntegralRecord* raw : sorted) {
-        TVLGroupedIntegralRecord& record = groupedRecords.emplace_back();
-        static_cast<TVLRawIntegralRecord&>(record) = *raw;
-        record.Count = 1;
-    }
+    const TChunkedArray<TVLRawEntry>& raw = rawRecords.entries();
+    // The grouped records keep the pairs of their answers.
+    m_tables.groupedPairs = m_tables.rawPairs;
+    const auto store = [&](auto recordAt, std::size_t n) {
+        TChunkedArray<TVLGroupedEntry>& grouped = groupedRecords.entries();
+        for (std::size_t k = 0; k < n; ++k) {
+            const TVLRawEntry& e = raw[recordAt(k)];
+            grouped.push_back({e.pair, e.grouping, e.answer, 1});
+        }
+    };
+    const std::vector<TVLRecordPair>& pairs = m_tables.rawPairs;
+    const auto grouping = [](qint32 g) { return quint64(quint32(g) ^ 0x80000000u); };
+    if (method == 5)
+        sortByBuckets<2>(
+            m_pairStarts, m_pairCounts, [&pairs](quint32 p) { return pairs[p].session->rank; },
+            [&](std::size_t i) {
+                const TVLRawEntry& e = raw[i];
+                return std::array<quint64, 2>{grouping(e.grouping), pairs[e.pair].question->idRank};
+            },
+            store);
+    else
+        sortByBuckets<2>(
+            m_pairStarts, m_pairCounts, [](quint32) { return 0; },
+            [&](std::size_t i) {
+                const TVLRawEntry& e = raw[i];
+                return std::array<quint64, 2>{grouping(e.grouping), pairs[e.pair].question->idRank};
+            },
+            store);
 }
 
 // ---- ordering -------------------------------------------------------------------------------
 
-template <typename Less, typename Keys> void TVLAnalyse::orderBy(Less less, Keys keys)
-{
-    const std::vector<const TVLGroupedIntegralRecord*> sorted = keyedSort(groupedRecords, less, keys);
-    bool unchanged = true;
-    for (std::size_t i = 0; i < sorted.size() && unchanged; ++i)
-        unchanged = sorted[i] == &groupedRecords[i];
-    if (unchanged)
-        return;
-    TVLGroupedRecords ordered;
-    ordered.reserve(sorted.size());
-    for (const TVLGroupedIntegralRecord* record : sorted)
-        ordered.push_back(*record);
-    groupedRecords.swap(ordered);
-}
-
 void TVLAnalyse::OrderGroupedRecords()
 {
-    using G = TVLGroupedIntegralRecord;
+    const int order = m_request.sortOrder;
+    if (order < 1 || order > 8 || groupedRecords.size() < 2)
+        return;
     const bool types = m_request.considerDataTypes;
-    const auto sessionQuestion = [](const G& r) { return pair(r.session->rank, r.question->idRank); };
-    const auto sessionText = [](const G& r) { return pair(r.session->rank, r.question->textRank); };
-    switch (m_request.sortOrder) {
+    const std::vector<TVLRecordPair>& pairs = m_tables.groupedPairs;
+    TChunkedArray<TVLGroupedEntry>& grouped = groupedRecords.entries();
+    const std::size_t n = grouped.size();
+
+    // The question's rank each order compares: its identifier's or its text's (with its type,
+    // where answers of one text but two types part by type before their answers compare).
+    const auto questionRank = [order, types](const TVLQuestionFields& q) -> quint64 {
+        switch (order) {
+        case 1:
+        case 2:
+        case 5:
+        case 7:
+            return q.idRank;
+        case 3:
+            return types ? q.textTypeRank : q.textRank;
+        default:
+            return q.textRank;
+        }
+    };
+    quint64 questions = 0;
+    for (const TVLQuestionFields& q : m_questions)
+        questions = std::max(questions, questionRank(q) + 1);
+    std::vector<quint64> pairKey(pairs.size());
+    std::vector<quint64> sessionRank(pairs.size());
+    std::vector<quint64> questionKey(pairs.size());
+    std::vector<quint8> classOf(pairs.size());
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        sessionRank[p] = pairs[p].session->rank;
+        questionKey[p] = questionRank(*pairs[p].question);
+        pairKey[p] = sessionRank[p] * questions + questionKey[p];
+        classOf[p] = answerClass(*pairs[p].question, types);
+    }
+    AnswerRanks ranks;
+    if (order == 1 || order == 3)
+        ranks = rankAnswers(m_tables.texts, grouped, [&classOf](quint32 p) { return classOf[p]; });
+    qint32 largest = 0;
+    if (order == 2 || order == 4)
+        grouped.forEachBlock([&largest](const TVLGroupedEntry* e, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i)
+                largest = std::max(largest, e[i].count);
+        });
+    const auto grouping = [](qint32 g) { return quint64(quint32(g) ^ 0x80000000u); };
+
+    // Puts the records in the order found, moving each record once along the cycles of the order.
+    SortScratch scratch;
+    const auto same = [](std::size_t place) { return place; };
+    const auto apply = [&](auto recordAt) {
+        std::size_t first = 0;
+        while (first < n && recordAt(first) == first)
+            ++first;
+        if (first == n)
+            return; // already in order
+        std::vector<bool> placed(n, false);
+        for (std::size_t start = first; start < n; ++start) {
+            if (placed[start] || recordAt(start) == start)
+                continue;
+            const TVLGroupedEntry held = grouped[start];
+            std::size_t to = start;
+            for (;;) {
+                placed[to] = true;
+                const std::size_t from = recordAt(to);
+                if (from == start) {
+                    grouped[to] = held;
+                    break;
+                }
+                grouped[to] = grouped[from];
+                to = from;
+            }
+        }
+    };
+
+    switch (order) {
     case 1:
-        orderBy(LessOrderSessionQuestionIdAnswer{types},
-                [&](const G& r) { return withAnswer(sessionQuestion(r), r, types); });
+    case 3:
+        sortItems<2>(
+            n, same,
+            [&](std::size_t i) {
+                const TVLGroupedEntry& e = grouped[i];
+                return std::array<quint64, 2>{pairKey[e.pair], ranks.rank[classOf[e.pair]][e.answer]};
+            },
+            apply, scratch);
         break;
     case 2:
-        orderBy(LessOrderSessionQuestionIdCountDesc{}, [&](const G& r) {
-            return TSortKeys{sessionQuestion(r), largerFirst(r.Count), true};
-        });
-        break;
-    case 3:
-        // With data types the answers of questions of one text but two types part by type first.
-        orderBy(LessOrderSessionQuestionAnswer{types}, [&](const G& r) {
-            return withAnswer(types ? pair(r.session->rank, r.question->textTypeRank) : sessionText(r), r,
-                              types);
-        });
-        break;
     case 4:
-        orderBy(LessOrderSessionQuestionCountDesc{}, [&](const G& r) {
-            return TSortKeys{sessionText(r), largerFirst(r.Count), true};
-        });
+        sortItems<2>(
+            n, same,
+            [&](std::size_t i) {
+                const TVLGroupedEntry& e = grouped[i];
+                return std::array<quint64, 2>{pairKey[e.pair], quint64(largest - e.count)};
+            },
+            apply, scratch);
         break;
     case 5:
-        orderBy(LessOrderSessionGroupingQuestionId{}, [](const G& r) {
-            return TSortKeys{pair(r.session->rank, signedOrder(r.Grouping)), r.question->idRank, true};
-        });
-        break;
     case 6:
-        orderBy(LessOrderSessionGroupingQuestion{}, [](const G& r) {
-            return TSortKeys{pair(r.session->rank, signedOrder(r.Grouping)), r.question->textRank, true};
-        });
-        break;
-    case 7:
-        orderBy(LessOrderGroupingQuestionId{}, [](const G& r) {
-            return TSortKeys{signedOrder(r.Grouping), r.question->idRank, true};
-        });
-        break;
-    case 8:
-        orderBy(LessOrderGroupingQuestion{}, [](const G& r) {
-            return TSortKeys{signedOrder(r.Grouping), r.question->textRank, true};
-        });
+        sortItems<3>(
+            n, same,
+            [&](std::size_t i) {
+                const TVLGroupedEntry& e = grouped[i];
+                return std::array<quint64, 3>{sessionRank[e.pair], grouping(e.grouping), questionKey[e.pair]};
+            },
+            apply, scratch);
         break;
     default:
+        sortItems<2>(
+            n, same,
+            [&](std::size_t i) {
+                const TVLGroupedEntry& e = grouped[i];
+                return std::array<quint64, 2>{grouping(e.grouping), questionKey[e.pair]};
+            },
+            apply, scratch);
         break;
     }
 }
