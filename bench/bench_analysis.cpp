@@ -612,7 +612,8 @@ Measurement measureVelora(const Run& run, int sessions)
     m.ms = since(start) * 1000;
     m.peakKb = statusKb("VmHWM:");
     m.rows = analysis.GroupedRecordCount();
-    m.hash = veloraHash(analysis);
+    // VELORA_BENCH_NOHASH leaves the hash out, for profiles of the run alone.
+    m.hash = qEnvironmentVariableIsSet("VELORA_BENCH_NOHASH") ? 0 : veloraHash(analysis);
     return m;
 }
 

@@ -258,25 +258,31 @@ quint32 TVLTextStore::intern(QStringView text)
     return find(text, qHash(text));
 }
 
-TVLTextStore::Shared& TVLTextStore::recent(const QString& text)
+TVLTextStore::Shared& TVLTextStore::recent(QStringView text)
 {
     if (m_shared.empty())
-        m_shared.assign(Recent, Shared{nullptr, 0, 0});
+        m_shared.assign(Recent, Shared{nullptr, 0, 0, 0});
     const auto storage = reinterpret_cast<std::uintptr_t>(text.constData());
     return m_shared[((storage >> 1) * 0x9E3779B97F4A7C15ull) >> 52];
 }
 
-quint32 TVLTextStore::internShared(const QString& text)
+bool TVLTextStore::isKnown(const Shared& known, QStringView text) const
+{
+    return known.generation == m_generation && known.storage == text.constData() &&
+           known.length == quint64(text.size());
+}
+
+quint32 TVLTextStore::internShared(QStringView text)
 {
     Shared& known = recent(text);
-    if (known.storage == text.constData() && known.length == text.size())
+    if (isKnown(known, text))
         return known.id;
     const quint32 id = intern(text);
-    known = {text.constData(), text.size(), id};
+    known = {text.constData(), quint32(text.size()), id, m_generation};
     return id;
 }
 
-void TVLTextStore::internShared(const QString* texts, quint32* ids, std::size_t n)
+void TVLTextStore::internShared(const QStringView* texts, quint32* ids, std::size_t n)
 {
     reserveLookup(n);
     m_hashes.resize(n);
@@ -285,29 +291,32 @@ void TVLTextStore::internShared(const QString* texts, quint32* ids, std::size_t 
         if (ids[k] != Unknown)
             continue;
         const Shared& known = recent(texts[k]);
-        if (known.storage == texts[k].constData() && known.length == texts[k].size()) {
+        if (isKnown(known, texts[k])) {
             ids[k] = known.id;
             continue;
         }
-        m_hashes[k] = qHash(QStringView(texts[k]));
+        m_hashes[k] = qHash(texts[k]);
         __builtin_prefetch(&m_slots[m_hashes[k] & mask]);
     }
     for (std::size_t k = 0; k < n; ++k) {
         if (ids[k] != Unknown)
             continue;
         Shared& known = recent(texts[k]);
-        if (known.storage == texts[k].constData() && known.length == texts[k].size()) {
+        if (isKnown(known, texts[k])) {
             ids[k] = known.id; // an earlier text of this batch
             continue;
         }
         ids[k] = find(texts[k], m_hashes[k]);
-        known = {texts[k].constData(), texts[k].size(), ids[k]};
+        known = {texts[k].constData(), quint32(texts[k].size()), ids[k], m_generation};
     }
 }
 
 void TVLTextStore::forgetShared()
 {
-    std::fill(m_shared.begin(), m_shared.end(), Shared{nullptr, 0, 0});
+    if (++m_generation == 0) {
+        std::fill(m_shared.begin(), m_shared.end(), Shared{nullptr, 0, 0, 0});
+        m_generation = 1;
+    }
 }
 
 void TVLTextStore::dropLookup()
@@ -684,7 +693,7 @@ quint32 TVLAnalyse::blankText()
     return m_blankText;
 }
 
-void TVLAnalyse::admitAnswer(const CheckedQuestion& question, qint32 grouping, const QString& answer)
+void TVLAnalyse::admitAnswer(const CheckedQuestion& question, qint32 grouping, QString answer)
 {
     if (!AcceptBlank(answer))
         return;
@@ -714,7 +723,12 @@ void TVLAnalyse::admitAnswer(const CheckedQuestion& question, qint32 grouping, c
         return;
     if (IsBlankText(answer))
         text = blankText();
-    m_admittedTexts.push_back(answer);
+    if (answer.isDetached()) {
+        m_admittedOwn.push_back(std::move(answer));
+        m_admittedTexts.push_back(m_admittedOwn.back());
+    } else {
+        m_admittedTexts.push_back(answer);
+    }
     m_admittedIds.push_back(text);
     m_admittedGroupings.push_back(grouping);
 }
@@ -724,6 +738,7 @@ void TVLAnalyse::keepAdmitted(const TVLSessionFields& session, const CheckedQues
     const std::size_t n = m_admittedTexts.size();
     const auto empty = qScopeGuard([this] {
         m_admittedTexts.clear();
+        m_admittedOwn.clear();
         m_admittedIds.clear();
         m_admittedGroupings.clear();
     });
@@ -772,41 +787,47 @@ template <typename Word> TBulkBuffer<Word>& atLeast(TBulkBuffer<Word>& buffer, s
 }
 
 // Sorts the items at places 0..n-1 stably by up to three key fields (most significant first) and
-// hands the order to `use` as a function from place to item. itemAt(place) gives the item at a
-// place before the sort, keyOf(item) its fields. Items already in order are handed on as they
-// are; otherwise the fields are packed with the item's place below them into one word (of 64
-// bits, or 128 where they need more) and the words radix sorted.
+// hands the order to `use` as two functions of the place after the sort: the item there, and a
+// payload that keyOf gave with the item's fields (a value the walk after the sort needs, carried
+// along so that it reads no item again). itemAt(place) gives the item at a place before the sort;
+// keyOf(item) its fields followed by its payload. Items already in order are handed on as they
+// are; otherwise the fields, the item's place and the payload are packed in this order into one
+// word (of 64 bits, or 128 where they need more) and the words radix sorted by their fields.
 template <std::size_t Fields, typename ItemAt, typename KeyOf, typename Use>
 void sortItems(std::size_t n, ItemAt itemAt, KeyOf keyOf, Use use, SortScratch& scratch)
 {
-    using Key = std::array<quint64, Fields>;
+    using Key = std::array<quint64, Fields + 1>;
     Key low;
     Key high;
     low.fill(std::numeric_limits<quint64>::max());
     high.fill(0);
     bool sorted = true;
-    Key previous{};
+    std::array<quint64, Fields> previous{};
     for (std::size_t k = 0; k < n; ++k) {
         const Key key = keyOf(itemAt(k));
-        for (std::size_t f = 0; f < Fields; ++f) {
+        for (std::size_t f = 0; f <= Fields; ++f) {
             low[f] = std::min(low[f], key[f]);
             high[f] = std::max(high[f], key[f]);
         }
-        if (k > 0 && sorted && key < previous)
+        std::array<quint64, Fields> fields;
+        std::copy_n(key.begin(), Fields, fields.begin());
+        if (k > 0 && sorted && fields < previous)
             sorted = false;
-        previous = key;
+        previous = fields;
     }
     if (sorted) {
-        use(itemAt);
+        use(itemAt, [&](std::size_t place) { return keyOf(itemAt(place))[Fields]; });
         return;
     }
-    std::array<unsigned, Fields> width;
+    std::array<unsigned, Fields + 1> width;
     unsigned keyBits = 0;
-    for (std::size_t f = 0; f < Fields; ++f) {
+    for (std::size_t f = 0; f <= Fields; ++f)
         width[f] = bitsFor(high[f] - low[f]);
+    for (std::size_t f = 0; f < Fields; ++f)
         keyBits += width[f];
-    }
+    const unsigned payloadBits = width[Fields];
     const unsigned placeBits = bitsFor(n - 1);
+    const unsigned lowBits = placeBits + payloadBits;
     const auto run = [&](auto& words, auto& spare) {
         using Word = std::remove_reference_t<decltype(words[0])>;
         atLeast(words, n);
@@ -815,16 +836,24 @@ void sortItems(std::size_t n, ItemAt itemAt, KeyOf keyOf, Use use, SortScratch& 
             Word w = 0;
             for (std::size_t f = 0; f < Fields; ++f)
                 w = (w << width[f]) | Word(key[f] - low[f]);
-            words[k] = (w << placeBits) | Word(k);
+            words[k] = (((w << placeBits) | Word(k)) << payloadBits) | Word(key[Fields] - low[Fields]);
         }
-        RadixSortWords(words, spare, n, placeBits, placeBits + keyBits);
-        const Word mask = (Word(1) << placeBits) - 1;
-        use([&words, mask, &itemAt](std::size_t place) { return itemAt(std::size_t(words[place] & mask)); });
+        RadixSortWords(words, spare, n, lowBits, lowBits + keyBits);
+        const Word placeMask = (Word(1) << placeBits) - 1;
+        const Word payloadMask = (Word(1) << payloadBits) - 1;
+        const quint64 payloadLow = low[Fields];
+        use([&words, &itemAt, placeMask, payloadBits](
+                std::size_t place) { return itemAt(std::size_t((words[place] >> payloadBits) & placeMask)); },
+            [&words, payloadMask, payloadLow](std::size_t place) {
+                return quint64(words[place] & payloadMask) + payloadLow;
+            });
     };
-    if (keyBits + placeBits <= 64)
+    if (keyBits + lowBits <= 64)
         run(scratch.words, scratch.spare);
-    else
+    else if (keyBits + lowBits <= 128)
         run(scratch.wideWords, scratch.wideSpare);
+    else
+        throw std::length_error("Too many answers for one analysis");
 }
 
 // Sorts the raw records stably by the key of their pair (major) and then by up to three fields of
@@ -852,7 +881,8 @@ void sortByBuckets(const std::vector<quint32>& starts, const std::vector<quint32
         }
         const auto sortBucket = [&](auto itemAt) {
             sortItems<Fields>(
-                count, itemAt, keyOf, [&](auto recordAt) { use(recordAt, count); }, scratch);
+                count, itemAt, keyOf, [&](auto recordAt, auto payloadAt) { use(recordAt, payloadAt, count); },
+                scratch);
         };
         if (contiguous) {
             const std::size_t start = starts[pairs[b]];
@@ -891,6 +921,8 @@ AnswerClass answerClass(const TVLQuestionFields& question, bool considerDataType
 struct AnswerRanks
 {
     std::vector<quint32> rank[3];
+    // The integer of each text ranked as a number.
+    std::vector<qint64> number;
 };
 
 template <typename Entries, typename ClassOf>
@@ -927,8 +959,11 @@ AnswerRanks rankAnswers(const TVLTextStore& texts, const Entries& entries, Class
             for (quint32 id : ids)
                 values.emplace_back(LeadingInteger(texts[id]), id);
             std::sort(values.begin(), values.end());
-            for (std::size_t i = 0; i < ids.size(); ++i)
+            ranks.number.resize(texts.size());
+            for (std::size_t i = 0; i < ids.size(); ++i) {
                 ids[i] = values[i].second;
+                ranks.number[ids[i]] = values[i].first;
+            }
             assign([&values](std::size_t a, std::size_t b) { return values[a].first == values[b].first; });
             break;
         }
@@ -1097,6 +1132,10 @@ void TVLAnalyse::GroupSummarised(int method)
         classOf[p] = answerClass(*pairs[p].question, types);
     }
     const AnswerRanks ranks = rankAnswers(texts, raw, [&classOf](quint32 p) { return classOf[p]; });
+    // The integer of a numeric answer, as ranking them found it.
+    const auto numberOf = [&](quint32 answer) {
+        return ranks.number.empty() ? LeadingInteger(texts[answer]) : ranks.number[answer];
+    };
 
     // Each bucket is one run.
     TChunkedArray<TVLGroupedEntry>& grouped = groupedRecords.entries();
@@ -1104,30 +1143,31 @@ void TVLAnalyse::GroupSummarised(int method)
         m_pairStarts, m_pairCounts, [&runKey](quint32 p) { return runKey[p]; },
         [&](std::size_t i) {
             const TVLRawEntry& e = raw[i];
-            return std::array<quint64, 1>{ranks.rank[classOf[e.pair]][e.answer]};
+            return std::array<quint64, 2>{ranks.rank[classOf[e.pair]][e.answer], e.answer};
         },
-        [&](auto recordAt, std::size_t n) {
+        [&](auto recordAt, auto answerAt, std::size_t n) {
             const TVLRawEntry& first = raw[recordAt(0)];
             TVLRunValues& run = m_runs.emplace_back();
             run.TotalCount = qint32(n);
             const TVLRecordPair& firstPair = pairs[first.pair];
             const bool numeric = firstPair.question->QuestionType == u'N';
             run.lowest = &texts[first.answer];
-            run.highest = &texts[raw[recordAt(n - 1)].answer];
+            run.highest = &texts[quint32(answerAt(n - 1))];
             const quint32 groupedPair = quint32(m_tables.groupedPairs.size());
             m_tables.groupedPairs.push_back(
                 {acrossSessions ? &m_crossSession : firstPair.session, firstPair.question, &run});
             std::size_t group = 0;
             while (group < n) {
-                const TVLRawEntry& answer = raw[recordAt(group)];
+                const quint32 answer = quint32(answerAt(group));
                 std::size_t next = group + 1;
                 if (method != 2)
-                    while (next < n && raw[recordAt(next)].answer == answer.answer)
+                    while (next < n && answerAt(next) == answer)
                         ++next;
                 const qint32 count = qint32(next - group);
                 if (numeric)
-                    run.Sum = addRepeatedly(run.Sum, LeadingInteger(texts[answer.answer]), count);
-                grouped.push_back({groupedPair, method == 2 ? answer.grouping : 0, answer.answer, count});
+                    run.Sum = addRepeatedly(run.Sum, numberOf(answer), count);
+                const qint32 grouping = method == 2 ? raw[recordAt(group)].grouping : 0;
+                grouped.push_back({groupedPair, grouping, answer, count});
                 group = next;
             }
             if (numeric)
@@ -1173,7 +1213,7 @@ void TVLAnalyse::GroupEachAnswer(int method)
     const TChunkedArray<TVLRawEntry>& raw = rawRecords.entries();
     // The grouped records keep the pairs of their answers.
     m_tables.groupedPairs = m_tables.rawPairs;
-    const auto store = [&](auto recordAt, std::size_t n) {
+    const auto store = [&](auto recordAt, auto, std::size_t n) {
         TChunkedArray<TVLGroupedEntry>& grouped = groupedRecords.entries();
         for (std::size_t k = 0; k < n; ++k) {
             const TVLRawEntry& e = raw[recordAt(k)];
@@ -1187,7 +1227,7 @@ void TVLAnalyse::GroupEachAnswer(int method)
             m_pairStarts, m_pairCounts, [&pairs](quint32 p) { return pairs[p].session->rank; },
             [&](std::size_t i) {
                 const TVLRawEntry& e = raw[i];
-                return std::array<quint64, 2>{grouping(e.grouping), pairs[e.pair].question->idRank};
+                return std::array<quint64, 3>{grouping(e.grouping), pairs[e.pair].question->idRank, 0};
             },
             store);
     else
@@ -1195,7 +1235,7 @@ void TVLAnalyse::GroupEachAnswer(int method)
             m_pairStarts, m_pairCounts, [](quint32) { return 0; },
             [&](std::size_t i) {
                 const TVLRawEntry& e = raw[i];
-                return std::array<quint64, 2>{grouping(e.grouping), pairs[e.pair].question->idRank};
+                return std::array<quint64, 3>{grouping(e.grouping), pairs[e.pair].question->idRank, 0};
             },
             store);
 }
@@ -1254,7 +1294,7 @@ void TVLAnalyse::OrderGroupedRecords()
     // Puts the records in the order found, moving each record once along the cycles of the order.
     SortScratch scratch;
     const auto same = [](std::size_t place) { return place; };
-    const auto apply = [&](auto recordAt) {
+    const auto apply = [&](auto recordAt, auto) {
         std::size_t first = 0;
         while (first < n && recordAt(first) == first)
             ++first;
@@ -1286,7 +1326,7 @@ void TVLAnalyse::OrderGroupedRecords()
             n, same,
             [&](std::size_t i) {
                 const TVLGroupedEntry& e = grouped[i];
-                return std::array<quint64, 2>{pairKey[e.pair], ranks.rank[classOf[e.pair]][e.answer]};
+                return std::array<quint64, 3>{pairKey[e.pair], ranks.rank[classOf[e.pair]][e.answer], 0};
             },
             apply, scratch);
         break;
@@ -1296,7 +1336,7 @@ void TVLAnalyse::OrderGroupedRecords()
             n, same,
             [&](std::size_t i) {
                 const TVLGroupedEntry& e = grouped[i];
-                return std::array<quint64, 2>{pairKey[e.pair], quint64(largest - e.count)};
+                return std::array<quint64, 3>{pairKey[e.pair], quint64(largest - e.count), 0};
             },
             apply, scratch);
         break;
@@ -1306,7 +1346,7 @@ void TVLAnalyse::OrderGroupedRecords()
             n, same,
             [&](std::size_t i) {
                 const TVLGroupedEntry& e = grouped[i];
-                return std::array<quint64, 3>{sessionRank[e.pair], grouping(e.grouping), questionKey[e.pair]};
+                return std::array<quint64, 4>{sessionRank[e.pair], grouping(e.grouping), questionKey[e.pair], 0};
             },
             apply, scratch);
         break;
@@ -1315,7 +1355,7 @@ void TVLAnalyse::OrderGroupedRecords()
             n, same,
             [&](std::size_t i) {
                 const TVLGroupedEntry& e = grouped[i];
-                return std::array<quint64, 2>{grouping(e.grouping), questionKey[e.pair]};
+                return std::array<quint64, 3>{grouping(e.grouping), questionKey[e.pair], 0};
             },
             apply, scratch);
         break;

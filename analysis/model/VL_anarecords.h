@@ -129,11 +129,11 @@ public:
     // The same for a text of a table being read, whose equal texts share their storage there: a
     // text met before by its storage is found without comparing. forgetShared() must be called
     // when that table closes, as its storage goes with it.
-    quint32 internShared(const QString& text);
+    quint32 internShared(QStringView text);
     // The numbers of texts[0..n) of a table being read into ids, where an id is Unknown; many
     // at once, so that the lookup's memory is fetched for all of them together.
     static constexpr quint32 Unknown = quint32(-1);
-    void internShared(const QString* texts, quint32* ids, std::size_t n);
+    void internShared(const QStringView* texts, quint32* ids, std::size_t n);
     void forgetShared();
     // A number of its own for the text, found by no later intern.
     quint32 add(QStringView text);
@@ -176,13 +176,15 @@ private:
     struct Shared
     {
         const void* storage;
-        qsizetype length;
+        quint32 length;
         quint32 id;
+        quint32 generation; // of the table it was met in
     };
 
     QString* slotOf(quint32 id);
     quint32 find(QStringView text, std::size_t hash);
-    Shared& recent(const QString& text);
+    Shared& recent(QStringView text);
+    bool isKnown(const Shared& known, QStringView text) const;
     void reserveLookup(std::size_t more);
     QString make(QStringView text);
     void rehash(std::size_t slots);
@@ -200,6 +202,7 @@ private:
     std::size_t m_filled = 0;
     // The texts of the table being read, by their storage there.
     std::vector<Shared> m_shared;
+    quint32 m_generation = 1;
     std::vector<std::size_t> m_hashes;
 };
 
