@@ -287,6 +287,9 @@ void TVLTextStore::internShared(const QStringView* texts, quint32* ids, std::siz
     reserveLookup(n);
     m_hashes.resize(n);
     const std::size_t mask = m_slots.size() - 1;
+    // The texts met before by their storage are known at once; the others are found in the
+    // lookup, whose slots are fetched a few texts ahead.
+    m_pending.clear();
     for (std::size_t k = 0; k < n; ++k) {
         if (ids[k] != Unknown)
             continue;
@@ -296,11 +299,15 @@ void TVLTextStore::internShared(const QStringView* texts, quint32* ids, std::siz
             continue;
         }
         m_hashes[k] = qHash(texts[k]);
-        __builtin_prefetch(&m_slots[m_hashes[k] & mask]);
+        m_pending.push_back(quint32(k));
     }
-    for (std::size_t k = 0; k < n; ++k) {
-        if (ids[k] != Unknown)
-            continue;
+    constexpr std::size_t Ahead = 12;
+    for (std::size_t j = 0; j < std::min(Ahead, m_pending.size()); ++j)
+        __builtin_prefetch(&m_slots[m_hashes[m_pending[j]] & mask]);
+    for (std::size_t j = 0; j < m_pending.size(); ++j) {
+        if (j + Ahead < m_pending.size())
+            __builtin_prefetch(&m_slots[m_hashes[m_pending[j + Ahead]] & mask]);
+        const std::size_t k = m_pending[j];
         Shared& known = recent(texts[k]);
         if (isKnown(known, texts[k])) {
             ids[k] = known.id; // an earlier text of this batch
@@ -916,24 +923,35 @@ AnswerClass answerClass(const TVLQuestionFields& question, bool considerDataType
     }
 }
 
-// The place of each answer text among the texts that records of one class use, in that class's
-// order; texts the order finds equal share a place. Only the texts a sort meets are ranked.
-struct AnswerRanks
+// The sort key of each answer text that records of one class use, in that class's order: texts
+// the order finds equal share a key. Texts ordered by bytes or as dates get their place among
+// the class's texts; numbers are their own key, unless the keys of several classes meet in one
+// sort field, where numbers too get their place.
+struct AnswerKeys
 {
-    std::vector<quint32> rank[3];
-    // The integer of each text ranked as a number.
-    std::vector<qint64> number;
+    TBulkBuffer<quint32> rank[3];
+    // The integer of each text used as a number.
+    TBulkBuffer<qint64> number;
+    bool numbersRanked = false;
+
+    quint64 key(quint8 answerClass, quint32 id) const
+    {
+        if (answerClass == ByNumber && !numbersRanked)
+            return quint64(number[id]) ^ (quint64(1) << 63);
+        return rank[answerClass][id];
+    }
 };
 
 template <typename Entries, typename ClassOf>
-AnswerRanks rankAnswers(const TVLTextStore& texts, const Entries& entries, ClassOf classOf)
+AnswerKeys answerKeys(const TVLTextStore& texts, const Entries& entries, ClassOf classOf, bool rankNumbers)
 {
     std::vector<quint8> used(texts.size(), 0);
     entries.forEachBlock([&](const auto* e, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i)
             used[e[i].answer] |= quint8(1u << classOf(e[i].pair));
     });
-    AnswerRanks ranks;
+    AnswerKeys keys;
+    keys.numbersRanked = rankNumbers;
     for (int c = ByBytes; c <= ByDate; ++c) {
         std::vector<quint32> ids;
         for (quint32 id = 0; id < texts.size(); ++id)
@@ -941,68 +959,71 @@ AnswerRanks rankAnswers(const TVLTextStore& texts, const Entries& entries, Class
                 ids.push_back(id);
         if (ids.empty())
             continue;
-        std::vector<quint32>& rank = ranks.rank[c];
-        rank.resize(texts.size());
-        // Gives each text of ids (in the class's order) its place; equal neighbours share it.
-        const auto assign = [&](auto same) {
+        if (c == ByNumber) {
+            keys.number = TBulkBuffer<qint64>(texts.size());
+            for (quint32 id : ids)
+                keys.number[id] = LeadingInteger(texts[id]);
+            if (!rankNumbers)
+                continue;
+        }
+        TBulkBuffer<quint32>& rank = keys.rank[c] = TBulkBuffer<quint32>(texts.size());
+        switch (c) {
+        case ByNumber: {
+            const TBulkBuffer<qint64>& number = keys.number;
+            std::sort(ids.begin(), ids.end(),
+                      [&number](quint32 a, quint32 b) { return number[a] < number[b] || (number[a] == number[b] && a < b); });
             quint32 r = 0;
             for (std::size_t i = 0; i < ids.size(); ++i) {
-                if (i > 0 && !same(i - 1, i))
+                if (i > 0 && number[ids[i - 1]] != number[ids[i]])
                     ++r;
                 rank[ids[i]] = r;
             }
-        };
-        switch (c) {
-        case ByNumber: {
-            std::vector<std::pair<qint64, quint32>> values;
-            values.reserve(ids.size());
-            for (quint32 id : ids)
-                values.emplace_back(LeadingInteger(texts[id]), id);
-            std::sort(values.begin(), values.end());
-            ranks.number.resize(texts.size());
-            for (std::size_t i = 0; i < ids.size(); ++i) {
-                ids[i] = values[i].second;
-                ranks.number[ids[i]] = values[i].first;
-            }
-            assign([&values](std::size_t a, std::size_t b) { return values[a].first == values[b].first; });
             break;
         }
         case ByDate: {
-            std::vector<std::pair<TDateSortKey, quint32>> keys;
-            keys.reserve(ids.size());
-            for (quint32 id : ids)
-                keys.emplace_back(DateSortKey(texts[id]), id);
-            std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-                return CompareTextBytes(a.first.view(), b.first.view()) < 0;
+            std::vector<TDateSortKey> dates(ids.size());
+            std::vector<quint32> order(ids.size());
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                dates[i] = DateSortKey(texts[ids[i]]);
+                order[i] = quint32(i);
+            }
+            std::sort(order.begin(), order.end(), [&dates](quint32 a, quint32 b) {
+                return CompareTextBytes(dates[a].view(), dates[b].view()) < 0;
             });
-            for (std::size_t i = 0; i < ids.size(); ++i)
-                ids[i] = keys[i].second;
-            assign([&keys](std::size_t a, std::size_t b) {
-                return CompareTextBytes(keys[a].first.view(), keys[b].first.view()) == 0;
-            });
+            quint32 r = 0;
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                if (i > 0 && CompareTextBytes(dates[order[i - 1]].view(), dates[order[i]].view()) != 0)
+                    ++r;
+                rank[ids[order[i]]] = r;
+            }
             break;
         }
         default: {
-            std::vector<std::pair<TTextKey, quint32>> keys;
-            keys.reserve(ids.size());
+            using Prefixed = std::pair<TTextKey, quint32>;
+            std::vector<Prefixed> prefixed;
+            prefixed.reserve(ids.size());
             for (quint32 id : ids)
-                keys.emplace_back(TextKey(texts[id]), id);
-            const auto compare = [&texts](const std::pair<TTextKey, quint32>& a, const std::pair<TTextKey, quint32>& b) {
+                prefixed.emplace_back(TextKey(texts[id]), id);
+            const auto compare = [&texts](const Prefixed& a, const Prefixed& b) {
                 if (a.first.key != b.first.key)
                     return a.first.key < b.first.key ? -1 : 1;
                 if (a.first.exact && b.first.exact)
                     return 0;
                 return CompareTextBytes(texts[a.second], texts[b.second]);
             };
-            std::sort(keys.begin(), keys.end(), [&compare](const auto& a, const auto& b) { return compare(a, b) < 0; });
-            for (std::size_t i = 0; i < ids.size(); ++i)
-                ids[i] = keys[i].second;
-            assign([&](std::size_t a, std::size_t b) { return compare(keys[a], keys[b]) == 0; });
+            std::sort(prefixed.begin(), prefixed.end(),
+                      [&compare](const Prefixed& a, const Prefixed& b) { return compare(a, b) < 0; });
+            quint32 r = 0;
+            for (std::size_t i = 0; i < prefixed.size(); ++i) {
+                if (i > 0 && compare(prefixed[i - 1], prefixed[i]) != 0)
+                    ++r;
+                rank[prefixed[i].second] = r;
+            }
             break;
         }
         }
     }
-    return ranks;
+    return keys;
 }
 
 qint64 saturatingAdd(qint64 a, qint64 b)
@@ -1131,10 +1152,12 @@ void TVLAnalyse::GroupSummarised(int method)
                                    : pairs[p].session->rank * questions + pairs[p].question->idRank;
         classOf[p] = answerClass(*pairs[p].question, types);
     }
-    const AnswerRanks ranks = rankAnswers(texts, raw, [&classOf](quint32 p) { return classOf[p]; });
-    // The integer of a numeric answer, as ranking them found it.
+    // Each run is one question's answers, of one class.
+    const AnswerKeys keys = answerKeys(
+        texts, raw, [&classOf](quint32 p) { return classOf[p]; }, false);
+    // The integer of a numeric answer, as making the keys found it.
     const auto numberOf = [&](quint32 answer) {
-        return ranks.number.empty() ? LeadingInteger(texts[answer]) : ranks.number[answer];
+        return keys.number.size() == 0 ? LeadingInteger(texts[answer]) : keys.number[answer];
     };
 
     // Each bucket is one run.
@@ -1143,7 +1166,7 @@ void TVLAnalyse::GroupSummarised(int method)
         m_pairStarts, m_pairCounts, [&runKey](quint32 p) { return runKey[p]; },
         [&](std::size_t i) {
             const TVLRawEntry& e = raw[i];
-            return std::array<quint64, 2>{ranks.rank[classOf[e.pair]][e.answer], e.answer};
+            return std::array<quint64, 2>{keys.key(classOf[e.pair], e.answer), e.answer};
         },
         [&](auto recordAt, auto answerAt, std::size_t n) {
             const TVLRawEntry& first = raw[recordAt(0)];
@@ -1280,9 +1303,10 @@ void TVLAnalyse::OrderGroupedRecords()
         pairKey[p] = sessionRank[p] * questions + questionKey[p];
         classOf[p] = answerClass(*pairs[p].question, types);
     }
-    AnswerRanks ranks;
+    AnswerKeys keys;
     if (order == 1 || order == 3)
-        ranks = rankAnswers(m_tables.texts, grouped, [&classOf](quint32 p) { return classOf[p]; });
+        keys = answerKeys(
+            m_tables.texts, grouped, [&classOf](quint32 p) { return classOf[p]; }, true);
     qint32 largest = 0;
     if (order == 2 || order == 4)
         grouped.forEachBlock([&largest](const TVLGroupedEntry* e, std::size_t count) {
@@ -1326,7 +1350,7 @@ void TVLAnalyse::OrderGroupedRecords()
             n, same,
             [&](std::size_t i) {
                 const TVLGroupedEntry& e = grouped[i];
-                return std::array<quint64, 3>{pairKey[e.pair], ranks.rank[classOf[e.pair]][e.answer], 0};
+                return std::array<quint64, 3>{pairKey[e.pair], keys.key(classOf[e.pair], e.answer), 0};
             },
             apply, scratch);
         break;

@@ -204,6 +204,7 @@ private:
     std::vector<Shared> m_shared;
     quint32 m_generation = 1;
     std::vector<std::size_t> m_hashes;
+    std::vector<quint32> m_pending;
 };
 
 // A session and question that records share, with the values of the records' run.
