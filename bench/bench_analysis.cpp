@@ -19,6 +19,7 @@
 //
 // A child process is started as `--measure SIDE RUN SESSIONS --data FOLDER`.
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -391,6 +392,15 @@ double loadAverage()
     return one;
 }
 
+// Processor time of this process so far, user and system, in milliseconds.
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // ---- the result rows, hashed ----------------------------------------------------------------
 
 // FNV-1a over every field of every row in order: texts as their UTF-8 bytes after their length,
@@ -513,6 +523,7 @@ const Run& runByKey(const QString& key)
 struct Measurement
 {
     double ms = 0;
+    double cpuMs = 0; // processor time of the measuring process, user and system
     double peakKb = 0;
     double baseKb = 0;
     qint64 rows = 0;
@@ -588,6 +599,7 @@ Measurement measureVelora(const Run& run, int sessions)
     m.load = loadAverage();
     resetPeakMemory();
     m.baseKb = statusKb("VmRSS:");
+    const double cpuStart = cpuMs();
     const auto start = Clock::now();
     openCopy(*data.cdsTableQuestionnaireANALYSE, l.questionTable());
     openCopy(*data.cdsTableQuestionnaireSessionsANALYSE, l.sessionsTable());
@@ -610,6 +622,7 @@ Measurement measureVelora(const Run& run, int sessions)
     analysis.OrderGroupedRecords();
     phase("order");
     m.ms = since(start) * 1000;
+    m.cpuMs = cpuMs() - cpuStart;
     m.peakKb = statusKb("VmHWM:");
     m.rows = analysis.GroupedRecordCount();
     // VELORA_BENCH_NOHASH leaves the hash out, for profiles of the run alone.
@@ -860,22 +873,37 @@ struct SqliteResult
     std::unordered_map<std::string, QuestionInfo> questions;
     SessionInfo cross; // the session of the records that span sessions
     std::deque<RunInfo> runs;
-    std::vector<ResultRow> rows;
+    std::deque<ResultRow> rows;
 };
 
-// Sorts the rows of one run, which arrive in byte order of their answers, by the answer's type.
-void sortRun(std::vector<ResultRow>& rows, std::size_t from, char type)
+// Sorts the rows of one run, which arrive in byte order of their answers, by the answer's type:
+// each row's key is made once, the keys sorted with the rows' places, and the rows moved once.
+void sortRun(std::deque<ResultRow>& rows, std::size_t from, char type)
 {
-    const auto begin = rows.begin() + std::ptrdiff_t(from);
+    const std::size_t n = rows.size() - from;
+    if (n < 2 || (type != 'N' && type != 'D'))
+        return;
+    std::vector<quint32> order(n);
     if (type == 'N') {
-        std::stable_sort(begin, rows.end(), [](const ResultRow& a, const ResultRow& b) {
-            return leadingInteger(a.answer) < leadingInteger(b.answer);
-        });
-    } else if (type == 'D') {
-        std::stable_sort(begin, rows.end(), [](const ResultRow& a, const ResultRow& b) {
-            return dateKey(a.answer) < dateKey(b.answer);
-        });
+        std::vector<std::pair<qint64, quint32>> keys(n);
+        for (std::size_t i = 0; i < n; ++i)
+            keys[i] = {leadingInteger(rows[from + i].answer), quint32(i)};
+        std::sort(keys.begin(), keys.end());
+        for (std::size_t i = 0; i < n; ++i)
+            order[i] = keys[i].second;
+    } else {
+        std::vector<std::pair<std::string, quint32>> keys(n);
+        for (std::size_t i = 0; i < n; ++i)
+            keys[i] = {dateKey(rows[from + i].answer), quint32(i)};
+        std::sort(keys.begin(), keys.end());
+        for (std::size_t i = 0; i < n; ++i)
+            order[i] = keys[i].second;
     }
+    std::vector<ResultRow> sorted;
+    sorted.reserve(n);
+    for (quint32 i : order)
+        sorted.push_back(std::move(rows[from + i]));
+    std::move(sorted.begin(), sorted.end(), rows.begin() + std::ptrdiff_t(from));
 }
 
 // The values of the run rows[from..] and their link to them.
@@ -903,6 +931,7 @@ Measurement measureSqlite(const Run& run, const SqlForm& form)
     m.load = loadAverage();
     resetPeakMemory();
     m.baseKb = statusKb("VmRSS:");
+    const double cpuStart = cpuMs();
     const auto start = Clock::now();
 
     SqliteResult result;
@@ -1016,6 +1045,7 @@ Measurement measureSqlite(const Run& run, const SqlForm& form)
     sqlite3_finalize(query);
     sqlite3_close(db);
     m.ms = since(start) * 1000;
+    m.cpuMs = cpuMs() - cpuStart;
     m.peakKb = statusKb("VmHWM:");
     m.rows = qint64(result.rows.size());
 
@@ -1044,6 +1074,7 @@ Measurement measureSqliteWindow(const Run& run, const SqlForm& form)
     m.load = loadAverage();
     resetPeakMemory();
     m.baseKb = statusKb("VmRSS:");
+    const double cpuStart = cpuMs();
     const auto start = Clock::now();
     SqliteResult result;
     sqlite3* db = nullptr;
@@ -1068,6 +1099,7 @@ Measurement measureSqliteWindow(const Run& run, const SqlForm& form)
     check(rc, db, "step");
     sqlite3_finalize(query);
     m.ms = since(start) * 1000;
+    m.cpuMs = cpuMs() - cpuStart;
     m.peakKb = statusKb("VmHWM:");
     m.rows = qint64(rows.size());
     // The hash needs the session and question fields, read after the timing.
@@ -1132,7 +1164,7 @@ struct Options
     std::vector<const Run*> runs;
 };
 
-// One measurement in a fresh process; its report line is "ms peak_kb base_kb rows hash load".
+// One measurement in a fresh process; its report line is "ms peak_kb base_kb rows hash load cpu_ms".
 Measurement child(const QStringList& arguments)
 {
     QProcess process;
@@ -1142,7 +1174,7 @@ Measurement child(const QStringList& arguments)
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         die("a measurement failed: " + arguments.join(QLatin1Char(' ')).toStdString());
     const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
-    if (fields.size() != 6)
+    if (fields.size() != 7)
         die("a measurement reported nothing: " + arguments.join(QLatin1Char(' ')).toStdString());
     Measurement m;
     m.ms = fields[0].toDouble();
@@ -1151,6 +1183,7 @@ Measurement child(const QStringList& arguments)
     m.rows = fields[3].toLongLong();
     m.hash = fields[4].toULongLong(nullptr, 16);
     m.load = fields[5].toDouble();
+    m.cpuMs = fields[6].toDouble();
     return m;
 }
 
@@ -1323,8 +1356,8 @@ int measure(const QStringList& args)
     } else {
         die("unknown side " + args[0].toStdString());
     }
-    std::printf("%.3f %.0f %.0f %lld %016llx %.2f\n", m.ms, m.peakKb, m.baseKb, static_cast<long long>(m.rows),
-                static_cast<unsigned long long>(m.hash), m.load);
+    std::printf("%.3f %.0f %.0f %lld %016llx %.2f %.1f\n", m.ms, m.peakKb, m.baseKb, static_cast<long long>(m.rows),
+                static_cast<unsigned long long>(m.hash), m.load, m.cpuMs);
     return 0;
 }
 
