@@ -122,8 +122,32 @@ std::optional<QDate> RuleDate(QStringView text)
 
 // ---- the text store -------------------------------------------------------------------------
 
+namespace {
+
+// A quick hash of a text's characters, eight bytes at a time; the store's lookup needs spread,
+// not protection against chosen texts, and answers are mostly short.
+std::size_t textHash(QStringView text)
+{
+    const char16_t* p = text.utf16();
+    qsizetype n = text.size();
+    quint64 h = quint64(n) * 0x9E3779B97F4A7C15ull;
+    for (; n >= 4; n -= 4, p += 4) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    quint64 rest = 0;
+    std::memcpy(&rest, p, std::size_t(n) * sizeof(char16_t));
+    h = (h ^ rest) * 0x94D049BB133111EBull;
+    return std::size_t(h ^ (h >> 29));
+}
+
+} // namespace
+
 TVLTextStore::~TVLTextStore()
 {
+    countReferences();
     for (std::size_t b = 0; b < m_blocks.size(); ++b) {
         const quint32 first = b == 0 ? 0 : FirstBlock + quint32(b - 1) * PerBlock;
         const quint32 capacity = b == 0 ? FirstBlock : PerBlock;
@@ -153,6 +177,7 @@ QString TVLTextStore::make(QStringView text)
     if (n + 1 > BlockChars / 16)
         return text.toString(); // a long text on its own
     if (!m_characters.d_ptr() || m_used + n + 1 > m_capacity) {
+        countReferences();
         m_characters = QString::DataPointer(QTypedArrayData<char16_t>::allocate(BlockChars));
         m_used = 0;
         m_capacity = BlockChars;
@@ -161,8 +186,15 @@ QString TVLTextStore::make(QStringView text)
     std::memcpy(at, text.utf16(), std::size_t(n) * sizeof(char16_t));
     at[n] = 0; // a text reads as a terminated string, as any other QString
     m_used += n + 1;
-    m_characters.d_ptr()->ref();
+    ++m_uncounted;
     return QString(QString::DataPointer(m_characters.d_ptr(), at, n));
+}
+
+void TVLTextStore::countReferences()
+{
+    if (m_uncounted > 0 && m_characters.d_ptr())
+        m_characters.d_ptr()->ref_.fetchAndAddRelaxed(m_uncounted);
+    m_uncounted = 0;
 }
 
 quint32 TVLTextStore::add(QStringView text)
@@ -194,6 +226,9 @@ bool TVLTextStore::matches(const Slot& slot, QStringView text, quint16 hashBits)
 
 void TVLTextStore::place(quint32 id, std::size_t hash)
 {
+    while (m_hashOf.size() <= id)
+        m_hashOf.push_back(0);
+    m_hashOf[id] = hash;
     const QString& text = (*this)[id];
     const std::size_t mask = m_slots.size() - 1;
     std::size_t h = hash & mask;
@@ -225,8 +260,9 @@ void TVLTextStore::rehash(std::size_t slots)
     for (std::size_t i = 0; i < slots; ++i)
         m_slots[i].idPlusOne = 0;
     m_filled = 0;
+    const std::size_t known = m_hashOf.size();
     for (quint32 id = 0; id < m_size; ++id)
-        place(id, qHash(QStringView((*this)[id])));
+        place(id, id < known && m_hashOf[id] != 0 ? m_hashOf[id] : textHash((*this)[id]));
 }
 
 void TVLTextStore::reserveLookup(std::size_t more)
@@ -255,7 +291,7 @@ quint32 TVLTextStore::find(QStringView text, std::size_t hash)
 quint32 TVLTextStore::intern(QStringView text)
 {
     reserveLookup(1);
-    return find(text, qHash(text));
+    return find(text, textHash(text));
 }
 
 TVLTextStore::Shared& TVLTextStore::recent(QStringView text)
@@ -298,10 +334,10 @@ void TVLTextStore::internShared(const QStringView* texts, quint32* ids, std::siz
             ids[k] = known.id;
             continue;
         }
-        m_hashes[k] = qHash(texts[k]);
+        m_hashes[k] = textHash(texts[k]);
         m_pending.push_back(quint32(k));
     }
-    constexpr std::size_t Ahead = 12;
+    constexpr std::size_t Ahead = 16;
     for (std::size_t j = 0; j < std::min(Ahead, m_pending.size()); ++j)
         __builtin_prefetch(&m_slots[m_hashes[m_pending[j]] & mask]);
     for (std::size_t j = 0; j < m_pending.size(); ++j) {
@@ -330,6 +366,7 @@ void TVLTextStore::dropLookup()
 {
     m_slots.reset();
     m_filled = 0;
+    m_hashOf.clear();
     std::vector<Shared>().swap(m_shared);
 }
 
@@ -679,8 +716,9 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vecto
                 admitAnswer(question, qint32(groupingField.asInteger()), answerField.asString());
             }
             reading = nullptr;
-            keepAdmitted(session, question);
+            m_admittedEnds.emplace_back(&question, m_admittedTexts.size());
         }
+        keepAdmitted(session);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::length_error&) {
@@ -688,7 +726,8 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vecto
     } catch (const std::exception&) {
         // What the failing question gave before the failure stays, as every answer before it does.
         if (reading)
-            keepAdmitted(session, *reading);
+            m_admittedEnds.emplace_back(reading, m_admittedTexts.size());
+        keepAdmitted(session);
         skippedSessions << session.SessionIndicator;
     }
 }
@@ -740,7 +779,7 @@ void TVLAnalyse::admitAnswer(const CheckedQuestion& question, qint32 grouping, Q
     m_admittedGroupings.push_back(grouping);
 }
 
-void TVLAnalyse::keepAdmitted(const TVLSessionFields& session, const CheckedQuestion& question)
+void TVLAnalyse::keepAdmitted(const TVLSessionFields& session)
 {
     const std::size_t n = m_admittedTexts.size();
     const auto empty = qScopeGuard([this] {
@@ -748,21 +787,27 @@ void TVLAnalyse::keepAdmitted(const TVLSessionFields& session, const CheckedQues
         m_admittedOwn.clear();
         m_admittedIds.clear();
         m_admittedGroupings.clear();
+        m_admittedEnds.clear();
     });
     if (n == 0)
         return;
     if (rawRecords.size() + n > std::numeric_limits<quint32>::max() ||
-        m_tables.rawPairs.size() >= std::numeric_limits<quint32>::max() - 1)
+        m_tables.rawPairs.size() + m_admittedEnds.size() >= std::numeric_limits<quint32>::max())
         throw std::length_error("Too many answers for one analysis");
     m_tables.texts.internShared(m_admittedTexts.data(), m_admittedIds.data(), n);
-    // The records of this session and question share one pair.
-    const quint32 pair = quint32(m_tables.rawPairs.size());
-    m_tables.rawPairs.push_back({&session, question.fields, nullptr});
-    m_pairStarts.push_back(quint32(rawRecords.size()));
-    m_pairCounts.push_back(quint32(n));
     TChunkedArray<TVLRawEntry>& raw = rawRecords.entries();
-    for (std::size_t k = 0; k < n; ++k)
-        raw.push_back({pair, m_admittedGroupings[k], m_admittedIds[k]});
+    std::size_t k = 0;
+    for (const auto& [question, end] : m_admittedEnds) {
+        if (end == k)
+            continue;
+        // The records of this session and question share one pair.
+        const quint32 pair = quint32(m_tables.rawPairs.size());
+        m_tables.rawPairs.push_back({&session, question->fields, nullptr});
+        m_pairStarts.push_back(quint32(raw.size()));
+        m_pairCounts.push_back(quint32(end - k));
+        for (; k < end; ++k)
+            raw.push_back({pair, m_admittedGroupings[k], m_admittedIds[k]});
+    }
 }
 
 // ---- sorting ----------------------------------------------------------------------------------

@@ -173,7 +173,7 @@ private:
 
     void gatherSession(const TVLSessionFields& session, const std::vector<CheckedQuestion>& questions);
     void admitAnswer(const CheckedQuestion& question, qint32 grouping, QString answer);
-    void keepAdmitted(const TVLSessionFields& session, const CheckedQuestion& question);
+    void keepAdmitted(const TVLSessionFields& session);
     std::vector<CheckedQuestion> checkedQuestions();
     bool matchQuestionRules(const TVLQuestionFields& question, const QString& answer) const;
     quint32 blankText();
@@ -202,14 +202,16 @@ private:
     std::vector<quint32> m_pairStarts;
     std::vector<quint32> m_pairCounts;
     quint32 m_blankText = quint32(-1);
-    // The answers of the question being read that the filters admitted, in order, with the
-    // number of their text where it is known already; kept together when the question is read.
+    // The answers of the session being read that the filters admitted, in order, with the
+    // number of their text where it is known already, and where each question's answers end;
+    // kept together when the session is read.
     // A text the table shares with its records lives as long as the table is open, so it is
     // looked at where it is; one the table made for the reading is kept here meanwhile.
     std::vector<QStringView> m_admittedTexts;
     std::vector<QString> m_admittedOwn;
     std::vector<quint32> m_admittedIds;
     std::vector<qint32> m_admittedGroupings;
+    std::vector<std::pair<const CheckedQuestion*, std::size_t>> m_admittedEnds;
 
     GroupingSet exclusionList;
     TVLRawRecords rawRecords{m_tables};

@@ -135,7 +135,7 @@ public:
     static constexpr quint32 Unknown = quint32(-1);
     void internShared(const QStringView* texts, quint32* ids, std::size_t n);
     void forgetShared();
-    // A number of its own for the text, found by no later intern.
+    // A number of its own for the text, whether or not an equal text has one.
     quint32 add(QStringView text);
     // Frees what finding texts needs; it is made again when a text is interned after.
     void dropLookup();
@@ -187,6 +187,7 @@ private:
     bool isKnown(const Shared& known, QStringView text) const;
     void reserveLookup(std::size_t more);
     QString make(QStringView text);
+    void countReferences();
     void rehash(std::size_t slots);
     void place(quint32 id, std::size_t hash);
     bool matches(const Slot& slot, QStringView text, quint16 hashBits) const;
@@ -197,9 +198,15 @@ private:
     QString::DataPointer m_characters;
     qsizetype m_used = 0;
     qsizetype m_capacity = 0;
+    // The references the texts of that block hold on it and have not counted yet: counting each
+    // one as it is made is a locked instruction per text, so they are counted together before
+    // the block is let go or any text is destroyed. Until then the store's own reference keeps it.
+    int m_uncounted = 0;
     // Open addressing with linear probing, at most half full.
     TBulkBuffer<Slot> m_slots;
     std::size_t m_filled = 0;
+    // The hash of each text placed in the lookup, so that growing it hashes no text again.
+    TChunkedArray<std::size_t> m_hashOf;
     // The texts of the table being read, by their storage there.
     std::vector<Shared> m_shared;
     quint32 m_generation = 1;
