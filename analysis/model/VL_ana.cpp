@@ -641,6 +641,23 @@ void TVLAnalyse::GatherRawRecords()
 
     TdataMain& d = m_data;
     const std::vector<CheckedQuestion> questions = checkedQuestions();
+    m_checkedIds.clear();
+    for (std::size_t q = 0; q < questions.size(); ++q)
+        m_checkedIds.insert(questions[q].fields->QuestionIndicator, int(q));
+    // The answer tables are read in their own order (see gatherSession), so the copy needs no
+    // index meanwhile; it gets its own back afterwards.
+    vl::ClientDataSet& answerCopy = *d.cdsTableQuestionnaireSessionANALYSE;
+    const QString answerIndex = answerCopy.indexName();
+    answerCopy.close();
+    answerCopy.setIndexName(QString());
+    const auto restoreIndex = qScopeGuard([&answerCopy, &answerIndex] {
+        try {
+            answerCopy.close();
+            answerCopy.setIndexName(answerIndex);
+        } catch (...) {
+            // Closed, the copy only takes the name.
+        }
+    });
     vl::ClientDataSet& sessions = *d.cdsTableQuestionnaireSessionsANALYSE;
     const vl::ScanGuard scan(sessions);
     std::size_t position = 0;
@@ -678,11 +695,13 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vecto
         }
         answers.setFileName(QString());
         answers.enableControls();
+        m_readTexts.clear();
+        m_readGroupings.clear();
+        m_readQuestions.clear();
     });
     vl::Field& groupingField = *d.cdsTableQuestionnaireSessionANALYSEGrouping;
     vl::Field& questionField = *d.cdsTableQuestionnaireSessionANALYSEQuestionIndicator;
     vl::Field& answerField = *d.cdsTableQuestionnaireSessionANALYSEAnswer;
-    const CheckedQuestion* reading = nullptr;
     try {
         answers.close();
         const QString path = m_request.layout.sessionTable(session.SessionIndicator);
@@ -691,45 +710,58 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vecto
         answers.setFileName(path);
         answers.open();
         answers.setLogChanges(false);
-        QVariantList key{QString()};
-        for (const CheckedQuestion& question : questions) {
-            const QString& wanted = question.fields->QuestionIndicator;
-            key[0] = wanted;
-            if (!answers.findKey(key))
-                continue;
-            reading = &question;
-            // The table shares one text among its records that hold the same identifier, so once
-            // an exact match is found the others are mostly found by their storage.
-            QString exact;
-            // The index ignores case, so "Q1" and "q1" may stand interleaved: the walk goes
-            // through the whole run of the key and keeps the exact matches.
-            for (; !answers.eof(); answers.next()) {
-                const QString id = questionField.asString();
-                if (!SameText(id, exact)) {
-                    if (!SameText(id, wanted)) {
-                        if (QString::compare(id, wanted, Qt::CaseInsensitive) != 0)
-                            break;
-                        continue;
-                    }
-                    exact = id;
-                }
-                admitAnswer(question, qint32(groupingField.asInteger()), answerField.asString());
+        // The answers of the checked questions, read in the table's own order. The index on the
+        // question ignores case and keeps the answers of one identifier in that order, so taking
+        // each question's exact matches from this reading gives what walking the index gives,
+        // without sorting the table first. The table shares one text among its records that
+        // hold the same identifier, so an identifier is mostly recognised by its storage.
+        const QChar* lastStorage = nullptr;
+        qsizetype lastSize = -1;
+        int question = -1;
+        for (answers.first(); !answers.eof(); answers.next()) {
+            const QString id = questionField.asString();
+            if (id.constData() != lastStorage || id.size() != lastSize) {
+                const auto found = m_checkedIds.constFind(id);
+                question = found == m_checkedIds.cend() ? -1 : found.value();
+                lastStorage = id.constData();
+                lastSize = id.size();
             }
-            reading = nullptr;
-            m_admittedEnds.emplace_back(&question, m_admittedTexts.size());
+            if (question < 0)
+                continue;
+            m_readQuestions.push_back(question);
+            m_readGroupings.push_back(qint32(groupingField.asInteger()));
+            m_readTexts.push_back(answerField.asString());
         }
-        keepAdmitted(session);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::length_error&) {
         throw;
     } catch (const std::exception&) {
-        // What the failing question gave before the failure stays, as every answer before it does.
-        if (reading)
-            m_admittedEnds.emplace_back(reading, m_admittedTexts.size());
-        keepAdmitted(session);
+        // What the table gave before the failure is gathered, as every answer before it is.
         skippedSessions << session.SessionIndicator;
     }
+    // Question after question in the questionnaire's order, each one's answers in the table's:
+    // the order the filters meet them in, which the tie conditions depend on.
+    const std::size_t n = m_readQuestions.size();
+    m_readStarts.assign(questions.size() + 1, 0);
+    for (int q : m_readQuestions)
+        ++m_readStarts[std::size_t(q) + 1];
+    for (std::size_t q = 1; q < m_readStarts.size(); ++q)
+        m_readStarts[q] += m_readStarts[q - 1];
+    m_readOrder.resize(n);
+    {
+        std::vector<std::size_t> next(m_readStarts.begin(), m_readStarts.end() - 1);
+        for (std::size_t k = 0; k < n; ++k)
+            m_readOrder[next[std::size_t(m_readQuestions[k])]++] = quint32(k);
+    }
+    for (std::size_t q = 0; q < questions.size(); ++q) {
+        for (std::size_t i = m_readStarts[q]; i < m_readStarts[q + 1]; ++i) {
+            const quint32 k = m_readOrder[i];
+            admitAnswer(questions[q], m_readGroupings[k], m_readTexts[k]);
+        }
+        m_admittedEnds.emplace_back(&questions[q], m_admittedTexts.size());
+    }
+    keepAdmitted(session);
 }
 
 quint32 TVLAnalyse::blankText()
@@ -739,7 +771,7 @@ quint32 TVLAnalyse::blankText()
     return m_blankText;
 }
 
-void TVLAnalyse::admitAnswer(const CheckedQuestion& question, qint32 grouping, QString answer)
+void TVLAnalyse::admitAnswer(const CheckedQuestion& question, qint32 grouping, const QString& answer)
 {
     if (!AcceptBlank(answer))
         return;
@@ -769,12 +801,7 @@ void TVLAnalyse::admitAnswer(const CheckedQuestion& question, qint32 grouping, Q
         return;
     if (IsBlankText(answer))
         text = blankText();
-    if (answer.isDetached()) {
-        m_admittedOwn.push_back(std::move(answer));
-        m_admittedTexts.push_back(m_admittedOwn.back());
-    } else {
-        m_admittedTexts.push_back(answer);
-    }
+    m_admittedTexts.push_back(answer);
     m_admittedIds.push_back(text);
     m_admittedGroupings.push_back(grouping);
 }
@@ -784,7 +811,6 @@ void TVLAnalyse::keepAdmitted(const TVLSessionFields& session)
     const std::size_t n = m_admittedTexts.size();
     const auto empty = qScopeGuard([this] {
         m_admittedTexts.clear();
-        m_admittedOwn.clear();
         m_admittedIds.clear();
         m_admittedGroupings.clear();
         m_admittedEnds.clear();

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -172,7 +173,7 @@ private:
     };
 
     void gatherSession(const TVLSessionFields& session, const std::vector<CheckedQuestion>& questions);
-    void admitAnswer(const CheckedQuestion& question, qint32 grouping, QString answer);
+    void admitAnswer(const CheckedQuestion& question, qint32 grouping, const QString& answer);
     void keepAdmitted(const TVLSessionFields& session);
     std::vector<CheckedQuestion> checkedQuestions();
     bool matchQuestionRules(const TVLQuestionFields& question, const QString& answer) const;
@@ -205,13 +206,19 @@ private:
     // The answers of the session being read that the filters admitted, in order, with the
     // number of their text where it is known already, and where each question's answers end;
     // kept together when the session is read.
-    // A text the table shares with its records lives as long as the table is open, so it is
-    // looked at where it is; one the table made for the reading is kept here meanwhile.
     std::vector<QStringView> m_admittedTexts;
-    std::vector<QString> m_admittedOwn;
     std::vector<quint32> m_admittedIds;
     std::vector<qint32> m_admittedGroupings;
     std::vector<std::pair<const CheckedQuestion*, std::size_t>> m_admittedEnds;
+    // The answers of the checked questions as the session's table holds them: the place of the
+    // question among the checked ones, the grouping number and the text; then their places
+    // question by question.
+    QHash<QString, int> m_checkedIds;
+    std::vector<int> m_readQuestions;
+    std::vector<qint32> m_readGroupings;
+    std::vector<QString> m_readTexts;
+    std::vector<std::size_t> m_readStarts;
+    std::vector<quint32> m_readOrder;
 
     GroupingSet exclusionList;
     TVLRawRecords rawRecords{m_tables};
