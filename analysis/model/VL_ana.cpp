@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -855,6 +856,9 @@ struct SortScratch
     TBulkBuffer<Wide> wideWords;
     TBulkBuffer<Wide> wideSpare;
     TBulkBuffer<quint32> items;
+    // Takes the memory of a sort's scratch once the sort is done with it, for the array that the
+    // walk after the sort fills.
+    std::function<void(std::pair<void*, std::size_t>)> recycle;
 };
 
 template <typename Word> TBulkBuffer<Word>& atLeast(TBulkBuffer<Word>& buffer, std::size_t n)
@@ -894,7 +898,9 @@ void sortItems(std::size_t n, ItemAt itemAt, KeyOf keyOf, Use use, SortScratch& 
         previous = fields;
     }
     if (sorted) {
-        use(itemAt, [&](std::size_t place) { return keyOf(itemAt(place))[Fields]; });
+        use(
+            itemAt, [&](std::size_t place) { return keyOf(itemAt(place))[Fields]; },
+            [&](std::size_t place, std::size_t field) { return keyOf(itemAt(place))[field]; });
         return;
     }
     std::array<unsigned, Fields + 1> width;
@@ -917,13 +923,27 @@ void sortItems(std::size_t n, ItemAt itemAt, KeyOf keyOf, Use use, SortScratch& 
             words[k] = (((w << placeBits) | Word(k)) << payloadBits) | Word(key[Fields] - low[Fields]);
         }
         RadixSortWords(words, spare, n, lowBits, lowBits + keyBits);
+        if constexpr (std::is_same_v<Word, quint64>)
+            if (scratch.recycle && spare.size() > 0)
+                scratch.recycle(spare.release());
         const Word placeMask = (Word(1) << placeBits) - 1;
         const Word payloadMask = (Word(1) << payloadBits) - 1;
         const quint64 payloadLow = low[Fields];
+        // Where each field starts in a word, above the place and the payload.
+        std::array<unsigned, Fields> shift;
+        unsigned above = lowBits;
+        for (std::size_t f = Fields; f-- > 0;) {
+            shift[f] = above;
+            above += width[f];
+        }
         use([&words, &itemAt, placeMask, payloadBits](
                 std::size_t place) { return itemAt(std::size_t((words[place] >> payloadBits) & placeMask)); },
             [&words, payloadMask, payloadLow](std::size_t place) {
                 return quint64(words[place] & payloadMask) + payloadLow;
+            },
+            [&words, &shift, &width, &low](std::size_t place, std::size_t field) {
+                const Word mask = (Word(1) << width[field]) - 1;
+                return quint64((words[place] >> shift[field]) & mask) + low[field];
             });
     };
     if (keyBits + lowBits <= 64)
@@ -940,13 +960,14 @@ void sortItems(std::size_t n, ItemAt itemAt, KeyOf keyOf, Use use, SortScratch& 
 // gathering order, so only the records of one bucket are sorted at a time.
 template <std::size_t Fields, typename MajorOf, typename KeyOf, typename Use>
 void sortByBuckets(const std::vector<quint32>& starts, const std::vector<quint32>& counts, MajorOf majorOf,
-                   KeyOf keyOf, Use use)
+                   KeyOf keyOf, Use use, std::function<void(std::pair<void*, std::size_t>)> recycle = {})
 {
     std::vector<quint32> pairs(starts.size());
     for (std::size_t p = 0; p < pairs.size(); ++p)
         pairs[p] = quint32(p);
     std::stable_sort(pairs.begin(), pairs.end(), [&majorOf](quint32 a, quint32 b) { return majorOf(a) < majorOf(b); });
     SortScratch scratch;
+    scratch.recycle = std::move(recycle);
     for (std::size_t b = 0; b < pairs.size();) {
         std::size_t e = b + 1;
         while (e < pairs.size() && majorOf(pairs[e]) == majorOf(pairs[b]))
@@ -959,7 +980,8 @@ void sortByBuckets(const std::vector<quint32>& starts, const std::vector<quint32
         }
         const auto sortBucket = [&](auto itemAt) {
             sortItems<Fields>(
-                count, itemAt, keyOf, [&](auto recordAt, auto payloadAt) { use(recordAt, payloadAt, count); },
+                count, itemAt, keyOf,
+                [&](auto recordAt, auto payloadAt, auto fieldAt) { use(recordAt, payloadAt, fieldAt, count); },
                 scratch);
         };
         if (contiguous) {
@@ -1239,7 +1261,7 @@ void TVLAnalyse::GroupSummarised(int method)
             const TVLRawEntry& e = raw[i];
             return std::array<quint64, 2>{keys.key(classOf[e.pair], e.answer), e.answer};
         },
-        [&](auto recordAt, auto answerAt, std::size_t n) {
+        [&](auto recordAt, auto answerAt, auto, std::size_t n) {
             const TVLRawEntry& first = raw[recordAt(0)];
             TVLRunValues& run = m_runs.emplace_back();
             run.TotalCount = qint32(n);
@@ -1307,31 +1329,32 @@ void TVLAnalyse::GroupEachAnswer(int method)
     const TChunkedArray<TVLRawEntry>& raw = rawRecords.entries();
     // The grouped records keep the pairs of their answers.
     m_tables.groupedPairs = m_tables.rawPairs;
-    const auto store = [&](auto recordAt, auto, std::size_t n) {
+    // The pair and the answer of a record ride along the sort as its payload, and its grouping
+    // number is a field of the key, so the records are not read again in their new order.
+    const unsigned answerBits = bitsFor(m_tables.texts.size());
+    const auto payload = [answerBits](const TVLRawEntry& e) { return (quint64(e.pair) << answerBits) | e.answer; };
+    const auto store = [&](auto, auto payloadAt, auto fieldAt, std::size_t n) {
         TChunkedArray<TVLGroupedEntry>& grouped = groupedRecords.entries();
+        const quint64 answerMask = (quint64(1) << answerBits) - 1;
         for (std::size_t k = 0; k < n; ++k) {
-            const TVLRawEntry& e = raw[recordAt(k)];
-            grouped.push_back({e.pair, e.grouping, e.answer, 1});
+            const quint64 p = payloadAt(k);
+            const qint32 g = qint32(quint32(fieldAt(k, 0)) ^ 0x80000000u);
+            grouped.push_back({quint32(p >> answerBits), g, quint32(p & answerMask), 1});
         }
     };
     const std::vector<TVLRecordPair>& pairs = m_tables.rawPairs;
     const auto grouping = [](qint32 g) { return quint64(quint32(g) ^ 0x80000000u); };
+    const auto keyOf = [&](std::size_t i) {
+        const TVLRawEntry& e = raw[i];
+        return std::array<quint64, 3>{grouping(e.grouping), pairs[e.pair].question->idRank, payload(e)};
+    };
     if (method == 5)
         sortByBuckets<2>(
-            m_pairStarts, m_pairCounts, [&pairs](quint32 p) { return pairs[p].session->rank; },
-            [&](std::size_t i) {
-                const TVLRawEntry& e = raw[i];
-                return std::array<quint64, 3>{grouping(e.grouping), pairs[e.pair].question->idRank, 0};
-            },
-            store);
+            m_pairStarts, m_pairCounts, [&pairs](quint32 p) { return pairs[p].session->rank; }, keyOf, store);
     else
         sortByBuckets<2>(
-            m_pairStarts, m_pairCounts, [](quint32) { return 0; },
-            [&](std::size_t i) {
-                const TVLRawEntry& e = raw[i];
-                return std::array<quint64, 3>{grouping(e.grouping), pairs[e.pair].question->idRank, 0};
-            },
-            store);
+            m_pairStarts, m_pairCounts, [](quint32) { return 0; }, keyOf, store,
+            [this](std::pair<void*, std::size_t> memory) { groupedRecords.entries().reuse(memory); });
 }
 
 // ---- ordering -------------------------------------------------------------------------------
@@ -1389,7 +1412,7 @@ void TVLAnalyse::OrderGroupedRecords()
     // Puts the records in the order found, moving each record once along the cycles of the order.
     SortScratch scratch;
     const auto same = [](std::size_t place) { return place; };
-    const auto apply = [&](auto recordAt, auto) {
+    const auto apply = [&](auto recordAt, auto, auto) {
         std::size_t first = 0;
         while (first < n && recordAt(first) == first)
             ++first;

@@ -57,6 +57,34 @@ void* BulkAllocate(std::size_t bytes)
 #endif
 }
 
+std::vector<void*> BulkPieces(void* memory, std::size_t bytes, std::size_t piece) noexcept
+{
+    std::vector<void*> pieces;
+    if (memory == nullptr)
+        return pieces;
+#if defined(__linux__)
+    // A bulk block is mapped on a huge-page boundary, and parts of a mapping unmap on their own.
+    if (isBulk(bytes) && piece % HugePage == 0) {
+        const std::size_t whole = mapped(bytes) / piece;
+        try {
+            pieces.reserve(whole);
+        } catch (...) {
+            BulkFree(memory, bytes);
+            return {};
+        }
+        auto* at = static_cast<char*>(memory);
+        for (std::size_t i = 0; i < whole; ++i)
+            pieces.push_back(at + i * piece);
+        if (mapped(bytes) > whole * piece)
+            munmap(at + whole * piece, mapped(bytes) - whole * piece);
+        return pieces;
+    }
+#endif
+    (void)piece;
+    BulkFree(memory, bytes);
+    return pieces;
+}
+
 void BulkFree(void* memory, std::size_t bytes) noexcept
 {
     if (memory == nullptr)

@@ -14,6 +14,10 @@
 // blocks of whole huge pages ask for huge pages where the system offers them.
 void* BulkAllocate(std::size_t bytes);
 void BulkFree(void* memory, std::size_t bytes) noexcept;
+// Cuts a block of BulkAllocate into blocks of `piece` bytes (a multiple of the huge page), each to
+// be freed on its own with BulkFree(block, piece), and frees what is left over. Where the system
+// cannot free part of a block, the whole block is freed and no piece is given.
+std::vector<void*> BulkPieces(void* memory, std::size_t bytes, std::size_t piece) noexcept;
 
 // A fixed number of items of a trivially copyable type, left uninitialised.
 template <typename T> class TBulkBuffer
@@ -52,6 +56,14 @@ public:
         m_data = nullptr;
         m_size = 0;
     }
+    // The memory, which the caller now owns, and its size in bytes.
+    std::pair<void*, std::size_t> release() noexcept
+    {
+        const std::pair<void*, std::size_t> memory{m_data, m_size * sizeof(T)};
+        m_data = nullptr;
+        m_size = 0;
+        return memory;
+    }
     T* data() { return m_data; }
     const T* data() const { return m_data; }
     std::size_t size() const { return m_size; }
@@ -76,10 +88,11 @@ public:
 
     TChunkedArray() = default;
     TChunkedArray(TChunkedArray&& other) noexcept
-        : m_chunks(std::move(other.m_chunks)), m_size(std::exchange(other.m_size, 0)),
-          m_capacity(std::exchange(other.m_capacity, 0))
+        : m_chunks(std::move(other.m_chunks)), m_spare(std::move(other.m_spare)),
+          m_size(std::exchange(other.m_size, 0)), m_capacity(std::exchange(other.m_capacity, 0))
     {
         other.m_chunks.clear();
+        other.m_spare.clear();
     }
     TChunkedArray& operator=(TChunkedArray&& other) noexcept
     {
@@ -87,6 +100,8 @@ public:
             clear();
             m_chunks = std::move(other.m_chunks);
             other.m_chunks.clear();
+            m_spare = std::move(other.m_spare);
+            other.m_spare.clear();
             m_size = std::exchange(other.m_size, 0);
             m_capacity = std::exchange(other.m_capacity, 0);
         }
@@ -114,9 +129,20 @@ public:
     {
         for (std::size_t c = 0; c < m_chunks.size(); ++c)
             BulkFree(m_chunks[c], chunkBytes());
+        for (void* spare : m_spare)
+            BulkFree(spare, ChunkBytes);
         m_chunks.clear();
+        m_spare.clear();
         m_size = 0;
         m_capacity = 0;
+    }
+
+    // Memory that was touched already (a sort's scratch that is done with): the array grows into
+    // it before it asks for fresh memory, whose first touch costs far more.
+    void reuse(std::pair<void*, std::size_t> memory)
+    {
+        std::vector<void*> pieces = BulkPieces(memory.first, memory.second, ChunkBytes);
+        m_spare.insert(m_spare.end(), pieces.begin(), pieces.end());
     }
 
     // Calls work(items, count) for each block in order; the fast way to walk the whole array.
@@ -140,8 +166,22 @@ private:
         return m_chunks.size() == 1 && m_capacity == FirstItems ? FirstItems * sizeof(T) : ChunkBytes;
     }
 
+    T* wholeChunk()
+    {
+        if (m_spare.empty())
+            return static_cast<T*>(BulkAllocate(ChunkBytes));
+        void* chunk = m_spare.back();
+        m_spare.pop_back();
+        return static_cast<T*>(chunk);
+    }
+
     void grow()
     {
+        if (m_chunks.empty() && !m_spare.empty()) {
+            m_chunks.push_back(wholeChunk());
+            m_capacity = PerChunk;
+            return;
+        }
         if (m_chunks.empty()) {
             m_chunks.push_back(static_cast<T*>(BulkAllocate(FirstItems * sizeof(T))));
             m_capacity = FirstItems;
@@ -149,7 +189,7 @@ private:
         }
         if (m_chunks.size() == 1 && m_capacity == FirstItems) {
             // The first block becomes a whole one, keeping its items.
-            T* whole = static_cast<T*>(BulkAllocate(ChunkBytes));
+            T* whole = wholeChunk();
             std::memcpy(static_cast<void*>(whole), m_chunks[0], m_size * sizeof(T));
             BulkFree(m_chunks[0], FirstItems * sizeof(T));
             m_chunks[0] = whole;
@@ -158,11 +198,12 @@ private:
                 return;
         }
         m_chunks.reserve(m_chunks.size() + 1);
-        m_chunks.push_back(static_cast<T*>(BulkAllocate(ChunkBytes)));
+        m_chunks.push_back(wholeChunk());
         m_capacity += PerChunk;
     }
 
     std::vector<T*> m_chunks;
+    std::vector<void*> m_spare;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
 };

@@ -42,6 +42,22 @@ TEST(ChunkedArray, KeepsEveryItemAcrossItsBlocks)
     EXPECT_EQ(items[0].b, 2);
 }
 
+TEST(ChunkedArray, GrowsIntoMemoryGivenToItBeforeAskingForMore)
+{
+    // A sort's scratch of a little more than two huge pages: two whole blocks and a rest.
+    TBulkBuffer<quint64> scratch(5 * (TChunkedArray<quint64>::ChunkBytes / sizeof(quint64)) / 2);
+    for (std::size_t i = 0; i < scratch.size(); ++i)
+        scratch[i] = i;
+    TChunkedArray<quint64> items;
+    items.reuse(scratch.release());
+    const std::size_t n = 4 * TChunkedArray<quint64>::PerChunk + 5;
+    for (std::size_t i = 0; i < n; ++i)
+        items.push_back(i * 3);
+    for (std::size_t i = 0; i < n; i += 4099)
+        ASSERT_EQ(items[i], i * 3);
+    EXPECT_EQ(items[n - 1], (n - 1) * 3);
+}
+
 // Words of key bits above place bits, sorted against a stable sort of the keys.
 template <typename Word> void checkRadixSort(unsigned keyBits, std::size_t n, unsigned seed)
 {
