@@ -148,6 +148,8 @@ std::size_t textHash(QStringView text)
 
 TVLTextStore::~TVLTextStore()
 {
+    for (void* block : m_outgrown)
+        BulkFree(block, ReusedBytes);
     countReferences();
     for (std::size_t b = 0; b < m_blocks.size(); ++b) {
         const quint32 first = b == 0 ? 0 : FirstBlock + quint32(b - 1) * PerBlock;
@@ -257,6 +259,9 @@ void TVLTextStore::place(quint32 id, std::size_t hash)
 
 void TVLTextStore::rehash(std::size_t slots)
 {
+    const std::size_t bytes = m_slots.size() * sizeof(Slot);
+    const std::vector<void*> outgrown = BulkPieces(m_slots.release().first, bytes, ReusedBytes);
+    m_outgrown.insert(m_outgrown.end(), outgrown.begin(), outgrown.end());
     m_slots = TBulkBuffer<Slot>(slots);
     for (std::size_t i = 0; i < slots; ++i)
         m_slots[i].idPlusOne = 0;
@@ -363,15 +368,41 @@ void TVLTextStore::forgetShared()
     }
 }
 
-void TVLTextStore::dropLookup()
+std::vector<void*> TVLTextStore::takeOutgrown()
 {
-    m_slots.reset();
+    return std::exchange(m_outgrown, {});
+}
+
+std::vector<void*> TVLTextStore::dropLookup()
+{
+    std::vector<void*> blocks = takeOutgrown();
+    const std::size_t bytes = m_slots.size() * sizeof(Slot);
+    const std::vector<void*> lookup = BulkPieces(m_slots.release().first, bytes, ReusedBytes);
+    blocks.insert(blocks.end(), lookup.begin(), lookup.end());
+    const std::vector<void*> hashes = m_hashOf.releaseBlocks();
+    blocks.insert(blocks.end(), hashes.begin(), hashes.end());
     m_filled = 0;
-    m_hashOf.clear();
     std::vector<Shared>().swap(m_shared);
+    return blocks;
 }
 
 // ---- the engine -----------------------------------------------------------------------------
+
+namespace {
+
+void freeBlocks(std::vector<void*>& blocks) noexcept
+{
+    for (void* block : blocks)
+        BulkFree(block, TVLTextStore::ReusedBytes);
+    blocks.clear();
+}
+
+} // namespace
+
+TVLAnalyse::~TVLAnalyse()
+{
+    freeBlocks(m_reusable);
+}
 
 TVLAnalyse::TVLAnalyse(TVLAnalyseRequest request) : TVLAnalyse(std::move(request), *dataMain) {}
 
@@ -634,8 +665,9 @@ void TVLAnalyse::GatherRawRecords()
     exclusionList.clear();
     const auto emptyExclusions = qScopeGuard([this] {
         exclusionList.clear();
-        // Finding texts is needed while gathering only.
-        m_tables.texts.dropLookup();
+        // Finding texts is needed while gathering only; its memory goes to the grouped records.
+        freeBlocks(m_reusable);
+        m_reusable = m_tables.texts.dropLookup();
         for (auto& [question, rules] : m_questionRules)
             std::vector<qint8>().swap(rules.outcome);
     });
@@ -823,6 +855,7 @@ void TVLAnalyse::keepAdmitted(const TVLSessionFields& session)
         throw std::length_error("Too many answers for one analysis");
     m_tables.texts.internShared(m_admittedTexts.data(), m_admittedIds.data(), n);
     TChunkedArray<TVLRawEntry>& raw = rawRecords.entries();
+    raw.reuse(m_tables.texts.takeOutgrown());
     std::size_t k = 0;
     for (const auto& [question, end] : m_admittedEnds) {
         if (end == k)
@@ -1197,6 +1230,7 @@ void TVLAnalyse::GroupRecords()
     if (rawRecords.empty())
         throw TVLNoDataError();
     groupedRecords.entries().clear();
+    groupedRecords.entries().reuse(std::exchange(m_reusable, {}));
     m_tables.groupedPairs.clear();
     m_runs.clear();
     const TDateTriple today = TDateTriple::fromDate(QDate::currentDate());

@@ -96,6 +96,7 @@ public:
     TVLAnalyse(TVLAnalyseRequest request, TdataMain& data);
     TVLAnalyse(const TVLAnalyse&) = delete;
     TVLAnalyse& operator=(const TVLAnalyse&) = delete;
+    ~TVLAnalyse();
 
     const TVLAnalyseRequest& request() const { return m_request; }
 
@@ -203,6 +204,8 @@ private:
     std::vector<quint32> m_pairStarts;
     std::vector<quint32> m_pairCounts;
     quint32 m_blankText = quint32(-1);
+    // Memory the gathering touched and let go, for the grouped records to grow into.
+    std::vector<void*> m_reusable;
     // The answers of the session being read that the filters admitted, in order, with the
     // number of their text where it is known already, and where each question's answers end;
     // kept together when the session is read.

@@ -123,6 +123,8 @@ public:
     TVLTextStore(const TVLTextStore&) = delete;
     TVLTextStore& operator=(const TVLTextStore&) = delete;
     ~TVLTextStore();
+    // Blocks handed out for reuse are of this size.
+    static constexpr std::size_t ReusedBytes = std::size_t(2) << 20;
 
     // The number of the text, the same for every equal text.
     quint32 intern(QStringView text);
@@ -137,8 +139,11 @@ public:
     void forgetShared();
     // A number of its own for the text, whether or not an equal text has one.
     quint32 add(QStringView text);
-    // Frees what finding texts needs; it is made again when a text is interned after.
-    void dropLookup();
+    // Frees what finding texts needs; it is made again when a text is interned after. Its larger
+    // blocks, touched already, go to the caller for reuse (to be freed with BulkFree(block,
+    // TChunkedArray<T>::ChunkBytes)), as do those of the lookups it outgrew, by takeOutgrown.
+    std::vector<void*> dropLookup();
+    std::vector<void*> takeOutgrown();
 
     const QString& operator[](quint32 id) const
     {
@@ -207,6 +212,7 @@ private:
     std::size_t m_filled = 0;
     // The hash of each text placed in the lookup, so that growing it hashes no text again.
     TChunkedArray<std::size_t> m_hashOf;
+    std::vector<void*> m_outgrown;
     // The texts of the table being read, by their storage there.
     std::vector<Shared> m_shared;
     quint32 m_generation = 1;

@@ -141,8 +141,25 @@ public:
     // it before it asks for fresh memory, whose first touch costs far more.
     void reuse(std::pair<void*, std::size_t> memory)
     {
-        std::vector<void*> pieces = BulkPieces(memory.first, memory.second, ChunkBytes);
-        m_spare.insert(m_spare.end(), pieces.begin(), pieces.end());
+        reuse(BulkPieces(memory.first, memory.second, ChunkBytes));
+    }
+    // Blocks of one huge page each, as releaseBlocks gives them.
+    void reuse(const std::vector<void*>& blocks) { m_spare.insert(m_spare.end(), blocks.begin(), blocks.end()); }
+    // Empties the array and hands its whole blocks to the caller, who frees or reuses them.
+    std::vector<void*> releaseBlocks()
+    {
+        std::vector<void*> blocks;
+        if (chunkBytes() == ChunkBytes)
+            blocks.assign(m_chunks.begin(), m_chunks.end());
+        else
+            for (T* chunk : m_chunks)
+                BulkFree(chunk, chunkBytes());
+        blocks.insert(blocks.end(), m_spare.begin(), m_spare.end());
+        m_chunks.clear();
+        m_spare.clear();
+        m_size = 0;
+        m_capacity = 0;
+        return blocks;
     }
 
     // Calls work(items, count) for each block in order; the fast way to walk the whole array.
