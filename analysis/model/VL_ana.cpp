@@ -139,7 +139,8 @@ std::size_t textHash(QStringView text)
         h ^= h >> 31;
     }
     quint64 rest = 0;
-    std::memcpy(&rest, p, std::size_t(n) * sizeof(char16_t));
+    if (n > 0)
+        std::memcpy(&rest, p, std::size_t(n) * sizeof(char16_t));
     h = (h ^ rest) * 0x94D049BB133111EBull;
     return std::size_t(h ^ (h >> 29));
 }
