@@ -345,10 +345,11 @@ void prepareData()
     std::fprintf(stderr, "data written in %.1f s\n", since(start));
 }
 
-// Reads every file of the data once, so that no measurement pays for a cold disk.
-void warmFiles()
+// Reads every file of the data (or of one of its folders) once, so that no measurement pays for
+// a cold disk.
+void warmFiles(const QString& folder = QString())
 {
-    QStringList pending{dataFolder};
+    QStringList pending{folder.isEmpty() ? dataFolder : folder};
     qint64 total = 0;
     while (!pending.isEmpty()) {
         const QDir current(pending.takeLast());
@@ -1248,8 +1249,8 @@ int drive(const Options& options)
     bool mismatch = false;
     const QString full = QString::number(Sessions);
     const QString tenth = QString::number(Sessions / 10);
-    std::printf("%-28s %-24s %4s %10s %9s %9s %9s %5s\n", "run", "side", "rep", "ms", "peak MiB", "base MiB",
-                "rows", "load");
+    std::printf("%-28s %-24s %4s %10s %10s %9s %9s %9s %5s\n", "run", "side", "rep", "ms", "cpu ms", "peak MiB",
+                "base MiB", "rows", "load");
     for (int rep = 0; rep < options.reps; ++rep) {
         for (RunSeries& r : all) {
             const QString key = QString::fromLatin1(r.run->key);
@@ -1269,8 +1270,9 @@ int drive(const Options& options)
                 step();
             const auto show = [&](const Series& s) {
                 const Measurement& m = s.ms.back();
-                std::printf("%-28s %-24s %4d %10.1f %9.1f %9.1f %9lld %5.1f\n", r.run->name, s.label.c_str(), rep + 1,
-                            m.ms, m.peakKb / 1024, m.baseKb / 1024, static_cast<long long>(m.rows), m.load);
+                std::printf("%-28s %-24s %4d %10.1f %10.1f %9.1f %9.1f %9lld %5.1f\n", r.run->name, s.label.c_str(),
+                            rep + 1, m.ms, m.cpuMs, m.peakKb / 1024, m.baseKb / 1024, static_cast<long long>(m.rows),
+                            m.load);
             };
             show(r.velora);
             show(r.small);
@@ -1379,7 +1381,8 @@ template <typename Work> double fastest(int runs, Work work)
 int outputs()
 {
     prepareData();
-    warmFiles();
+    warmFiles(layout().sessionsFolder());
+    warmFiles(layout().coreFolder());
     TdataMain data;
     const TQuestionnaireLayout l = layout();
     const auto start = Clock::now();
