@@ -274,9 +274,11 @@ void TVLTextStore::rehash(std::size_t slots)
 
 void TVLTextStore::reserveLookup(std::size_t more)
 {
-    // At most half full, doubling when it would be more.
-    if ((m_filled + more) * 2 > m_slots.size())
-        rehash(std::max<std::size_t>(1024, std::bit_ceil((std::size_t(m_size) + more) * 2 + 1)));
+    // At most half full; it grows fourfold while small, so that it is made again less often.
+    if ((m_filled + more) * 2 > m_slots.size()) {
+        const std::size_t needed = std::bit_ceil((std::size_t(m_size) + more) * 2 + 1);
+        rehash(std::max<std::size_t>(1024, needed < (std::size_t(1) << 18) ? needed * 2 : needed));
+    }
 }
 
 quint32 TVLTextStore::find(QStringView text, std::size_t hash)
@@ -304,9 +306,9 @@ quint32 TVLTextStore::intern(QStringView text)
 TVLTextStore::Shared& TVLTextStore::recent(QStringView text)
 {
     if (m_shared.empty())
-        m_shared.assign(Recent, Shared{nullptr, 0, 0, 0});
+        m_shared.assign(Recent, Shared{nullptr, 0, 0, 0, false});
     const auto storage = reinterpret_cast<std::uintptr_t>(text.constData());
-    return m_shared[((storage >> 1) * 0x9E3779B97F4A7C15ull) >> 52];
+    return m_shared[((storage >> 1) * 0x9E3779B97F4A7C15ull) >> 51];
 }
 
 bool TVLTextStore::isKnown(const Shared& known, QStringView text) const
@@ -321,50 +323,56 @@ quint32 TVLTextStore::internShared(QStringView text)
     if (isKnown(known, text))
         return known.id;
     const quint32 id = intern(text);
-    known = {text.constData(), quint32(text.size()), id, m_generation};
+    known = {text.constData(), quint32(text.size()), id, m_generation, false};
     return id;
 }
 
 void TVLTextStore::internShared(const QStringView* texts, quint32* ids, std::size_t n)
 {
-    reserveLookup(n);
-    m_hashes.resize(n);
-    const std::size_t mask = m_slots.size() - 1;
-    // The texts met before by their storage are known at once; the others are found in the
-    // lookup, whose slots are fetched a few texts ahead.
+    // A text whose storage the batch met before takes the number of that first one, so each
+    // storage is hashed and looked up once. The lookups then run with their slots fetched a
+    // few texts ahead, so that the memory of several is on its way at once.
     m_pending.clear();
+    m_hashes.clear();
+    m_alias.assign(n, Unknown);
     for (std::size_t k = 0; k < n; ++k) {
         if (ids[k] != Unknown)
             continue;
-        const Shared& known = recent(texts[k]);
-        if (isKnown(known, texts[k])) {
-            ids[k] = known.id;
-            continue;
-        }
-        m_hashes[k] = textHash(texts[k]);
-        m_pending.push_back(quint32(k));
-    }
-    constexpr std::size_t Ahead = 16;
-    for (std::size_t j = 0; j < std::min(Ahead, m_pending.size()); ++j)
-        __builtin_prefetch(&m_slots[m_hashes[m_pending[j]] & mask]);
-    for (std::size_t j = 0; j < m_pending.size(); ++j) {
-        if (j + Ahead < m_pending.size())
-            __builtin_prefetch(&m_slots[m_hashes[m_pending[j + Ahead]] & mask]);
-        const std::size_t k = m_pending[j];
         Shared& known = recent(texts[k]);
         if (isKnown(known, texts[k])) {
-            ids[k] = known.id; // an earlier text of this batch
+            if (known.pending)
+                m_alias[k] = known.id;
+            else
+                ids[k] = known.id;
             continue;
         }
-        ids[k] = find(texts[k], m_hashes[k]);
-        known = {texts[k].constData(), quint32(texts[k].size()), ids[k], m_generation};
+        known = {texts[k].constData(), quint32(texts[k].size()), quint32(m_pending.size()), m_generation, true};
+        m_alias[k] = quint32(m_pending.size());
+        m_pending.push_back(quint32(k));
+        m_hashes.push_back(textHash(texts[k]));
     }
+    const std::size_t pending = m_pending.size();
+    reserveLookup(pending);
+    const std::size_t mask = m_slots.size() - 1;
+    constexpr std::size_t Ahead = 16;
+    for (std::size_t j = 0; j < std::min(Ahead, pending); ++j)
+        __builtin_prefetch(&m_slots[m_hashes[j] & mask]);
+    for (std::size_t j = 0; j < pending; ++j) {
+        if (j + Ahead < pending)
+            __builtin_prefetch(&m_slots[m_hashes[j + Ahead] & mask]);
+        m_pending[j] = find(texts[m_pending[j]], m_hashes[j]);
+    }
+    for (std::size_t k = 0; k < n; ++k)
+        if (m_alias[k] != Unknown)
+            ids[k] = m_pending[m_alias[k]];
+    // The storage met in this batch now stands for numbers the batch no longer holds.
+    forgetShared();
 }
 
 void TVLTextStore::forgetShared()
 {
     if (++m_generation == 0) {
-        std::fill(m_shared.begin(), m_shared.end(), Shared{nullptr, 0, 0, 0});
+        std::fill(m_shared.begin(), m_shared.end(), Shared{nullptr, 0, 0, 0, false});
         m_generation = 1;
     }
 }

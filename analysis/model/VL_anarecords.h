@@ -160,7 +160,7 @@ private:
     static constexpr quint32 FirstBlock = 1024;
     static constexpr quint32 PerBlock = quint32((std::size_t(2) << 20) / sizeof(QString));
     static constexpr qsizetype BlockChars = 16384;
-    static constexpr std::size_t Recent = 4096;
+    static constexpr std::size_t Recent = 8192;
     static constexpr qsizetype InlineChars = 8;
 
     // A slot of the lookup holds enough of its text to compare it: a text of ASCII characters
@@ -182,8 +182,9 @@ private:
     {
         const void* storage;
         quint32 length;
-        quint32 id;
+        quint32 id;         // or, while a batch is read, its place among the batch's lookups
         quint32 generation; // of the table it was met in
+        bool pending;
     };
 
     QString* slotOf(quint32 id);
@@ -218,6 +219,7 @@ private:
     quint32 m_generation = 1;
     std::vector<std::size_t> m_hashes;
     std::vector<quint32> m_pending;
+    std::vector<quint32> m_alias;
 };
 
 // A session and question that records share, with the values of the records' run.
