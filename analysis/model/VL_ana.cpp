@@ -230,9 +230,6 @@ bool TVLTextStore::matches(const Slot& slot, QStringView text, quint16 hashBits)
 
 void TVLTextStore::place(quint32 id, std::size_t hash)
 {
-    while (m_hashOf.size() <= id)
-        m_hashOf.push_back(0);
-    m_hashOf[id] = hash;
     const QString& text = (*this)[id];
     const std::size_t mask = m_slots.size() - 1;
     std::size_t h = hash & mask;
@@ -267,9 +264,8 @@ void TVLTextStore::rehash(std::size_t slots)
     for (std::size_t i = 0; i < slots; ++i)
         m_slots[i].idPlusOne = 0;
     m_filled = 0;
-    const std::size_t known = m_hashOf.size();
     for (quint32 id = 0; id < m_size; ++id)
-        place(id, id < known && m_hashOf[id] != 0 ? m_hashOf[id] : textHash((*this)[id]));
+        place(id, textHash((*this)[id]));
 }
 
 void TVLTextStore::reserveLookup(std::size_t more)
@@ -388,8 +384,6 @@ std::vector<void*> TVLTextStore::dropLookup()
     const std::size_t bytes = m_slots.size() * sizeof(Slot);
     const std::vector<void*> lookup = BulkPieces(m_slots.release().first, bytes, ReusedBytes);
     blocks.insert(blocks.end(), lookup.begin(), lookup.end());
-    const std::vector<void*> hashes = m_hashOf.releaseBlocks();
-    blocks.insert(blocks.end(), hashes.begin(), hashes.end());
     m_filled = 0;
     std::vector<Shared>().swap(m_shared);
     return blocks;

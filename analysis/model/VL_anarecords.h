@@ -211,8 +211,6 @@ private:
     // Open addressing with linear probing, at most half full.
     TBulkBuffer<Slot> m_slots;
     std::size_t m_filled = 0;
-    // The hash of each text placed in the lookup, so that growing it hashes no text again.
-    TChunkedArray<std::size_t> m_hashOf;
     std::vector<void*> m_outgrown;
     // The texts of the table being read, by their storage there.
     std::vector<Shared> m_shared;
