@@ -662,7 +662,7 @@ void TVLAnalyse::GatherRawRecords()
 {
     rawRecords.entries().clear();
     m_tables.rawPairs.clear();
-    m_pairStarts.clear();
+    m_tables.rawStarts.clear();
     m_pairCounts.clear();
     skippedSessions.clear();
     exclusionList.clear();
@@ -864,12 +864,11 @@ void TVLAnalyse::keepAdmitted(const TVLSessionFields& session)
         if (end == k)
             continue;
         // The records of this session and question share one pair.
-        const quint32 pair = quint32(m_tables.rawPairs.size());
         m_tables.rawPairs.push_back({&session, question->fields, nullptr});
-        m_pairStarts.push_back(quint32(raw.size()));
+        m_tables.rawStarts.push_back(quint32(raw.size()));
         m_pairCounts.push_back(quint32(end - k));
         for (; k < end; ++k)
-            raw.push_back({pair, m_admittedGroupings[k], m_admittedIds[k]});
+            raw.push_back({m_admittedGroupings[k], m_admittedIds[k]});
     }
 }
 
@@ -905,14 +904,15 @@ template <typename Word> TBulkBuffer<Word>& atLeast(TBulkBuffer<Word>& buffer, s
 }
 
 // Sorts the items at places 0..n-1 stably by up to three key fields (most significant first) and
-// hands the order to `use` as two functions of the place after the sort: the item there, and a
-// payload that keyOf gave with the item's fields (a value the walk after the sort needs, carried
-// along so that it reads no item again). itemAt(place) gives the item at a place before the sort;
-// keyOf(item) its fields followed by its payload. Items already in order are handed on as they
-// are; otherwise the fields, the item's place and the payload are packed in this order into one
-// word (of 64 bits, or 128 where they need more) and the words radix sorted by their fields.
-template <std::size_t Fields, typename ItemAt, typename KeyOf, typename Use>
-void sortItems(std::size_t n, ItemAt itemAt, KeyOf keyOf, Use use, SortScratch& scratch)
+// hands the order to `use` as three functions of the place after the sort: the item there, the
+// payload that came with its key (what the walk after the sort needs, carried along so that it
+// reads no item again) and one of its fields. forEach(visit) calls visit(place, key) for every
+// place in order, the key being the fields followed by the payload; itemAt(place) gives the item
+// at a place before the sort. The fields, the place and the payload are packed in this order into
+// one word (of 64 bits, or 128 where they need more) and the words radix sorted by their fields;
+// items in order already are not moved, and not even packed when nothing is carried.
+template <std::size_t Fields, bool Carried, typename ForEach, typename ItemAt, typename Use>
+void sortItems(std::size_t n, ForEach forEach, ItemAt itemAt, Use use, SortScratch& scratch)
 {
     using Key = std::array<quint64, Fields + 1>;
     Key low;
@@ -921,8 +921,7 @@ void sortItems(std::size_t n, ItemAt itemAt, KeyOf keyOf, Use use, SortScratch& 
     high.fill(0);
     bool sorted = true;
     std::array<quint64, Fields> previous{};
-    for (std::size_t k = 0; k < n; ++k) {
-        const Key key = keyOf(itemAt(k));
+    forEach([&](std::size_t k, const Key& key) {
         for (std::size_t f = 0; f <= Fields; ++f) {
             low[f] = std::min(low[f], key[f]);
             high[f] = std::max(high[f], key[f]);
@@ -932,33 +931,31 @@ void sortItems(std::size_t n, ItemAt itemAt, KeyOf keyOf, Use use, SortScratch& 
         if (k > 0 && sorted && fields < previous)
             sorted = false;
         previous = fields;
-    }
-    if (sorted) {
-        use(
-            itemAt, [&](std::size_t place) { return keyOf(itemAt(place))[Fields]; },
-            [&](std::size_t place, std::size_t field) { return keyOf(itemAt(place))[field]; });
+    });
+    if (sorted && !Carried) {
+        use(itemAt, [](std::size_t) { return quint64(0); }, [](std::size_t, std::size_t) { return quint64(0); });
         return;
     }
     std::array<unsigned, Fields + 1> width;
     unsigned keyBits = 0;
     for (std::size_t f = 0; f <= Fields; ++f)
-        width[f] = bitsFor(high[f] - low[f]);
+        width[f] = n == 0 ? 0 : bitsFor(high[f] - low[f]);
     for (std::size_t f = 0; f < Fields; ++f)
         keyBits += width[f];
     const unsigned payloadBits = width[Fields];
-    const unsigned placeBits = bitsFor(n - 1);
+    const unsigned placeBits = n < 2 ? 1 : bitsFor(n - 1);
     const unsigned lowBits = placeBits + payloadBits;
     const auto run = [&](auto& words, auto& spare) {
         using Word = std::remove_reference_t<decltype(words[0])>;
         atLeast(words, n);
-        for (std::size_t k = 0; k < n; ++k) {
-            const Key key = keyOf(itemAt(k));
+        forEach([&](std::size_t k, const Key& key) {
             Word w = 0;
             for (std::size_t f = 0; f < Fields; ++f)
                 w = (w << width[f]) | Word(key[f] - low[f]);
             words[k] = (((w << placeBits) | Word(k)) << payloadBits) | Word(key[Fields] - low[Fields]);
-        }
-        RadixSortWords(words, spare, n, lowBits, lowBits + keyBits);
+        });
+        if (!sorted)
+            RadixSortWords(words, spare, n, lowBits, lowBits + keyBits);
         if constexpr (std::is_same_v<Word, quint64>)
             if (scratch.recycle && spare.size() > 0)
                 scratch.recycle(spare.release());
@@ -992,8 +989,9 @@ void sortItems(std::size_t n, ItemAt itemAt, KeyOf keyOf, Use use, SortScratch& 
 
 // Sorts the raw records stably by the key of their pair (major) and then by up to three fields of
 // their own, and hands the result to `use` bucket by bucket: the records of all pairs with one
-// major key, as a function from place to record and a count. A pair's records stand together in
-// gathering order, so only the records of one bucket are sorted at a time.
+// major key, as the functions sortItems gives and a count. keyOf(record, pair) gives a record's
+// fields and payload. A pair's records stand together in gathering order, so only the records of
+// one bucket are sorted at a time, and a record's pair is known from where it stands.
 template <std::size_t Fields, typename MajorOf, typename KeyOf, typename Use>
 void sortByBuckets(const std::vector<quint32>& starts, const std::vector<quint32>& counts, MajorOf majorOf,
                    KeyOf keyOf, Use use, std::function<void(std::pair<void*, std::size_t>)> recycle = {})
@@ -1014,9 +1012,18 @@ void sortByBuckets(const std::vector<quint32>& starts, const std::vector<quint32
             contiguous = contiguous && (p == b || starts[pairs[p]] == starts[pairs[p - 1]] + counts[pairs[p - 1]]);
             count += counts[pairs[p]];
         }
+        const auto forEach = [&](auto visit) {
+            std::size_t k = 0;
+            for (std::size_t p = b; p < e; ++p) {
+                const quint32 pair = pairs[p];
+                const std::size_t start = starts[pair];
+                for (quint32 j = 0; j < counts[pair]; ++j, ++k)
+                    visit(k, keyOf(start + j, pair));
+            }
+        };
         const auto sortBucket = [&](auto itemAt) {
-            sortItems<Fields>(
-                count, itemAt, keyOf,
+            sortItems<Fields, true>(
+                count, forEach, itemAt,
                 [&](auto recordAt, auto payloadAt, auto fieldAt) { use(recordAt, payloadAt, fieldAt, count); },
                 scratch);
         };
@@ -1071,14 +1078,12 @@ struct AnswerKeys
     }
 };
 
-template <typename Entries, typename ClassOf>
-AnswerKeys answerKeys(const TVLTextStore& texts, const Entries& entries, ClassOf classOf, bool rankNumbers)
+// forEachAnswer(visit) calls visit(pair, answer) for every record to be sorted.
+template <typename ForEachAnswer, typename ClassOf>
+AnswerKeys answerKeys(const TVLTextStore& texts, ForEachAnswer forEachAnswer, ClassOf classOf, bool rankNumbers)
 {
     std::vector<quint8> used(texts.size(), 0);
-    entries.forEachBlock([&](const auto* e, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i)
-            used[e[i].answer] |= quint8(1u << classOf(e[i].pair));
-    });
+    forEachAnswer([&](quint32 pair, quint32 answer) { used[answer] |= quint8(1u << classOf(pair)); });
     AnswerKeys keys;
     keys.numbersRanked = rankNumbers;
     for (int c = ByBytes; c <= ByDate; ++c) {
@@ -1283,8 +1288,16 @@ void TVLAnalyse::GroupSummarised(int method)
         classOf[p] = answerClass(*pairs[p].question, types);
     }
     // Each run is one question's answers, of one class.
+    const auto forEachAnswer = [&](auto visit) {
+        for (std::size_t p = 0; p < pairs.size(); ++p)
+            for (quint32 j = 0; j < m_pairCounts[p]; ++j)
+                visit(quint32(p), raw[m_tables.rawStarts[p] + j].answer);
+    };
     const AnswerKeys keys = answerKeys(
-        texts, raw, [&classOf](quint32 p) { return classOf[p]; }, false);
+        texts, forEachAnswer, [&classOf](quint32 p) { return classOf[p]; }, false);
+    // The pair and the answer ride along the sort.
+    const unsigned answerBits = bitsFor(texts.size());
+    const quint64 answerMask = (quint64(1) << answerBits) - 1;
     // The integer of a numeric answer, as making the keys found it.
     const auto numberOf = [&](quint32 answer) {
         return keys.number.size() == 0 ? LeadingInteger(texts[answer]) : keys.number[answer];
@@ -1293,25 +1306,27 @@ void TVLAnalyse::GroupSummarised(int method)
     // Each bucket is one run.
     TChunkedArray<TVLGroupedEntry>& grouped = groupedRecords.entries();
     sortByBuckets<1>(
-        m_pairStarts, m_pairCounts, [&runKey](quint32 p) { return runKey[p]; },
-        [&](std::size_t i) {
-            const TVLRawEntry& e = raw[i];
-            return std::array<quint64, 2>{keys.key(classOf[e.pair], e.answer), e.answer};
+        m_tables.rawStarts, m_pairCounts, [&runKey](quint32 p) { return runKey[p]; },
+        [&](std::size_t i, quint32 pair) {
+            const quint32 answer = raw[i].answer;
+            return std::array<quint64, 2>{keys.key(classOf[pair], answer), (quint64(pair) << answerBits) | answer};
         },
-        [&](auto recordAt, auto answerAt, auto, std::size_t n) {
-            const TVLRawEntry& first = raw[recordAt(0)];
+        [&](auto recordAt, auto payloadAt, auto, std::size_t n) {
+            const auto answerAt = [&payloadAt, answerMask](std::size_t place) {
+                return quint32(payloadAt(place) & answerMask);
+            };
             TVLRunValues& run = m_runs.emplace_back();
             run.TotalCount = qint32(n);
-            const TVLRecordPair& firstPair = pairs[first.pair];
+            const TVLRecordPair& firstPair = pairs[std::size_t(payloadAt(0) >> answerBits)];
             const bool numeric = firstPair.question->QuestionType == u'N';
-            run.lowest = &texts[first.answer];
-            run.highest = &texts[quint32(answerAt(n - 1))];
+            run.lowest = &texts[answerAt(0)];
+            run.highest = &texts[answerAt(n - 1)];
             const quint32 groupedPair = quint32(m_tables.groupedPairs.size());
             m_tables.groupedPairs.push_back(
                 {acrossSessions ? &m_crossSession : firstPair.session, firstPair.question, &run});
             std::size_t group = 0;
             while (group < n) {
-                const quint32 answer = quint32(answerAt(group));
+                const quint32 answer = answerAt(group);
                 std::size_t next = group + 1;
                 if (method != 2)
                     while (next < n && answerAt(next) == answer)
@@ -1369,7 +1384,7 @@ void TVLAnalyse::GroupEachAnswer(int method)
     // The pair and the answer of a record ride along the sort as its payload, and its grouping
     // number is a field of the key, so the records are not read again in their new order.
     const unsigned answerBits = bitsFor(m_tables.texts.size());
-    const auto payload = [answerBits](const TVLRawEntry& e) { return (quint64(e.pair) << answerBits) | e.answer; };
+
     const auto store = [&](auto, auto payloadAt, auto fieldAt, std::size_t n) {
         TChunkedArray<TVLGroupedEntry>& grouped = groupedRecords.entries();
         const quint64 answerMask = (quint64(1) << answerBits) - 1;
@@ -1381,16 +1396,17 @@ void TVLAnalyse::GroupEachAnswer(int method)
     };
     const std::vector<TVLRecordPair>& pairs = m_tables.rawPairs;
     const auto grouping = [](qint32 g) { return quint64(quint32(g) ^ 0x80000000u); };
-    const auto keyOf = [&](std::size_t i) {
+    const auto keyOf = [&](std::size_t i, quint32 pair) {
         const TVLRawEntry& e = raw[i];
-        return std::array<quint64, 3>{grouping(e.grouping), pairs[e.pair].question->idRank, payload(e)};
+        return std::array<quint64, 3>{grouping(e.grouping), pairs[pair].question->idRank,
+                                      (quint64(pair) << answerBits) | e.answer};
     };
     if (method == 5)
         sortByBuckets<2>(
-            m_pairStarts, m_pairCounts, [&pairs](quint32 p) { return pairs[p].session->rank; }, keyOf, store);
+            m_tables.rawStarts, m_pairCounts, [&pairs](quint32 p) { return pairs[p].session->rank; }, keyOf, store);
     else
         sortByBuckets<2>(
-            m_pairStarts, m_pairCounts, [](quint32) { return 0; }, keyOf, store,
+            m_tables.rawStarts, m_pairCounts, [](quint32) { return 0; }, keyOf, store,
             [this](std::pair<void*, std::size_t> memory) { groupedRecords.entries().reuse(memory); });
 }
 
@@ -1437,7 +1453,14 @@ void TVLAnalyse::OrderGroupedRecords()
     AnswerKeys keys;
     if (order == 1 || order == 3)
         keys = answerKeys(
-            m_tables.texts, grouped, [&classOf](quint32 p) { return classOf[p]; }, true);
+            m_tables.texts,
+            [&grouped](auto visit) {
+                grouped.forEachBlock([&visit](const TVLGroupedEntry* e, std::size_t count) {
+                    for (std::size_t i = 0; i < count; ++i)
+                        visit(e[i].pair, e[i].answer);
+                });
+            },
+            [&classOf](quint32 p) { return classOf[p]; }, true);
     qint32 largest = 0;
     if (order == 2 || order == 4)
         grouped.forEachBlock([&largest](const TVLGroupedEntry* e, std::size_t count) {
@@ -1477,42 +1500,50 @@ void TVLAnalyse::OrderGroupedRecords()
     switch (order) {
     case 1:
     case 3:
-        sortItems<2>(
-            n, same,
-            [&](std::size_t i) {
-                const TVLGroupedEntry& e = grouped[i];
-                return std::array<quint64, 3>{pairKey[e.pair], keys.key(classOf[e.pair], e.answer), 0};
+        sortItems<2, false>(
+            n,
+            [&](auto visit) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    const TVLGroupedEntry& e = grouped[i];
+                    visit(i, std::array<quint64, 3>{pairKey[e.pair], keys.key(classOf[e.pair], e.answer), 0});
+                }
             },
-            apply, scratch);
+            same, apply, scratch);
         break;
     case 2:
     case 4:
-        sortItems<2>(
-            n, same,
-            [&](std::size_t i) {
-                const TVLGroupedEntry& e = grouped[i];
-                return std::array<quint64, 3>{pairKey[e.pair], quint64(largest - e.count), 0};
+        sortItems<2, false>(
+            n,
+            [&](auto visit) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    const TVLGroupedEntry& e = grouped[i];
+                    visit(i, std::array<quint64, 3>{pairKey[e.pair], quint64(largest - e.count), 0});
+                }
             },
-            apply, scratch);
+            same, apply, scratch);
         break;
     case 5:
     case 6:
-        sortItems<3>(
-            n, same,
-            [&](std::size_t i) {
-                const TVLGroupedEntry& e = grouped[i];
-                return std::array<quint64, 4>{sessionRank[e.pair], grouping(e.grouping), questionKey[e.pair], 0};
+        sortItems<3, false>(
+            n,
+            [&](auto visit) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    const TVLGroupedEntry& e = grouped[i];
+                    visit(i, std::array<quint64, 4>{sessionRank[e.pair], grouping(e.grouping), questionKey[e.pair], 0});
+                }
             },
-            apply, scratch);
+            same, apply, scratch);
         break;
     default:
-        sortItems<2>(
-            n, same,
-            [&](std::size_t i) {
-                const TVLGroupedEntry& e = grouped[i];
-                return std::array<quint64, 3>{grouping(e.grouping), questionKey[e.pair], 0};
+        sortItems<2, false>(
+            n,
+            [&](auto visit) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    const TVLGroupedEntry& e = grouped[i];
+                    visit(i, std::array<quint64, 3>{grouping(e.grouping), questionKey[e.pair], 0});
+                }
             },
-            apply, scratch);
+            same, apply, scratch);
         break;
     }
 }

@@ -199,9 +199,7 @@ private:
     // The pairs and texts the records refer to, and the run values of the grouped records.
     TVLRecordTables m_tables;
     std::deque<TVLRunValues> m_runs;
-    // Where the records of each pair of rawPairs start, and how many there are: a pair's
-    // records stand together.
-    std::vector<quint32> m_pairStarts;
+    // How many records each pair of rawPairs has; they stand together from m_tables.rawStarts.
     std::vector<quint32> m_pairCounts;
     quint32 m_blankText = quint32(-1);
     // Memory the gathering touched and let go, for the grouped records to grow into.

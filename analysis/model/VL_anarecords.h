@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <stdexcept>
@@ -228,10 +229,10 @@ struct TVLRecordPair
     const TVLRunValues* run = nullptr;
 };
 
-// A record as the engine keeps it: the numbers of its pair and answer text.
+// A record as the engine keeps it: its grouping number and the number of its answer text. The
+// records of one pair stand together, so where a record stands tells its pair.
 struct TVLRawEntry
 {
-    quint32 pair;
     qint32 grouping;
     quint32 answer;
 };
@@ -248,17 +249,19 @@ struct TVLGroupedEntry
 struct TVLRecordTables
 {
     std::vector<TVLRecordPair> rawPairs;
+    std::vector<quint32> rawStarts; // where the raw records of each pair start, ascending
     std::vector<TVLRecordPair> groupedPairs;
     TVLTextStore texts;
 };
 
-inline TVLRawIntegralRecord MakeRecord(const TVLRecordTables& tables, const TVLRawEntry& e)
+inline TVLRawIntegralRecord MakeRecord(const TVLRecordTables& tables, const TVLRawEntry& e, std::size_t place)
 {
-    const TVLRecordPair& pair = tables.rawPairs[e.pair];
+    const auto after = std::upper_bound(tables.rawStarts.begin(), tables.rawStarts.end(), place);
+    const TVLRecordPair& pair = tables.rawPairs[std::size_t(after - tables.rawStarts.begin()) - 1];
     return {pair.session, pair.question, &tables.texts[e.answer], e.grouping};
 }
 
-inline TVLGroupedIntegralRecord MakeRecord(const TVLRecordTables& tables, const TVLGroupedEntry& e)
+inline TVLGroupedIntegralRecord MakeRecord(const TVLRecordTables& tables, const TVLGroupedEntry& e, std::size_t)
 {
     const TVLRecordPair& pair = tables.groupedPairs[e.pair];
     return {{pair.session, pair.question, &tables.texts[e.answer], e.grouping}, e.count, pair.run};
@@ -334,7 +337,7 @@ public:
 
     std::size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
-    Record operator[](std::size_t i) const { return MakeRecord(*m_tables, m_entries[i]); }
+    Record operator[](std::size_t i) const { return MakeRecord(*m_tables, m_entries[i], i); }
     Record at(std::size_t i) const
     {
         if (i >= m_entries.size())
