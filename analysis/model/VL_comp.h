@@ -48,8 +48,6 @@ struct TTextKey
     bool exact = true;
 };
 TTextKey TextKey(QStringView text);
-// The key of a record's answer under CompareAnswers, for records of one question type.
-TTextKey AnswerKey(const TVLRawIntegralRecord& r, bool considerDataTypes);
 
 // Predicates of the grouping methods over raw records (each a strict less-than).
 struct LessBySessionQuestionAnswer // methods 1 and 2
