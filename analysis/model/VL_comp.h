@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -173,8 +174,8 @@ template <typename T, typename A, typename Less> void StableMergeSort(std::vecto
 // Sorts the first n words ascending. The words are distinct: their bits below `low` are their
 // places before the sort, ascending, and `high` bounds the bits above. So a stable sort by the bits
 // from `low` up gives the whole order, and those are all a least-significant-digit radix sort
-// looks at, in digits of at most twelve bits; a digit that all words share costs one counting pass
-// and no move, and words already in order cost one comparison each. Few words are simply sorted.
+// looks at, in digits sized to the number of words (at most twelve bits); a digit that all words
+// share costs one counting pass and no move, and words already in order cost one comparison each.
 // `spare` is scratch of at least n words (grown when smaller); the two may trade places.
 template <typename Word>
 void RadixSortWords(TBulkBuffer<Word>& words, TBulkBuffer<Word>& spare, std::size_t n, unsigned low, unsigned high)
@@ -186,16 +187,31 @@ void RadixSortWords(TBulkBuffer<Word>& words, TBulkBuffer<Word>& spare, std::siz
         sorted = words[i - 1] < words[i];
     if (sorted)
         return;
-    if (n <= 256) {
-        std::sort(words.data(), words.data() + n);
+    if (n <= 16) {
+        for (std::size_t i = 1; i < n; ++i) {
+            const Word w = words[i];
+            std::size_t j = i;
+            for (; j > 0 && w < words[j - 1]; --j)
+                words[j] = words[j - 1];
+            words[j] = w;
+        }
         return;
     }
-    constexpr unsigned MaxDigit = 12;
+    // Fewer words, smaller digits: counting a digit costs its buckets as well as its words.
+    const unsigned widest = std::clamp(unsigned(std::bit_width(n)), 4u, 12u);
     const unsigned bits = high - low;
-    const unsigned passes = (bits + MaxDigit - 1) / MaxDigit;
+    const unsigned passes = (bits + widest - 1) / widest;
     const unsigned digit = (bits + passes - 1) / passes;
     const std::size_t buckets = std::size_t(1) << digit;
-    std::vector<std::size_t> counts(passes * buckets, 0);
+    constexpr std::size_t OnStack = 1024;
+    std::array<std::size_t, OnStack> few;
+    std::vector<std::size_t> many;
+    std::size_t* counts = few.data();
+    if (passes * buckets > OnStack) {
+        many.resize(passes * buckets);
+        counts = many.data();
+    }
+    std::fill_n(counts, passes * buckets, std::size_t(0));
     const auto digitOf = [&](const Word& w, unsigned pass) {
         return std::size_t(w >> (low + pass * digit)) & (buckets - 1);
     };
@@ -203,7 +219,7 @@ void RadixSortWords(TBulkBuffer<Word>& words, TBulkBuffer<Word>& spare, std::siz
         for (unsigned p = 0; p < passes; ++p)
             ++counts[p * buckets + digitOf(words[i], p)];
     for (unsigned p = 0; p < passes; ++p) {
-        std::size_t* count = counts.data() + p * buckets;
+        std::size_t* count = counts + p * buckets;
         if (count[digitOf(words[0], p)] == n)
             continue; // one digit for all: the order stays
         if (spare.size() < n)

@@ -91,6 +91,8 @@ TEST(RadixSortWords, GivesTheStableOrderOfTheKeys)
     checkRadixSort<quint64>(31, 5000, 1);
     checkRadixSort<quint64>(12, 100, 2);
     checkRadixSort<quint64>(1, 3000, 3);
+    checkRadixSort<quint64>(20, 12, 6);
+    checkRadixSort<quint64>(40, 300, 7);
     __extension__ typedef unsigned __int128 Wide;
     checkRadixSort<Wide>(90, 4000, 4);
     checkRadixSort<Wide>(70, 200, 5);
