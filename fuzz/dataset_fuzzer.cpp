@@ -2,11 +2,17 @@
 // match, so the fuzzer seals every input with a correct one to reach the parsing behind it;
 // an input that already ends in its own check sum is taken as it is. A table that loads is
 // then walked through each of its indexes, searched (often enough for an index to search by
-// its exact keys), and its first record posted again.
+// its exact keys), and its first record posted again. Every input is also read back from a file
+// by the table file reader, which judges a file by its header before it reads the rest: a file
+// the parser takes must come through it whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <QByteArray>
+#include <QString>
 #include <QtEndian>
 
 #include "platform/dataset/clientdataset.h"
@@ -26,6 +32,25 @@ QByteArray sealed(const uint8_t* data, size_t size)
     qToLittleEndian<uint64_t>(vl::datasetfile::checksum(bytes.constData(), size), sum);
     bytes.append(sum, 8);
     return bytes;
+}
+
+void readThroughAFile(const QByteArray& bytes)
+{
+    static const int fd = ::memfd_create("table", MFD_CLOEXEC);
+    if (fd < 0 || ::ftruncate(fd, 0) != 0 ||
+        ::pwrite(fd, bytes.constData(), std::size_t(bytes.size()), 0) != bytes.size())
+        __builtin_trap();
+    const QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    vl::datasetfile::TableData parsed;
+    const bool whole =
+        vl::datasetfile::parse(bytes.constData(), std::size_t(bytes.size()), parsed) == vl::datasetfile::ParseResult::Ok;
+    vl::datasetfile::FileBytes read;
+    vl::datasetfile::ParseResult header = vl::datasetfile::ParseResult::Ok;
+    if (!vl::datasetfile::readFile(path, read, header))
+        __builtin_trap(); // a regular file that is there can be opened
+    if (whole && (header != vl::datasetfile::ParseResult::Ok || read.size != std::size_t(bytes.size()) ||
+                  std::memcmp(read.data.get(), bytes.constData(), read.size) != 0))
+        __builtin_trap();
 }
 
 void exercise(vl::ClientDataSet& t)
@@ -86,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20))
         return 0;
     const QByteArray bytes = sealed(data, size);
+    readThroughAFile(bytes);
     vl::ClientDataSet t;
     try {
         t.loadFromBytes(bytes);

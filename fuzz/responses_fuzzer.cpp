@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the response-file reader as one file's text, and each of its lines to
-// the line parser; checks that every collected value fits its table field.
+// the line parser; checks that every collected value fits its table field, and that a file is
+// refused only for its first line or for a line the parser refuses before the file's end.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/system/fileident.h"
 #include "platform/system/textfile.h"
 #include "responses/model/VL_responsereader.h"
 
@@ -34,16 +36,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!parsed.valid && (!parsed.text.isEmpty() || !parsed.blank))
             std::abort();
     }
+    // Valid: the identification first; every line up to a submit line (or the last) parses.
+    bool valid = !lines.isEmpty() && lines.first().startsWith(vl::fileIdentification());
+    for (qsizetype i = 1; valid && i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (line.toLower().left(6) == QLatin1String("submit"))
+            break;
+        valid = parseResponseLine(line).valid;
+    }
     for (bool includeBlanks : {true, false}) {
         TResponseReader reader(7);
         reader.includeBlanks = includeBlanks;
         try {
             reader.readResponseLines(QStringLiteral("fuzz.vlr"), 8, lines);
         } catch (const TResponseFileError&) {
-            if (!reader.collectedRecords.empty() || !reader.filesRead.isEmpty())
+            if (valid || !reader.collectedRecords.empty() || !reader.filesRead.isEmpty() ||
+                !reader.fileSpans.empty())
                 std::abort();
             continue;
         }
+        // The file's span closes its records, so a read stopped after it keeps them whole.
+        if (!valid || reader.filesRead.size() != 1 || reader.fileSpans.size() != 1 ||
+            reader.fileSpans.front().recordsEnd != reader.collectedRecords.size() ||
+            reader.fileSpans.front().grouping != 8)
+            std::abort();
         for (const TResponseRecord& record : reader.collectedRecords) {
             if (record.Grouping != 8 || characters(record.QuestionIndicator) > kResponseIndicatorWidth ||
                 characters(record.Answer) > kResponseAnswerWidth)

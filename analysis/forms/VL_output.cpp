@@ -16,7 +16,9 @@
 #include "analysis/model/VL_blockout.h"
 #include "analysis/model/VL_gridmodel.h"
 #include "analysis/model/VL_outfile.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_graph.h"
 #include "platform/gui/modal.h"
 #include "platform/system/tempfiles.h"
@@ -35,7 +37,7 @@ QString questionnaireTitle(const TformVLanalyse& form, const QString& word = QSt
 void produceReport(TVLAnalyse& analysis, TformVLanalyse& form)
 {
     QString title = questionnaireTitle(form);
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return;
     if (form.CheckBoxOutputShowExtendedInformation->isChecked()) {
         TformQRPVLOutputExtended& report = FormQRPVLOutputExtended();
@@ -157,16 +159,18 @@ QString helperProgram(const QString& helper)
 
 // Opens a written output file: with the program the desktop associates with it, or with the
 // helper program of its kind when the kind's default switch is off and a helper is set. The
-// file is opened as a document and never run; a helper gets its path as one argument.
+// file is opened as a document and never run; a helper gets its path as one argument. A file
+// that does not open is said, so it does not vanish unseen.
 void showOutputFile(const FileKind& kind, const QString& path)
 {
     if (kind.useDefault || kind.helper.isEmpty()) {
-        vl::dialogs().openUrl(path);
+        if (!vl::dialogs().openUrl(path))
+            OfferUnopenedOutputFile(path);
         return;
     }
     const QString program = helperProgram(kind.helper);
-    if (!program.isEmpty())
-        vl::dialogs().startProgram(program, {path}, QStringLiteral("."));
+    if (program.isEmpty() || !vl::dialogs().startProgram(program, {path}, QStringLiteral(".")))
+        OfferUnopenedOutputFile(path, kind.helper);
 }
 
 // Destinations 3 to 6: the file, temporary or chosen, written whole, then shown.
@@ -178,7 +182,7 @@ void produceFile(TVLAnalyse& analysis, TformVLanalyse& form, int destination)
     options.separator = form.EditGroupingSeparator->text();
     if (kind.kind == TVLOutputKind::Html) {
         options.title = questionnaireTitle(form);
-        if (globalSettings.promptReportTitle && !AskReportTitle(options.title))
+        if (!ConfirmReportTitle(globalSettings, options.title))
             return;
     }
     const QString extension = OutputExtension(kind.kind);

@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
@@ -28,9 +27,12 @@
 #include "analysis/forms/VL_output.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/datalink.h"
+#include "platform/gui/dateedit.h"
 #include "platform/gui/dbcontrols.h"
+#include "platform/system/datetext.h"
 #include "platform/system/tempfiles.h"
 #include "platform/gui/modal.h"
 #include "resources/pictures.h"
@@ -412,9 +414,8 @@ QWidget* TformVLanalyse::buildRestrictionsPage()
     auto* value = new QHBoxLayout(GroupBoxValue);
     EditValue = named(new QLineEdit(GroupBoxValue), "EditValue");
     RzNumericEditValue = named(new TNumericEdit(GroupBoxValue), "RzNumericEditValue");
-    DateTimePickerValue = named(new QDateEdit(QDate::currentDate(), GroupBoxValue), "DateTimePickerValue");
-    DateTimePickerValue->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    DateTimePickerValue->setCalendarPopup(true);
+    DateTimePickerValue = named(new TDateEdit(GroupBoxValue), "DateTimePickerValue");
+    DateTimePickerValue->setDate(QDate::currentDate());
     value->addWidget(EditValue);
     value->addWidget(RzNumericEditValue);
     value->addWidget(DateTimePickerValue);
@@ -900,6 +901,13 @@ void TformVLanalyse::RzToolbarButtonAddClick()
         EditValue->setFocus();
         return;
     }
+    // A partial or impossible date makes no rule; a made-up date would filter without a word.
+    if (questionType == QLatin1String("D") && !DateTimePickerValue->date().isValid()) {
+        ShowError(InvalidDateMessage(DateTimePickerValue->text()));
+        DateTimePickerValue->setFocus();
+        DateTimePickerValue->selectAll();
+        return;
+    }
     const QString questionId = selected->text();
     const QString caption = ComboBoxOperators->currentText();
     QString line = QLatin1Char('[') + questionId + QStringLiteral("] ") + caption + QLatin1Char(' ');
@@ -908,10 +916,7 @@ void TformVLanalyse::RzToolbarButtonAddClick()
         value = EditValue->text();
         line += QLatin1Char('"') + value + QLatin1Char('"');
     } else if (questionType == QLatin1String("D")) {
-        QDate date = DateTimePickerValue->date();
-        if (!date.isValid())
-            date = QDate::currentDate();
-        value = date.toString(QStringLiteral("dd/MM/yyyy"));
+        value = DateText(DateTimePickerValue->date());
         line += value;
     } else {
         // The rule keeps the number as plain digits, whatever grouping or brackets the edit shows.

@@ -10,7 +10,6 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -22,6 +21,7 @@ class QRadioButton;
 class QStatusBar;
 class QTabWidget;
 class QToolButton;
+class TDateEdit;
 class TNumericEdit;
 
 // The analysis dialog: which sessions and questions are read, the restriction rules, blanks, tie
@@ -102,7 +102,7 @@ public:
     QGroupBox* GroupBoxValue = nullptr;
     QLineEdit* EditValue = nullptr;
     TNumericEdit* RzNumericEditValue = nullptr;
-    QDateEdit* DateTimePickerValue = nullptr;
+    TDateEdit* DateTimePickerValue = nullptr;
     QToolButton* RzToolbarButtonAdd = nullptr;
     QToolButton* RzToolbarButtonDelete = nullptr;
     QToolButton* RzToolbarButtonClear = nullptr;

@@ -12,9 +12,33 @@
 #include "authoring/forms/VL_qrpinputforms.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
 #include "platform/gui/radiogroup.h"
+
+namespace {
+
+const QString kNoQuestions = QStringLiteral("The Questionnaire holds no Questions to print!");
+const QString kNoRoom = QStringLiteral("The report margins leave no room on a page for a question and its "
+                                       "answers.\nPlease choose smaller margins in the Global Options.");
+
+// Names the questions that a page cannot hold whole, before they are printed cut.
+void tellCutQuestions(const QStringList& cut)
+{
+    if (cut.isEmpty())
+        return;
+    constexpr qsizetype kNamed = 10;
+    QString text = QStringLiteral("With the report margins, a page cannot hold the whole of the following "
+                                  "question(s); each is printed cut to one page:");
+    for (qsizetype i = 0; i < std::min(kNamed, cut.size()); ++i)
+        text += QStringLiteral("\n") + cut.at(i);
+    if (cut.size() > kNamed)
+        text += QStringLiteral("\n... and %1 more").arg(cut.size() - kNamed);
+    ShowInformation(text);
+}
+
+} // namespace
 
 TformPrintQuestionnaire::TformPrintQuestionnaire(QWidget* owner) : QDialog(owner)
 {
@@ -146,7 +170,7 @@ std::optional<QList<TInputQuestion>> TformPrintQuestionnaire::collect(bool perso
 void TformPrintQuestionnaire::ButtonPrintClick()
 {
     QString title = QStringLiteral("Questionnaire");
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return;
     const TInputFormOptions state = options();
     const QString name = currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
@@ -156,24 +180,33 @@ void TformPrintQuestionnaire::ButtonPrintClick()
         return;
     if (questions->isEmpty()) {
         // Possible with a hand-made or imported questionnaire: there is nothing to lay out.
-        ShowInformation(QStringLiteral("The Questionnaire holds no Questions to print!"));
+        ShowInformation(kNoQuestions);
         return;
     }
-    {
-        if (state.personal) {
-            TformQRPVLportraitPersonal& form = FormQRPVLportraitPersonal();
-            form.GetQuestionList() = *questions;
-            form.copyCount = state.copies;
-            form.Preview(title, name);
-        } else {
-            TformQRPVLfew& form = state.landscape ? static_cast<TformQRPVLfew&>(FormQRPVLlandscapeFew())
-                                                  : static_cast<TformQRPVLfew&>(FormQRPVLportraitFew());
-            form.GetQuestionList() = *questions;
-            form.copyCount = state.copies;
-            form.answerLines = state.answerLines;
-            form.drawLines = state.angledLines;
-            form.Preview(title, name);
+    // A question stays whole in one column of a page; margins that leave no room for one print
+    // nothing, and the dialog stays open.
+    if (state.personal) {
+        TformQRPVLportraitPersonal& form = FormQRPVLportraitPersonal();
+        if (form.TextLinesThatFit() == 0) {
+            ShowInformation(kNoRoom);
+            return;
         }
+        form.GetQuestionList() = *questions;
+        form.copyCount = state.copies;
+        tellCutQuestions(form.QuestionsCutToThePage());
+        form.Preview(title, name);
+    } else {
+        TformQRPVLfew& form = state.landscape ? static_cast<TformQRPVLfew&>(FormQRPVLlandscapeFew())
+                                              : static_cast<TformQRPVLfew&>(FormQRPVLportraitFew());
+        if (form.AnswerRowsThatFit() == 0) {
+            ShowInformation(kNoRoom);
+            return;
+        }
+        form.GetQuestionList() = *questions;
+        form.copyCount = state.copies;
+        form.answerLines = state.answerLines;
+        form.drawLines = state.angledLines;
+        form.Preview(title, name);
     }
     if (CheckBoxCloseAfterPrint->isChecked())
         accept();
@@ -190,6 +223,10 @@ void TformPrintQuestionnaire::RzBitBtnEditClick()
     std::optional<QList<TInputQuestion>> questions = collect(state.personal);
     if (!questions)
         return;
+    if (questions->isEmpty()) {
+        ShowInformation(kNoQuestions);
+        return;
+    }
     TformEditQuestionnaire editor(this, state.personal);
     editor.answerLines = state.answerLines;
     editor.drawLines = state.angledLines;

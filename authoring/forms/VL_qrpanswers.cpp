@@ -1,9 +1,7 @@
 #include "authoring/forms/VL_qrpanswers.h"
 
 #include "frame/base/VL_reportsettings.h"
-#include "frame/model/VL_pool.h"
 #include "platform/report/reportstandard.h"
-#include "platform/system/dialogs.h"
 #include "resources/pictures.h"
 
 TformQRPAnswerFiles::TformQRPAnswerFiles()
@@ -73,7 +71,7 @@ vl::ReportDocument TformQRPAnswerFiles::Generate()
 
 void TformQRPAnswerFiles::Preview()
 {
-    const vl::ReportDocument document = Generate();
-    vl::dialogs().previewReport(document);
+    quickreportAnswerFiles->setStrings(quickreportstringsbandAnswerFileItems);
+    vl::previewReport(*quickreportAnswerFiles);
     quickreportstringsbandAnswerFileItems.clear();
 }

@@ -1,15 +1,31 @@
 #include "authoring/forms/VL_qrpinputforms.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
 #include "frame/base/VL_reportsettings.h"
-#include "frame/model/VL_pool.h"
 #include "platform/report/reportstandard.h"
-#include "platform/system/dialogs.h"
 #include "resources/pictures.h"
 
 namespace {
 
 const vl::ReportFont kTen{QStringLiteral("Tahoma"), 10.0};
 const vl::ReportFont kEight{QStringLiteral("Tahoma"), 8.0};
+constexpr double kTolerance = 0.001;
+// The widths the forms are designed for: a column of the public forms at the default margins, and
+// the printable width of the personal form's A4 page at the default margins.
+constexpr double kPortraitColumnWidth = 63.2;
+constexpr double kLandscapeColumnWidth = 55.3;
+constexpr double kPersonalWidth = 190.0;
+
+// A label's designed rectangle in a column narrower than designed: its place and width shrink in
+// proportion, its height stays.
+QRectF narrowed(const QRectF& design, double scale)
+{
+    return QRectF(design.x() * scale, design.y(), design.width() * scale, design.height());
+}
 
 vl::StandardPageBands inputFormBands(double headerHeight)
 {
@@ -32,7 +48,8 @@ void setTitles(vl::Report& report, vl::ReportElement* title, vl::ReportElement* 
 
 } // namespace
 
-TformQRPVLfew::TformQRPVLfew(bool landscape) : m_columns(landscape ? 5 : 3)
+TformQRPVLfew::TformQRPVLfew(bool landscape)
+    : m_columns(landscape ? 5 : 3), m_designColumnWidth(landscape ? kLandscapeColumnWidth : kPortraitColumnWidth)
 {
     report = std::make_unique<vl::Report>(QStringLiteral("Questionnaire"));
     report->orientation = landscape ? vl::ReportOrientation::Landscape : vl::ReportOrientation::Portrait;
@@ -47,8 +64,22 @@ TformQRPVLfew::TformQRPVLfew(bool landscape) : m_columns(landscape ? 5 : 3)
     QRLabelQuestionData = &detail.addLabel(QStringLiteral("QRLabelQuestionData"),
                                            QRectF(2.1, 2.1, landscape ? 52.1 : 59.5, 16.1), QString(), kEight);
     QRLabelQuestionData->wordWrap = true;
+    m_designQuestionHeader = report->element(QStringLiteral("QRLabelQuestion"))->rect;
+    m_designQuestionData = QRLabelQuestionData->rect;
     report->beforePrint = [this](vl::Report&) { BeforePrint(); };
-    report->setNeedData([this] { return NeedData(); });
+    // The running state is where the form stands, so many copies are laid out page by page.
+    report->setNeedData(
+        [this] { return NeedData(); },
+        [this] {
+            return std::any(std::array<int, 4>{copyNo, nextQuestion, rowInBlock, int(copyComplete)});
+        },
+        [this](const std::any& position) {
+            const auto& at = std::any_cast<const std::array<int, 4>&>(position);
+            copyNo = at[0];
+            nextQuestion = at[1];
+            rowInBlock = at[2];
+            copyComplete = at[3] != 0;
+        });
 }
 
 TformQRPVLfew::~TformQRPVLfew() = default;
@@ -61,15 +92,34 @@ void TformQRPVLfew::BeforePrint()
     copyComplete = false;
     // The rows carry an angle of two lines, under the row and at its right.
     QRLabelQuestionData->frames = drawLines ? (vl::FrameBottom | vl::FrameRight) : vl::FrameNone;
+    const int fit = AnswerRowsThatFit();
+    m_answerRows = fit > 0 ? std::min(answerLines, fit) : -1;
+}
+
+void TformQRPVLfew::fitToPage()
+{
     ApplyGlobalReportSettings(*report);
+    // Wide side margins make the columns narrower than designed: the labels narrow with them, so
+    // a row never reaches into the next column.
+    const double scale = std::min(1.0, report->columnWidth() / m_designColumnWidth);
+    report->element(QStringLiteral("QRLabelQuestion"))->rect = narrowed(m_designQuestionHeader, scale);
+    QRLabelQuestionData->rect = narrowed(m_designQuestionData, scale);
+}
+
+int TformQRPVLfew::AnswerRowsThatFit()
+{
+    fitToPage();
+    const int rows = int(std::floor((report->columnRoom() + kTolerance) / report->detail()->height));
+    return std::max(0, rows - 1);
 }
 
 bool TformQRPVLfew::NeedData()
 {
     const int count = int(questionList.size());
-    if (copyNo >= copyCount || count == 0)
+    // A page without room for a question and a row prints no question at all.
+    if (copyNo >= copyCount || count == 0 || m_answerRows < 0)
         return false;
-    if (copyComplete && rowInBlock >= answerLines + 1) {
+    if (copyComplete && rowInBlock >= m_answerRows + 1) {
         ++copyNo;
         if (count % m_columns != 0)
             for (int pad = 0; pad < m_columns - count % m_columns; ++pad)
@@ -82,7 +132,7 @@ bool TformQRPVLfew::NeedData()
         nextQuestion = 0;
         rowInBlock = 0;
     }
-    if (rowInBlock >= answerLines + 1) {
+    if (rowInBlock >= m_answerRows + 1) {
         report->newColumn();
         rowInBlock = 0;
     }
@@ -116,8 +166,8 @@ void TformQRPVLfew::Preview(const QString& title, const QString& questionnaireNa
         TformQRPVLfew* form;
         ~Empty() { form->AfterPreview(); }
     } empty{this};
-    const vl::ReportDocument document = Generate(title, questionnaireName);
-    vl::dialogs().previewReport(document);
+    setTitles(*report, QRLabelReportTitle, QRLabelReportQuestionnaireName, title, questionnaireName);
+    vl::previewReport(*report);
 }
 
 TformQRPVLportraitPersonal::TformQRPVLportraitPersonal()
@@ -136,8 +186,21 @@ TformQRPVLportraitPersonal::TformQRPVLportraitPersonal()
         label->wordWrap = true;
         label->autoStretch = true;
     }
+    m_scaled = {QRLabelQuestionData, QRLabelAnswerData, header.element(QStringLiteral("QRLabelQuestion")),
+                header.element(QStringLiteral("QRLabelAnswer"))};
+    for (const vl::ReportElement* label : std::as_const(m_scaled))
+        m_designRects << label->rect;
     report->beforePrint = [this](vl::Report&) { QuickRepVLportraitPersonalBeforePrint(); };
-    report->setNeedData([this] { return QuickRepVLportraitPersonalNeedData(); });
+    report->setNeedData([this] { return QuickRepVLportraitPersonalNeedData(); },
+                        [this] {
+                            return std::any(std::array<int, 3>{copyNo, nextQuestion, int(copyComplete)});
+                        },
+                        [this](const std::any& position) {
+                            const auto& at = std::any_cast<const std::array<int, 3>&>(position);
+                            copyNo = at[0];
+                            nextQuestion = at[1];
+                            copyComplete = at[2] != 0;
+                        });
 }
 
 TformQRPVLportraitPersonal::~TformQRPVLportraitPersonal() = default;
@@ -147,12 +210,61 @@ void TformQRPVLportraitPersonal::QuickRepVLportraitPersonalBeforePrint()
     copyNo = 0;
     nextQuestion = 0;
     copyComplete = false;
+    m_textLines = TextLinesThatFit();
+}
+
+void TformQRPVLportraitPersonal::fitToPage()
+{
     ApplyGlobalReportSettings(*report);
+    // Wide side margins narrow the question and answer columns in proportion, so the answers
+    // never reach past the page's right margin.
+    const double scale = std::min(1.0, report->columnWidth() / kPersonalWidth);
+    for (qsizetype i = 0; i < m_scaled.size(); ++i)
+        m_scaled[i]->rect = narrowed(m_designRects[i], scale);
+}
+
+int TformQRPVLportraitPersonal::TextLinesThatFit()
+{
+    fitToPage();
+    const double room = report->columnRoom();
+    const vl::ReportBand& band = *report->detail();
+    if (room + kTolerance < band.height)
+        return 0;
+    // A cell grows its band by what its lines take beyond the cell's designed height.
+    int lines = std::numeric_limits<int>::max();
+    for (const vl::ReportElement* cell : {QRLabelQuestionData, QRLabelAnswerData}) {
+        const double cellRoom = room - band.height + cell->rect.height();
+        const double lineHeight = vl::reportunits::lineHeightMm(cell->font);
+        lines = std::min(lines, int(std::floor((cellRoom + kTolerance) / lineHeight)));
+    }
+    return std::max(1, lines);
+}
+
+QString TformQRPVLportraitPersonal::cutToPage(const vl::ReportElement& cell, const QString& text) const
+{
+    const QStringList lines = vl::reportunits::breakLines(cell.font, text, cell.rect.width(), cell.wordWrap);
+    if (lines.size() <= m_textLines)
+        return text;
+    return lines.mid(0, m_textLines).join(QLatin1Char('\n'));
+}
+
+QStringList TformQRPVLportraitPersonal::QuestionsCutToThePage()
+{
+    m_textLines = TextLinesThatFit();
+    QStringList cut;
+    if (m_textLines == 0)
+        return cut;
+    for (const TInputQuestion& question : std::as_const(questionList))
+        if (cutToPage(*QRLabelQuestionData, question.text) != question.text ||
+            cutToPage(*QRLabelAnswerData, PersonalAnswerCell(question)) != PersonalAnswerCell(question))
+            cut << question.text;
+    return cut;
 }
 
 bool TformQRPVLportraitPersonal::QuickRepVLportraitPersonalNeedData()
 {
-    if (copyNo >= copyCount || questionList.isEmpty())
+    // A page without room for a question prints none: each stays whole on one page.
+    if (copyNo >= copyCount || questionList.isEmpty() || m_textLines == 0)
         return false;
     if (copyComplete) {
         ++copyNo;
@@ -163,8 +275,8 @@ bool TformQRPVLportraitPersonal::QuickRepVLportraitPersonalNeedData()
         nextQuestion = 0;
     }
     const TInputQuestion& question = questionList.at(nextQuestion);
-    QRLabelQuestionData->text = question.text;
-    QRLabelAnswerData->text = PersonalAnswerCell(question);
+    QRLabelQuestionData->text = cutToPage(*QRLabelQuestionData, question.text);
+    QRLabelAnswerData->text = cutToPage(*QRLabelAnswerData, PersonalAnswerCell(question));
     ++nextQuestion;
     if (nextQuestion >= questionList.size())
         copyComplete = true;
@@ -189,8 +301,8 @@ void TformQRPVLportraitPersonal::Preview(const QString& title, const QString& qu
         TformQRPVLportraitPersonal* form;
         ~Empty() { form->QuickRepVLportraitPersonalAfterPreview(); }
     } empty{this};
-    const vl::ReportDocument document = Generate(title, questionnaireName);
-    vl::dialogs().previewReport(document);
+    setTitles(*report, QRLabelReportTitle, QRLabelReportQuestionnaireName, title, questionnaireName);
+    vl::previewReport(*report);
 }
 
 TformQRPVLportraitFew& FormQRPVLportraitFew()

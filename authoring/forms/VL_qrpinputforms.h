@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <QList>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include "authoring/model/VL_inputform.h"
 #include "platform/report/report.h"
@@ -44,8 +46,20 @@ public:
     bool NeedData();
     void AfterPreview();
 
+    // How many answer rows fit under a question in one column of a page with the configured
+    // margins; 0 when not even the question and one row fit. A print shrinks answerLines to it,
+    // so a question never runs on into the next column.
+    int AnswerRowsThatFit();
+
 private:
+    // The configured margins, with the labels narrowed to a column narrower than designed.
+    void fitToPage();
+
     int m_columns;
+    double m_designColumnWidth;
+    QRectF m_designQuestionHeader;
+    QRectF m_designQuestionData;
+    int m_answerRows = 0; // answerLines, as far as a column holds them
 };
 
 class TformQRPVLportraitFew : public TformQRPVLfew
@@ -88,6 +102,22 @@ public:
     void QuickRepVLportraitPersonalBeforePrint();
     bool QuickRepVLportraitPersonalNeedData();
     void QuickRepVLportraitPersonalAfterPreview();
+
+    // How many lines a question's text and its answers may take so that the question stays whole
+    // on one page with the configured margins; 0 when not even a question of one line fits.
+    int TextLinesThatFit();
+    // The questions of the list that a page cannot hold whole: they are printed cut to the lines
+    // that fit.
+    QStringList QuestionsCutToThePage();
+
+private:
+    void fitToPage();
+    // A cell's text cut to the lines that fit on a page.
+    QString cutToPage(const vl::ReportElement& cell, const QString& text) const;
+
+    QList<QRectF> m_designRects; // of m_scaled, in order
+    QList<vl::ReportElement*> m_scaled;
+    int m_textLines = 0;
 };
 
 // The three report forms of the run, made at first use.

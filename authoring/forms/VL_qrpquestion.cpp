@@ -3,10 +3,10 @@
 #include "frame/base/VL_reportsettings.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/report/reportstandard.h"
-#include "platform/system/dialogs.h"
 #include "resources/pictures.h"
 
 TformQRPQuestion* formQRPQuestion = nullptr;
@@ -83,14 +83,13 @@ void TformQRPQuestion::PrintQuestions(int mode)
     QString title = QStringLiteral("Questions");
     if (mode == 1)
         title = currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return;
     QRLabelReportTitle->text = title;
     QuickRepQuestions->title = title;
     m_table = mode == 0 ? dataMain->cdsTableQuestions : dataMain->cdsTableQuestionnaire;
     vl::bindDataSet(*QuickRepQuestions, *m_table);
-    const vl::ReportDocument document = QuickRepQuestions->generate();
-    vl::dialogs().previewReport(document);
+    vl::previewReport(*QuickRepQuestions);
 }
 
 void TformQRPQuestion::QuickRepQuestionsBeforePrint()

@@ -13,7 +13,9 @@
 
 #include "platform/gui/modal.h"
 #include "frame/base/VL_frame.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "resources/pictures.h"
 
 namespace {
@@ -363,6 +365,15 @@ bool TformVLwizard::ValidatePage()
         return false;
     }
     case 5:
+        // All three texts first, so that no folder is made for a page that is refused.
+        for (QLineEdit* edit : {EditFoldersCoreFiles, EditFoldersSystemFiles, EditFoldersSessionsBase}) {
+            const FolderFault fault = CheckFolderText(edit->text());
+            if (fault != FolderFault::None) {
+                ShowError(FolderFaultMessage(fault, edit->text()));
+                edit->setFocus();
+                return false;
+            }
+        }
         if (!validateFolder(EditFoldersCoreFiles))
             return false;
         if (FolderHoldsQuestionnaire(EditFoldersCoreFiles->text())) {

@@ -5,7 +5,7 @@
 
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/system/errors.h"
 #include "platform/system/paths.h"
@@ -169,6 +169,19 @@ NameFault CheckQuestionnaireName(const QString& name)
         return NameFault::Empty;
     if (HasForbiddenFileChars(name))
         return NameFault::ForbiddenCharacter;
+    switch (QuestionnaireNameFaultOf(name)) {
+    case QuestionnaireNameFault::None:
+        break;
+    case QuestionnaireNameFault::Empty:
+    case QuestionnaireNameFault::NoSingleName:
+        return NameFault::Empty;
+    case QuestionnaireNameFault::OuterBlanks:
+        return NameFault::OuterBlanks;
+    case QuestionnaireNameFault::Quoted:
+        return NameFault::Quoted;
+    case QuestionnaireNameFault::TooLong:
+        return NameFault::TooLong;
+    }
     if (FileAccessible(TQuestionnaire::NewFilePath(name)))
         return NameFault::QuestionnaireExists;
     return NameFault::None;
@@ -184,9 +197,43 @@ QString NameFaultMessage(NameFault fault, const QString& name)
     case NameFault::ForbiddenCharacter:
         return QStringLiteral("Please do not include '.', '/', '\\', '_', '>', or '<' characters,\n"
                               "as this field will yield a file name!");
+    case NameFault::OuterBlanks:
+        return QStringLiteral("Please do not begin or end the name with a blank,\n"
+                              "as this field will yield a file name!");
+    case NameFault::Quoted:
+        return QStringLiteral("Please do not enclose the name in quotes,\n"
+                              "as this field will yield a file name!");
+    case NameFault::TooLong:
+        return QStringLiteral("Please enter a shorter name,\n"
+                              "as this field will yield a file name!");
     case NameFault::QuestionnaireExists:
         return QStringLiteral("The Questionnaire '") + TQuestionnaire::NewFilePath(name) +
                QStringLiteral("' already exists!\nPlease choose another name for the Questionnaire.");
+    }
+    return QString();
+}
+
+FolderFault CheckFolderText(const QString& folder)
+{
+    // An empty text would stand for the current folder.
+    if (folder.isEmpty())
+        return FolderFault::Empty;
+    if (!ReadsBackAsWritten(folder))
+        return FolderFault::ChangesWhenRead;
+    return FolderFault::None;
+}
+
+QString FolderFaultMessage(FolderFault fault, const QString& folder)
+{
+    switch (fault) {
+    case FolderFault::None:
+        return QString();
+    case FolderFault::Empty:
+        return QStringLiteral("Please enter a valid directory name!");
+    case FolderFault::ChangesWhenRead:
+        return QStringLiteral("The folder '") + folder +
+               QStringLiteral("' would be read back as another folder!\nPlease do not begin or end it with "
+                              "a blank, enclose it in quotes or make it longer than 2047 characters.");
     }
     return QString();
 }

@@ -79,8 +79,11 @@ TWizardFolders DefaultQuestionnaireFolders(const QString& name);
 enum class NameFault
 {
     None,
-    Empty,              // also a name holding control characters
+    Empty,              // also blanks only, or a name holding control characters
     ForbiddenCharacter, // . / \ _ > <
+    OuterBlanks,        // begins or ends with a blank
+    Quoted,             // enclosed in a pair of quotes
+    TooLong,            // too long for the file names made of it
     QuestionnaireExists // its ".VL" file is already there
 };
 NameFault CheckQuestionnaireName(const QString& name);
@@ -95,6 +98,16 @@ enum class OwnerFault
 };
 OwnerFault CheckOwner(const QString& firstName, const QString& lastName);
 QString OwnerFaultMessage(OwnerFault fault);
+
+// What is wrong with a folder of the folders page; the folder's text as the message names it.
+enum class FolderFault
+{
+    None,
+    Empty,           // names no folder
+    ChangesWhenRead, // the questionnaire file would give it back as another folder
+};
+FolderFault CheckFolderText(const QString& folder);
+QString FolderFaultMessage(FolderFault fault, const QString& folder);
 
 // True when the folder already holds a questionnaire's question table.
 bool FolderHoldsQuestionnaire(const QString& folder);

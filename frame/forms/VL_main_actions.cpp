@@ -15,22 +15,25 @@
 
 namespace {
 
-// A menu entry standing for an action: it follows the action's text, state, hints and
-// shortcut, and triggers the action. Its shortcut works only inside the open menu, so the
-// action's own shortcut stays the one the window answers.
+// A menu entry standing for an action: it follows the action's text, state and hints, and
+// triggers the action. The action alone owns its shortcut; the entry shows it as text after a
+// tab, as a menu lays shortcuts out. An entry holding the shortcut too would be a second owner
+// whenever the menu bar has the focus (after a menu is closed with Escape), and Qt runs neither
+// of two owners.
 QAction* addMenuItem(QMenu* menu, QAction* action, const QString& name, const QString& caption = QString())
 {
     auto* item = new QAction(menu);
     item->setObjectName(name);
-    item->setShortcutContext(Qt::WidgetShortcut);
     auto follow = [item, action, caption] {
-        item->setText(caption.isEmpty() ? action->text() : caption);
+        QString text = caption.isEmpty() ? action->text() : caption;
+        if (!action->shortcut().isEmpty())
+            text += QLatin1Char('\t') + action->shortcut().toString(QKeySequence::NativeText);
+        item->setText(text);
         item->setIcon(action->icon());
         item->setEnabled(action->isEnabled());
         item->setVisible(action->isVisible());
         item->setToolTip(action->toolTip());
         item->setStatusTip(action->statusTip());
-        item->setShortcuts(action->shortcuts());
     };
     follow();
     QObject::connect(action, &QAction::changed, item, follow);

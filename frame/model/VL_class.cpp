@@ -7,7 +7,9 @@
 #include <QFileInfo>
 
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
+#include "platform/dataset/scanguard.h"
 #include "platform/ini/inifile.h"
 #include "platform/system/fileident.h"
 #include "platform/system/paths.h"
@@ -23,8 +25,6 @@ const QString& kSessionTableFile = TQuestionnaireLayout::SessionsTableName;
 const QString& kSessionAnswerFile = TQuestionnaireLayout::SessionTableName;
 const QString& kContextFile = TQuestionnaireLayout::ContextFileName;
 const QString& kGoalFile = TQuestionnaireLayout::GoalFileName;
-// The profile functions hand back at most this many characters of a value.
-constexpr int kProfileValueLimit = 2047;
 
 const std::array<QuestionnaireFileKey, TQuestionnaireData::StoredFieldCount> kFileKeys = {{
     {"naming", "questionnaireName"},
@@ -124,6 +124,9 @@ QString QuestionnaireErrorMessage(int code)
         return QStringLiteral("The System files cannot be created!");
     case QE_FILE_OPEN:
         return QStringLiteral("The Questionnaire file cannot be opened!");
+    case QE_FILE_OTHERS_FOLDERS:
+        return QStringLiteral("The Questionnaire file cannot be opened!\n"
+                              "Its core folder belongs to another Questionnaire.");
     case QE_TABLES:
         return QStringLiteral("The Questionnaire binary data files cannot be manipulated!");
     case QE_FILE_SAVE:
@@ -144,6 +147,10 @@ QString QuestionnaireErrorMessage(int code)
         return QStringLiteral("The databases files could not be created!");
     case QE_EXPORT_TEXT_FILES:
         return QStringLiteral("The system files could not be created!");
+    case QE_EXPORT_NAME:
+        return QStringLiteral("The name of the export file cannot name a Questionnaire!\n"
+                              "Up to its first '.', it must not be empty, begin or end with a blank, be "
+                              "enclosed in quotes, or be too long for a file name.");
     default:
         return QString();
     }
@@ -323,6 +330,12 @@ void TQuestionnaire::Open(const QString& path)
     if (opened)
         Close();
     ReadFile(path);
+    // A file whose core folder is another questionnaire's would open, and delete, that one's tables.
+    if (!OwnerOfCoreFolder(path, questionnaireData->folderCoreFiles).isEmpty()) {
+        questionnaireData.reset();
+        opened = false;
+        throw QuestionnaireError(QE_FILE_OTHERS_FOLDERS);
+    }
     // A questionnaire that cannot be fully opened is let go again at once, without writing
     // anything, so that no later close stores the window's texts of another questionnaire (or
     // emptied ones) into this one's files.
@@ -351,7 +364,7 @@ void TQuestionnaire::ReadFile(const QString& path)
         const QuestionnaireFileKey& key = kFileKeys[static_cast<size_t>(i)];
         questionnaireData->field(i) =
             ini.readString(QLatin1String(key.section), QLatin1String(key.key), QString())
-                .left(kProfileValueLimit);
+                .left(QuestionnaireFileValueLimit);
     }
     questionnaireData->questionnaireFilePath = path;
     opened = true;
@@ -372,7 +385,7 @@ void TQuestionnaire::OpenTables()
         if (QFileInfo::exists(sessions->fileName()))
             sessions->open();
         else
-            sessions->createDataSet();
+            sessions->createDataSet(vl::ClientDataSet::Creation::MissingFile);
         sessions->setLogChanges(false);
 
         questions->setIndexName(QString());
@@ -563,9 +576,19 @@ void TQuestionnaire::Delete()
                 folderFailure = true;
         };
 
+        // A table's journal is left only by a program that was killed; it goes with its table.
+        auto removeJournalOf = [](const QString& table) {
+            const QString journal = vl::ClientDataSet::journalFileName(table);
+            const QFileInfo info(journal);
+            if (info.isFile() || info.isSymLink())
+                QFile::remove(journal);
+        };
+
         removeFile(data.questionnaireFilePath);
         removeIn(data.folderCoreFiles, kQuestionTableFile);
         removeIn(data.folderCoreFiles, kSessionTableFile);
+        if (!data.folderCoreFiles.isEmpty() && !isSymLink(data.folderCoreFiles))
+            removeJournalOf(QuestionnairePath(data.folderCoreFiles, kSessionTableFile));
         removeIn(data.folderSystemFiles, kContextFile);
         removeIn(data.folderSystemFiles, kGoalFile);
 
@@ -582,6 +605,7 @@ void TQuestionnaire::Delete()
                 const auto status = it->symlink_status(statusError);
                 if (std::filesystem::is_directory(status)) {
                     removeFile(QuestionnairePath(entry, kSessionAnswerFile));
+                    removeJournalOf(QuestionnairePath(entry, kSessionAnswerFile));
                     removeFolder(entry);
                 } else {
                     // A file or a link where a session folder belongs stays where it is.
@@ -612,6 +636,11 @@ void TQuestionnaire::Delete()
 
 QString TQuestionnaire::CreateFromWizard(const TQuestionnaireWizardData& wizard)
 {
+    // Checked before anything is closed or written: a name or folder that the questionnaire file
+    // would give back changed names another questionnaire.
+    if (!IsQuestionnaireName(wizard.questionnaireName) || !ReadsBackAsWritten(wizard.folderCoreFiles) ||
+        !ReadsBackAsWritten(wizard.folderSystemFiles) || !ReadsBackAsWritten(wizard.folderSessionsBase))
+        throw QuestionnaireError(QE_FILE_CREATE);
     if (opened)
         Close();
     // A creation that fails part-way takes back exactly the files it made, so that the user can
@@ -645,6 +674,9 @@ void TQuestionnaire::CreateQuestionsTable(const TQuestionnaireWizardData& wizard
     if (!dataMain)
         throw QuestionnaireError(QE_SYSTEM_FILES_CREATE);
     vl::ClientDataSet* table = dataMain->cdsTableQuestionnaire;
+    // The main window's questions grid is bound to this table: it shows the made table once,
+    // not once for every question appended.
+    const vl::BulkChangeGuard bulk(*table);
     // A failed creation must not leave the table bound or open for the next questionnaire.
     auto abandon = [table] {
         try {

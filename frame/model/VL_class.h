@@ -22,6 +22,7 @@ enum QuestionnaireErrorCode : int
     QE_FILE_CREATE = 20,
     QE_TEXT_FILES_CREATE = 21,
     QE_FILE_OPEN = 30,
+    QE_FILE_OTHERS_FOLDERS = 31,
     QE_TABLES = 40,
     QE_FILE_SAVE = 50,
     QE_TEXT_FILES_LOAD = 60,
@@ -31,6 +32,7 @@ enum QuestionnaireErrorCode : int
     QE_EXPORT_FOLDERS = 102,
     QE_EXPORT_TABLES = 103,
     QE_EXPORT_TEXT_FILES = 104,
+    QE_EXPORT_NAME = 105,
 };
 
 // The message of a questionnaire error code; empty for any other integer.

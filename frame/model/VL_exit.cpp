@@ -4,7 +4,9 @@
 #include <QFileInfo>
 
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
+#include "frame/model/VL_shell.h"
 
 namespace {
 
@@ -235,10 +237,12 @@ void TMainActions::ShowFolder(const QString& folder)
 {
     // Only a folder is handed to the desktop: a path read from a questionnaire file that names
     // a file or a program is never opened or started from here.
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        ShellOpen(folder, QString(), folder, SW_SHOWNORMAL);
-    else
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+        if (!ShellSucceeded(ShellOpen(folder, QString(), folder, SW_SHOWNORMAL)))
+            ReportUnshownFolder(folder);
+    } else {
         ShowError(QStringLiteral("Cannot find folder ") + folder + QStringLiteral("!"));
+    }
 }
 
 void TMainActions::actionAppShowQuestionnairesFolderExecute()

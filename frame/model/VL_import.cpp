@@ -14,8 +14,10 @@
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_export.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/datasetfile.h"
+#include "platform/dataset/scanguard.h"
 #include "platform/ini/inifile.h"
 #include "platform/system/fileident.h"
 #include "platform/system/paths.h"
@@ -346,6 +348,8 @@ template <typename Fill>
 void writeTable(vl::ClientDataSet& table, const QString& index, const QString& path, ImportUndo& undo,
                 Fill fill)
 {
+    // The main window's grids are bound to these tables: they show the imported table once.
+    const vl::BulkChangeGuard bulk(table);
     try {
         table.close();
         table.setIndexName(index);
@@ -490,9 +494,15 @@ QString TQuestionnaire::Import(const QString& exportPath)
     if (exportPath.isEmpty() || !vl::readTextFile(exportPath, text, &readError, MaxExportFileBytes))
         throw QuestionnaireError(readError == vl::TextReadError::TooLarge ? QE_EXPORT_INVALID : QE_EXPORT_READ);
 
-    // The new questionnaire's folder and file must both be new: an existing questionnaire is
-    // never written into, whichever of the two it left behind.
+    // The name must come back from the new questionnaire file as it was written: "survey .vle"
+    // would make "survey .VL" whose core folder reads back as "survey", another questionnaire's.
     const QString name = ImportedQuestionnaireName(exportPath);
+    const QuestionnaireNameFault fault = QuestionnaireNameFaultOf(name);
+    if (fault != QuestionnaireNameFault::None && fault != QuestionnaireNameFault::NoSingleName)
+        throw QuestionnaireError(QE_EXPORT_NAME);
+    // A name that is no single file name, and the folder and file of an existing questionnaire,
+    // refuse the import as folders that cannot be made: an existing questionnaire is never
+    // written into, whichever of the two it left behind.
     const QString folder = globalSettings.folderQuestionnaires;
     if (folder.isEmpty() || !IsImportedFileName(name) || somethingAt(QDir(folder).filePath(name)) ||
         somethingAt(TQuestionnaireLayout::questionnaireFile(folder, name)))

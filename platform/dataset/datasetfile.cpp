@@ -13,6 +13,8 @@
 #include <sys/mman.h>
 #endif
 
+#include "platform/system/textfile.h"
+
 namespace vl::datasetfile {
 
 namespace {
@@ -221,11 +223,17 @@ std::size_t encodeUtf8(const QString& s, char* out)
 class Reader
 {
 public:
-    Reader(const char* data, std::size_t size) : m_p(data), m_left(size) {}
+    Reader(const char* data, std::size_t size) : Reader(data, size, size) {}
+    // Only the first `available` of `size` bytes at hand: counts are checked against the whole,
+    // and a read past what is at hand marks the reader short rather than the data damaged.
+    Reader(const char* data, std::size_t available, std::size_t size)
+        : m_p(data), m_have(std::min(available, size)), m_left(size)
+    {
+    }
 
     template <typename T> bool get(T& value)
     {
-        if (m_left < sizeof(T))
+        if (!has(sizeof(T)))
             return false;
         value = qFromLittleEndian<T>(m_p);
         skip(sizeof(T));
@@ -235,7 +243,7 @@ public:
     bool getString(QString& s)
     {
         std::uint32_t n = 0;
-        if (!get(n) || n > MaxNameBytes || n > m_left)
+        if (!get(n) || n > MaxNameBytes || n > m_left || !has(n))
             return false;
         s = QString::fromUtf8(m_p, qsizetype(n));
         skip(n);
@@ -244,7 +252,7 @@ public:
 
     const char* take(std::size_t n)
     {
-        if (n > m_left)
+        if (!has(n))
             return nullptr;
         const char* p = m_p;
         skip(n);
@@ -252,15 +260,26 @@ public:
     }
 
     std::size_t left() const { return m_left; }
+    bool isShort() const { return m_short; }
 
 private:
+    bool has(std::size_t n)
+    {
+        if (n <= m_have)
+            return true;
+        m_short = n <= m_left;
+        return false;
+    }
     void skip(std::size_t n)
     {
         m_p += n;
+        m_have -= n;
         m_left -= n;
     }
     const char* m_p;
+    std::size_t m_have;
     std::size_t m_left;
+    bool m_short = false;
 };
 
 std::size_t idWidth(std::uint32_t count)
@@ -630,17 +649,28 @@ QByteArray serialize(const TableView& t)
     return bytes;
 }
 
-ParseResult parse(const char* data, std::size_t size, TableData& out)
-{
-    out = TableData();
-    if (size < sizeof(Magic) + 4 + 8 || std::memcmp(data, Magic, sizeof(Magic)) != 0)
-        return ParseResult::Damaged;
-    const std::size_t body = size - 8;
-    if (checksum(data, body) != qFromLittleEndian<std::uint64_t>(data + body))
-        return ParseResult::Damaged;
+namespace {
 
-    Reader r(data + sizeof(Magic), body - sizeof(Magic));
-    std::uint32_t version = 0;
+// The least a record takes in the file, for each stored field together: a text's number or
+// length, a number's value (and its null flag in the first format).
+std::uint64_t smallestRecord(const std::vector<FieldDef>& fields, std::uint32_t version)
+{
+    std::uint64_t bytes = 0;
+    for (const FieldDef& f : fields) {
+        if (f.type == FieldType::Text)
+            bytes += version == 1 ? 4 : 1;
+        else
+            bytes += version == 1 ? 9 : (f.type == FieldType::Date ? 8 : 4);
+    }
+    return bytes;
+}
+
+// Everything before the columns: version, fields, indexes and the record count. Every count is
+// checked against the bytes of the whole file that remain, so nothing is sized by a count the
+// file cannot hold.
+ParseResult parseHeader(Reader& r, TableData& out, std::uint32_t& version)
+{
+    version = 0;
     if (!r.get(version))
         return ParseResult::Damaged;
     if (version > FormatVersion)
@@ -696,13 +726,106 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
     std::uint64_t records = 0;
     if (!r.get(records))
         return ParseResult::Damaged;
-    // Every stored field takes at least one byte a record.
-    if (fieldCount == 0 ? records != 0 : records > r.left())
+    const std::uint64_t perRecord = smallestRecord(out.fields, version);
+    if (perRecord == 0 ? records != 0 : records > r.left() / perRecord)
         return ParseResult::Damaged;
     if (records > std::uint64_t(std::numeric_limits<int>::max() / 2))
         return ParseResult::Damaged;
-    const std::size_t n = std::size_t(records);
-    out.recordCount = n;
+    out.recordCount = std::size_t(records);
+    return ParseResult::Ok;
+}
+
+// The largest file a header allows: no more distinct values than records, no value longer than
+// its field's width (four bytes a character at most), every null flag and every index order
+// stored. A text field without a width sets no bound.
+std::uint64_t largestFile(const TableData& header, std::uint32_t version, std::uint64_t headerBytes)
+{
+    constexpr std::uint64_t Unbounded = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t total = headerBytes;
+    const auto add = [&total](std::uint64_t bytes) {
+        if (__builtin_add_overflow(total, bytes, &total))
+            total = Unbounded;
+    };
+    const auto times = [](std::uint64_t a, std::uint64_t b) {
+        std::uint64_t product = 0;
+        return __builtin_mul_overflow(a, b, &product) ? Unbounded : product;
+    };
+    const std::uint64_t n = header.recordCount;
+    add(times(8, header.fields.size())); // next auto-increment values
+    for (const FieldDef& f : header.fields) {
+        if (f.type == FieldType::Text) {
+            if (f.size <= 0)
+                return Unbounded;
+            const std::uint64_t value = 4 * std::uint64_t(f.size);
+            // Version 1: a length and the bytes per record; version 2: the count, a length and
+            // the bytes per distinct value, and a number of at most four bytes per record.
+            add(version == 1 ? times(n, 4 + value) : 4 + times(n, 4 + value + 4));
+        } else {
+            add(version == 1 ? times(n, 9) : 1 + times(n, 1 + (f.type == FieldType::Date ? 8 : 4)));
+        }
+    }
+    add(times(header.indexes.size(), 1));
+    add(times(times(header.indexes.size(), n), 4));
+    add(8); // check sum
+    return total;
+}
+
+// The header of the first `available` bytes of a file of `fileSize` bytes. Incomplete: the
+// header runs past the bytes at hand.
+enum class HeaderCheck
+{
+    Ok,
+    Incomplete,
+    Damaged,
+    UnknownVersion
+};
+
+HeaderCheck checkHeader(const char* data, std::size_t available, std::uint64_t fileSize)
+{
+    if (fileSize < sizeof(Magic) + 4 + 8)
+        return HeaderCheck::Damaged;
+    const std::uint64_t body = fileSize - 8;
+    const std::size_t have = std::size_t(std::min<std::uint64_t>(available, body));
+    if (have < sizeof(Magic))
+        return HeaderCheck::Incomplete;
+    if (std::memcmp(data, Magic, sizeof(Magic)) != 0)
+        return HeaderCheck::Damaged;
+    Reader r(data + sizeof(Magic), have - sizeof(Magic), std::size_t(body) - sizeof(Magic));
+    TableData header;
+    std::uint32_t version = 0;
+    switch (parseHeader(r, header, version)) {
+    case ParseResult::Ok:
+        break;
+    case ParseResult::UnknownVersion:
+        return HeaderCheck::UnknownVersion;
+    case ParseResult::Damaged:
+        return r.isShort() ? HeaderCheck::Incomplete : HeaderCheck::Damaged;
+    }
+    const std::uint64_t headerBytes = body - r.left();
+    return fileSize > largestFile(header, version, headerBytes) ? HeaderCheck::Damaged : HeaderCheck::Ok;
+}
+
+} // namespace
+
+ParseResult parse(const char* data, std::size_t size, TableData& out)
+{
+    out = TableData();
+    if (size < sizeof(Magic) + 4 + 8 || std::memcmp(data, Magic, sizeof(Magic)) != 0)
+        return ParseResult::Damaged;
+    const std::size_t body = size - 8;
+    if (checksum(data, body) != qFromLittleEndian<std::uint64_t>(data + body))
+        return ParseResult::Damaged;
+
+    Reader r(data + sizeof(Magic), body - sizeof(Magic));
+    std::uint32_t version = 0;
+    const ParseResult header = parseHeader(r, out, version);
+    if (header != ParseResult::Ok)
+        return header;
+    if (size > largestFile(out, version, body - r.left()))
+        return ParseResult::Damaged;
+    const auto fieldCount = std::uint32_t(out.fields.size());
+    const auto indexCount = std::uint32_t(out.indexes.size());
+    const std::size_t n = out.recordCount;
 
     out.nextAutoInc.resize(fieldCount);
     for (std::uint32_t i = 0; i < fieldCount; ++i) {
@@ -724,6 +847,7 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
                     s = cutToWidth(s, width);
                 return s;
             };
+            c.ids.reserve(roomToGrow(n));
             c.ids.resize(n);
             if (version == 1) {
                 // A length and the bytes per record; repeated values become one.
@@ -755,8 +879,9 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
                 }
                 continue;
             }
+            // Each distinct value is held by a record, and takes its length and a byte at least.
             std::uint32_t count = 0;
-            if (!r.get(count) || count > r.left() / 4)
+            if (!r.get(count) || count > n || count > r.left() / 5)
                 return ParseResult::Damaged;
             const char* lengths = r.take(std::size_t(count) * 4);
             std::uint64_t total = 0;
@@ -805,6 +930,8 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
             const char* values = nulls ? r.take(n * width) : nullptr;
             if (!values)
                 return ParseResult::Damaged;
+            c.nulls.reserve(roomToGrow(n));
+            c.ints.reserve(roomToGrow(n));
             c.nulls.resize(n);
             c.ints.resize(n);
             for (std::size_t k = 0; k < n; ++k) {
@@ -849,6 +976,7 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
             return ParseResult::Damaged;
         seen.assign(n, 0);
         Slots& o = out.orders[i];
+        o.reserve(roomToGrow(n));
         o.resize(n);
         for (std::size_t k = 0; k < n; ++k) {
             const std::uint32_t pos = qFromLittleEndian<std::uint32_t>(p + k * 4);
@@ -861,6 +989,54 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
     if (r.left() != 0)
         return ParseResult::Damaged;
     return ParseResult::Ok;
+}
+
+bool readFile(const QString& path, FileBytes& out, ParseResult& header)
+{
+    out = FileBytes();
+    header = ParseResult::Ok;
+    RegularFile file(path);
+    if (!file.isOpen())
+        return false;
+    const auto size = std::uint64_t(file.size());
+    const auto keep = [&out](const char* bytes, std::size_t length, std::size_t room) {
+        out.data.reset(static_cast<char*>(allocateLarge(room)));
+        std::memcpy(out.data.get(), bytes, length);
+        out.size = length;
+    };
+    // The header first, from a small piece of the start: the rest is taken into memory only when
+    // the header's counts allow a file of this size.
+    std::vector<char> head(std::size_t(std::min<std::uint64_t>(size, 64 * 1024)));
+    std::size_t got = 0;
+    for (;;) {
+        const qint64 n = file.read(head.data() + got, qint64(head.size() - got));
+        if (n < 0)
+            return false;
+        got += std::size_t(n);
+        if (got < head.size()) {
+            // Cut short while we read: what is there is judged as it is.
+            keep(head.data(), got, got);
+            return true;
+        }
+        const HeaderCheck check = checkHeader(head.data(), got, size);
+        if (check == HeaderCheck::Damaged || check == HeaderCheck::UnknownVersion) {
+            header = check == HeaderCheck::Damaged ? ParseResult::Damaged : ParseResult::UnknownVersion;
+            return true;
+        }
+        if (check == HeaderCheck::Ok || got == size)
+            break;
+        head.resize(std::size_t(std::min<std::uint64_t>(size, std::uint64_t(got) * 4)));
+    }
+
+    // Read, not mapped: a file cut short by another program while we read it must not crash us
+    // (it fails its check sum instead). No more than the size seen at the open is read: a file
+    // that grew meanwhile fails its check sum as well.
+    keep(head.data(), got, std::size_t(size));
+    const qint64 n = file.read(out.data.get() + got, qint64(size - got));
+    if (n < 0)
+        return false;
+    out.size = got + std::size_t(n);
+    return true;
 }
 
 } // namespace vl::datasetfile

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 #include <QByteArray>
 #include <QIODevice>
@@ -31,6 +32,13 @@ template <typename T> struct LargeAllocator
 };
 
 template <typename T> using RecordVector = std::vector<T, LargeAllocator<T>>;
+// The room a per-record array of a loaded table gets for the records added to it: the first
+// accepted answer of a large session then grows none of them, which would copy each into fresh
+// memory while the user waits. Room never written costs no memory.
+inline std::size_t roomToGrow(std::size_t records)
+{
+    return records + records / 16 + 16;
+}
 using Slots = RecordVector<int>;
 
 // Where a text column keeps the characters of its values: blocks of characters,
@@ -171,6 +179,22 @@ bool write(const TableView& table, QIODevice& device);
 QByteArray serialize(const TableView& table);
 // Checks every count and length against the bytes that remain before allocating.
 ParseResult parse(const char* data, std::size_t size, TableData& out);
+// A table file's bytes as read from disk.
+struct FileBytes
+{
+    struct Free
+    {
+        void operator()(char* p) const { std::free(p); }
+    };
+    std::unique_ptr<char, Free> data;
+    std::size_t size = 0;
+};
+// Reads a table file whole. False when it cannot be opened or read: missing, unreadable, or not
+// a regular file (a pipe would block the open and a device might never end). Its header is
+// looked at first: when the header is damaged, names a newer version, or its counts cannot hold
+// the file's size, `header` says so and nothing more is read. Otherwise the file is read up to
+// the size it had when opened.
+bool readFile(const QString& path, FileBytes& out, ParseResult& header);
 // The 64-bit check sum stored in the last eight bytes of a table file.
 std::uint64_t checksum(const char* data, std::size_t size);
 

@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -296,36 +295,6 @@ void SpinBoxBinding::showValue(const Field* f)
                           : m_spin->minimum();
     if (m_spin->value() != value)
         m_spin->setValue(value);
-}
-
-// ---- DateEditBinding ----
-
-DateEditBinding::DateEditBinding(QDateEdit* edit, DataSource* source, const QString& fieldName)
-    : FieldBinding(source, fieldName, edit), m_edit(edit)
-{
-    m_edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    if (m_edit->specialValueText().isEmpty())
-        m_edit->setSpecialValueText(QStringLiteral(" "));
-    connect(edit, &QDateEdit::dateChanged, this, [this](const QDate& date) {
-        if (isUpdating())
-            return;
-        const bool null = date == m_edit->minimumDate();
-        write([date, null](Field& field) {
-            if (null)
-                field.clear();
-            else
-                field.setAsDate(date);
-        });
-    });
-    refresh();
-}
-
-void DateEditBinding::showValue(const Field* f)
-{
-    const QDate date = f ? f->asDate() : QDate();
-    const QDate shown = date.isValid() ? date : m_edit->minimumDate();
-    if (m_edit->date() != shown)
-        m_edit->setDate(shown);
 }
 
 // ---- CheckBoxBinding ----

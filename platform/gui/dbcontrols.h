@@ -7,7 +7,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
@@ -52,7 +51,7 @@ protected:
     bool acceptsEdit();
 
     virtual void showValue(const Field* field) = 0; // field null: inactive or unbound
-    // An editor with a read-only mode (line, text, spin and date edits) uses it, so that its
+    // An editor with a read-only mode (line, text and spin edits) uses it, so that its
     // text can still be selected and copied; any other is disabled.
     virtual void applyReadOnly(bool readOnly);
 
@@ -144,21 +143,6 @@ protected:
 
 private:
     QSpinBox* m_spin;
-};
-
-// A date edit over a date field; a null date shows blank (the edit's minimum date with an empty
-// special-value text), and choosing the minimum writes null.
-class DateEditBinding : public FieldBinding
-{
-    Q_OBJECT
-public:
-    DateEditBinding(QDateEdit* edit, DataSource* source, const QString& fieldName);
-
-protected:
-    void showValue(const Field* field) override;
-
-private:
-    QDateEdit* m_edit;
 };
 
 // A check box writing one value when checked and another when unchecked (1 and 0 by default;

@@ -10,6 +10,33 @@ namespace vl {
 
 namespace {
 
+// The widget that takes the focus when the given one is handed it.
+QWidget* focusTarget(QWidget* widget)
+{
+    while (widget->focusProxy() != nullptr)
+        widget = widget->focusProxy();
+    return widget;
+}
+
+// The control that Tab would reach from `control`: the next one of the focus chain in the same
+// window that can take the focus, passing over the control's own parts (the line edit of a spin
+// box or an editable combo box hands the focus straight back to its box). Null when there is none.
+QWidget* nextInTabOrder(QWidget* control)
+{
+    QWidget* window = control->window();
+    QWidget* owner = focusTarget(control);
+    for (QWidget* next = control->nextInFocusChain(); next != nullptr && next != control;
+         next = next->nextInFocusChain()) {
+        QWidget* target = focusTarget(next);
+        if (control->isAncestorOf(next) || target == owner || control->isAncestorOf(target))
+            continue;
+        if (next->window() == window && next->isVisibleTo(window) && next->isEnabled() &&
+            target->isEnabled() && (target->focusPolicy() & Qt::TabFocus) != 0)
+            return target;
+    }
+    return nullptr;
+}
+
 class EnterMovesOn : public QObject
 {
 public:
@@ -30,15 +57,8 @@ protected:
             [control] {
                 if (!control)
                     return;
-                // The next control that Tab would reach in the same window.
-                for (QWidget* next = control->nextInFocusChain(); next != nullptr && next != control;
-                     next = next->nextInFocusChain()) {
-                    if (next->window() == control->window() && next->isVisibleTo(control->window()) &&
-                        next->isEnabled() && (next->focusPolicy() & Qt::TabFocus) != 0) {
-                        next->setFocus(Qt::TabFocusReason);
-                        return;
-                    }
-                }
+                if (QWidget* next = nextInTabOrder(control))
+                    next->setFocus(Qt::TabFocusReason);
             },
             Qt::QueuedConnection);
         return true;

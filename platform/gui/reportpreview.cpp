@@ -206,6 +206,8 @@ QAction* ReportPreview::addAction(const QString& name, const QString& text, cons
 
 void ReportPreview::showPage(int index)
 {
+    // A page far from those laid out (the first of a long report among them) takes a moment.
+    const HourglassCursor hourglass;
     std::shared_ptr<const ReportPage> page = m_pages.page(std::max(0, index));
     if (page) {
         m_current = std::max(0, index);
@@ -260,19 +262,23 @@ void ReportPreview::updateState()
 bool ReportPreview::exportTo(Format format, const QString& path)
 {
     bool ok = false;
-    switch (format) {
-    case Format::Text:
-        ok = saveReportText(path, reportToText(m_pages));
-        break;
-    case Format::Html:
-        ok = saveReportText(path, reportToHtml(m_pages));
-        break;
-    case Format::Csv:
-        ok = saveReportText(path, reportToCsv(m_pages));
-        break;
-    case Format::Pdf:
-        ok = saveReportPdf(m_pages, path);
-        break;
+    {
+        // Every page is laid out and written in turn, one at a time.
+        const HourglassCursor hourglass;
+        switch (format) {
+        case Format::Text:
+            ok = saveReportExport(m_pages, ReportExport::Text, path);
+            break;
+        case Format::Html:
+            ok = saveReportExport(m_pages, ReportExport::Html, path);
+            break;
+        case Format::Csv:
+            ok = saveReportExport(m_pages, ReportExport::Csv, path);
+            break;
+        case Format::Pdf:
+            ok = saveReportPdf(m_pages, path);
+            break;
+        }
     }
     if (!ok) {
         MessageRequest box;
@@ -329,7 +335,12 @@ void ReportPreview::printAsked()
     dialog.setMinMax(1, std::max(1, pageCount()));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!printReport(m_pages, printer)) {
+    bool printed = false;
+    {
+        const HourglassCursor hourglass;
+        printed = printReport(m_pages, printer);
+    }
+    if (!printed) {
         MessageRequest box;
         box.caption = QStringLiteral("Velora Error");
         box.text = QStringLiteral("The Report cannot be printed!");

@@ -3,10 +3,11 @@
 #include <optional>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+
+#include "platform/system/textfile.h"
 
 namespace vl {
 
@@ -73,13 +74,15 @@ qsizetype IniFile::Section::find(const QString& key) const
 
 IniFile::IniFile(const QString& path) : m_path(path)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        parse(file.readAll());
+    // Under the text files' rule: a pipe, a device or a file larger than any settings file is
+    // not read, and reads as an empty file.
+    QByteArray bytes;
+    if (vl::readFileBytes(path, bytes)) {
+        parse(bytes);
     } else {
         parse({});
         // A file that is there but cannot be read is never replaced by what little we know.
-        m_unreadable = file.exists();
+        m_unreadable = QFileInfo::exists(path);
     }
 }
 

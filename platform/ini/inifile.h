@@ -16,7 +16,9 @@ class IniFile
 {
 public:
     IniFile() = default;                   // empty, no path
-    explicit IniFile(const QString& path); // reads the file when it exists; unreadable = empty
+    // Reads the file when it is a regular file of at most MaxTextFileBytes; anything else (missing,
+    // unreadable, a pipe, a device, too large) reads as empty.
+    explicit IniFile(const QString& path);
     static IniFile fromBytes(const QByteArray& bytes);
 
     QString path() const { return m_path; }

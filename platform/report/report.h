@@ -54,6 +54,9 @@ struct ReportElement
     bool wordWrap = false;
     bool autoStretch = false; // the box, and with it the band, grows to the wrapped text
     bool autoSize = false;    // the box takes the width of its (unwrapped) text
+    // The text stays on its line: one wider than the box is set smaller until it fits (a number
+    // column's widest value, a column heading), never larger than the font's own size.
+    bool shrinkToFit = false;
     int frames = FrameNone;
     QColor frameColor = Qt::black;
     double frameWidth = 0.2;
@@ -138,6 +141,10 @@ public:
     QSizeF pageSize() const;
     double printableWidth() const;
     double columnWidth() const;
+    // The height each column of a page offers its detail bands: the printable height less the
+    // page header, the page footer and the column header as designed (negative when they do not
+    // fit at all).
+    double columnRoom() const;
 
     ReportBand& setPageHeader(const QString& name, double height);
     ReportBand& setPageFooter(const QString& name, double height);
@@ -155,6 +162,12 @@ public:
     // Record source: move(true) goes to the first record, move(false) to the next; each returns
     // whether a record is there. fieldText reads a field of the current record.
     void setRecordSource(std::function<bool(bool first)> move, std::function<QString(const QString&)> fieldText);
+    // The same, with where the source stands (its current record) saved and put back, so that a
+    // ReportPager can lay a report over a long table out page by page.
+    void setRecordSource(std::function<bool(bool first)> move,
+                         std::function<QString(const QString&)> fieldText,
+                         std::function<std::any()> savePosition,
+                         std::function<void(const std::any&)> restorePosition);
     // One detail band per string; a data text without a field shows the current string.
     void setStrings(const QStringList& strings);
     // Runs before each detail band and says whether there is one more.
@@ -163,8 +176,8 @@ public:
     // long report out page by page and lay any page out again from an earlier point.
     void setNeedData(std::function<bool()> needData, std::function<std::any()> savePosition,
                      std::function<void(const std::any&)> restorePosition);
-    // True when a ReportPager can lay the report out a page at a time (strings, or need-data
-    // with positions); otherwise it is laid out whole.
+    // True when a ReportPager can lay the report out a page at a time (strings, or a record
+    // source or need-data with positions); otherwise it is laid out whole.
     bool canLayOutByPage() const;
 
     // Runs once when generation starts.
@@ -204,8 +217,8 @@ private:
 
 // Lays a report out a page at a time, as its pages are asked for, so the first page of a long
 // report shows at once and paging through it keeps only a few pages and a bounded number of
-// positions in memory. The report must stay alive, unchanged, while the pager is used; one whose
-// data cannot say where it stands (a table source) is laid out whole at the start.
+// positions in memory. The report must stay alive, unchanged, while the pager is used, and so
+// must its data; a report whose data cannot say where it stands is laid out whole at the start.
 class ReportPager : public ReportPages
 {
 public:

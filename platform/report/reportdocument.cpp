@@ -449,15 +449,24 @@ auto eachPageOf(ReportPages& pages)
     };
 }
 
-template <typename EachPage> QString textOf(const EachPage& eachPage)
+// The exports hand their text on piece by piece to a sink, a callable taking a QString: a string
+// that gathers it, or a file that writes it as it comes, so an export of a long report keeps no
+// more than a page of it.
+
+template <typename EachPage, typename Sink> void textOf(const EachPage& eachPage, Sink& sink)
 {
     // A character grid of 2.54 mm (ten characters an inch) keeps the columns of the page.
     constexpr double CharMm = 2.54;
-    QStringList out;
+    // Every line ends in a line break, a blank line parts two pages, and an export without a line
+    // is one line break.
+    bool anyLine = false;
     bool first = true;
+    QString line;
     eachPage([&](const ReportPage& page) {
-        if (!first)
-            out.append(QString());
+        if (!first) {
+            sink(QStringLiteral("\n"));
+            anyLine = true;
+        }
         first = false;
         for (const auto& band : bandsOf(page)) {
             for (const auto& row : rowsOf(band)) {
@@ -465,7 +474,7 @@ template <typename EachPage> QString textOf(const EachPage& eachPage)
                 for (const ReportItem* item : row)
                     lineCount = std::max(lineCount, item->lines.size());
                 for (qsizetype l = 0; l < lineCount; ++l) {
-                    QString line;
+                    line.clear();
                     for (const ReportItem* item : row) {
                         if (l >= item->lines.size())
                             continue;
@@ -482,17 +491,19 @@ template <typename EachPage> QString textOf(const EachPage& eachPage)
                     }
                     while (!line.isEmpty() && line.back() == QLatin1Char(' '))
                         line.chop(1);
-                    out.append(line);
+                    line += QLatin1Char('\n');
+                    sink(line);
+                    anyLine = true;
                 }
             }
         }
     });
-    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    if (!anyLine)
+        sink(QStringLiteral("\n"));
 }
 
-template <typename EachPage> QString csvOf(const EachPage& eachPage)
+template <typename EachPage, typename Sink> void csvOf(const EachPage& eachPage, Sink& sink)
 {
-    QString out;
     eachPage([&](const ReportPage& page) {
         for (const auto& band : bandsOf(page)) {
             const BandKind kind = band.front()->bandKind;
@@ -502,23 +513,26 @@ template <typename EachPage> QString csvOf(const EachPage& eachPage)
             for (const auto& row : rowsOf(band))
                 for (const ReportItem* item : row)
                     cells.append(csvCell(item->text()));
-            out += cells.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+            sink(cells.join(QLatin1Char(',')) + QStringLiteral("\r\n"));
         }
     });
-    return out;
 }
 
-template <typename EachPage> QString htmlOf(const QString& title, const QSizeF& pageSize, const EachPage& eachPage)
+template <typename EachPage, typename Sink>
+void htmlOf(const QString& title, const QSizeF& pageSize, const EachPage& eachPage, Sink& sink)
 {
+    sink(QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>")
+         + htmlEscape(title) + QStringLiteral("</title>\n<style>\n")
+         + QStringLiteral("body { background: #808080; margin: 0; }\n")
+         + QStringLiteral(".page { position: relative; background: #ffffff; margin: 10mm auto; overflow: hidden; width: ")
+         + mm(pageSize.width()) + QStringLiteral("; height: ") + mm(pageSize.height())
+         + QStringLiteral("; }\n.page div, .page img { position: absolute; box-sizing: border-box; }\n")
+         + QStringLiteral(".page div.t { white-space: pre; }\n</style>\n</head>\n<body>\n"));
+    // The same pictures (the logos) come back on every page: each is encoded once.
+    std::map<qint64, QString> encoded;
     QString out;
-    out += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>")
-           + htmlEscape(title) + QStringLiteral("</title>\n<style>\n")
-           + QStringLiteral("body { background: #808080; margin: 0; }\n")
-           + QStringLiteral(".page { position: relative; background: #ffffff; margin: 10mm auto; overflow: hidden; width: ")
-           + mm(pageSize.width()) + QStringLiteral("; height: ") + mm(pageSize.height())
-           + QStringLiteral("; }\n.page div, .page img { position: absolute; box-sizing: border-box; }\n")
-           + QStringLiteral(".page div.t { white-space: pre; }\n</style>\n</head>\n<body>\n");
     eachPage([&](const ReportPage& page) {
+        out.clear();
         out += QStringLiteral("<div class=\"page\" id=\"page") + QString::number(page.number) + QStringLiteral("\">\n");
         for (const ReportItem& item : page.items) {
             const QString box = QStringLiteral("left: ") + mm(item.rect.left()) + QStringLiteral("; top: ")
@@ -579,26 +593,79 @@ template <typename EachPage> QString htmlOf(const QString& title, const QSizeF& 
                 break;
             }
             case ReportItem::Kind::Picture: {
-                if (item.style->picture.isNull())
+                const QImage& picture = item.style->picture;
+                if (picture.isNull())
                     break;
-                QByteArray png;
-                QBuffer buffer(&png);
-                buffer.open(QIODevice::WriteOnly);
-                item.style->picture.save(&buffer, "PNG");
+                QString& png = encoded[picture.cacheKey()];
+                if (png.isEmpty()) {
+                    QByteArray bytes;
+                    QBuffer buffer(&bytes);
+                    buffer.open(QIODevice::WriteOnly);
+                    picture.save(&buffer, "PNG");
+                    png = QString::fromLatin1(bytes.toBase64());
+                }
                 QString style = box;
                 if (!item.style->stretch)
                     style += QStringLiteral("object-fit: contain; object-position: left top; ");
                 out += QStringLiteral("<img alt=\"\" style=\"") + style + QStringLiteral("\" src=\"data:image/png;base64,")
-                       + QString::fromLatin1(png.toBase64()) + QStringLiteral("\">\n");
+                       + png + QStringLiteral("\">\n");
                 break;
             }
             }
         }
         out += QStringLiteral("</div>\n");
+        sink(out);
     });
-    out += QStringLiteral("</body>\n</html>\n");
-    return out;
+    sink(QStringLiteral("</body>\n</html>\n"));
 }
+
+// Gathers an export into one string.
+struct StringSink
+{
+    QString text;
+    void operator()(const QString& piece) { text += piece; }
+};
+
+// Writes an export into a file as it is made, in UTF-8, through a buffer of about a megabyte;
+// the file takes the place of an old one only when all of it is written.
+class FileSink
+{
+public:
+    explicit FileSink(const QString& path) : m_file(path) { m_ok = m_file.open(QIODevice::WriteOnly); }
+
+    void operator()(const QString& piece)
+    {
+        if (!m_ok)
+            return;
+        m_buffer += piece.toUtf8();
+        if (m_buffer.size() >= FlushSize)
+            flush();
+    }
+
+    bool commit()
+    {
+        flush();
+        if (!m_ok) {
+            m_file.cancelWriting();
+            return false;
+        }
+        return m_file.commit();
+    }
+
+private:
+    static constexpr qsizetype FlushSize = 1 << 20;
+
+    void flush()
+    {
+        if (m_ok && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
+            m_ok = false;
+        m_buffer.clear();
+    }
+
+    QSaveFile m_file;
+    QByteArray m_buffer;
+    bool m_ok = false;
+};
 
 template <typename EachPage> bool pdfOf(const QString& title, const QSizeF& size, const EachPage& eachPage, const QString& path)
 {
@@ -653,32 +720,61 @@ std::shared_ptr<const ReportPage> DocumentPages::page(int index)
 
 QString reportToText(const ReportDocument& document)
 {
-    return textOf(eachPageOf(document));
+    StringSink sink;
+    textOf(eachPageOf(document), sink);
+    return sink.text;
 }
 
 QString reportToText(ReportPages& pages)
 {
-    return textOf(eachPageOf(pages));
+    StringSink sink;
+    textOf(eachPageOf(pages), sink);
+    return sink.text;
 }
 
 QString reportToCsv(const ReportDocument& document)
 {
-    return csvOf(eachPageOf(document));
+    StringSink sink;
+    csvOf(eachPageOf(document), sink);
+    return sink.text;
 }
 
 QString reportToCsv(ReportPages& pages)
 {
-    return csvOf(eachPageOf(pages));
+    StringSink sink;
+    csvOf(eachPageOf(pages), sink);
+    return sink.text;
 }
 
 QString reportToHtml(const ReportDocument& document)
 {
-    return htmlOf(document.title, document.pageSize, eachPageOf(document));
+    StringSink sink;
+    htmlOf(document.title, document.pageSize, eachPageOf(document), sink);
+    return sink.text;
 }
 
 QString reportToHtml(ReportPages& pages)
 {
-    return htmlOf(pages.title(), pages.pageSize(), eachPageOf(pages));
+    StringSink sink;
+    htmlOf(pages.title(), pages.pageSize(), eachPageOf(pages), sink);
+    return sink.text;
+}
+
+bool saveReportExport(ReportPages& pages, ReportExport format, const QString& path)
+{
+    FileSink sink(path);
+    switch (format) {
+    case ReportExport::Text:
+        textOf(eachPageOf(pages), sink);
+        break;
+    case ReportExport::Html:
+        htmlOf(pages.title(), pages.pageSize(), eachPageOf(pages), sink);
+        break;
+    case ReportExport::Csv:
+        csvOf(eachPageOf(pages), sink);
+        break;
+    }
+    return sink.commit();
 }
 
 bool saveReportText(const QString& path, const QString& text)

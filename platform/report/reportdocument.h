@@ -168,6 +168,12 @@ QString reportToText(ReportPages& pages);
 QString reportToHtml(ReportPages& pages);
 QString reportToCsv(ReportPages& pages);
 
+enum class ReportExport { Text, Html, Csv };
+// Writes an export of the pages to a file as they are laid out, a page at a time, so that the
+// memory it takes does not grow with the report; the file replaces an old one only when all of it
+// is written, and false (old file intact) when it cannot be.
+bool saveReportExport(ReportPages& pages, ReportExport format, const QString& path);
+
 // Writes the whole file atomically; false (old file intact) when it cannot be written.
 bool saveReportText(const QString& path, const QString& text);
 bool saveReportPdf(const ReportDocument& document, const QString& path);

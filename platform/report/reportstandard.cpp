@@ -52,8 +52,8 @@ void applyReportSettings(Report& report, const ReportSettings& settings)
 
 void previewReport(Report& report)
 {
-    const ReportDocument document = report.generate();
-    dialogs().previewReport(document);
+    ReportPager pages(report);
+    dialogs().previewReportPages(pages);
 }
 
 } // namespace vl

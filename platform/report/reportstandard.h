@@ -50,12 +50,14 @@ void addStandardPageBands(Report& report, const StandardPageBands& bands);
 // Applies the settings' margins and hides both logos when dontPrintImages is on.
 void applyReportSettings(Report& report, const ReportSettings& settings);
 
-// Lays the report out and shows it in the modal preview of the dialog seam; returns when the
-// preview is closed.
+// Shows the report in the modal preview of the dialog seam, laid out page by page as the preview,
+// the printer and the exports ask for its pages (whole when its data cannot be paged); returns
+// when the preview is closed, and keeps none of its pages.
 void previewReport(Report& report);
 
 // Drives the report's detail band over every record of a table, from the first, leaving the
-// cursor after the last; the caller keeps and restores its position.
+// cursor after the last; the caller keeps and restores its position. The report can be laid out
+// page by page (ReportPager) while the table stays unchanged, as it does under the modal preview.
 void bindDataSet(Report& report, ClientDataSet& table);
 
 } // namespace vl

@@ -36,6 +36,8 @@ MessageButton ScriptedDialogs::message(const MessageRequest& request)
         ++m_beeps;
     m_shown.push_back({Shown::Kind::Message, request.caption, request.text, request.icon, request.buttons,
                        request.defaultButton, request.beep, {}});
+    if (onMessage)
+        onMessage(request);
     return take(m_messages, request.defaultButton);
 }
 

@@ -64,6 +64,8 @@ public:
     void clearRecord();
 
     MessageButton message(const MessageRequest& request) override;
+    // Runs while a message box is "shown", so a test can see what stands behind it.
+    std::function<void(const MessageRequest&)> onMessage;
     std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString& text) override;
     std::optional<QStringList> chooseFiles(const FileDialogRequest& request) override;
     std::optional<QString> chooseFolder(const QString& caption, const QString& startFolder,

@@ -1,5 +1,6 @@
 #include "platform/system/textfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,56 +11,95 @@
 
 namespace vl {
 
-bool readTextFile(const QString& path, QString& text, TextReadError* error, qint64 maxBytes)
+RegularFile::RegularFile(const QString& path)
 {
-    TextReadError ignored = TextReadError::None;
-    TextReadError& reason = error ? *error : ignored;
-    reason = TextReadError::CannotOpen;
     if (path.isEmpty())
-        return false;
+        return;
     const QByteArray encoded = QFile::encodeName(path);
     // Looked at before opening, so a device is never opened at all; and again on the open
     // descriptor, as the name may have been replaced in between.
     struct stat before;
     if (::stat(encoded.constData(), &before) != 0 || !S_ISREG(before.st_mode))
-        return false;
+        return;
     // Non-blocking, so a pipe put in the file's place cannot hold the open.
     const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return false;
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+        return;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    if (st.st_size > maxBytes) {
-        reason = TextReadError::TooLarge;
-        return false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        ::close(fd);
+        return;
     }
-    QByteArray bytes;
-    bytes.reserve(qsizetype(st.st_size));
-    // The size is checked again while reading: the file may grow after the look at it.
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    m_fd = fd;
+    m_size = qint64(st.st_size);
+}
+
+RegularFile::~RegularFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+qint64 RegularFile::read(char* data, qint64 max)
+{
+    if (m_fd < 0)
+        return -1;
+    qint64 done = 0;
+    while (done < max) {
+        // In pieces of at most 1 GiB: a single read returns no more than about 2 GiB anyway.
+        const std::size_t piece = std::size_t(std::min<qint64>(max - done, qint64(1) << 30));
+        const ssize_t got = ::read(m_fd, data + done, piece);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return -1;
         }
         if (got == 0)
             break;
-        if (bytes.size() + got > maxBytes) {
+        done += qint64(got);
+    }
+    return done;
+}
+
+bool readFileBytes(const QString& path, QByteArray& bytes, TextReadError* error, qint64 maxBytes)
+{
+    TextReadError ignored = TextReadError::None;
+    TextReadError& reason = error ? *error : ignored;
+    reason = TextReadError::CannotOpen;
+    RegularFile file(path);
+    if (!file.isOpen())
+        return false;
+    if (file.size() > maxBytes) {
+        reason = TextReadError::TooLarge;
+        return false;
+    }
+    QByteArray read;
+    read.reserve(qsizetype(file.size()));
+    // The size is checked again while reading: the file may grow after the look at it.
+    char buffer[65536];
+    for (;;) {
+        const qint64 got = file.read(buffer, qint64(sizeof buffer));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        if (read.size() + got > maxBytes) {
             reason = TextReadError::TooLarge;
             return false;
         }
-        bytes.append(buffer, qsizetype(got));
+        read.append(buffer, qsizetype(got));
     }
-    text = QString::fromUtf8(bytes);
+    bytes = std::move(read);
     reason = TextReadError::None;
+    return true;
+}
+
+bool readTextFile(const QString& path, QString& text, TextReadError* error, qint64 maxBytes)
+{
+    QByteArray bytes;
+    if (!readFileBytes(path, bytes, error, maxBytes))
+        return false;
+    text = QString::fromUtf8(bytes);
     return true;
 }
 

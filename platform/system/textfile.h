@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,32 @@ enum class TextReadError
     CannotOpen, // missing, not a regular file (a folder, pipe, device or socket), or unreadable
     TooLarge,   // a regular file larger than MaxTextFileBytes
 };
+
+// A regular file open for reading. Opening never blocks and never reads a device: a pipe would
+// wait for a writer and a device such as /dev/zero would never end, so anything but a regular
+// file (a folder, pipe, device or socket, also behind a link) is refused as a file that cannot be
+// opened. The size is the one the file had when opened; readers take no more than that.
+class RegularFile
+{
+public:
+    explicit RegularFile(const QString& path);
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    qint64 size() const { return m_size; }
+    // Reads up to `max` bytes, fewer only at the end of the file; -1 on a read error.
+    qint64 read(char* data, qint64 max);
+
+private:
+    int m_fd = -1;
+    qint64 m_size = 0;
+};
+
+// The whole bytes of a regular file, under the same rule as readTextFile.
+bool readFileBytes(const QString& path, QByteArray& bytes, TextReadError* error = nullptr,
+                   qint64 maxBytes = MaxTextFileBytes);
 
 // Reads a whole regular file as UTF-8; false when it cannot be opened or read, when it is not a
 // regular file (a pipe would block and a device never end), or when it is larger than `maxBytes`

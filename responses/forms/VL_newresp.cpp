@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,10 +16,13 @@
 
 #include "authoring/model/VL_answerfile.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
+#include "platform/gui/dateedit.h"
 #include "platform/gui/dbcontrols.h"
 #include "platform/gui/modal.h"
+#include "platform/system/datetext.h"
 #include "responses/forms/VL_addresp.h"
 #include "responses/forms/VL_respcontrols.h"
 #include "responses/model/VL_responsemodel.h"
@@ -117,10 +119,8 @@ void TformNewResponse::build()
     MemoAnswer->setObjectName(QStringLiteral("MemoAnswer"));
     MemoAnswer->setTabChangesFocus(false);
     MemoAnswer->setMaximumHeight(80);
-    DateTimePickerAnswer = new QDateEdit(GroupBoxAnswer);
+    DateTimePickerAnswer = new TDateEdit(GroupBoxAnswer);
     DateTimePickerAnswer->setObjectName(QStringLiteral("DateTimePickerAnswer"));
-    DateTimePickerAnswer->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    DateTimePickerAnswer->setCalendarPopup(true);
     RzNumericEditAnswer = new TNumericEdit(GroupBoxAnswer);
     RzNumericEditAnswer->setObjectName(QStringLiteral("RzNumericEditAnswer"));
     for (QWidget* editor : std::initializer_list<QWidget*>{ComboBoxAnswer, MemoAnswer, DateTimePickerAnswer,
@@ -254,7 +254,7 @@ std::optional<QString> TformNewResponse::takeAnswer()
         return answer;
     }
     if (questionType == QLatin1Char('D'))
-        return DateTimePickerAnswer->date().toString(QStringLiteral("dd/MM/yyyy"));
+        return DateText(DateTimePickerAnswer->date());
     if (questionType == QLatin1Char('N')) {
         const std::optional<qint64> value = RzNumericEditAnswer->value();
         if (!value) {
@@ -269,8 +269,22 @@ std::optional<QString> TformNewResponse::takeAnswer()
     return text;
 }
 
+bool TformNewResponse::typedDateReady()
+{
+    if (useAnswerList || questionType != QLatin1Char('D') || DateTimePickerAnswer->date().isValid())
+        return true;
+    ShowError(InvalidDateMessage(DateTimePickerAnswer->text()));
+    DateTimePickerAnswer->setFocus();
+    DateTimePickerAnswer->selectAll();
+    return false;
+}
+
 void TformNewResponse::RzBitBtnOKClick()
 {
+    // Unlike a listed answer, a typed date is the interviewer's to correct: the dialog stays
+    // open with it rather than closing on an answer that was not saved.
+    if (!typedDateReady())
+        return;
     if (const std::optional<QString> answer = takeAnswer()) {
         try {
             AppendAnswer(*dataMain->cdsTableQuestionnaireSession, RzSpinnerGrouping->value(),

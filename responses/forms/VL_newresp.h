@@ -5,7 +5,6 @@
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -14,6 +13,7 @@ class QAction;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class TDateEdit;
 class TNumericEdit;
 class TformAddResponses;
 
@@ -41,7 +41,7 @@ public:
     QGroupBox* GroupBoxAnswer = nullptr;
     QComboBox* ComboBoxAnswer = nullptr;
     QPlainTextEdit* MemoAnswer = nullptr;
-    QDateEdit* DateTimePickerAnswer = nullptr;
+    TDateEdit* DateTimePickerAnswer = nullptr;
     TNumericEdit* RzNumericEditAnswer = nullptr;
     QSpinBox* RzSpinnerGrouping = nullptr;
     QPushButton* RzBitBtnOK = nullptr;
@@ -72,6 +72,9 @@ private:
     void build();
     // The answer as the dialog holds it; none, with the message shown, when it is refused.
     std::optional<QString> takeAnswer();
+    // False, with the message shown and the date selected for typing again, when the typed date
+    // of a date question reads as none.
+    bool typedDateReady();
     void highlightType();
 
     bool m_shown = false;

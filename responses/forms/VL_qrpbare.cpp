@@ -1,10 +1,9 @@
 #include "responses/forms/VL_qrpbare.h"
 
 #include "frame/base/VL_reportsettings.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/report/reportstandard.h"
-#include "platform/system/dialogs.h"
 #include "resources/pictures.h"
 
 TformQRPVLbareResponses* formQRPVLbareResponses = nullptr;
@@ -69,6 +68,10 @@ TformQRPVLbareResponses::TformQRPVLbareResponses()
                                            QRectF(kGroupingLeft, 0.5, kGroupingWidth, 4.0),
                                            QStringLiteral("Grouping"), detailFont);
     QRDBTextGrouping->alignment = Qt::AlignRight;
+    // The settings' font may be larger than the column was made for: a grouping number and its
+    // heading stay on their line, set smaller where they must.
+    QRLabelGrouping->shrinkToFit = true;
+    QRDBTextGrouping->shrinkToFit = true;
     QRDBTextQuestionID = &detail.addDataText(QStringLiteral("QRDBTextQuestionID"),
                                              QRectF(kQuestionIdLeft, 0.5, kQuestionIdWidth, 4.0),
                                              QStringLiteral("QuestionIndicator"), detailFont);
@@ -118,6 +121,6 @@ vl::ReportDocument TformQRPVLbareResponses::Generate(vl::ClientDataSet& answers)
 
 void TformQRPVLbareResponses::Preview(vl::ClientDataSet& answers)
 {
-    const vl::ReportDocument document = Generate(answers);
-    vl::dialogs().previewReport(document);
+    vl::bindDataSet(*QuickRepBareResponses, answers);
+    vl::previewReport(*QuickRepBareResponses);
 }

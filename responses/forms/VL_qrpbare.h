@@ -30,10 +30,12 @@ public:
     vl::ReportElement* QRDBTextAnswer = nullptr;
 
     void setReportTitle(const QString& title);
-    // Lays the report out over the table from its first record, as the preview shows it; the
-    // caller keeps the table's position.
+    // Lays the report out whole over the table from its first record, as the preview shows it;
+    // the caller keeps the table's position.
     vl::ReportDocument Generate(vl::ClientDataSet& answers);
-    // Previews it modally through the dialog seam.
+    // Previews it modally through the dialog seam, laid out page by page as its pages are asked
+    // for, so a session of millions of answers shows its first page at once; the table must not
+    // change while the preview is open, and the caller keeps its position.
     void Preview(vl::ClientDataSet& answers);
 
     void QuickRepBareResponsesBeforePrint();

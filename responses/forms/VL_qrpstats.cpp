@@ -3,9 +3,7 @@
 #include <QScopeGuard>
 
 #include "frame/base/VL_reportsettings.h"
-#include "frame/model/VL_pool.h"
 #include "platform/report/reportstandard.h"
-#include "platform/system/dialogs.h"
 #include "resources/pictures.h"
 #include "responses/model/VL_investigation.h"
 
@@ -52,7 +50,9 @@ TformQRPStats::TformQRPStats()
     }
 
     report.beforePrint = [this](vl::Report&) { QuickRepStatsBeforePrint(); };
-    report.setNeedData([this] { return QuickRepStatsNeedData(); });
+    // The row index is where the report stands, so a long report is laid out page by page.
+    report.setNeedData([this] { return QuickRepStatsNeedData(); }, [this] { return std::any(rowIndex); },
+                       [this](const std::any& position) { rowIndex = std::any_cast<int>(position); });
 }
 
 TformQRPStats::~TformQRPStats()
@@ -109,6 +109,5 @@ void TformQRPStats::Preview()
 {
     // The lists are emptied even when laying out or showing fails, so the next report starts clean.
     const auto emptied = qScopeGuard([this] { QuickRepStatsAfterPreview(); });
-    const vl::ReportDocument document = Generate();
-    vl::dialogs().previewReport(document);
+    vl::previewReport(*QuickRepStats);
 }

@@ -28,7 +28,8 @@ public:
 
     // Lays the report out as the preview shows it (runs the before-print set-up).
     vl::ReportDocument Generate();
-    // Previews the report modally through the dialog seam, then empties both lists.
+    // Previews the report modally through the dialog seam, laid out page by page, then empties
+    // both lists.
     void Preview();
 
     std::unique_ptr<vl::Report> QuickRepStats;

@@ -3,11 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_layout.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
 #include "platform/dataset/clientdataset.h"
 
 SessionIdFault CheckSessionIdentifier(const QString& identifier)
@@ -93,33 +92,6 @@ void SetStatusDate(vl::ClientDataSet& sessions, const QDate& today)
     sessions.fieldByName(QStringLiteral("DateStatus"))->setAsDate(today);
 }
 
-bool IsBlankDateText(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.isDigit())
-            return false;
-    return true;
-}
-
-std::optional<QDate> ParseDateText(const QString& text)
-{
-    QString compact = text;
-    compact.remove(QLatin1Char(' '));
-    static const QRegularExpression shape(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
-    const QRegularExpressionMatch match = shape.match(compact);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QDate date(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
-}
-
-QString InvalidDateMessage(const QString& text)
-{
-    return QLatin1Char('\'') + text.trimmed() + QStringLiteral("' is not a valid date");
-}
-
 bool DeleteSessionData(const TQuestionnaireLayout& layout, const QString& sessionIndicator)
 {
     // An identifier from an import or a hand-edited table may be anything; only a plain folder
@@ -135,10 +107,13 @@ bool DeleteSessionData(const TQuestionnaireLayout& layout, const QString& sessio
         return false;
 
     const QString table = QDir(folder).filePath(TQuestionnaireLayout::SessionTableName);
-    const QFileInfo tableInfo(table);
-    // Never a folder of that name, and a link is removed itself, never what it points to.
-    if (tableInfo.isSymLink() || tableInfo.isFile())
-        QFile::remove(table);
+    // The table's journal (answers accepted since it was last written) goes with it.
+    for (const QString& file : {table, vl::ClientDataSet::journalFileName(table)}) {
+        const QFileInfo info(file);
+        // Never a folder of that name, and a link is removed itself, never what it points to.
+        if (info.isSymLink() || info.isFile())
+            QFile::remove(file);
+    }
     // rmdir removes only an empty folder, so other files of the user stay with their folder.
     QDir().rmdir(folder);
     return !QFileInfo::exists(folder);

@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QString>
 
+#include "platform/system/datetext.h"
+
 class TQuestionnaireLayout;
 struct TQuestionnaireOwner;
 
@@ -56,15 +58,8 @@ void SetNewSessionDefaults(vl::ClientDataSet& sessions, const QString& identifie
 // The status-change rule: the record's status date becomes the day.
 void SetStatusDate(vl::ClientDataSet& sessions, const QDate& today);
 
-// A date edit's text: blank when it holds no digit (a masked edit keeps its separators).
-bool IsBlankDateText(const QString& text);
-// Day and month of one or two digits and a year of four, separated by "/", blanks ignored; an
-// impossible date (31/02/2010) reads as none.
-std::optional<QDate> ParseDateText(const QString& text);
-// What Accept says about a date text that reads as no date.
-QString InvalidDateMessage(const QString& text);
-
-// Removes the session's answer table "session.cds" and then its folder when that is left empty.
+// Removes the session's answer table "session.cds" with its journal, and then its folder when that
+// is left empty.
 // Nothing is touched unless the identifier makes exactly one path component and the folder is a
 // real folder (not a link) right inside the sessions folder. True when the folder is gone.
 bool DeleteSessionData(const TQuestionnaireLayout& layout, const QString& sessionIndicator);

@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +20,47 @@ namespace vx {
 namespace {
 
 std::atomic<unsigned long> tempCounter{0};
+
+// A temporary file is hidden and names the process that writes it: ".velresp-<pid>-<n>.tmp".
+constexpr std::string_view kTempPrefix = ".velresp-";
+constexpr std::string_view kTempSuffix = ".tmp";
+
+QString temporaryName(unsigned long number)
+{
+    return QString::fromLatin1(kTempPrefix) + QString::number(::getpid()) + QLatin1Char('-') +
+           QString::number(number) + QString::fromLatin1(kTempSuffix);
+}
+
+// The process named by a temporary file's name; 0 for any other name.
+pid_t temporaryFileOwner(std::string_view name)
+{
+    if (name.size() <= kTempPrefix.size() + kTempSuffix.size() || !name.starts_with(kTempPrefix) ||
+        !name.ends_with(kTempSuffix))
+        return 0;
+    name = name.substr(kTempPrefix.size(), name.size() - kTempPrefix.size() - kTempSuffix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size())
+        return 0;
+    const auto digits = [](std::string_view text) {
+        for (char c : text)
+            if (c < '0' || c > '9')
+                return false;
+        return true;
+    };
+    const std::string_view pid = name.substr(0, dash);
+    if (!digits(pid) || !digits(name.substr(dash + 1)) || pid.size() > 9 || pid.front() == '0')
+        return 0;
+    pid_t owner = 0;
+    for (char c : pid)
+        owner = owner * 10 + (c - '0');
+    return owner;
+}
+
+bool processRuns(pid_t pid)
+{
+    // A process of another user answers EPERM: it runs all the same.
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
 
 bool writeAll(int fd, const std::string& bytes)
 {
@@ -83,9 +127,7 @@ std::optional<QString> writeResponseFile(const QString& folder, const QDateTime&
     QByteArray tempName;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        const QString name = QStringLiteral(".velresp-%1-%2.tmp")
-                                 .arg(::getpid())
-                                 .arg(tempCounter.fetch_add(1, std::memory_order_relaxed));
+        const QString name = temporaryName(tempCounter.fetch_add(1, std::memory_order_relaxed));
         tempName = QFile::encodeName(dir.filePath(name));
         fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
@@ -114,6 +156,34 @@ std::optional<QString> writeResponseFile(const QString& folder, const QDateTime&
     }
     ::unlink(tempName.constData());
     return std::nullopt;
+}
+
+int removeStaleTemporaryFiles(const QString& folder)
+{
+    if (folder.isEmpty())
+        return 0;
+    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return 0;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = temporaryFileOwner(entry->d_name);
+        if (owner <= 0 || processRuns(owner))
+            continue;
+        // The entry itself, never what a link points to; and unlinking a name never follows one.
+        struct stat info {};
+        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (::unlinkat(dirFd, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 } // namespace vx

@@ -22,4 +22,10 @@ std::string responseFileBytes(const std::vector<std::string>& lines);
 std::optional<QString> writeResponseFile(const QString& folder, const QDateTime& when,
                                          const std::vector<std::string>& lines);
 
+// Removes from the folder the temporary files that writeResponseFile left behind in a process
+// that was killed while writing: regular files named ".velresp-<pid>-<n>.tmp" whose process no
+// longer runs. Files of a running process are its own (two servers may share a folder); links,
+// folders and every other name are never touched. Returns how many files were removed.
+int removeStaleTemporaryFiles(const QString& folder);
+
 } // namespace vx

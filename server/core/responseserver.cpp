@@ -68,6 +68,8 @@ void ResponseServer::start(int port)
 {
     if (port < 1 || port > 65535)
         throw vl::Error(QStringLiteral("Could not bind socket: the port %1 is outside 1 to 65535.").arg(port));
+    // What a server killed while writing left in the folder goes as the next one starts.
+    removeStaleTemporaryFiles(m_box->current()->outputFolder);
     m_http.start(port);
 }
 

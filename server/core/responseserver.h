@@ -58,7 +58,8 @@ class ResponseServer
 public:
     explicit ResponseServer(ResponseHandler::ClockFunction clock = {}, HttpLimits limits = {});
 
-    // Listens on the port (1 to 65535; any other fails like a failed binding: vl::Error).
+    // Listens on the port (1 to 65535; any other fails like a failed binding: vl::Error), after
+    // removing from the output folder the temporary files of servers that were killed.
     void start(int port);
     // Stops listening, closes open connections, waits up to `wait`; true when all ended.
     bool stop(std::chrono::milliseconds wait);

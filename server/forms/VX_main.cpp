@@ -24,6 +24,7 @@
 #include "platform/system/paths.h"
 #include "platform/system/tempfiles.h"
 #include "resources/pictures.h"
+#include "server/core/responsefile.h"
 #include "server/forms/clicklabel.h"
 #include "server/core/pages.h"
 
@@ -271,6 +272,9 @@ void TformMain::FormCreate(const QStringList& arguments)
     }
     m_dirty = false;
     RzLabelApply->setEnabled(false);
+    // The program's start: what a server killed while writing left in the output folder goes now,
+    // not only at the next Start.
+    removeStaleTemporaryFiles(editOutputFolder->text());
 }
 
 void TformMain::applySettings(const ServerSettings& s)

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
 
 #include "platform/ini/inifile.h"
+#include "platform/system/textfile.h"
+#include "tests/support/boundedrun.h"
 #include "tests/support/testsupport.h"
 
 using vl::IniFile;
@@ -253,4 +257,59 @@ TEST(IniFile, HostileInputStaysLinear)
     ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("x"));
     EXPECT_EQ(IniFile::fromBytes(ini.toBytes()).readString(QStringLiteral("s"), QStringLiteral("k"), {}),
               QStringLiteral("x"));
+}
+
+namespace {
+
+// What reading the file gives, read in a child process that may take a few seconds at most:
+// its sections, the value of [S] k (or "<def>"), and whether it would be replaced by a save.
+std::optional<std::string> iniOutcome(const QString& path)
+{
+    return vltest::outcomeWithin(std::chrono::seconds(5), [&] {
+        IniFile ini(path);
+        ini.writeString(QStringLiteral("Other"), QStringLiteral("x"), QStringLiteral("1"));
+        return ("sections " + ini.sections().join(QLatin1Char(',')) + "; k " +
+                ini.readString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("<def>")) + "; " +
+                (ini.save() ? "saved" : "not saved"))
+            .toStdString();
+    });
+}
+
+} // namespace
+
+TEST(IniFile, PipeNamedAsTheSettingsFileBlockedTheRead)
+{
+    vltest::TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("velora.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_EQ(iniOutcome(path), std::string("sections Other; k <def>; not saved"));
+    EXPECT_FALSE(QFileInfo(path).isFile()) << "the pipe stays what it was";
+}
+
+TEST(IniFile, LinkToADeviceWasReadWithoutBound)
+{
+    vltest::TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("velresp.ini"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+    EXPECT_EQ(iniOutcome(path), std::string("sections Other; k <def>; not saved"));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+}
+
+TEST(IniFile, FileLargerThanATextFileWasReadWhole)
+{
+    vltest::TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.VL"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("[S]\r\nk=v\r\n"), 10);
+        ASSERT_TRUE(file.resize(vl::MaxTextFileBytes + 1));
+    }
+    EXPECT_EQ(iniOutcome(path), std::string("sections Other; k <def>; not saved"));
+    EXPECT_EQ(QFileInfo(path).size(), vl::MaxTextFileBytes + 1) << "never replaced";
+
+    // At the limit it is still a settings file.
+    ASSERT_TRUE(QFile::resize(path, vl::MaxTextFileBytes));
+    const IniFile atLimit(path);
+    EXPECT_EQ(atLimit.readString(QStringLiteral("S"), QStringLiteral("k"), {}), QStringLiteral("v"));
 }

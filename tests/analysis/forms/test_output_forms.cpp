@@ -18,7 +18,7 @@
 #include "analysis/forms/VL_QVLon.h"
 #include "analysis/forms/VL_sgrid.h"
 #include "analysis/forms/VL_vlana.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_graph.h"
 #include "platform/gui/modal.h"
 #include "platform/report/report.h"
@@ -381,6 +381,25 @@ TEST_F(OutputFormsTest, GridShowsTheCellsAndSavesThemAsTheyStand)
     EXPECT_EQ(boxes.shown().front().filter, "Comma separated Files (*.csv)");
 }
 
+TEST_F(OutputFormsTest, ASavedGridTheDesktopCannotOpenIsNamedWithItsFolder)
+{
+    open();
+    destination(1);
+    boxes.setOpenUrlResult(false);
+    const QString saved = dir.filePath("grid.csv");
+    onModal = [&](QDialog& window) {
+        boxes.answerFiles(QStringList{saved});
+        boxes.answerMessage(vl::No);
+        qobject_cast<TformStringGrid*>(&window)->RzBitBtnSave->click();
+    };
+    execute();
+    EXPECT_EQ(boxes.openedUrls(), QStringList{saved});
+    const QString said = "The desktop could not open the file \"grid.csv\".\nThe file is in the folder \"" +
+                         dir.path() + "\".\n\nDo you want to save a copy of the file elsewhere?";
+    EXPECT_EQ(messageTexts(), QStringList{said});
+    EXPECT_TRUE(QFile::exists(saved));
+}
+
 // ---- graphic --------------------------------------------------------------------------------
 
 TEST_F(OutputFormsTest, ChartHasASeriesPerSessionAndQuestion)
@@ -570,6 +589,87 @@ TEST_F(OutputFormsTest, HelperProgramsOpenTheirKindWhenTheDefaultIsOff)
     execute();
     EXPECT_TRUE(boxes.startedPrograms().empty());
     EXPECT_EQ(boxes.openedUrls().size(), 1);
+}
+
+// With no program for the file's kind, a temporary output opened nothing and said nothing, and
+// went when Velora ended.
+TEST_F(OutputFormsTest, AnOutputTheDesktopCannotOpenIsNamedAndASaveElsewhereIsOffered)
+{
+    open();
+    destination(4);
+    boxes.setOpenUrlResult(false);
+    const QString copy = dir.filePath("kept/results.csv");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("kept")));
+    boxes.answerMessage(vl::Yes);
+    boxes.answerFiles(QStringList{copy});
+    execute();
+    ASSERT_EQ(boxes.openedUrls().size(), 1);
+    const QString path = boxes.openedUrls().front();
+    const QString said = "The desktop could not open the file \"" + QFileInfo(path).fileName() +
+                         "\".\nThe file is in the folder \"" + vl::tempFolder() +
+                         "\".\nVelora removes this temporary file when it ends.\n\n"
+                         "Do you want to save a copy of the file elsewhere?";
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages()[0].text, said);
+    EXPECT_EQ(boxes.messages()[0].caption, "Open File");
+    EXPECT_EQ(boxes.messages()[0].buttons, vl::Yes | vl::No);
+    const vl::ScriptedDialogs::Shown& saveDialog = boxes.shown().back();
+    EXPECT_EQ(saveDialog.kind, vl::ScriptedDialogs::Shown::Kind::Files);
+    EXPECT_EQ(saveDialog.caption, "Save a copy of the file");
+    EXPECT_EQ(saveDialog.text, globalSettings.folderOutputFiles);
+    EXPECT_EQ(saveDialog.filter, "CSV Files (*.csv);;All Files (*)");
+    EXPECT_TRUE(vltest::readFile(copy).startsWith("\"Session ID\",\"Grouping Level\""));
+    EXPECT_EQ(vltest::readFile(copy), vltest::readFile(path));
+    // The temporary file stays for the rest of the run, as every temporary output does.
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(vl::filesRemovedAtExit().contains(path));
+
+    // Declined: nothing more is asked or written.
+    boxes.clearRecord();
+    boxes.answerMessage(vl::No);
+    execute();
+    EXPECT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+
+    // A copy that cannot be written is said.
+    boxes.clearRecord();
+    boxes.answerMessage(vl::Yes);
+    boxes.answerFiles(QStringList{dir.filePath("missing/results.csv")});
+    execute();
+    EXPECT_EQ(messageTexts().last(), "The output file cannot be saved!");
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing/results.csv")));
+}
+
+// A helper program that was missing or could not start left the output unseen without a word.
+TEST_F(OutputFormsTest, AHelperProgramThatCannotStartIsNamedWithTheFile)
+{
+    open();
+    destination(5);
+    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    globalSettings.defaultASCii = false;
+    const QString chosen = dir.filePath("out.txt");
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "helper cannot start" : "helper missing");
+        const QString helper = dir.filePath(present ? "viewer" : "no-such-viewer");
+        if (present) {
+            ASSERT_TRUE(vltest::writeFile(helper, "#!/bin/sh\n"));
+            QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            boxes.setStartProgramResult(false);
+        }
+        globalSettings.helperASCii = helper;
+        boxes.clearRecord();
+        boxes.answerFiles(QStringList{chosen});
+        boxes.answerMessage(vl::No);
+        execute();
+        EXPECT_EQ(boxes.startedPrograms().size(), present ? 1u : 0u);
+        EXPECT_TRUE(boxes.openedUrls().isEmpty());
+        const QString said =
+            "The helper program \"" + helper +
+            "\" could not be started to open the file \"out.txt\".\nThe file is in the folder \"" +
+            dir.path() + "\".\n\nDo you want to save a copy of the file elsewhere?";
+        EXPECT_EQ(messageTexts(), QStringList{said});
+        EXPECT_TRUE(QFile::exists(chosen));
+    }
 }
 
 TEST_F(OutputFormsTest, HtmlTitlePromptComesBeforeTheFile)

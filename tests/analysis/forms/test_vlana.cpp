@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialog>
 #include <QFile>
 #include <QFrame>
@@ -16,11 +15,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "platform/gui/numericedit.h"
 #include "analysis/forms/VL_vlana.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
+#include "platform/gui/dateedit.h"
 #include "platform/gui/modal.h"
 #include "platform/system/scripteddialogs.h"
 #include "platform/system/tempfiles.h"
@@ -245,6 +246,43 @@ TEST_F(AnalyseDialogTest, AddsRulesOfEachType)
     EXPECT_EQ(dialog->ruleQuestionIds, (QStringList{"Q2", "Q3", "Q1"}));
     EXPECT_EQ(dialog->ruleOperatorCodes, (QStringList{"$", "<", "-"}));
     EXPECT_EQ(dialog->ruleValues, (QStringList{"Ab c", "05/01/2003", "10"}));
+}
+
+// The date of a rule as a person types it, key by key over what the editor shows: the rule holds
+// that date, as dd/mm/yyyy.
+TEST_F(AnalyseDialogTest, ADateRuleTypedWithSlashesHoldsTheDateTyped)
+{
+    standard();
+    const std::pair<const char*, const char*> ways[] = {
+        {"05/03/1990", "05/03/1990"}, {"5/3/1990", "05/03/1990"}, {"05031990", "05/03/1990"}};
+    selectQuestion("Q3");
+    QStringList lines;
+    for (const auto& [keys, stored] : ways) {
+        QTest::keyClick(dialog->DateTimePickerValue, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog->DateTimePickerValue, QString::fromLatin1(keys));
+        dialog->RzToolbarButtonAdd->click();
+        EXPECT_EQ(dialog->ruleValues.last(), QString::fromLatin1(stored)) << keys;
+        lines << "[Q3] equals " + QString::fromLatin1(stored);
+    }
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(texts(dialog->ListBoxRestrictedRules), lines);
+    EXPECT_EQ(dialog->ruleTypes, QStringList(3, "D"));
+}
+
+// An impossible or half-typed date adds no rule: the message names it and the date has the focus.
+TEST_F(AnalyseDialogTest, AnImpossibleOrPartialDateAddsNoRule)
+{
+    standard();
+    selectQuestion("Q3");
+    for (const char* keys : {"31/02/1990", "5/3/", "05/03/19"}) {
+        QTest::keyClick(dialog->DateTimePickerValue, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog->DateTimePickerValue, QString::fromLatin1(keys));
+        dialog->RzToolbarButtonAdd->click();
+        EXPECT_EQ(messageTexts().last(), "'" + QString::fromLatin1(keys) + "' is not a valid date");
+        EXPECT_EQ(dialog->focusWidget(), dialog->DateTimePickerValue) << keys;
+    }
+    EXPECT_EQ(messageTexts().size(), 3);
+    expectParallelLists(0);
 }
 
 TEST_F(AnalyseDialogTest, NumericRuleStoresPlainDecimalTextWhateverTheEditShows)

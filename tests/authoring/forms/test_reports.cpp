@@ -82,4 +82,35 @@ TEST_F(OpenQuestionnaire, ReportsFollowTheMarginAndPictureSettings)
     EXPECT_NEAR(page.firstItem("QRLabelReportTitle")->rect.left(), 25 + 2.1, 0.01);
 }
 
+TEST_F(OpenQuestionnaire, TheQuestionListAndTheContextArePreviewedPageByPage)
+{
+    std::vector<bool> laidOutBeforeShown;
+    std::vector<int> knownAfterTheFirst;
+    boxes.onPreviewReportPages = [&](vl::ReportPages& pages) {
+        laidOutBeforeShown.push_back(pages.complete());
+        ASSERT_TRUE(pages.page(0));
+        knownAfterTheFirst.push_back(pages.knownPageCount());
+        previews.push_back(vltest::wholeDocument(pages));
+    };
+    actionVLprintQuestionsExecute();
+    QStringList lines;
+    for (int i = 1; i <= 300; ++i)
+        lines << QStringLiteral("Line %1 of the context").arg(i);
+    RzToolbarButtonContextPrintClick(lines.join(QLatin1Char('\n')), false, QFont());
+
+    EXPECT_EQ(laidOutBeforeShown, (std::vector<bool>{false, false}));
+    EXPECT_EQ(knownAfterTheFirst, (std::vector<int>{1, 1}));
+    ASSERT_EQ(previews.size(), 2u);
+    QStringList ids;
+    for (const vl::ReportItem* item : previews[0].pages.at(0).itemsNamed("QRDBTextQuestionID"))
+        ids << item->text();
+    EXPECT_EQ(ids, (QStringList{"Q1", "Q2", "Q3"}));
+    EXPECT_GT(previews[1].pageCount(), 3);
+    QStringList printed;
+    for (const vl::ReportPage& page : previews[1].pages)
+        for (const vl::ReportItem* item : page.itemsNamed("QRExprOneLine"))
+            printed << item->text();
+    EXPECT_EQ(printed, lines);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The new-questionnaire wizard: pages, their checks, the question page, and Finish.
 #include <QAction>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,12 +11,14 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "authoring/forms/VL_questions.h"
 #include "authoring/forms/VL_wizard.h"
 #include "authoring_fixture.h"
 #include "frame/model/VL_class.h"
+#include "platform/gui/dbgrid.h"
 #include "platform/system/fileident.h"
 #include "platform/system/paths.h"
 #include "resources/pictures.h"
@@ -149,6 +152,34 @@ protected:
         QApplication::sendEvent(widget, &up);
     }
 
+    // Types text key by key; QTest spells out ASCII keys only, so another character is sent as the
+    // key of its capital carrying the character, as a keyboard with that key sends it.
+    static void typeText(QWidget* widget, const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClicks(widget, QString(c));
+            else
+                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c),
+                                    Qt::NoModifier);
+        }
+    }
+
+    // Every file and folder the wizard could write to: the test's folder and the data folder
+    // its proposed folders lie in.
+    QStringList listing() const
+    {
+        QStringList entries;
+        for (const QString& root : {tmp.path(), vl::dataFolder()}) {
+            QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                entries << it.next();
+        }
+        entries.sort();
+        return entries;
+    }
+
     // Drag-over and drop on a list box, as the desktop delivers them, with an item of `from`.
     static bool drop(TWizardListBox* onto, const QString& from,
                      const QString& format = TWizardListBox::DragFormat)
@@ -229,6 +260,108 @@ TEST_F(Wizard, NamingPageChecksTheName)
             EXPECT_EQ(messageTexts(), QStringList{c.message});
             EXPECT_EQ(boxes.messages().at(0).caption, "Velora Error");
             EXPECT_EQ(form.focusWidget(), edit(form, "EditNamingQuestionnaireName"));
+        }
+    }
+}
+
+// A name typed with an outer blank would make "survey .VL" whose name and proposed folders the
+// questionnaire file gives back as survey's: opening it would open survey's tables.
+TEST_F(Wizard, ANameThatWouldAliasAnotherQuestionnaireIsRefusedOnTheNamingPage)
+{
+    const QString outer =
+        "Please do not begin or end the name with a blank,\nas this field will yield a file name!";
+    const QString shorter = "Please enter a shorter name,\nas this field will yield a file name!";
+    struct Case
+    {
+        QString typed;
+        QString message; // empty: the page passes
+    };
+    const Case cases[] = {
+        {"survey ", outer},
+        {" survey", outer},
+        {" ", "Please enter a valid name for the Questionnaire!"},
+        {"   ", "Please enter a valid name for the Questionnaire!"},
+        {QString(250, QLatin1Char('a')), shorter},
+        {QString(200, QChar(0x00e9)), shorter},
+        {"survey", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        TformVLwizard form(nullptr);
+        form.show();
+        boxes.clearRecord();
+        const QStringList before = listing();
+        QLineEdit* name = edit(form, "EditNamingQuestionnaireName");
+        typeText(name, c.typed);
+        ASSERT_EQ(name->text(), c.typed);
+        // The proposed folders follow the name as typed, blanks included.
+        EXPECT_TRUE(edit(form, "EditFoldersCoreFiles")->text().endsWith("/questionnaires/" + c.typed));
+        button(form, "RzBitBtnNext")->click();
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(form.currentPage(), 1);
+            EXPECT_TRUE(messageTexts().isEmpty());
+        } else {
+            EXPECT_EQ(form.currentPage(), 0);
+            EXPECT_EQ(messageTexts(), QStringList{c.message});
+            EXPECT_EQ(form.focusWidget(), name);
+        }
+        EXPECT_EQ(listing(), before);
+    }
+}
+
+// A name that reaches Finish without its page (changed behind the page's back) is checked again
+// there, before anything is created.
+TEST_F(Wizard, FinishRefusesANameThatWouldAliasAnotherQuestionnaire)
+{
+    TformVLwizard form(nullptr);
+    form.show();
+    walkTo(form, 6, "survey");
+    form.questions->appendChosen({"Q1", "?", "", "C", ""});
+    edit(form, "EditNamingQuestionnaireName")->setText("survey ");
+    setFolders(form, tmp.filePath("q/survey "));
+    boxes.clearRecord();
+    const QStringList before = listing();
+    button(form, "RzBitBtnFinish")->click();
+    EXPECT_EQ(
+        messageTexts(),
+        QStringList{
+            "Please do not begin or end the name with a blank,\nas this field will yield a file name!"});
+    EXPECT_EQ(listing(), before);
+    EXPECT_FALSE(form.wizardFinished);
+    EXPECT_FALSE(currentQuestionnaire.IsOpen());
+    form.wizardFinished = true;
+}
+
+// A folder typed with an outer blank is read back without it: "q/survey " becomes "q/survey",
+// the folder of another questionnaire. It is refused before any folder is offered or made.
+TEST_F(Wizard, AFolderTypedWithAnOuterBlankIsRefusedBeforeAnythingIsMade)
+{
+    const char* const folders[] = {"EditFoldersCoreFiles", "EditFoldersSystemFiles",
+                                   "EditFoldersSessionsBase"};
+    for (const char* folder : folders) {
+        for (const bool leading : {false, true}) {
+            SCOPED_TRACE(std::string(folder) + (leading ? " leading" : " trailing"));
+            TformVLwizard form(nullptr);
+            form.show();
+            walkTo(form, 5);
+            QLineEdit* typedInto = edit(form, folder);
+            const QString text = typedInto->text();
+            typedInto->setFocus();
+            QTest::keyClick(typedInto, leading ? Qt::Key_Home : Qt::Key_End);
+            QTest::keyClick(typedInto, Qt::Key_Space);
+            ASSERT_EQ(typedInto->text(), leading ? " " + text : text + " ");
+            boxes.clearRecord();
+            const QStringList before = listing();
+            button(form, "RzBitBtnNext")->click();
+            EXPECT_EQ(
+                messageTexts(),
+                QStringList{"The folder '" + typedInto->text() +
+                            "' would be read back as another folder!\nPlease do not begin or end it with a "
+                            "blank, enclose it in quotes or make it longer than 2047 characters."});
+            EXPECT_EQ(form.currentPage(), 5);
+            EXPECT_EQ(form.focusWidget(), typedInto);
+            EXPECT_EQ(listing(), before);
+            form.wizardFinished = true;
         }
     }
 }
@@ -731,6 +864,38 @@ TEST_F(Wizard, FinishWritesTheQuestionnaireAndOpensIt)
     EXPECT_EQ(data.cdsTableQuestionnaireQuestionDescription->asString(), "In years");
     EXPECT_EQ(data.cdsTableQuestionnaireQuestionType->asString(), "N");
     EXPECT_EQ(data.cdsTableQuestionnaireAnswerFile->asString(), answers("ages.txt"));
+}
+
+// Each question the Finish appended told the main window's questions grid, which refreshed (and
+// sized its row header) once for every question.
+TEST_F(Wizard, FinishRefreshedTheBoundQuestionsGridOnceForEveryQuestion)
+{
+    // Bound as the main window binds its questions grid.
+    vl::DbGrid grid;
+    grid.setDataSource(data.datasourceQuestionnaire);
+    grid.show();
+    int resets = 0;
+    int inserts = 0;
+    QObject::connect(grid.model(), &QAbstractItemModel::modelReset, &grid, [&] { ++resets; });
+    QObject::connect(grid.model(), &QAbstractItemModel::rowsInserted, &grid, [&] { ++inserts; });
+
+    TformVLwizard form(nullptr);
+    form.show();
+    walkTo(form, 6);
+    constexpr int Questions = 300;
+    for (int i = 0; i < Questions; ++i)
+        form.questions->appendChosen(
+            {QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0')), "?", "", "C", ""});
+    button(form, "RzBitBtnFinish")->click();
+    ASSERT_TRUE(form.wizardFinished) << messageTexts().join('|').toStdString();
+
+    // One refresh for the table made, one for the questionnaire opened on it.
+    EXPECT_LE(resets + inserts, 2);
+    EXPECT_EQ(inserts, 0);
+    ASSERT_EQ(grid.model()->rowCount(), Questions);
+    const int column = grid.dataSetModel()->columnOf("QuestionIndicator");
+    EXPECT_EQ(grid.model()->index(0, column).data().toString(), "Q000");
+    EXPECT_EQ(grid.model()->index(Questions - 1, column).data().toString(), "Q299");
 }
 
 TEST_F(Wizard, FinishRefusesToWriteOverAnExistingQuestionnaire)

@@ -5,7 +5,7 @@
 
 #include "authoring/model/VL_wizardmodel.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/system/paths.h"
 #include "tests/authoring/question_sample.h"
 #include "tests/support/testsupport.h"
@@ -186,6 +186,49 @@ TEST_F(WizardChecks, QuestionnaireNames)
     EXPECT_EQ(NameFaultMessage(NameFault::QuestionnaireExists, "Taken"),
               "The Questionnaire '" + tmp.filePath("Taken.VL") +
                   "' already exists!\nPlease choose another name for the Questionnaire.");
+}
+
+// "survey " would make "survey .VL" whose name and folders read back as survey's.
+TEST_F(WizardChecks, NamesThatWouldAliasAnotherQuestionnaireAreRefused)
+{
+    struct Case
+    {
+        QString name;
+        NameFault fault;
+    };
+    const Case cases[] = {
+        {" ", NameFault::Empty},
+        {"   ", NameFault::Empty},
+        {"survey ", NameFault::OuterBlanks},
+        {" survey", NameFault::OuterBlanks},
+        {"\"survey\"", NameFault::Quoted},
+        {QString(250, QLatin1Char('a')), NameFault::TooLong},
+        {QString(200, QChar(0x00e9)), NameFault::TooLong},
+        {"my survey", NameFault::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckQuestionnaireName(c.name), c.fault) << c.name.toStdString();
+    EXPECT_EQ(NameFaultMessage(NameFault::OuterBlanks, "survey "),
+              "Please do not begin or end the name with a blank,\nas this field will yield a file name!");
+    EXPECT_EQ(NameFaultMessage(NameFault::Quoted, "\"survey\""),
+              "Please do not enclose the name in quotes,\nas this field will yield a file name!");
+    EXPECT_EQ(NameFaultMessage(NameFault::TooLong, "a"),
+              "Please enter a shorter name,\nas this field will yield a file name!");
+}
+
+TEST_F(WizardChecks, FolderTextsMustComeBackFromTheQuestionnaireFileAsTyped)
+{
+    EXPECT_EQ(CheckFolderText("/q/survey"), FolderFault::None);
+    EXPECT_EQ(CheckFolderText("/q/my survey"), FolderFault::None);
+    EXPECT_EQ(CheckFolderText(""), FolderFault::Empty);
+    EXPECT_EQ(CheckFolderText("/q/survey "), FolderFault::ChangesWhenRead);
+    EXPECT_EQ(CheckFolderText(" /q/survey"), FolderFault::ChangesWhenRead);
+    EXPECT_EQ(CheckFolderText("'/q/survey'"), FolderFault::ChangesWhenRead);
+    EXPECT_EQ(CheckFolderText("/" + QString(2047, QLatin1Char('a'))), FolderFault::ChangesWhenRead);
+    EXPECT_EQ(FolderFaultMessage(FolderFault::Empty, ""), "Please enter a valid directory name!");
+    EXPECT_EQ(FolderFaultMessage(FolderFault::ChangesWhenRead, "/q/survey "),
+              "The folder '/q/survey ' would be read back as another folder!\nPlease do not begin or end it "
+              "with a blank, enclose it in quotes or make it longer than 2047 characters.");
 }
 
 TEST_F(WizardChecks, OwnerNamesAndCoreFolders)

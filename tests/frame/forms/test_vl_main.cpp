@@ -1,3 +1,4 @@
+#include <deque>
 #include <gtest/gtest.h>
 #include <QWindow>
 #include <QAction>
@@ -17,10 +18,12 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include "frame/model/VL_data.h"
 #include "frame/forms/VL_main.h"
-#include "frame/model/VL_pool.h"
+#include "frame/forms/VL_main_actiontable.h"
+#include "frame/model/VL_settings.h"
 #include "frame/forms/VL_splsh.h"
 #include "platform/gui/dbgrid.h"
 #include "platform/gui/dbnavigator.h"
@@ -122,7 +125,7 @@ TEST_F(MainWindow, MenusKeepTheirOrderAndTheFileMenuItsFixedLayout)
         EXPECT_EQ(file[i]->objectName(), layout[i].first);
         EXPECT_EQ(file[i]->isSeparator(), layout[i].second == nullptr);
         if (layout[i].second != nullptr) {
-            EXPECT_EQ(file[i]->text(), layout[i].second->text());
+            EXPECT_EQ(file[i]->text().section('\t', 0, 0), layout[i].second->text());
         }
     }
 
@@ -138,19 +141,25 @@ TEST_F(MainWindow, MenusKeepTheirOrderAndTheFileMenuItsFixedLayout)
                            "-", "Questionnaire Output", "-", "Show Questionnaire &folder"}));
     EXPECT_EQ(texts(form->menuitemQuestionnaireOutput),
               QStringList({"Print Q&uestions", "Print &Questionnaire(s)", "Create Response &Interface", "-",
-                           "Add &Responses", "R&ead Responses", "-", "&Browse Responses",
+                           "Add &Responses\tF11", "R&ead Responses\tCtrl+F11", "-", "&Browse Responses",
                            "In&vestigate Responses"}));
     EXPECT_EQ(texts(form->menuitemOptions),
               QStringList({"&Global Options", "-", "Show &Questionnaires folder", "Show G&raphics folder",
                            "Show &Output folder", "-", "Velora Response &Server",
                            "Re&distribute Response Server"}));
     EXPECT_EQ(texts(form->menuitemData), QStringList({"Analyse Questionnaire", "&Graphic"}));
-    const QStringList graphic = {"Open &Graphic", "Open Graphic &Block", "-", "&Assemble Graphic", "-",
-                                 "&Edit Graphic", "Edit Graphic Bl&ock"};
+    const QStringList graphic = {"Open &Graphic",
+                                 "Open Graphic &Block",
+                                 "-",
+                                 "&Assemble Graphic\tCtrl+Alt+A",
+                                 "-",
+                                 "&Edit Graphic\tCtrl+Alt+G",
+                                 "Edit Graphic Bl&ock\tCtrl+Alt+B"};
     EXPECT_EQ(texts(form->menuitemDataGraphic), graphic);
     EXPECT_EQ(texts(form->popupmenuGraphic), graphic);
     EXPECT_EQ(form->popupmenuGraphic->defaultAction()->text(), "Open &Graphic");
-    EXPECT_EQ(texts(form->menuitemHelp), QStringList({"Help &Index", "-", "A&bout"}));
+    EXPECT_EQ(texts(form->menuitemHelp), QStringList({"Help &Index\tF1", "-", "A&bout"}));
+    EXPECT_EQ(form->menuitemFile->actions().at(6)->text(), "E&xit\tAlt+X");
 }
 
 TEST_F(MainWindow, MenuItemsFollowAndTriggerTheirActions)
@@ -167,10 +176,91 @@ TEST_F(MainWindow, MenuItemsFollowAndTriggerTheirActions)
     child<QToolButton>("ToolButtonVLclose")->click();
     EXPECT_EQ(triggered, 2);
 
-    // The help item keeps its own caption and the action's shortcut.
+    // The help item keeps its own caption and shows the action's shortcut, which the action
+    // alone owns.
     QAction* helpItem = form->menuitemHelp->actions().at(0);
-    EXPECT_EQ(helpItem->shortcut(), QKeySequence(Qt::Key_F1));
-    EXPECT_EQ(helpItem->shortcutContext(), Qt::WidgetShortcut);
+    EXPECT_EQ(helpItem->text(), "Help &Index\tF1");
+    EXPECT_TRUE(helpItem->shortcut().isEmpty());
+    EXPECT_EQ(form->actionAppHelpIndex->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+// Collects Qt's warnings about a key that more than one action claims while it is installed;
+// other messages go on to the handler before it.
+class AmbiguousShortcutWarnings
+{
+public:
+    AmbiguousShortcutWarnings()
+    {
+        seen().clear();
+        previous() = qInstallMessageHandler(&AmbiguousShortcutWarnings::handle);
+    }
+    ~AmbiguousShortcutWarnings() { qInstallMessageHandler(previous()); }
+    AmbiguousShortcutWarnings(const AmbiguousShortcutWarnings&) = delete;
+    AmbiguousShortcutWarnings& operator=(const AmbiguousShortcutWarnings&) = delete;
+
+    static QStringList& seen()
+    {
+        static QStringList warnings;
+        return warnings;
+    }
+
+private:
+    static QtMessageHandler& previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.contains(QStringLiteral("Ambiguous shortcut")))
+            seen() << message;
+        else if (previous() != nullptr)
+            previous()(type, context, message);
+    }
+};
+
+// The menu entries were copies of their actions carrying the same shortcuts: once a menu had been
+// opened with the mouse and closed, the menu bar kept the focus, every shortcut had two owners and
+// Qt ran neither.
+TEST_F(MainWindow, EveryShortcutFiresOnceAfterAMenuWasOpenedAndClosedWithTheMouse)
+{
+    const AmbiguousShortcutWarnings warnings;
+    std::deque<std::pair<QAction*, int>> fired; // the counters stay where they are as it grows
+    const QObject counting;                     // the counters' connections end with the test
+    for (const MainActionDefinition& definition : mainActionDefinitions()) {
+        QAction* action = form.get()->*definition.member;
+        if (action->shortcut().isEmpty())
+            continue;
+        action->setEnabled(true);
+        // Counted instead of run: Exit would close the window and the others open dialogs.
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        fired.emplace_back(action, 0);
+        int& count = fired.back().second;
+        QObject::connect(action, &QAction::triggered, &counting, [&count] { ++count; });
+    }
+    ASSERT_EQ(fired.size(), 7u);
+    form->show();
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    for (QAction* title : form->mainmenuApplication->actions()) {
+        QMenu* menu = title->menu();
+        for (auto& [action, count] : fired) {
+            SCOPED_TRACE(menu->objectName().toStdString() + " then " + action->objectName().toStdString());
+            QTest::mouseClick(form->mainmenuApplication, Qt::LeftButton, Qt::NoModifier,
+                              form->mainmenuApplication->actionGeometry(title).center());
+            ASSERT_EQ(QApplication::activePopupWidget(), menu);
+            QTest::keyClick(menu, Qt::Key_Escape);
+            ASSERT_FALSE(menu->isVisible());
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keySequence(focus != nullptr ? focus : form.get(), action->shortcut());
+            EXPECT_EQ(count, 1);
+            count = 0;
+        }
+    }
+    EXPECT_TRUE(AmbiguousShortcutWarnings::seen().isEmpty())
+        << AmbiguousShortcutWarnings::seen().join('\n').toStdString();
 }
 
 TEST_F(MainWindow, ButtonCaptionsDoNotShadowActionShortcutsOrMenuTitles)

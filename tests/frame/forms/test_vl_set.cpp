@@ -12,10 +12,11 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include "frame/forms/VL_set.h"
 #include "frame/model/VL_options.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/frame/support/testframe.h"
 #include "tests/support/testsupport.h"
@@ -212,6 +213,49 @@ TEST_F(GlobalOptions, EnterInAFolderEditMovesOnAndNeverPressesOk)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
     EXPECT_EQ(globalSettings.leftMargin, 10);
+}
+
+// Enter took the next widget of the focus chain, which for a spin box or an editable combo box is
+// its own line edit, so the focus stayed where it was.
+TEST_F(GlobalOptions, EnterInTheMarginAndFontBoxesMovesToTheNextControlInTabOrder)
+{
+    TformGlobalOptions dialog;
+    dialog.show();
+    dialog.activateWindow();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.pagecontrolSettings->setCurrentWidget(dialog.tabsheetReports);
+    auto focusOn = [](QWidget* control) {
+        control->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    const std::vector<std::pair<QWidget*, QWidget*>> steps = {
+        {dialog.raizespinnerReportsTopMargin, dialog.raizespinnerReportsLeftMargin},
+        {dialog.raizespinnerReportsLeftMargin, dialog.raizespinnerReportsBottomMargin},
+        {dialog.raizespinnerReportsBottomMargin, dialog.raizespinnerReportsRightMargin},
+        {dialog.raizespinnerReportsRightMargin, dialog.checkboxReportsDontPrintImages},
+        {dialog.comboboxReportsFontName, dialog.raizespinnerReportsFontSize},
+        {dialog.raizespinnerReportsFontSize, nullptr}, // wherever Tab goes from there
+    };
+    for (const auto& [control, next] : steps) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        ASSERT_EQ(focusOn(control), control);
+        QTest::keyClick(control, Qt::Key_Tab);
+        QWidget* tabbed = QApplication::focusWidget();
+        ASSERT_NE(tabbed, control);
+        if (next != nullptr) {
+            EXPECT_EQ(tabbed, next) << tabbed->objectName().toStdString();
+        }
+
+        ASSERT_EQ(focusOn(control), control);
+        QTest::keyClick(control, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), tabbed)
+            << "focus on " << QApplication::focusWidget()->objectName().toStdString();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), 0);
+    }
 }
 
 TEST_F(GlobalOptions, DeleteMruClearsTheMainWindowsListAtOnce)

@@ -232,6 +232,17 @@ TEST_F(QuestionnaireModel, OpenWithoutSessionsFileCreatesItAtTheFirstChangedClos
     EXPECT_EQ(dataMain->cdsTableQuestionnaireSessions->recordCount(), 1);
 }
 
+TEST_F(QuestionnaireModel, AMissingSessionsFileIsNotMadeByAnOpenAndACloseWithoutChange)
+{
+    const QString path = create();
+    currentQuestionnaire.Open(path);
+    currentQuestionnaire.Close();
+    EXPECT_FALSE(QFileInfo::exists(core() + "/sessions.cds"));
+    currentQuestionnaire.Open(path);
+    currentQuestionnaire.Discard();
+    EXPECT_FALSE(QFileInfo::exists(core() + "/sessions.cds"));
+}
+
 TEST_F(QuestionnaireModel, CloseStoresTextsAndFieldsAndShutsTheWindowDown)
 {
     const QString path = create();
@@ -429,6 +440,23 @@ TEST_F(QuestionnaireModel, DeleteRemovesTheNamedFilesAndEmptyFolders)
     EXPECT_EQ(boxes.messages()[0].caption, "Velora Information");
 }
 
+TEST_F(QuestionnaireModel, DeleteRemovesTheJournalsAKilledProgramLeft)
+{
+    const QString path = create();
+    currentQuestionnaire.Open(path);
+    addSession("S1");
+    currentQuestionnaire.Close();
+    for (const QString& table : {sessions() + "/S1/session.cds", core() + "/sessions.cds"})
+        ASSERT_TRUE(writeFile(vl::ClientDataSet::journalFileName(table), "left"));
+    ASSERT_TRUE(writeFile(sessions() + "/S1/session.cds", "answers"));
+    currentQuestionnaire.Open(path);
+    currentQuestionnaire.Delete();
+
+    EXPECT_FALSE(QFileInfo::exists(core()));
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages()[0].text, "The Questionnaire was succesfully removed");
+}
+
 TEST_F(QuestionnaireModel, DeleteWithAPlainFileInTheSessionsFolderReportsBothFailures)
 {
     const QString path = create();
@@ -475,6 +503,7 @@ TEST_F(QuestionnaireModel, ErrorCodesShowTheirMessagesThroughTheErrorBox)
         {20, "The Questionnaire file cannot be created!"},
         {21, "The System files cannot be created!"},
         {30, "The Questionnaire file cannot be opened!"},
+        {31, "The Questionnaire file cannot be opened!\nIts core folder belongs to another Questionnaire."},
         {40, "The Questionnaire binary data files cannot be manipulated!"},
         {50, "The Questionnaire file could not be saved!"},
         {60, "The System files cannot be loaded!"},
@@ -486,6 +515,8 @@ TEST_F(QuestionnaireModel, ErrorCodesShowTheirMessagesThroughTheErrorBox)
          "already exist, belonging to another Questionnaire."},
         {103, "The databases files could not be created!"},
         {104, "The system files could not be created!"},
+        {105, "The name of the export file cannot name a Questionnaire!\nUp to its first '.', it must not be "
+              "empty, begin or end with a blank, be enclosed in quotes, or be too long for a file name."},
     };
     for (const auto& [code, text] : table) {
         boxes.clearRecord();
@@ -496,7 +527,7 @@ TEST_F(QuestionnaireModel, ErrorCodesShowTheirMessagesThroughTheErrorBox)
         EXPECT_EQ(boxes.messages()[0].icon, vl::MessageIcon::Critical);
     }
     boxes.clearRecord();
-    for (int other : {1, 5, 99, 105, -1})
+    for (int other : {1, 5, 32, 99, 106, -1})
         ShowQuestionnaireError(other);
     EXPECT_TRUE(boxes.messages().empty());
 }

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFileInfo>
 
 #include "platform/ini/inifile.h"
@@ -357,6 +358,20 @@ TEST_F(MainActions, ShowFolderOpensOnlyAnExistingFolder)
     actions.actionVLshowQuestionnaireFolderExecute();
     ASSERT_EQ(boxes.openedUrls().size(), 2);
     EXPECT_TRUE(boxes.openedUrls()[1].contains(core()));
+}
+
+// A folder the desktop would not open used to vanish without a word.
+TEST_F(MainActions, AFolderTheDesktopCannotOpenIsSaidAndNamed)
+{
+    const QString folder = tmp.filePath("output");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    globalSettings.folderOutputFiles = folder;
+    boxes.setOpenUrlResult(false);
+    actions.actionAppShowOutputFolderExecute();
+    EXPECT_EQ(boxes.openedUrls(), QStringList{folder});
+    EXPECT_EQ(texts(), std::vector<QString>{"The desktop could not open the folder \"" + folder + "\"."});
+    ASSERT_EQ(boxes.shown().size(), 1u) << "no save offer for a folder";
+    EXPECT_EQ(boxes.shown()[0].caption, "Velora Error");
 }
 
 TEST_F(MainActions, VelrespStartsOnlyAsAnExecutableFileAndEnablesTheServerActions)

@@ -12,11 +12,12 @@
 #include <QStringList>
 
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/report/reportdocument.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/frame/support/testframe.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/reportpages.h"
 #include "tests/support/testsupport.h"
 
 namespace vltest {
@@ -44,6 +45,9 @@ protected:
     {
         globalSettings = TGlobalSettings();
         boxes.onPreviewReport = [this](const vl::ReportDocument& document) { previews.push_back(document); };
+        boxes.onPreviewReportPages = [this](vl::ReportPages& pages) {
+            previews.push_back(vltest::wholeDocument(pages));
+        };
     }
 
     void TearDown() override { globalSettings = savedSettings; }

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -180,19 +179,9 @@ TEST_F(DbControlsTest, ComboBoxStoresTextOrIndex)
     EXPECT_EQ(current("SessionIndicator"), QStringLiteral("X"));
 }
 
-TEST_F(DbControlsTest, DateEditAndCheckBoxWriteTheirFields)
+TEST_F(DbControlsTest, CheckBoxWritesItsField)
 {
     fill(1);
-    QDateEdit date;
-    date.setMinimumDate(QDate(1900, 1, 1));
-    new vl::DateEditBinding(&date, source.get(), QStringLiteral("DateStarted"));
-    EXPECT_EQ(date.date(), QDate(2010, 1, 1));
-    date.setDate(QDate(2011, 5, 6));
-    EXPECT_EQ(current("DateStarted"), QStringLiteral("06/05/2011"));
-    date.setDate(date.minimumDate());
-    EXPECT_TRUE(table->fieldByName(QStringLiteral("DateStarted"))->isNull());
-    table->post();
-
     QCheckBox box;
     new vl::CheckBoxBinding(&box, source.get(), QStringLiteral("Status"));
     EXPECT_TRUE(box.isChecked()); // status 1

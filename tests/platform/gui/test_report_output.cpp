@@ -15,6 +15,7 @@
 #include "platform/report/report.h"
 #include "platform/report/reportstandard.h"
 #include "platform/system/scripteddialogs.h"
+#include "tests/support/reportpages.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -227,6 +228,10 @@ TEST(ReportOutput, ScriptedSeamRecordsPreviewedReports)
     vl::StandardPageBands bands;
     bands.title = QStringLiteral("Answer File");
     vl::addStandardPageBands(report, bands);
+    // A report reaches the preview as pages laid out when they are asked for.
+    dialogs.onPreviewReportPages = [&](vl::ReportPages& pages) {
+        kept.push_back(vltest::wholeDocument(pages));
+    };
     vl::previewReport(report);
     EXPECT_EQ(dialogs.previewedReports(), 2);
     ASSERT_EQ(kept.size(), 2u);

@@ -7,10 +7,15 @@
 #include <QApplication>
 #include <QLabel>
 
+#include <QFile>
+#include <QPrinter>
+
+#include "platform/dataset/clientdataset.h"
 #include "platform/gui/reportpreview.h"
 #include "platform/report/report.h"
 #include "platform/report/reportstandard.h"
 #include "platform/system/scripteddialogs.h"
+#include "tests/support/reportpages.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -243,6 +248,240 @@ TEST(ReportPager, TheSeamRecordsAPagedPreview)
     vl::dialogs().previewReportPages(pager);
     EXPECT_EQ(boxes.previewedReports(), 1);
     EXPECT_EQ(seen, paged.report.generate().pageCount());
+}
+
+// ---- reports over a table ----------------------------------------------------------------------
+
+// A session's answers in the order of their grouping: groupings of 3 to 31 answers, every eleventh
+// answer long enough to wrap over several lines and every 150th longer than a page.
+struct AnswerTable
+{
+    explicit AnswerTable(int count)
+    {
+        table.addFieldDef({QStringLiteral("Grouping"), vl::FieldType::Integer});
+        table.addFieldDef({QStringLiteral("QuestionIndicator"), vl::FieldType::Text, 20});
+        table.addFieldDef({QStringLiteral("Answer"), vl::FieldType::Text, 4000});
+        table.addIndexDef({QStringLiteral("Grouping_asc"),
+                           {QStringLiteral("Grouping"), QStringLiteral("QuestionIndicator")}});
+        table.createDataSet();
+        int grouping = 0;
+        int inGroup = 0;
+        for (int i = 0; i < count; ++i) {
+            if (inGroup == 3 + (grouping % 5) * 7) {
+                ++grouping;
+                inGroup = 0;
+            }
+            QString answer = QStringLiteral("answer %1").arg(i);
+            if (i % 150 == 149)
+                answer = QStringLiteral("tall ").repeated(700);
+            else if (i % 11 == 10)
+                answer =
+                    QStringLiteral("a longer answer that wraps over a few lines of its column ").repeated(3);
+            table.appendRecord(
+                {grouping, QStringLiteral("Q%1").arg(inGroup, 3, 10, QLatin1Char('0')), answer});
+            ++inGroup;
+        }
+        table.setIndexName(QStringLiteral("Grouping_asc"));
+    }
+
+    QString field(const char* name) const { return table.fieldByName(QLatin1String(name))->asString(); }
+
+    vl::ClientDataSet table;
+};
+
+// The bare-responses layout over the table: a wrapped answer's band grows; with groups, a header
+// and a footer band per grouping and per run of question identifiers of the same ten.
+void setUpAnswerReport(Report& report, AnswerTable& answers, bool groups, int columns)
+{
+    report.orientation = vl::ReportOrientation::Landscape;
+    report.columns = columns;
+    vl::StandardPageBands bands;
+    bands.title = QStringLiteral("Bare Questionnaire Responses");
+    vl::addStandardPageBands(report, bands);
+    report.setPrintDateTime(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 0)));
+    vl::ReportBand& detail = report.setDetail(QStringLiteral("quickreportbandDetail"), 5.0);
+    detail.addDataText(QStringLiteral("QRDBTextQuestionID"), QRectF(2, 0.5, 20, 4),
+                       QStringLiteral("QuestionIndicator"));
+    vl::ReportElement& answer = detail.addDataText(QStringLiteral("QRDBTextAnswer"), QRectF(25, 0.5, 60, 4),
+                                                   QStringLiteral("Answer"));
+    answer.wordWrap = true;
+    answer.autoStretch = true;
+    if (groups) {
+        vl::ReportGroup& grouping =
+            report.addGroup(QStringLiteral("Grouping"), [&answers] { return answers.field("Grouping"); });
+        grouping.header = std::make_unique<vl::ReportBand>(vl::BandKind::GroupHeader,
+                                                           QStringLiteral("bandGroupingHeader"), 9.0);
+        grouping.header->addDataText(QStringLiteral("QRDBTextGrouping"), QRectF(2, 2, 40, 5),
+                                     QStringLiteral("Grouping"));
+        grouping.footer = std::make_unique<vl::ReportBand>(vl::BandKind::GroupFooter,
+                                                           QStringLiteral("bandGroupingFooter"), 6.0);
+        grouping.footer->addLabel(QStringLiteral("QRLabelGroupingEnd"), QRectF(2, 1, 40, 4),
+                                  QStringLiteral("end of grouping"));
+        vl::ReportGroup& tens = report.addGroup(
+            QStringLiteral("Tens"), [&answers] { return answers.field("QuestionIndicator").left(3); });
+        tens.header = std::make_unique<vl::ReportBand>(vl::BandKind::GroupHeader,
+                                                       QStringLiteral("bandTensHeader"), 5.0);
+        tens.header->addDataText(QStringLiteral("QRDBTextTens"), QRectF(10, 0.5, 40, 4),
+                                 QStringLiteral("QuestionIndicator"));
+    }
+    vl::bindDataSet(report, answers.table);
+}
+
+TEST(ReportPager, AReportOverATableGivesThePagesOfTheWholeLayoutInAnyOrder)
+{
+    struct Case
+    {
+        bool groups;
+        int columns;
+    };
+    for (const Case c : {Case{true, 1}, Case{false, 1}, Case{true, 2}}) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.groups ? "groups, " : "no groups, ") << c.columns << " column(s)");
+        AnswerTable answers(900);
+        Report whole;
+        setUpAnswerReport(whole, answers, c.groups, c.columns);
+        const vl::ReportDocument document = whole.generate();
+        ASSERT_GT(document.pageCount(), 12);
+        if (c.groups) {
+            ASSERT_FALSE(document.pages[5].itemsNamed(QStringLiteral("QRLabelGroupingEnd")).empty());
+        }
+
+        Report paged;
+        setUpAnswerReport(paged, answers, c.groups, c.columns);
+        EXPECT_TRUE(paged.canLayOutByPage());
+        vl::ReportPager pager(paged);
+        EXPECT_FALSE(pager.complete());
+        vltest::expectPagesOfWholeLayout(pager, document);
+        EXPECT_LE(pager.cachedPages(), 8);
+    }
+}
+
+TEST(ReportPager, TheFirstPageOfALongTableReadsAboutAPageOfItsRecords)
+{
+    AnswerTable answers(100000);
+    int moves = 0;
+    answers.table.afterScroll = [&](vl::ClientDataSet&) { ++moves; };
+    Report report;
+    setUpAnswerReport(report, answers, false, 1);
+    vl::ReportPager pager(report);
+    const std::shared_ptr<const ReportPage> first = pager.page(0);
+    ASSERT_TRUE(first);
+    const int onFirst = int(first->itemsNamed(QStringLiteral("QRDBTextQuestionID")).size());
+    ASSERT_GT(onFirst, 20);
+    // The records of the page, and the one that no longer fitted and opens the next.
+    EXPECT_LE(moves, onFirst + 2);
+    EXPECT_FALSE(pager.complete());
+    EXPECT_EQ(pager.knownPageCount(), 1);
+
+    // Another report reads the table meanwhile and leaves the cursor elsewhere; this one goes on
+    // from its own record.
+    Report other;
+    setUpAnswerReport(other, answers, false, 1);
+    vl::ReportPager otherPager(other);
+    const std::shared_ptr<const ReportPage> want = otherPager.page(1);
+    ASSERT_TRUE(want);
+    answers.table.last();
+
+    const int before = moves;
+    const std::shared_ptr<const ReportPage> second = pager.page(1);
+    ASSERT_TRUE(second);
+    EXPECT_LE(moves - before, int(second->itemsNamed(QStringLiteral("QRDBTextQuestionID")).size()) + 2);
+    vltest::expectSamePage(*second, *want);
+}
+
+TEST(ReportPager, TheHourglassShowsWhileThePreviewMakesItsFirstPage)
+{
+    AnswerTable answers(400);
+    std::vector<bool> waiting;
+    answers.table.afterScroll = [&](vl::ClientDataSet&) {
+        const QCursor* cursor = QApplication::overrideCursor();
+        waiting.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor);
+    };
+    Report report;
+    setUpAnswerReport(report, answers, false, 1);
+    vl::ReportPager pager(report);
+    {
+        vl::ReportPreview preview(pager);
+        ASSERT_FALSE(waiting.empty());
+        EXPECT_EQ(std::count(waiting.begin(), waiting.end(), false), 0);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Pages handed on from a pager, counting those still held by whoever asked for them.
+class WatchedPages : public vl::ReportPages
+{
+public:
+    explicit WatchedPages(vl::ReportPages& inner) : m_inner(inner) {}
+    QString title() const override { return m_inner.title(); }
+    QSizeF pageSize() const override { return m_inner.pageSize(); }
+    int knownPageCount() const override { return m_inner.knownPageCount(); }
+    bool complete() const override { return m_inner.complete(); }
+    bool layOutMore(int milliseconds) override { return m_inner.layOutMore(milliseconds); }
+    std::shared_ptr<const ReportPage> page(int index) override
+    {
+        std::shared_ptr<const ReportPage> page = m_inner.page(index);
+        if (!page)
+            return nullptr;
+        mostHeld = std::max(mostHeld, ++held);
+        return {page.get(), [this, page](const ReportPage*) mutable {
+                    page.reset();
+                    --held;
+                }};
+    }
+
+    int held = 0;
+    int mostHeld = 0;
+
+private:
+    vl::ReportPages& m_inner;
+};
+
+TEST(ReportPager, PrintingAndSavingReadTheTablesPagesOneAtATime)
+{
+    vltest::TempDir dir;
+    AnswerTable answers(900);
+    Report whole;
+    setUpAnswerReport(whole, answers, true, 1);
+    const vl::ReportDocument document = whole.generate();
+    Report paged;
+    setUpAnswerReport(paged, answers, true, 1);
+    vl::ReportPager pager(paged);
+    WatchedPages pages(pager);
+
+    const auto fileText = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    struct Export
+    {
+        vl::ReportExport format;
+        const char* name;
+        QString (*of)(const vl::ReportDocument&);
+    };
+    for (const Export e : {Export{vl::ReportExport::Text, "report.txt", &vl::reportToText},
+                           Export{vl::ReportExport::Html, "report.html", &vl::reportToHtml},
+                           Export{vl::ReportExport::Csv, "report.csv", &vl::reportToCsv}}) {
+        SCOPED_TRACE(e.name);
+        const QString path = dir.filePath(QLatin1String(e.name));
+        ASSERT_TRUE(vl::saveReportExport(pages, e.format, path));
+        EXPECT_EQ(fileText(path), e.of(document));
+    }
+    EXPECT_FALSE(vl::saveReportExport(pages, vl::ReportExport::Csv,
+                                      dir.filePath(QStringLiteral("no/such/folder/x.csv"))));
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    ASSERT_TRUE(vl::saveReportPdf(pages, pdf));
+    EXPECT_GT(QFile(pdf).size(), 0);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    ASSERT_TRUE(vl::printReport(pages, printer));
+
+    EXPECT_EQ(pages.mostHeld, 1);
+    EXPECT_EQ(pages.held, 0);
+    EXPECT_LE(pager.cachedPages(), 8);
+    EXPECT_EQ(pager.knownPageCount(), document.pageCount());
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/modal.h"
 #include "platform/report/reportdocument.h"
@@ -21,6 +21,7 @@
 #include "tests/frame/questionnaire_sample.h"
 #include "tests/frame/support/testframe.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/reportpages.h"
 #include "tests/support/testsupport.h"
 
 struct AnswerRecord
@@ -69,6 +70,9 @@ protected:
         currentQuestionnaire.SetUI(nullptr);
         data.registerSessionsStatusChange([](vl::Field&) {});
         boxes.onPreviewReport = [this](const vl::ReportDocument& document) { previews.push_back(document); };
+        boxes.onPreviewReportPages = [this](vl::ReportPages& pages) {
+            previews.push_back(vltest::wholeDocument(pages));
+        };
 
         TQuestionnaireWizardData w =
             vltest::sampleWizardData(QStringLiteral("Survey"), tmp.filePath("Survey"));

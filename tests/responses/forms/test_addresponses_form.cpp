@@ -4,14 +4,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 
+#include "platform/gui/dateedit.h"
 #include "platform/gui/dbctrlgrid.h"
 #include "platform/gui/dbgrid.h"
 #include "responses/forms/VL_addresp.h"
@@ -19,6 +20,7 @@
 #include "responses/forms/VL_respcontrols.h"
 #include "responses/model/VL_responsemodel.h"
 #include "responses_fixture.h"
+#include "tests/support/killedchild.h"
 
 namespace {
 
@@ -193,6 +195,78 @@ TEST_F(AddResponses, EachTypeGetsItsEditorAndItsAnswerIsStoredAsItsTypeWants)
     });
     EXPECT_EQ(answersOnDisk("S1"), (QStringList{"0|Q2|Lyon\tx", "0|Q3|02/03/2004", "0|Q1|1234567",
                                                 "0|Q1|-1250", "0|Q4|blue", "0|Q9|only"}));
+}
+
+// The date as a person types it, key by key, then Enter: with slashes, with one-digit day and
+// month, or digits only, Validate up or down, the answer on disk is that date.
+TEST_F(AddResponses, ADateTypedWithSlashesIsStoredAsTyped)
+{
+    addSession("S1");
+    struct Typed
+    {
+        const char* keys;
+        const char* stored;
+    };
+    const Typed ways[] = {{"05/03/1990", "05/03/1990"},
+                          {"5/3/1990", "05/03/1990"},
+                          {"05031990", "05/03/1990"},
+                          {"29/2/2012", "29/02/2012"},
+                          {"1/12/2001", "01/12/2001"}};
+    QStringList expected;
+    run([&](TformAddResponses& f) {
+        for (const bool validate : {true, false}) {
+            f.raizeToolButtonValidate->setChecked(validate);
+            for (const Typed& way : ways) {
+                goTo("Q3");
+                enter(f, [&](TformNewResponse& d) {
+                    EXPECT_EQ(d.validateAnswer, validate);
+                    QTest::keyClicks(d.DateTimePickerAnswer, QString::fromLatin1(way.keys));
+                    QTest::keyClick(d.DateTimePickerAnswer, Qt::Key_Return);
+                    EXPECT_TRUE(d.answerSaved) << way.keys;
+                    EXPECT_FALSE(d.isVisible()) << way.keys;
+                });
+                expected << QStringLiteral("0|Q3|") + QString::fromLatin1(way.stored);
+            }
+        }
+    });
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(answersOnDisk("S1"), expected);
+}
+
+// An impossible or half-typed date is named and refused, by OK and by Enter alike, Validate up or
+// down; the dialog stays open with the text selected, so the interviewer types the date again.
+TEST_F(AddResponses, AnImpossibleOrPartialTypedDateIsRefusedAndTheDialogStaysOpen)
+{
+    addSession("S1");
+    const char* const refused[] = {"31/02/1990", "5/3/", "05/03/19", "5/3/19900"};
+    run([&](TformAddResponses& f) {
+        for (const bool validate : {true, false}) {
+            f.raizeToolButtonValidate->setChecked(validate);
+            for (const char* keys : refused) {
+                goTo("Q3");
+                enter(f, [&](TformNewResponse& d) {
+                    QTest::keyClicks(d.DateTimePickerAnswer, QString::fromLatin1(keys));
+                    const QString shown = d.DateTimePickerAnswer->text();
+                    d.RzBitBtnOK->click();
+                    EXPECT_TRUE(d.isVisible()) << keys;
+                    EXPECT_FALSE(d.answerSaved) << keys;
+                    EXPECT_EQ(messageTexts().last(), "'" + shown + "' is not a valid date");
+                    EXPECT_EQ(d.focusWidget(), d.DateTimePickerAnswer);
+                    QTest::keyClick(d.DateTimePickerAnswer, Qt::Key_Return);
+                    EXPECT_TRUE(d.isVisible()) << keys;
+                    EXPECT_EQ(d.DateTimePickerAnswer->selectedText(), shown);
+                    QTest::keyClicks(d.DateTimePickerAnswer, QStringLiteral("6/3/1990"));
+                    d.RzBitBtnOK->click();
+                    EXPECT_TRUE(d.answerSaved) << keys;
+                    EXPECT_FALSE(d.isVisible()) << keys;
+                });
+            }
+        }
+    });
+    EXPECT_EQ(messageTexts().size(), 16);
+    EXPECT_EQ(messageTexts().first(), "'31/02/1990' is not a valid date");
+    EXPECT_EQ(messageTexts()[2], "'5/3/' is not a valid date");
+    EXPECT_EQ(answersOnDisk("S1"), QStringList(8, QStringLiteral("0|Q3|06/03/1990")));
 }
 
 TEST_F(AddResponses, AnUnrestrictedListTakesTypedAnswers)
@@ -438,6 +512,84 @@ TEST_F(AddResponses, GivingUpOnAnUnwritableTableLeavesNoTableOpen)
     EXPECT_FALSE(QFileInfo::exists(sessionsFolder() + "/S1"));
     // The next visit starts afresh.
     run([&](TformAddResponses& f) { EXPECT_EQ(f.groupingLevel, 0); });
+}
+
+TEST_F(AddResponses, AnAcceptedAnswerIsOnDiskWhenTheProgramIsKilled)
+{
+    if (vltest::inKilledChild()) {
+        addSession("S1");
+        run([&](TformAddResponses& f) {
+            // The first answer makes "session.cds", the second extends it.
+            goTo("Q9");
+            enter(f, [&](TformNewResponse& d) { d.RzBitBtnOK->click(); });
+            goTo("Q2");
+            enter(f, [&](TformNewResponse& d) {
+                typeKeys(d.MemoAnswer, "Lyon");
+                d.RzBitBtnOK->click();
+            });
+            vltest::waitToBeKilled(questionnaireFile);
+        });
+        return;
+    }
+    vltest::KilledChild child;
+    const QString killed = child.run();
+    ASSERT_FALSE(killed.isEmpty());
+    currentQuestionnaire.Open(killed);
+    ASSERT_EQ(OpenSessionAnswers(answers(), currentQuestionnaire.GetData().layout(), "S1"),
+              AnswerTableOpen::Opened);
+    QStringList rows;
+    for (answers().setIndexName(QString()), answers().first(); !answers().eof(); answers().next())
+        rows << data.cdsTableQuestionnaireSessionGrouping->asString() + "|" +
+                    data.cdsTableQuestionnaireSessionQuestionIndicator->asString() + "|" +
+                    data.cdsTableQuestionnaireSessionAnswer->asString();
+    CloseSessionAnswers(answers());
+    currentQuestionnaire.Close();
+    EXPECT_EQ(rows, (QStringList{"0|Q9|only", "0|Q2|Lyon"}));
+}
+
+TEST_F(AddResponses, AnAnswerTheDiskRefusesAsksTheSavingQuestionAtOnceAndYesTriesAgain)
+{
+    addSession("S1");
+    writeAnswers("S1", {{0, "Q1", "12"}});
+    const QString journal = vl::ClientDataSet::journalFileName(sessionTable("S1"));
+    ASSERT_TRUE(QDir().mkdir(journal)); // nothing can be written at the journal's name
+    boxes.beforeMessage = [&](const vl::MessageRequest&) { QDir().rmdir(journal); };
+    boxes.answerMessage(vl::Yes);
+    run([&](TformAddResponses& f) {
+        goTo("Q9");
+        enter(f, [&](TformNewResponse& d) {
+            d.RzBitBtnOK->click();
+            EXPECT_TRUE(d.answerSaved);
+        });
+        ASSERT_EQ(boxes.messages().size(), 1u);
+        EXPECT_EQ(boxes.messages()[0].caption, "Saving Session");
+        EXPECT_TRUE(boxes.messages()[0].text.startsWith(
+            "The Session file cannot be saved due to the following error:\n\""));
+        EXPECT_TRUE(boxes.messages()[0].text.endsWith(
+            "\"\nWould you like to try again? Otherwise the changes made to the Answers of this Session "
+            "are lost."));
+        EXPECT_EQ(answersOnDisk("S1"), (QStringList{"0|Q1|12", "0|Q9|only"}));
+    });
+}
+
+TEST_F(AddResponses, NoToTheSavingQuestionAtAnAnswerKeepsItForTheClose)
+{
+    addSession("S1");
+    writeAnswers("S1", {{0, "Q1", "12"}});
+    const QString journal = vl::ClientDataSet::journalFileName(sessionTable("S1"));
+    ASSERT_TRUE(QDir().mkdir(journal));
+    boxes.answerMessage(vl::No);
+    run([&](TformAddResponses& f) {
+        goTo("Q9");
+        enter(f, [&](TformNewResponse& d) {
+            d.RzBitBtnOK->click();
+            EXPECT_TRUE(d.answerSaved);
+        });
+        EXPECT_EQ(answersOnDisk("S1"), QStringList{"0|Q1|12"});
+    });
+    EXPECT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(answersOnDisk("S1"), (QStringList{"0|Q1|12", "0|Q9|only"}));
+    EXPECT_TRUE(QDir().rmdir(journal));
 }
 
 TEST_F(AddResponses, ASessionFolderThatCannotBeMadeIsSaid)

@@ -14,6 +14,7 @@
 #include "platform/gui/dbnavigator.h"
 #include "responses/forms/VL_addresp.h"
 #include "responses/forms/VL_browse.h"
+#include "responses/forms/VL_qrpbare.h"
 #include "responses_fixture.h"
 
 namespace {
@@ -101,6 +102,24 @@ TEST_F(BrowseResponses, AnswersAreEditedInPlaceAndWrittenOnClose)
     EXPECT_EQ(answersOnDisk("S1"), (QStringList{"40000|Q1|13 years", "0|Q2|Lyon"}));
 }
 
+TEST_F(BrowseResponses, AnEditAndADeleteAreOnDiskBeforeTheDialogCloses)
+{
+    addSession("S1");
+    writeAnswers("S1", {{0, "Q1", "12"}, {0, "Q2", "Lyon"}});
+    boxes.answerMessage(vl::Ok); // "Delete record?"
+    run([&](TformBrowseAnswers& f) {
+        f.activateWindow();
+        f.DBMemoAnswer->setFocus();
+        f.DBMemoAnswer->selectAll();
+        typeKeys(f.DBMemoAnswer, "13");
+        f.DBNavigatorAnswers->clickButton(vl::DbNavigator::Post);
+        EXPECT_EQ(answersOnDisk("S1"), (QStringList{"0|Q1|13", "0|Q2|Lyon"}));
+        f.DBNavigatorAnswers->clickButton(vl::DbNavigator::Delete);
+        EXPECT_EQ(answersOnDisk("S1"), QStringList{"0|Q2|Lyon"});
+    });
+    EXPECT_EQ(answersOnDisk("S1"), QStringList{"0|Q2|Lyon"});
+}
+
 TEST_F(BrowseResponses, TheBareResponsesPrintFollowsTheShownOrder)
 {
     addSession("S1");
@@ -162,6 +181,50 @@ TEST_F(BrowseResponses, TheReportTitlePromptAndTheSettingsShapeThePrint)
         EXPECT_EQ(page.firstItem("QRDBTextAnswer")->font().family, "Courier");
         EXPECT_EQ(page.firstItem("QRDBTextAnswer")->font().pointSize, 11.0);
     }
+}
+
+TEST_F(BrowseResponses, TheBarePrintLaysTheSessionOutPageByPage)
+{
+    addSession("S1");
+    QList<std::tuple<int, QString, QString>> many;
+    for (int i = 0; i < 400; ++i)
+        many.append(
+            {i / 20, QStringLiteral("Q%1").arg(i % 20, 2, 10, QLatin1Char('0')),
+             i % 13 == 0
+                 ? QStringLiteral("A long answer that wraps over more than one line of the answer column, "
+                                  "so that its row grows, number %1 of the session")
+                       .arg(i)
+                 : QStringLiteral("Answer %1").arg(i)});
+    writeAnswers("S1", many);
+    TformQRPVLbareResponses& report = FormQRPVLbareResponses();
+    report.QuickRepBareResponses->setPrintDateTime(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+    vl::ReportDocument whole;
+    bool paged = false;
+    int readForTheFirstPage = 0;
+    int rowsOfTheFirstPage = 0;
+    boxes.onPreviewReportPages = [&](vl::ReportPages& pages) {
+        paged = true;
+        EXPECT_FALSE(pages.complete());
+        const std::shared_ptr<const vl::ReportPage> first = pages.page(0);
+        ASSERT_TRUE(first);
+        readForTheFirstPage = answers().recNo();
+        rowsOfTheFirstPage = int(first->itemsNamed("QRDBTextAnswer").size());
+        vltest::expectPagesOfWholeLayout(pages, whole);
+    };
+    run([&](TformBrowseAnswers& f) {
+        report.setReportTitle("Bare Questionnaire Responses");
+        report.QRLabelReportQuestionnaireName->text = "Session 'S1' of Questionnaire 'Survey'";
+        whole = report.Generate(answers());
+        answers().setRecNo(7);
+        f.RzToolbarButtonPrint->click();
+        EXPECT_EQ(answers().recNo(), 7);
+    });
+    report.QuickRepBareResponses->setPrintDateTime(QDateTime());
+    EXPECT_TRUE(paged);
+    EXPECT_GT(whole.pageCount(), 5);
+    // The first page read its own answers and the one that opens the next page, no more.
+    EXPECT_GT(rowsOfTheFirstPage, 10);
+    EXPECT_EQ(readForTheFirstPage, rowsOfTheFirstPage + 1);
 }
 
 TEST_F(BrowseResponses, AnEmptySessionPrintsOnePageAndBrowsingMakesItsFolder)

@@ -11,6 +11,7 @@
 #include "responses/forms/VL_investigate.h"
 #include "responses/forms/VL_qrpstats.h"
 #include "responses/forms/VL_sessionprint.h"
+#include "tests/frame/support/testcontext.h"
 
 namespace {
 
@@ -380,7 +381,7 @@ TEST_F(SessionPrint, PrintsTheSessionBeingAddedWithItsEmptyDates)
 
 TEST_F(SessionPrint, TheSessionsTabReachesItThroughTheFrame)
 {
-    ConnectInvestigation(frame, data);
+    ConnectInvestigation(vltest::programContext(frame, data));
     addSession("S1", "Ann Smith");
     EXPECT_TRUE(frame.trigger("raizeToolButtonSessionsPrint"));
     EXPECT_TRUE(frame.trigger("menuitemPrintSession"));
@@ -394,7 +395,9 @@ TEST(KeyValueReport, PrintsEvenWhenEmptyAndEmptiesItsListsAfterThePreview)
     vl::ScriptedDialogs boxes;
     vl::ScopedDialogs scoped(boxes);
     std::vector<vl::ReportDocument> documents;
-    boxes.onPreviewReport = [&](const vl::ReportDocument& document) { documents.push_back(document); };
+    boxes.onPreviewReportPages = [&](vl::ReportPages& pages) {
+        documents.push_back(vltest::wholeDocument(pages));
+    };
     TformQRPStats report;
     report.setReportTitle("Title");
     report.Preview();
@@ -432,6 +435,36 @@ TEST(KeyValueReport, MarginsAndLogosFollowTheSettings)
     EXPECT_EQ(document.pages[0].firstItem("quickreportimageVelora"), nullptr);
     EXPECT_EQ(document.pages[0].firstItem("quickreportimageKorvane"), nullptr);
     EXPECT_EQ(report.rowIndex, 1);
+}
+
+TEST(KeyValueReport, ThePreviewLaysTheRowsOutPageByPage)
+{
+    vl::ScriptedDialogs boxes;
+    vl::ScopedDialogs scoped(boxes);
+    TformQRPStats report;
+    report.setReportTitle("Title");
+    report.QuickRepStats->setPrintDateTime(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+    for (int i = 0; i < 300; ++i) {
+        report.GetKeys() << QStringLiteral("Value %1:").arg(i);
+        report.GetValues() << (i % 9 == 0 ? QStringLiteral(
+                                                "a value long enough to wrap over more than one line of the "
+                                                "right-hand column, so its row grows with it, number %1")
+                                                .arg(i)
+                                          : QString::number(i * 7));
+    }
+    const vl::ReportDocument whole = report.Generate();
+    ASSERT_GT(whole.pageCount(), 5);
+    bool paged = false;
+    boxes.onPreviewReportPages = [&](vl::ReportPages& pages) {
+        paged = true;
+        ASSERT_TRUE(pages.page(0));
+        EXPECT_FALSE(pages.complete());
+        EXPECT_EQ(report.rowIndex, int(pages.page(0)->itemsNamed("QRLabelKey").size()) + 1);
+        vltest::expectPagesOfWholeLayout(pages, whole);
+    };
+    report.Preview();
+    EXPECT_TRUE(paged);
+    EXPECT_TRUE(report.GetKeys().isEmpty());
 }
 
 } // namespace

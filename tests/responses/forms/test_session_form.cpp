@@ -4,10 +4,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "responses/forms/VL_session.h"
 #include "responses_fixture.h"
+#include "tests/support/killedchild.h"
 
 namespace {
 
@@ -58,6 +60,48 @@ TEST_F(SessionDialog, PromptRefusesBadIdentifiersAndOffersTheRejectedTextAgain)
     EXPECT_EQ(data.cdsTableQuestionnaireSessionsSessionIndicator->asString(), "S1");
     // The session's folder is made only when its answers are first opened.
     EXPECT_FALSE(QFileInfo::exists(sessionsFolder() + "/S1"));
+}
+
+TEST_F(SessionDialog, AnAcceptedSessionIsOnDiskWhenTheProgramIsKilled)
+{
+    if (vltest::inKilledChild()) {
+        // The first session makes "sessions.cds", the second extends it.
+        for (const QString identifier : {"S1", "S2"}) {
+            boxes.answerInput(identifier);
+            modalSteps.push_back([](QDialog& dialog) { completeAndAccept(dialog); });
+            frame.trigger("menuitemAddSession");
+        }
+        vltest::waitToBeKilled(questionnaireFile);
+    }
+    vltest::KilledChild child;
+    const QString killed = child.run();
+    ASSERT_FALSE(killed.isEmpty());
+    currentQuestionnaire.Open(killed);
+    QStringList found;
+    for (sessions().first(); !sessions().eof(); sessions().next())
+        found << data.cdsTableQuestionnaireSessionsSessionIndicator->asString() + "|" +
+                     data.cdsTableQuestionnaireSessionsQuestionnee->asString();
+    currentQuestionnaire.Close();
+    EXPECT_EQ(found, (QStringList{"S1|Someone", "S2|Someone"}));
+}
+
+TEST_F(SessionDialog, ASessionTheDiskRefusesIsSaidAtItsAcceptAndKeptForTheClose)
+{
+    const QString file = tmp.filePath("Survey/sessions.cds");
+    ASSERT_TRUE(QDir().mkdir(file)); // nothing can be written at the table's name
+    boxes.answerInput(QStringLiteral("S1"));
+    modalSteps.push_back([&](QDialog& dialog) {
+        completeAndAccept(dialog);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    frame.trigger("menuitemAddSession");
+    EXPECT_EQ(messageTexts(), QStringList{"The Questionnaire binary data files cannot be manipulated!"});
+    EXPECT_EQ(sessions().recordCount(), 1);
+
+    ASSERT_TRUE(QDir().rmdir(file));
+    currentQuestionnaire.Close();
+    currentQuestionnaire.Open(questionnaireFile);
+    EXPECT_EQ(sessions().recordCount(), 1);
 }
 
 TEST_F(SessionDialog, CancelAtThePromptAfterAnErrorAddsNothing)
@@ -257,6 +301,39 @@ TEST_F(SessionDialog, ChoosingAStatusDatesItTodayAndAnImpossibleDateIsRefusedOnA
     EXPECT_EQ(data.cdsTableQuestionnaireSessionsStatus->asInteger(), 2);
     EXPECT_EQ(data.cdsTableQuestionnaireSessionsDateStatus->asDate(), QDate::currentDate());
     EXPECT_EQ(data.cdsTableQuestionnaireSessionsDateFinished->asDate(), QDate(2010, 2, 28));
+}
+
+// A session date as a person types it into the masked edit, with slashes, with one-digit day and
+// month, or digits only: the sessions table on disk holds that date.
+TEST_F(SessionDialog, ASessionDateTypedWithSlashesIsStoredAsTyped)
+{
+    const std::pair<const char*, QString> ways[] = {
+        {"05/03/1990", "S1"}, {"5/3/1990", "S2"}, {"05031990", "S3"}};
+    for (const auto& [keys, session] : ways) {
+        addSession(session);
+        modalSteps.push_back([keys = keys](QDialog& dialog) {
+            TformMaintainSession& f = form(dialog);
+            dialog.activateWindow();
+            f.DBEditDateFinished->setFocus();
+            f.DBEditDateFinished->setCursorPosition(0);
+            QTest::keyClicks(f.DBEditDateFinished, QString::fromLatin1(keys));
+            f.RzToolbarButtonAccept->click();
+            EXPECT_FALSE(dialog.isVisible()) << keys;
+        });
+        frame.trigger("raizeToolButtonSessionsEdit");
+    }
+    const QString table = currentQuestionnaire.GetData().layout().sessionsTable();
+    currentQuestionnaire.Close();
+    vl::ClientDataSet onDisk;
+    onDisk.setFileName(table);
+    onDisk.open();
+    QStringList finished;
+    for (onDisk.first(); !onDisk.eof(); onDisk.next())
+        finished << onDisk.fieldByName("SessionIndicator")->asString() + "|" +
+                        onDisk.fieldByName("DateFinished")->asString();
+    onDisk.close();
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(finished, (QStringList{"S1|05/03/1990", "S2|05/03/1990", "S3|05/03/1990"}));
 }
 
 TEST_F(SessionDialog, EnterMovesOnAndLeavesNoLineBreakInTheMemos)

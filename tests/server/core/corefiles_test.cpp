@@ -1,8 +1,13 @@
 // The server core without sockets: form decoding, built pages, response files and settings.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/ini/inifile.h"
 #include "server/core/formdecoder.h"
@@ -142,6 +147,54 @@ TEST(ResponseFile, FailsWithoutAnExistingFolder)
     const QString file = dir.filePath(QStringLiteral("file"));
     ASSERT_TRUE(vltest::writeFile(file, "x"));
     EXPECT_FALSE(vx::writeResponseFile(file, when, {"a=1"}));
+}
+
+// The number of a process that has ended: a child that exits at once, waited for.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// A server killed while writing leaves its hidden temporary file; the next server's start
+// removes the ones of processes that no longer run, and nothing else.
+TEST(ResponseFile, TemporaryFilesOfAKilledServerWereNeverRemoved)
+{
+    vltest::TempDir dir;
+    vltest::TempDir outside;
+    const QString dead = QString::number(endedProcess());
+    const QString alive = QString::number(::getpid());
+    const QString target = outside.filePath(QStringLiteral("kept.tmp"));
+    ASSERT_TRUE(vltest::writeFile(target, "target"));
+
+    const QStringList stale = {".velresp-" + dead + "-0.tmp", ".velresp-" + dead + "-63.tmp"};
+    const QStringList kept = {
+        ".velresp-" + alive + "-3.tmp", // a running server's file in the making
+        ".velresp-" + dead + "-1.tmp.vlr", "velresp-" + dead + "-1.tmp", ".velresp-" + dead + ".tmp",
+        ".velresp-" + dead + "-x.tmp", ".velresp-" + dead + "-.tmp", ".velresp--1.tmp", ".velresp-0" + dead + "-1.tmp",
+        ".VELRESP-" + dead + "-1.tmp", "20260304-050607089.vlr", "notes.tmp"};
+    for (const QString& name : stale + kept)
+        ASSERT_TRUE(vltest::writeFile(dir.filePath(name), "x")) << name.toStdString();
+    const QString link = dir.filePath(".velresp-" + dead + "-5.tmp");
+    ASSERT_TRUE(QFile::link(target, link));
+    const QString folder = dir.filePath(".velresp-" + dead + "-6.tmp");
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    EXPECT_EQ(vx::removeStaleTemporaryFiles(dir.path()), 2);
+    for (const QString& name : stale)
+        EXPECT_FALSE(QFile::exists(dir.filePath(name))) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "a link is never removed";
+    EXPECT_EQ(vltest::readFile(target), QByteArray("target")) << "nor what it points to";
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    EXPECT_EQ(vx::removeStaleTemporaryFiles(QString()), 0);
+    EXPECT_EQ(vx::removeStaleTemporaryFiles(dir.filePath(QStringLiteral("missing"))), 0);
 }
 
 TEST(ServerSettings, IntegersAreSignAndDigitsIn32Bits)

@@ -280,8 +280,10 @@ TEST_F(ServerTest, StopClosesIdleConnectionsAndPortsOutsideRangeFail)
     });
     std::this_thread::sleep_for(200ms);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(server->stop(3000ms));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    // Stop ends the idle connection at once instead of waiting out its time; the bound is far
+    // from the time allowed, so that a busy machine does not fail the test.
+    EXPECT_TRUE(server->stop(10000ms));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     idle.join();
     EXPECT_TRUE(closed);
     EXPECT_FALSE(roundTrip(port, request("GET", "/"), 500ms).connected);

@@ -4,7 +4,11 @@
 #include <atomic>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -418,6 +422,62 @@ TEST_F(WindowTest, PassThroughModeServesRepliesRefusesSettingsAndDeletesVeloraTe
     }
     EXPECT_FALSE(QFile::exists(temp));
     EXPECT_EQ(vltest::readFile(iniPath()), QByteArray("[General]\r\nPort=1234\r\n")) << "the settings file is untouched";
+}
+
+// The temporary file a killed server left in the output folder: a process that has ended, a
+// child that exits at once, names it.
+QString leftTemporaryFile(const QString& folder)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const QString path = QDir(folder).filePath(QStringLiteral(".velresp-%1-0.tmp").arg(child));
+    EXPECT_TRUE(vltest::writeFile(path, "ID=ID\r\n"));
+    return path;
+}
+
+TEST_F(WindowTest, TemporaryFilesOfAKilledServerStayedAfterStart)
+{
+    vx::TformMain form({});
+    fillValid(form);
+    const QString left = leftTemporaryFile(dir.path());
+    const QString own = dir.filePath(QStringLiteral(".velresp-%1-9.tmp").arg(::getpid()));
+    ASSERT_TRUE(vltest::writeFile(own, "ID=ID\r\n"));
+    form.RzLabelStartClick();
+    ASSERT_TRUE(running(form));
+    EXPECT_FALSE(QFile::exists(left));
+    EXPECT_TRUE(QFile::exists(own)) << "a running server's file is its own";
+    form.RzLabelStopClick();
+
+    // Restart removes them as well.
+    const QString again = leftTemporaryFile(dir.path());
+    form.RzLabelStartClick();
+    EXPECT_FALSE(QFile::exists(again));
+    form.RzLabelStopClick();
+}
+
+TEST_F(WindowTest, TemporaryFilesOfAKilledServerStayedAfterProgramStart)
+{
+    // At the program's start, in the output folder of the settings file.
+    const QString left = leftTemporaryFile(dir.path());
+    ASSERT_TRUE(vltest::writeFile(iniPath(), "[General]\r\nOutput=" + QFile::encodeName(dir.path()) + "\r\n"));
+    {
+        vx::TformMain form({});
+        EXPECT_EQ(edit(form, "editOutputFolder")->text(), dir.path());
+        EXPECT_FALSE(QFile::exists(left));
+    }
+
+    // And in pass-through mode, in the program's folder where that mode writes.
+    const QString temp = vl::makeTempFileName(QStringLiteral("html"));
+    ASSERT_TRUE(vltest::writeFile(temp, "<FORM NAME=\"veloraForm\" METHOD=\"POST\">"));
+    const QString leftBeside = leftTemporaryFile(vl::programFolder());
+    vx::TformMain form({temp});
+    ASSERT_TRUE(form.passThroughMode());
+    EXPECT_FALSE(QFile::exists(leftBeside));
+    QFile::remove(leftBeside);
+    QFile::remove(temp);
 }
 
 TEST_F(WindowTest, PassThroughKeepsAFileThatIsNotVelorasOwn)

@@ -1,24 +1,18 @@
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 
 #include <limits>
+#include <utility>
 
 #include <QDir>
-#include <QFileInfo>
-#include <QLocale>
-#include <QProcess>
-#include <QUrl>
 
 #include "platform/ini/inifile.h"
 #include "platform/system/paths.h"
-#include "platform/system/tempfiles.h"
 #include "platform/system/version.h"
 
 TGlobalSettings globalSettings;
 TVersionSettings versionSettings;
 
 namespace {
-
-qint64 slugCounter = 0;
 
 const QString General = QStringLiteral("General");
 const QString Folders = QStringLiteral("Folders");
@@ -28,10 +22,6 @@ const QString HelperPrograms = QStringLiteral("HelperPrograms");
 const QString MRUSection = QStringLiteral("MRU");
 const QString LastVL = QStringLiteral("LAST_VL");
 const QString LastWindow = QStringLiteral("LAST_WINDOW");
-
-// Shell result codes: above 32 is success; 2 is the shell's "file not found".
-constexpr int ShellSuccess = 42;
-constexpr int ShellFileNotFound = 2;
 
 QString dataSubFolder(const char* name)
 {
@@ -49,13 +39,6 @@ int readInt(const vl::IniFile& ini, const QString& section, const QString& key, 
 QString mruKey(int index)
 {
     return MRUSection + QString::number(index);
-}
-
-QString zeroPadded(int number, int width)
-{
-    if (number < 0)
-        return QLatin1Char('-') + QString::number(-qint64(number)).rightJustified(width, QLatin1Char('0'));
-    return QString::number(number).rightJustified(width, QLatin1Char('0'));
 }
 
 } // namespace
@@ -195,203 +178,4 @@ void ReadVersionInfo()
     versionSettings.minor = QString::number(v.minor);
     versionSettings.release = QString::number(v.release);
     versionSettings.build = QString::number(v.build);
-}
-
-vl::MessageButton AskYesNoCancel(const QString& text, const QString& caption)
-{
-    vl::MessageRequest request;
-    request.caption = caption;
-    request.text = text;
-    request.icon = vl::MessageIcon::Question;
-    request.buttons = vl::Yes | vl::No | vl::Cancel;
-    request.defaultButton = vl::Yes;
-    request.escapeButton = vl::Cancel;
-    const vl::MessageButton answer = vl::dialogs().message(request);
-    return answer == vl::Yes || answer == vl::No ? answer : vl::Cancel;
-}
-
-bool AskYesNo(const QString& text, const QString& caption, bool defaultYes)
-{
-    vl::MessageRequest request;
-    request.caption = caption;
-    request.text = text;
-    request.icon = vl::MessageIcon::Question;
-    request.buttons = vl::Yes | vl::No;
-    request.defaultButton = defaultYes ? vl::Yes : vl::No;
-    request.escapeButton = vl::No;
-    return vl::dialogs().message(request) == vl::Yes;
-}
-
-bool MakeFolderAsked(const QString& folder)
-{
-    if (QFileInfo(folder).isDir())
-        return true;
-    if (!AskYesNo(QStringLiteral("The specified directory does not exist. Create it?"), QStringLiteral("Confirm"), true))
-        return false;
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
-        ShowError(QStringLiteral("The folder cannot be created!"));
-        return false;
-    }
-    return true;
-}
-
-bool ShowError(const QString& text)
-{
-    vl::MessageRequest request;
-    request.caption = QStringLiteral("Velora Error");
-    request.text = text;
-    request.icon = vl::MessageIcon::Critical;
-    request.buttons = vl::Ok;
-    request.defaultButton = vl::Ok;
-    request.escapeButton = vl::Ok;
-    request.beep = true;
-    vl::dialogs().message(request);
-    return false;
-}
-
-vl::MessageButton ShowInformation(const QString& text)
-{
-    vl::MessageRequest request;
-    request.caption = QStringLiteral("Velora Information");
-    request.text = text;
-    request.icon = vl::MessageIcon::Information;
-    request.buttons = vl::Ok;
-    request.defaultButton = vl::Ok;
-    request.escapeButton = vl::Ok;
-    request.beep = true;
-    return vl::dialogs().message(request);
-}
-
-bool FileAccessible(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo::exists(path);
-}
-
-int ShellOpen(const QString& file, const QString& parameters, const QString& folder, int showMode)
-{
-    Q_UNUSED(showMode); // the desktop decides how a started program or document shows itself
-    if (file.isEmpty())
-        return ShellFileNotFound;
-    const QFileInfo info(file);
-    if (info.exists()) {
-        if (info.isFile() && info.isExecutable()) {
-            // An argument list, never a shell command line: a parameter cannot become a command.
-            const bool started = vl::dialogs().startProgram(info.absoluteFilePath(),
-                                                            QProcess::splitCommand(parameters), folder);
-            return started ? ShellSuccess : ShellFileNotFound;
-        }
-        return vl::dialogs().openUrl(file) ? ShellSuccess : ShellFileNotFound;
-    }
-    // Not a local file: only an address with a scheme (http:, mailto:...) can still be opened.
-    const QUrl url(file, QUrl::StrictMode);
-    if (url.isValid() && url.scheme().size() > 1)
-        return vl::dialogs().openUrl(file) ? ShellSuccess : ShellFileNotFound;
-    return ShellFileNotFound;
-}
-
-QString MakeTempFileName(const QString& extension)
-{
-    return vl::makeTempFileName(extension);
-}
-
-QString DateToText(int year, int day, int month)
-{
-    if (year == 0 && day == 0 && month == 0)
-        return QStringLiteral("---");
-    return zeroPadded(day, 2) + QLatin1Char('/') + zeroPadded(month, 2) + QLatin1Char('/') +
-           zeroPadded(year, 4);
-}
-
-QString DashIfEmpty(const QString& text)
-{
-    return text.isEmpty() ? QStringLiteral("---") : text;
-}
-
-bool AskReportTitle(QString& title)
-{
-    for (;;) {
-        const std::optional<QString> answer =
-            vl::dialogs().inputText(QStringLiteral("Change the title of the Report"),
-                                    QStringLiteral("Please enter a Report Title:"), title);
-        if (!answer)
-            return false;
-        if (!answer->isEmpty()) {
-            title = *answer;
-            return true;
-        }
-        ShowError(QStringLiteral("Please enter a Title for this Report!"));
-    }
-}
-
-QString StripExtension(QString& name)
-{
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        name.truncate(dot);
-    return name;
-}
-
-QString StripExtension(const QString& name)
-{
-    QString copy = name;
-    return StripExtension(copy);
-}
-
-QString MakeFileNameSlug(const QString& text, const QString& dropCharacters)
-{
-    // Blanks and control characters at both ends go; inside, only the blank makes a dash.
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    const QString lower = QLocale().toLower(text.mid(begin, end - begin));
-
-    QString slug;
-    slug.reserve(lower.size());
-    bool dashSinceKept = false;
-    bool keptAny = false;
-    for (const QChar c : lower) {
-        if (c == QLatin1Char(' ')) {
-            if (!dashSinceKept) {
-                slug.append(QLatin1Char('-'));
-                dashSinceKept = true;
-            }
-        } else if (!dropCharacters.contains(c)) {
-            slug.append(c);
-            dashSinceKept = false;
-            keptAny = true;
-        }
-    }
-    // A result of dashes alone (drop characters between blanks) names nothing either.
-    if (keptAny)
-        return slug;
-    return QStringLiteral("file") + QString::number(++slugCounter);
-}
-
-bool HasForbiddenFileChars(const QString& text)
-{
-    static const QString forbidden = QStringLiteral("./<>\\_");
-    for (const QChar c : text)
-        if (forbidden.contains(c))
-            return true;
-    return false;
-}
-
-QString RemoveChar(const QString& text, QChar character)
-{
-    QString result = text;
-    result.remove(character);
-    return result;
-}
-
-qint64 TempFileNameCounter()
-{
-    return vl::tempFileCounter();
-}
-
-qint64 FileNameSlugCounter()
-{
-    return slugCounter;
 }

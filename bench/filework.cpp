@@ -1,0 +1,168 @@
+// The file work of Velresp's POSTs without the server: THREADS threads each make one file after
+// another in FOLDER for SECONDS seconds, as a POST makes its response file (a new file under a
+// temporary name, the bytes of TEMPLATE written, fdatasync, closed, renamed to its final name
+// without replacing one), and the rate is printed. bench/wrk-compare.sh runs it beside the
+// server, in the same run, so that the POST rate is measured against what the disk allows.
+//   velresp_filework FOLDER SECONDS THREADS TEMPLATE [NAMES]
+// NAMES is "unique" (the default: each thread numbers its own files) or "clock": the final name
+// is the local time to the millisecond, with _1, _2, ... after it while that name is taken, as
+// Velresp names its response files; the two together show what the naming costs.
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+bool moveNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+// The local time to the millisecond, as yyyyMMdd-hhmmsszzz.
+std::string clockName()
+{
+    timeval now{};
+    ::gettimeofday(&now, nullptr);
+    tm local{};
+    ::localtime_r(&now.tv_sec, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d%03d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, int(now.tv_usec / 1000));
+    return text;
+}
+
+// Moves the file to the name of the moment it is done, numbering it while that name is taken.
+bool moveToClockName(const std::string& folder, const std::string& from)
+{
+    const std::string base = folder + "/" + clockName();
+    for (int n = 0; n < 100000; ++n) {
+        const std::string to = n == 0 ? base + ".vlr" : base + "_" + std::to_string(n) + ".vlr";
+        if (moveNoReplace(from, to))
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+struct Worker
+{
+    long files = 0;
+    int error = 0; // the errno of a failed step, which ends the thread
+    std::vector<double> latencies; // ms, one per file
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: %s FOLDER SECONDS THREADS TEMPLATE [unique|clock]\n", argv[0]);
+        return 2;
+    }
+    const bool clockNames = argc == 6 && std::strcmp(argv[5], "clock") == 0;
+    const std::string folder = argv[1];
+    const double seconds = std::atof(argv[2]);
+    const int threads = std::max(1, std::atoi(argv[3]));
+    std::ifstream in(argv[4], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        std::fprintf(stderr, "cannot read %s\n", argv[4]);
+        return 2;
+    }
+
+    std::vector<Worker> workers(std::size_t(threads), Worker{});
+    std::vector<std::thread> running;
+    std::atomic<bool> go{false};
+    const auto pid = static_cast<long>(::getpid());
+    for (int t = 0; t < threads; ++t) {
+        running.emplace_back([&, t] {
+            Worker& w = workers[std::size_t(t)];
+            while (!go.load())
+                std::this_thread::yield();
+            const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+            for (long n = 0; Clock::now() < end; ++n) {
+                const auto started = Clock::now();
+                const std::string base = folder + "/" + std::to_string(t) + "-" + std::to_string(n);
+                const std::string temp = folder + "/.plain-" + std::to_string(pid) + "-" + std::to_string(t) + "-" +
+                                         std::to_string(n) + ".tmp";
+                const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (fd < 0) {
+                    w.error = errno;
+                    return;
+                }
+                const bool written = writeAll(fd, bytes) && ::fdatasync(fd) == 0;
+                const bool closed = ::close(fd) == 0;
+                if (!written || !closed
+                    || !(clockNames ? moveToClockName(folder, temp) : moveNoReplace(temp, base + ".vlr"))) {
+                    w.error = errno ? errno : EIO;
+                    return;
+                }
+                ++w.files;
+                w.latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+            }
+        });
+    }
+    const auto start = Clock::now();
+    go = true;
+    for (std::thread& t : running)
+        t.join();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+
+    long files = 0;
+    std::vector<double> latencies;
+    for (const Worker& w : workers) {
+        if (w.error) {
+            std::fprintf(stderr, "a file could not be written in %s: %s\n", folder.c_str(), std::strerror(w.error));
+            return 1;
+        }
+        files += w.files;
+        latencies.insert(latencies.end(), w.latencies.begin(), w.latencies.end());
+    }
+    std::sort(latencies.begin(), latencies.end());
+    const auto at = [&](double q) { return latencies.empty() ? 0.0 : latencies[std::size_t(q * double(latencies.size() - 1))]; };
+    std::printf("files %ld in %.2f s, %d threads, %zu bytes each, %s names\n", files, elapsed, threads, bytes.size(),
+                clockNames ? "clock" : "unique");
+    std::printf("Files/sec: %.2f\n", double(files) / elapsed);
+    std::printf("latency of a file: median %.2f ms, 99%% %.2f ms\n", at(0.5), at(0.99));
+    return 0;
+}

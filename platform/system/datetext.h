@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <QDate>
+#include <QString>
+
+// Dates as the program shows, stores and reads them: "dd/mm/yyyy", and what a typed text stands for.
+
+// The program-wide date text: 5 March 1990 is "05/03/1990".
+QString DateText(const QDate& date);
+// A date edit's text: blank when it holds no digit (a masked edit keeps its separators).
+bool IsBlankDateText(const QString& text);
+// Day and month of one or two digits and a year of four, separated by "/", blanks ignored; an
+// impossible date (31/02/2010) reads as none.
+std::optional<QDate> ParseDateText(const QString& text);
+// A date as a person types it: the text ParseDateText reads, or the eight digits of day, month
+// and year without separators ("05031990"). A partial or impossible date reads as none.
+std::optional<QDate> ReadTypedDate(const QString& text);
+// What refusing a date text says.
+QString InvalidDateMessage(const QString& text);
