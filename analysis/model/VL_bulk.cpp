@@ -10,9 +10,24 @@ namespace {
 
 constexpr std::size_t HugePage = std::size_t(2) << 20;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VL_BULK_CHECKED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VL_BULK_CHECKED_HEAP 1
+#endif
+#endif
+
 bool isBulk(std::size_t bytes)
 {
+#if defined(VL_BULK_CHECKED_HEAP)
+    // Under AddressSanitizer every block comes from its checked heap, so that a read or write past
+    // the end of an array is caught instead of landing in the rest of a mapping.
+    (void)bytes;
+    return false;
+#else
     return bytes >= HugePage;
+#endif
 }
 
 #if defined(__linux__)
