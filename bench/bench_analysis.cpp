@@ -314,7 +314,8 @@ void writeSqliteFile()
     sqlite3_finalize(insert);
     exec(db, "COMMIT");
     exec(db, "CREATE UNIQUE INDEX sessions_SessionIndicator ON sessions (SessionIndicator)");
-    exec(db, "CREATE UNIQUE INDEX questions_QuestionIndicator ON questions (QuestionIndicator, QuestionType)");
+    exec(db,
+         "CREATE UNIQUE INDEX questions_QuestionIndicator ON questions (QuestionIndicator, QuestionType)");
     // Methods 1 and 2 and the tie-conditions run: in session, question and answer order.
     exec(db, "CREATE INDEX answers_sqa ON answers (SessionIndicator, QuestionIndicator, Answer, Grouping)");
     // Methods 3 and 4 and the answers of one rule's question.
@@ -551,8 +552,8 @@ quint64 veloraHash(const TVLAnalyse& analysis)
     for (const TVLGroupedIntegralRecord& r : analysis.GetGroupedRecords()) {
         std::string& session = sessions[&r.SessionIndicator()];
         if (session.empty()) {
-            for (const QString* text : {&r.SessionIndicator(), &r.Questioner(), &r.Questionnee(), &r.Location(),
-                                        &r.Target(), &r.Motivation()})
+            for (const QString* text : {&r.SessionIndicator(), &r.Questioner(), &r.Questionnee(),
+                                        &r.Location(), &r.Target(), &r.Motivation()})
                 putText(session, *text);
             putNumber(session, r.Status());
             for (const TDateTriple* date : {&r.DateStarted(), &r.DateStatus(), &r.DateFinished()})
@@ -666,20 +667,23 @@ std::string tiesFilter()
     return "WITH fails AS (SELECT f.Grouping AS g, f.SessionIndicator AS s, (SELECT ID FROM questions WHERE "
            "QuestionIndicator = f.QuestionIndicator) AS p, f.rowid AS r FROM answers f WHERE " +
            failsSql("f") +
-           "), first AS (SELECT g, s, p, r FROM fails x WHERE NOT EXISTS (SELECT 1 FROM fails y WHERE y.g = x.g "
+           "), first AS (SELECT g, s, p, r FROM fails x WHERE NOT EXISTS (SELECT 1 FROM fails y WHERE y.g = "
+           "x.g "
            "AND (y.s, y.p, y.r) < (x.s, x.p, x.r))) ";
 }
 
 std::string tiesWhere()
 {
     return " WHERE NOT " + failsSql("a") +
-           " AND NOT EXISTS (SELECT 1 FROM first WHERE first.g = a.Grouping AND (first.s, first.p, first.r) < "
+           " AND NOT EXISTS (SELECT 1 FROM first WHERE first.g = a.Grouping AND (first.s, first.p, first.r) "
+           "< "
            "(a.SessionIndicator, (SELECT ID FROM questions WHERE QuestionIndicator = a.QuestionIndicator), "
            "a.rowid))";
 }
 
 // How the client turns the query's rows into the result.
-enum class Shape {
+enum class Shape
+{
     Groups,       // session, question, answer, count; the SQL orders by the typed answer
     GroupsClient, // the same in byte order of the answer; the client sorts each run by type
     Answers,      // session, question, answer, grouping; the SQL orders by the typed answer
@@ -705,10 +709,11 @@ std::vector<SqlForm> sqlForms(const Run& run, bool window)
     case 1: {
         const std::string with = run.rules ? tiesFilter() : std::string();
         const std::string where = run.rules ? tiesWhere() : std::string();
-        const std::string group = with +
-                                  "SELECT a.SessionIndicator, a.QuestionIndicator, a.Answer, COUNT(*) FROM answers "
-                                  "a" +
-                                  where + " GROUP BY a.SessionIndicator, a.QuestionIndicator, a.Answer ";
+        const std::string group =
+            with +
+            "SELECT a.SessionIndicator, a.QuestionIndicator, a.Answer, COUNT(*) FROM answers "
+            "a" +
+            where + " GROUP BY a.SessionIndicator, a.QuestionIndicator, a.Answer ";
         forms.push_back({"sql", "SQL orders", Shape::Groups, false,
                          group + "ORDER BY a.SessionIndicator, a.QuestionIndicator, " + key});
         forms.push_back({"client", "client sorts", Shape::GroupsClient, false,
@@ -728,15 +733,17 @@ std::vector<SqlForm> sqlForms(const Run& run, bool window)
         const std::string group =
             "SELECT '', a.QuestionIndicator, a.Answer, COUNT(*) FROM answers a GROUP BY a.QuestionIndicator, "
             "a.Answer ";
-        forms.push_back({"sql", "SQL orders", Shape::Groups, true, group + "ORDER BY a.QuestionIndicator, " + key});
+        forms.push_back(
+            {"sql", "SQL orders", Shape::Groups, true, group + "ORDER BY a.QuestionIndicator, " + key});
         forms.push_back({"client", "client sorts", Shape::GroupsClient, true,
                          group + "ORDER BY a.QuestionIndicator, a.Answer"});
         break;
     }
     case 4:
-        forms.push_back({"sql", "SQL", Shape::Counts, true,
-                         "SELECT QuestionIndicator, COUNT(*) FROM answers GROUP BY QuestionIndicator ORDER BY "
-                         "QuestionIndicator"});
+        forms.push_back(
+            {"sql", "SQL", Shape::Counts, true,
+             "SELECT QuestionIndicator, COUNT(*) FROM answers GROUP BY QuestionIndicator ORDER BY "
+             "QuestionIndicator"});
         break;
     case 5:
         forms.push_back({"sql", "SQL", Shape::Each, false,
@@ -761,17 +768,21 @@ std::vector<SqlForm> sqlForms(const Run& run, bool window)
         const std::string where = run.rules ? tiesWhere() : std::string();
         std::string sql =
             with + "g AS (SELECT " + session + " AS s, a.QuestionIndicator AS q, a.Answer AS answer, " +
-            (run.method == 2 ? "a.Grouping AS grouping, a.rowid AS r, 1 AS cnt, " : "COUNT(*) AS cnt, ") + key +
-            " AS k, (SELECT QuestionType FROM questions WHERE QuestionIndicator = a.QuestionIndicator) AS t FROM "
+            (run.method == 2 ? "a.Grouping AS grouping, a.rowid AS r, 1 AS cnt, " : "COUNT(*) AS cnt, ") +
+            key +
+            " AS k, (SELECT QuestionType FROM questions WHERE QuestionIndicator = a.QuestionIndicator) AS t "
+            "FROM "
             "answers a" +
             where +
-            (run.method == 2 ? std::string(" ") : " GROUP BY " + session + ", a.QuestionIndicator, a.Answer ") +
+            (run.method == 2 ? std::string(" ")
+                             : " GROUP BY " + session + ", a.QuestionIndicator, a.Answer ") +
             ") SELECT g.s, g.q, g.answer, " + (run.method == 2 ? "g.grouping" : "0") +
-            ", g.cnt, SUM(g.cnt) OVER w, CASE WHEN g.t = 'N' THEN SUM(CAST(g.answer AS INTEGER) * g.cnt) OVER w "
+            ", g.cnt, SUM(g.cnt) OVER w, CASE WHEN g.t = 'N' THEN SUM(CAST(g.answer AS INTEGER) * g.cnt) "
+            "OVER w "
             "ELSE 0 END, LAST_VALUE(g.answer) OVER o, FIRST_VALUE(g.answer) OVER o FROM g WINDOW w AS "
             "(PARTITION BY " +
-            partition + "), o AS (PARTITION BY " + partition +
-            " ORDER BY g.k" + (run.method == 2 ? ", g.r" : "") +
+            partition + "), o AS (PARTITION BY " + partition + " ORDER BY g.k" +
+            (run.method == 2 ? ", g.r" : "") +
             " ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) ORDER BY " + partition + ", g.k" +
             (run.method == 2 ? ", g.r" : "");
         forms.push_back({"window", "window functions", Shape::Groups, across, sql});
@@ -823,7 +834,8 @@ struct ResultRow
 std::string_view columnView(sqlite3_stmt* statement, int column)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(statement, column))) : std::string_view();
+    return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(statement, column)))
+                : std::string_view();
 }
 
 Triple tripleOf(std::string_view text)
@@ -943,11 +955,12 @@ Measurement measureSqlite(const Run& run, const SqlForm& form)
     exec(db, "PRAGMA temp_store=MEMORY");
     {
         sqlite3_stmt* all = nullptr;
-        check(sqlite3_prepare_v2(db,
-                                 "SELECT SessionIndicator, Questioner, Questionnee, Location, Target, Motivation, "
-                                 "Status, DateStarted, DateStatus, DateFinished, Description, AdditionalRemarks "
-                                 "FROM sessions",
-                                 -1, &all, nullptr),
+        check(sqlite3_prepare_v2(
+                  db,
+                  "SELECT SessionIndicator, Questioner, Questionnee, Location, Target, Motivation, "
+                  "Status, DateStarted, DateStatus, DateFinished, Description, AdditionalRemarks "
+                  "FROM sessions",
+                  -1, &all, nullptr),
               db, "prepare");
         while (sqlite3_step(all) == SQLITE_ROW) {
             std::string& hashed = result.sessions[std::string(columnView(all, 0))].hashed;
@@ -960,8 +973,9 @@ Measurement measureSqlite(const Run& run, const SqlForm& form)
             putText(hashed, columnView(all, 11));
         }
         sqlite3_finalize(all);
-        check(sqlite3_prepare_v2(db, "SELECT QuestionIndicator, Question, QuestionDescription, QuestionType FROM "
-                                     "questions",
+        check(sqlite3_prepare_v2(db,
+                                 "SELECT QuestionIndicator, Question, QuestionDescription, QuestionType FROM "
+                                 "questions",
                                  -1, &all, nullptr),
               db, "prepare");
         while (sqlite3_step(all) == SQLITE_ROW) {
@@ -1107,10 +1121,11 @@ Measurement measureSqliteWindow(const Run& run, const SqlForm& form)
     std::map<std::string, std::string> sessions;
     std::map<std::string, std::string> questions;
     sqlite3_stmt* all = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "SELECT SessionIndicator, Questioner, Questionnee, Location, Target, Motivation, Status, "
-                             "DateStarted, DateStatus, DateFinished, Description, AdditionalRemarks FROM sessions",
-                             -1, &all, nullptr),
+    check(sqlite3_prepare_v2(
+              db,
+              "SELECT SessionIndicator, Questioner, Questionnee, Location, Target, Motivation, Status, "
+              "DateStarted, DateStatus, DateFinished, Description, AdditionalRemarks FROM sessions",
+              -1, &all, nullptr),
           db, "prepare");
     while (sqlite3_step(all) == SQLITE_ROW) {
         std::string& hashed = sessions[std::string(columnView(all, 0))];
@@ -1123,8 +1138,9 @@ Measurement measureSqliteWindow(const Run& run, const SqlForm& form)
         putText(hashed, columnView(all, 11));
     }
     sqlite3_finalize(all);
-    check(sqlite3_prepare_v2(db, "SELECT QuestionIndicator, Question, QuestionDescription, QuestionType FROM questions",
-                             -1, &all, nullptr),
+    check(sqlite3_prepare_v2(
+              db, "SELECT QuestionIndicator, Question, QuestionDescription, QuestionType FROM questions", -1,
+              &all, nullptr),
           db, "prepare");
     while (sqlite3_step(all) == SQLITE_ROW) {
         std::string& hashed = questions[std::string(columnView(all, 0))];
@@ -1148,8 +1164,9 @@ Measurement measureSqliteWindow(const Run& run, const SqlForm& form)
     std::string scratch;
     for (const WindowRow& r : rows) {
         const qint64 sum = r.sum;
-        hashRow(hash, scratch, form.acrossSessions ? cross : sessions.at(r.s), questions.at(r.q),
-                {r.grouping, r.answer, r.count, r.total, sum, r.total ? sum / r.total : 0, r.highest, r.lowest});
+        hashRow(
+            hash, scratch, form.acrossSessions ? cross : sessions.at(r.s), questions.at(r.q),
+            {r.grouping, r.answer, r.count, r.total, sum, r.total ? sum / r.total : 0, r.highest, r.lowest});
     }
     m.hash = hash.value();
     (void)run;
@@ -1172,7 +1189,8 @@ Measurement child(const QStringList& arguments)
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QCoreApplication::applicationFilePath(),
                   QStringList{QStringLiteral("--data"), dataFolder} + arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
         die("a measurement failed: " + arguments.join(QLatin1Char(' ')).toStdString());
     const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
     if (fields.size() != 7)
@@ -1249,8 +1267,8 @@ int drive(const Options& options)
     bool mismatch = false;
     const QString full = QString::number(Sessions);
     const QString tenth = QString::number(Sessions / 10);
-    std::printf("%-28s %-24s %4s %10s %10s %9s %9s %9s %5s\n", "run", "side", "rep", "ms", "cpu ms", "peak MiB",
-                "base MiB", "rows", "load");
+    std::printf("%-28s %-24s %4s %10s %10s %9s %9s %9s %5s\n", "run", "side", "rep", "ms", "cpu ms",
+                "peak MiB", "base MiB", "rows", "load");
     for (int rep = 0; rep < options.reps; ++rep) {
         for (RunSeries& r : all) {
             const QString key = QString::fromLatin1(r.run->key);
@@ -1262,7 +1280,8 @@ int drive(const Options& options)
             });
             for (std::size_t f = 0; f < r.forms.size(); ++f)
                 steps.push_back([&, f] {
-                    r.sql[f].ms.push_back(child({"--measure", "sqlite", key, QString::fromLatin1(r.forms[f].key)}));
+                    r.sql[f].ms.push_back(
+                        child({"--measure", "sqlite", key, QString::fromLatin1(r.forms[f].key)}));
                 });
             if (rep % 2)
                 std::reverse(steps.begin(), steps.end());
@@ -1270,9 +1289,9 @@ int drive(const Options& options)
                 step();
             const auto show = [&](const Series& s) {
                 const Measurement& m = s.ms.back();
-                std::printf("%-28s %-24s %4d %10.1f %10.1f %9.1f %9.1f %9lld %5.1f\n", r.run->name, s.label.c_str(),
-                            rep + 1, m.ms, m.cpuMs, m.peakKb / 1024, m.baseKb / 1024, static_cast<long long>(m.rows),
-                            m.load);
+                std::printf("%-28s %-24s %4d %10.1f %10.1f %9.1f %9.1f %9lld %5.1f\n", r.run->name,
+                            s.label.c_str(), rep + 1, m.ms, m.cpuMs, m.peakKb / 1024, m.baseKb / 1024,
+                            static_cast<long long>(m.rows), m.load);
             };
             show(r.velora);
             show(r.small);
@@ -1281,11 +1300,12 @@ int drive(const Options& options)
                 const Measurement& v = r.velora.ms.back();
                 const Measurement& s = r.sql[f].ms.back();
                 if (s.hash != v.hash || s.rows != v.rows) {
-                    std::printf("!!! %s: %s gave other rows than Velora (%lld rows, hash %016llx against %lld rows, "
-                                "hash %016llx)\n",
-                                r.run->name, r.sql[f].label.c_str(), static_cast<long long>(s.rows),
-                                static_cast<unsigned long long>(s.hash), static_cast<long long>(v.rows),
-                                static_cast<unsigned long long>(v.hash));
+                    std::printf(
+                        "!!! %s: %s gave other rows than Velora (%lld rows, hash %016llx against %lld rows, "
+                        "hash %016llx)\n",
+                        r.run->name, r.sql[f].label.c_str(), static_cast<long long>(s.rows),
+                        static_cast<unsigned long long>(s.hash), static_cast<long long>(v.rows),
+                        static_cast<unsigned long long>(v.hash));
                     mismatch = true;
                 }
             }
@@ -1301,11 +1321,12 @@ int drive(const Options& options)
     const auto ms = [](const Measurement& m) { return m.ms; };
     const auto peak = [](const Measurement& m) { return m.peakKb / 1024; };
     const auto load = [](const Measurement& m) { return m.load; };
-    std::printf("\nMedians and minima of %d measurements, each in a fresh process; peak = VmHWM of the measuring "
-                "process (median), load = 1-minute load average at the start (median).\n",
-                options.reps);
-    std::printf("%-28s %-20s %9s %9s %6s %9s %9s %10s\n", "run (1,000,000 answers)", "side", "median ms", "min ms",
-                "load", "peak MiB", "rows", "ratio");
+    std::printf(
+        "\nMedians and minima of %d measurements, each in a fresh process; peak = VmHWM of the measuring "
+        "process (median), load = 1-minute load average at the start (median).\n",
+        options.reps);
+    std::printf("%-28s %-20s %9s %9s %6s %9s %9s %10s\n", "run (1,000,000 answers)", "side", "median ms",
+                "min ms", "load", "peak MiB", "rows", "ratio");
     for (const RunSeries& r : all) {
         // The measure is the SQL form with the smaller median.
         std::size_t best = 0;
@@ -1325,14 +1346,16 @@ int drive(const Options& options)
                         medianOf(r.sql[f], ms), minimumOf(r.sql[f], ms), medianOf(r.sql[f], load),
                         medianOf(r.sql[f], peak), withThousands(r.sql[f].ms.front().rows).c_str(), ratio);
         }
-        std::printf("%-28s %-20s %9.1f %9.1f %6.1f %9.1f %9s %10.2f\n", "", "Velora 100,000", medianOf(r.small, ms),
-                    minimumOf(r.small, ms), medianOf(r.small, load), medianOf(r.small, peak),
-                    withThousands(r.small.ms.front().rows).c_str(), vMedian / medianOf(r.small, ms));
+        std::printf("%-28s %-20s %9.1f %9.1f %6.1f %9.1f %9s %10.2f\n", "", "Velora 100,000",
+                    medianOf(r.small, ms), minimumOf(r.small, ms), medianOf(r.small, load),
+                    medianOf(r.small, peak), withThousands(r.small.ms.front().rows).c_str(),
+                    vMedian / medianOf(r.small, ms));
     }
-    std::printf("ratio: Velora's median / SQLite's median, then minimum / minimum; * marks the faster SQL form, the "
-                "measure. The ratio on the 100,000 line is the growth from 100,000 to 1,000,000 answers (n log n "
-                "allows %.1f).\n",
-                10.0 * std::log(1e6) / std::log(1e5));
+    std::printf(
+        "ratio: Velora's median / SQLite's median, then minimum / minimum; * marks the faster SQL form, the "
+        "measure. The ratio on the 100,000 line is the growth from 100,000 to 1,000,000 answers (n log n "
+        "allows %.1f).\n",
+        10.0 * std::log(1e6) / std::log(1e5));
     if (mismatch) {
         std::printf("\n!!! RESULT ROWS DIFFER: the comparison is void.\n");
         return 1;
@@ -1353,13 +1376,14 @@ int measure(const QStringList& args)
     } else if (args[0] == QLatin1String("sqlite")) {
         const std::vector<SqlForm> forms = sqlForms(run, true);
         const SqlForm& form = formByKey(forms, args[2]);
-        m = form.shape == Shape::Groups && std::string_view(form.key) == "window" ? measureSqliteWindow(run, form)
-                                                                                   : measureSqlite(run, form);
+        m = form.shape == Shape::Groups && std::string_view(form.key) == "window"
+                ? measureSqliteWindow(run, form)
+                : measureSqlite(run, form);
     } else {
         die("unknown side " + args[0].toStdString());
     }
-    std::printf("%.3f %.0f %.0f %lld %016llx %.2f %.1f\n", m.ms, m.peakKb, m.baseKb, static_cast<long long>(m.rows),
-                static_cast<unsigned long long>(m.hash), m.load, m.cpuMs);
+    std::printf("%.3f %.0f %.0f %lld %016llx %.2f %.1f\n", m.ms, m.peakKb, m.baseKb,
+                static_cast<long long>(m.rows), static_cast<unsigned long long>(m.hash), m.load, m.cpuMs);
     return 0;
 }
 
@@ -1400,8 +1424,9 @@ int outputs()
     analysis.GroupRecords();
     analysis.OrderGroupedRecords();
     analysis.SetBreakMode(1);
-    std::printf("outputs of method 1, order 1, break on each session: %d records, gathering %.1f ms (load %.1f)\n",
-                analysis.GroupedRecordCount(), gather * 1000, loadAverage());
+    std::printf(
+        "outputs of method 1, order 1, break on each session: %d records, gathering %.1f ms (load %.1f)\n",
+        analysis.GroupedRecordCount(), gather * 1000, loadAverage());
     std::printf("%-28s %10s %10s %8s\n", "output", "ms", "MB", "/gather");
 
     // Where a temporary output goes, as the dialog writes it.
@@ -1420,12 +1445,13 @@ int outputs()
                     double(QFileInfo(path).size()) / (1024.0 * 1024.0), best / gather);
         QFile::remove(path);
     };
-    for (const auto& [name, kind] : {std::pair{"XML file", TVLOutputKind::Xml},
-                                     std::pair{"comma-separated file", TVLOutputKind::Csv},
-                                     std::pair{"fixed-length text file", TVLOutputKind::Text},
-                                     std::pair{"HTML file", TVLOutputKind::Html}})
-        timeWrite(name, QStringLiteral("bench-output.") + OutputExtension(kind),
-                  [&](const QString& path) { return WriteTemporaryOutputFile(path, kind, analysis, options); });
+    for (const auto& [name, kind] :
+         {std::pair{"XML file", TVLOutputKind::Xml}, std::pair{"comma-separated file", TVLOutputKind::Csv},
+          std::pair{"fixed-length text file", TVLOutputKind::Text},
+          std::pair{"HTML file", TVLOutputKind::Html}})
+        timeWrite(name, QStringLiteral("bench-output.") + OutputExtension(kind), [&](const QString& path) {
+            return WriteTemporaryOutputFile(path, kind, analysis, options);
+        });
     timeWrite("result grid's save", QStringLiteral("bench-grid.csv"), [&](const QString& path) {
         const TVLGridModel grid(analysis, false, QStringLiteral("-"));
         return grid.SaveCsv(path);
@@ -1449,10 +1475,11 @@ int outputs()
     while (pages.page(n))
         ++n;
     const double allPages = since(t);
-    std::printf("report preview: first page %.1f ms; all %d pages %.1f s (%.2f ms a page), %d positions kept\n",
-                firstPage * 1000, n, allPages, allPages * 1000 / n, pages.keptPositions());
-    std::printf("resident memory: %.1f MB before, %.1f MB after the first page, %.1f MB after the last\n", before,
-                afterFirst, residentMb());
+    std::printf(
+        "report preview: first page %.1f ms; all %d pages %.1f s (%.2f ms a page), %d positions kept\n",
+        firstPage * 1000, n, allPages, allPages * 1000 / n, pages.keptPositions());
+    std::printf("resident memory: %.1f MB before, %.1f MB after the first page, %.1f MB after the last\n",
+                before, afterFirst, residentMb());
     report.analysis = nullptr;
     return 0;
 }

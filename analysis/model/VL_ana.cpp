@@ -342,7 +342,8 @@ void TVLTextStore::internShared(const QStringView* texts, quint32* ids, std::siz
                 ids[k] = known.id;
             continue;
         }
-        known = {texts[k].constData(), quint32(texts[k].size()), quint32(m_pending.size()), m_generation, true};
+        known = {texts[k].constData(), quint32(texts[k].size()), quint32(m_pending.size()), m_generation,
+                 true};
         m_alias[k] = quint32(m_pending.size());
         m_pending.push_back(quint32(k));
         m_hashes.push_back(textHash(texts[k]));
@@ -933,7 +934,9 @@ void sortItems(std::size_t n, ForEach forEach, ItemAt itemAt, Use use, SortScrat
         previous = fields;
     });
     if (sorted && !Carried) {
-        use(itemAt, [](std::size_t) { return quint64(0); }, [](std::size_t, std::size_t) { return quint64(0); });
+        use(
+            itemAt, [](std::size_t) { return quint64(0); },
+            [](std::size_t, std::size_t) { return quint64(0); });
         return;
     }
     std::array<unsigned, Fields + 1> width;
@@ -999,7 +1002,8 @@ void sortByBuckets(const std::vector<quint32>& starts, const std::vector<quint32
     std::vector<quint32> pairs(starts.size());
     for (std::size_t p = 0; p < pairs.size(); ++p)
         pairs[p] = quint32(p);
-    std::stable_sort(pairs.begin(), pairs.end(), [&majorOf](quint32 a, quint32 b) { return majorOf(a) < majorOf(b); });
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [&majorOf](quint32 a, quint32 b) { return majorOf(a) < majorOf(b); });
     SortScratch scratch;
     scratch.recycle = std::move(recycle);
     for (std::size_t b = 0; b < pairs.size();) {
@@ -1009,7 +1013,8 @@ void sortByBuckets(const std::vector<quint32>& starts, const std::vector<quint32
         std::size_t count = 0;
         bool contiguous = true;
         for (std::size_t p = b; p < e; ++p) {
-            contiguous = contiguous && (p == b || starts[pairs[p]] == starts[pairs[p - 1]] + counts[pairs[p - 1]]);
+            contiguous =
+                contiguous && (p == b || starts[pairs[p]] == starts[pairs[p - 1]] + counts[pairs[p - 1]]);
             count += counts[pairs[p]];
         }
         const auto forEach = [&](auto visit) {
@@ -1024,7 +1029,9 @@ void sortByBuckets(const std::vector<quint32>& starts, const std::vector<quint32
         const auto sortBucket = [&](auto itemAt) {
             sortItems<Fields, true>(
                 count, forEach, itemAt,
-                [&](auto recordAt, auto payloadAt, auto fieldAt) { use(recordAt, payloadAt, fieldAt, count); },
+                [&](auto recordAt, auto payloadAt, auto fieldAt) {
+                    use(recordAt, payloadAt, fieldAt, count);
+                },
                 scratch);
         };
         if (contiguous) {
@@ -1043,7 +1050,12 @@ void sortByBuckets(const std::vector<quint32>& starts, const std::vector<quint32
 }
 
 // How an answer orders, by the type of its question: by its bytes, its number or its date key.
-enum AnswerClass : quint8 { ByBytes, ByNumber, ByDate };
+enum AnswerClass : quint8
+{
+    ByBytes,
+    ByNumber,
+    ByDate
+};
 
 AnswerClass answerClass(const TVLQuestionFields& question, bool considerDataTypes)
 {
@@ -1080,7 +1092,8 @@ struct AnswerKeys
 
 // forEachAnswer(visit) calls visit(pair, answer) for every record to be sorted.
 template <typename ForEachAnswer, typename ClassOf>
-AnswerKeys answerKeys(const TVLTextStore& texts, ForEachAnswer forEachAnswer, ClassOf classOf, bool rankNumbers)
+AnswerKeys answerKeys(const TVLTextStore& texts, ForEachAnswer forEachAnswer, ClassOf classOf,
+                      bool rankNumbers)
 {
     std::vector<quint8> used(texts.size(), 0);
     forEachAnswer([&](quint32 pair, quint32 answer) { used[answer] |= quint8(1u << classOf(pair)); });
@@ -1104,8 +1117,9 @@ AnswerKeys answerKeys(const TVLTextStore& texts, ForEachAnswer forEachAnswer, Cl
         switch (c) {
         case ByNumber: {
             const TBulkBuffer<qint64>& number = keys.number;
-            std::sort(ids.begin(), ids.end(),
-                      [&number](quint32 a, quint32 b) { return number[a] < number[b] || (number[a] == number[b] && a < b); });
+            std::sort(ids.begin(), ids.end(), [&number](quint32 a, quint32 b) {
+                return number[a] < number[b] || (number[a] == number[b] && a < b);
+            });
             quint32 r = 0;
             for (std::size_t i = 0; i < ids.size(); ++i) {
                 if (i > 0 && number[ids[i - 1]] != number[ids[i]])
@@ -1309,7 +1323,8 @@ void TVLAnalyse::GroupSummarised(int method)
         m_tables.rawStarts, m_pairCounts, [&runKey](quint32 p) { return runKey[p]; },
         [&](std::size_t i, quint32 pair) {
             const quint32 answer = raw[i].answer;
-            return std::array<quint64, 2>{keys.key(classOf[pair], answer), (quint64(pair) << answerBits) | answer};
+            return std::array<quint64, 2>{keys.key(classOf[pair], answer),
+                                          (quint64(pair) << answerBits) | answer};
         },
         [&](auto recordAt, auto payloadAt, auto, std::size_t n) {
             const auto answerAt = [&payloadAt, answerMask](std::size_t place) {
@@ -1403,7 +1418,8 @@ void TVLAnalyse::GroupEachAnswer(int method)
     };
     if (method == 5)
         sortByBuckets<2>(
-            m_tables.rawStarts, m_pairCounts, [&pairs](quint32 p) { return pairs[p].session->rank; }, keyOf, store);
+            m_tables.rawStarts, m_pairCounts, [&pairs](quint32 p) { return pairs[p].session->rank; }, keyOf,
+            store);
     else
         sortByBuckets<2>(
             m_tables.rawStarts, m_pairCounts, [](quint32) { return 0; }, keyOf, store,
@@ -1529,7 +1545,8 @@ void TVLAnalyse::OrderGroupedRecords()
             [&](auto visit) {
                 for (std::size_t i = 0; i < n; ++i) {
                     const TVLGroupedEntry& e = grouped[i];
-                    visit(i, std::array<quint64, 4>{sessionRank[e.pair], grouping(e.grouping), questionKey[e.pair], 0});
+                    visit(i, std::array<quint64, 4>{sessionRank[e.pair], grouping(e.grouping),
+                                                    questionKey[e.pair], 0});
                 }
             },
             same, apply, scratch);

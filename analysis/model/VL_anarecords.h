@@ -261,7 +261,8 @@ inline TVLRawIntegralRecord MakeRecord(const TVLRecordTables& tables, const TVLR
     return {pair.session, pair.question, &tables.texts[e.answer], e.grouping};
 }
 
-inline TVLGroupedIntegralRecord MakeRecord(const TVLRecordTables& tables, const TVLGroupedEntry& e, std::size_t)
+inline TVLGroupedIntegralRecord MakeRecord(const TVLRecordTables& tables, const TVLGroupedEntry& e,
+                                           std::size_t)
 {
     const TVLRecordPair& pair = tables.groupedPairs[e.pair];
     return {{pair.session, pair.question, &tables.texts[e.answer], e.grouping}, e.count, pair.run};
@@ -287,7 +288,10 @@ public:
         const_iterator() = default;
         const_iterator(const TVLRecordList* list, std::size_t i) : m_list(list), m_i(i) {}
         Record operator*() const { return (*m_list)[m_i]; }
-        Record operator[](difference_type d) const { return (*m_list)[std::size_t(difference_type(m_i) + d)]; }
+        Record operator[](difference_type d) const
+        {
+            return (*m_list)[std::size_t(difference_type(m_i) + d)];
+        }
         const_iterator& operator++()
         {
             ++m_i;

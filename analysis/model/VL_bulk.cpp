@@ -49,7 +49,8 @@ void* BulkAllocate(std::size_t bytes)
     // Mapped on a huge-page boundary, so that every whole huge page of the block can be one; the
     // rest of the block stays in small pages, touched only where written.
     const std::size_t size = mapped(bytes);
-    void* reserved = mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* reserved =
+        mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (reserved == MAP_FAILED)
         throw std::bad_alloc();
     const auto start = reinterpret_cast<std::uintptr_t>(reserved);

@@ -144,7 +144,10 @@ public:
         reuse(BulkPieces(memory.first, memory.second, ChunkBytes));
     }
     // Blocks of one huge page each, as releaseBlocks gives them.
-    void reuse(const std::vector<void*>& blocks) { m_spare.insert(m_spare.end(), blocks.begin(), blocks.end()); }
+    void reuse(const std::vector<void*>& blocks)
+    {
+        m_spare.insert(m_spare.end(), blocks.begin(), blocks.end());
+    }
     // Empties the array and hands its whole blocks to the caller, who frees or reuses them.
     std::vector<void*> releaseBlocks()
     {

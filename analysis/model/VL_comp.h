@@ -178,7 +178,8 @@ template <typename T, typename A, typename Less> void StableMergeSort(std::vecto
 // share costs one counting pass and no move, and words already in order cost one comparison each.
 // `spare` is scratch of at least n words (grown when smaller); the two may trade places.
 template <typename Word>
-void RadixSortWords(TBulkBuffer<Word>& words, TBulkBuffer<Word>& spare, std::size_t n, unsigned low, unsigned high)
+void RadixSortWords(TBulkBuffer<Word>& words, TBulkBuffer<Word>& spare, std::size_t n, unsigned low,
+                    unsigned high)
 {
     if (n < 2 || high <= low)
         return;

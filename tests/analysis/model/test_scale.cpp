@@ -81,7 +81,8 @@ template <typename Word> void checkRadixSort(unsigned keyBits, std::size_t n, un
     RadixSortWords(words, spare, n, placeBits, placeBits + keyBits);
     std::vector<std::size_t> expected(n);
     std::iota(expected.begin(), expected.end(), std::size_t(0));
-    std::stable_sort(expected.begin(), expected.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     for (std::size_t i = 0; i < n; ++i)
         ASSERT_EQ(std::size_t(words[i] & ((Word(1) << placeBits) - 1)), expected[i]) << "place " << i;
 }
@@ -169,15 +170,25 @@ protected:
             .question("D", "D", "When?")
             .question("T", "N", "Same text?");
         std::mt19937 rng(2024);
-        const QStringList texts{"Very satisfied",        "Very satisfied indeed", "K\u00f6ln", "Koln", "Yes",
-                                "yes",                   "\u00e9t\u00e9",           "",        "   ",  "Very"};
+        const QStringList texts{"Very satisfied",
+                                "Very satisfied indeed",
+                                "K\u00f6ln",
+                                "Koln",
+                                "Yes",
+                                "yes",
+                                "\u00e9t\u00e9",
+                                "",
+                                "   ",
+                                "Very"};
         const QStringList dates{"02/01/2003", "2/1/2003", "15/12/2002", "31/12/2002", "1/1/03", "01/02/2003"};
         for (const char* session : {"B", "A", "\u00c4"}) {
             std::vector<vltest::AnswerRow> rows;
             for (int r = 0; r < 600; ++r) {
                 const int grouping = int(rng() % 700) - 50;
                 const int number = int(rng() % 400) - 100;
-                rows.push_back({grouping, "N", rng() % 5 == 0 ? QStringLiteral("0%1").arg(number) : QString::number(number)});
+                rows.push_back(
+                    {grouping, "N",
+                     rng() % 5 == 0 ? QStringLiteral("0%1").arg(number) : QString::number(number)});
                 rows.push_back({grouping, "C", texts[int(rng() % unsigned(texts.size()))]});
                 rows.push_back({grouping, "D", dates[int(rng() % unsigned(dates.size()))]});
                 rows.push_back({grouping, "T", QString::number(rng() % 9)});
@@ -237,7 +248,8 @@ protected:
         QStringList out;
         for (std::size_t head = 0; head < sorted.size();) {
             std::size_t end = head + 1;
-            while (end < sorted.size() && sorted[end].QuestionIndicator() == sorted[head].QuestionIndicator() &&
+            while (end < sorted.size() &&
+                   sorted[end].QuestionIndicator() == sorted[head].QuestionIndicator() &&
                    (method == 3 || sorted[end].SessionIndicator() == sorted[head].SessionIndicator()))
                 ++end;
             qint64 sum = 0;
@@ -279,8 +291,8 @@ protected:
         std::stable_sort(sorted.begin(), sorted.end(), less);
         QStringList out;
         for (const TVLGroupedIntegralRecord& r : sorted)
-            out << QStringList{r.SessionIndicator(), r.QuestionIndicator(), QString::number(r.Grouping), r.Answer(),
-                               QString::number(r.Count)}
+            out << QStringList{r.SessionIndicator(), r.QuestionIndicator(), QString::number(r.Grouping),
+                               r.Answer(), QString::number(r.Count)}
                        .join(QLatin1Char('|'));
         return out;
     }
@@ -297,7 +309,8 @@ TEST_F(LargeRunTest, SummarisingMethodsGiveThePlainGroupingFieldByField)
         for (const int method : {1, 2, 3}) {
             const auto analysis = run(method, 0, types);
             ASSERT_GT(analysis->RawRecords().size(), 7000u);
-            EXPECT_EQ(fields(analysis->GetGroupedRecords()), summarised(analysis->RawRecords(), method, types))
+            EXPECT_EQ(fields(analysis->GetGroupedRecords()),
+                      summarised(analysis->RawRecords(), method, types))
                 << "method " << method << (types ? " with" : " without") << " data types";
         }
     }
@@ -323,7 +336,8 @@ TEST_F(LargeRunTest, EachAnswerMethodsAndEveryOrderSortAsTheirPredicates)
         for (const int method : {1, 3, 4, 6}) {
             const auto grouped = run(method, 0, types);
             const TVLGroupedRecords& base = grouped->GetGroupedRecords();
-            const std::string where = "method " + std::to_string(method) + (types ? " with" : " without") + " types";
+            const std::string where =
+                "method " + std::to_string(method) + (types ? " with" : " without") + " types";
             EXPECT_EQ(keys(run(method, 1, types)->GetGroupedRecords()),
                       sortedBy(base, LessOrderSessionQuestionIdAnswer{types}))
                 << where;
@@ -342,9 +356,11 @@ TEST_F(LargeRunTest, EachAnswerMethodsAndEveryOrderSortAsTheirPredicates)
             EXPECT_EQ(keys(run(method, 6, types)->GetGroupedRecords()),
                       sortedBy(base, LessOrderSessionGroupingQuestion{}))
                 << where;
-            EXPECT_EQ(keys(run(method, 7, types)->GetGroupedRecords()), sortedBy(base, LessOrderGroupingQuestionId{}))
+            EXPECT_EQ(keys(run(method, 7, types)->GetGroupedRecords()),
+                      sortedBy(base, LessOrderGroupingQuestionId{}))
                 << where;
-            EXPECT_EQ(keys(run(method, 8, types)->GetGroupedRecords()), sortedBy(base, LessOrderGroupingQuestion{}))
+            EXPECT_EQ(keys(run(method, 8, types)->GetGroupedRecords()),
+                      sortedBy(base, LessOrderGroupingQuestion{}))
                 << where;
         }
     }
