@@ -30,6 +30,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -50,6 +51,7 @@
 #include "analysis/model/VL_outfile.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_layout.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/report/report.h"
 #include "platform/system/tempfiles.h"
@@ -1457,15 +1459,15 @@ int outputs()
         return grid.SaveCsv(path);
     });
 
-    // The normal report as the preview lays it out.
-    TformQRPVLOutputNormal report;
-    report.analysis = &analysis;
-    report.previousBreakValue = analysis.FirstBreakValue(0);
-    report.separatorText = QStringLiteral("-");
-    report.QRLabelReportQuestionnaireName->text = QStringLiteral("Questionnaire \"Bench\"");
+    // The normal report as the preview lays it out. The run stays the bench's own: the report is
+    // handed it without taking a share.
+    TformQRPVLOutputNormal report(globalSettings,
+                                  std::shared_ptr<const TVLAnalyse>(std::shared_ptr<void>(), &analysis));
+    report.setSeparator(QStringLiteral("-"));
+    report.setTitle(QStringLiteral("Questionnaire \"Bench\""));
     const double before = residentMb();
     auto t = Clock::now();
-    vl::ReportPager pages(*report.QuickRepOutputNormal);
+    vl::ReportPager pages(report.report());
     if (!pages.page(0))
         die("the report has no first page");
     const double firstPage = since(t);
@@ -1480,7 +1482,6 @@ int outputs()
         firstPage * 1000, n, allPages, allPages * 1000 / n, pages.keptPositions());
     std::printf("resident memory: %.1f MB before, %.1f MB after the first page, %.1f MB after the last\n",
                 before, afterFirst, residentMb());
-    report.analysis = nullptr;
     return 0;
 }
 
