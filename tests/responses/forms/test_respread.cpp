@@ -468,8 +468,10 @@ TEST_F(RespReadTest, ReadingThousandsOfFilesHeldTheWindowWithoutRepaintOrRunning
                 return;
             ++turns;
             tableOpenThroughout = tableOpenThroughout && data.cdsTableQuestionnaireSession->isActive();
-            if (countsSeen.isEmpty() || countsSeen.last() != dialog.statusText())
-                countsSeen << dialog.statusText();
+            // The bar is blank until the first file is read: the running count starts there.
+            const QString shown = dialog.statusText();
+            if (!shown.isEmpty() && (countsSeen.isEmpty() || countsSeen.last() != shown))
+                countsSeen << shown;
             if (turns == 1) {
                 // Neither the button nor its handler starts a second read under the first.
                 const int before = int(boxes.messages().size());
