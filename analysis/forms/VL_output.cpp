@@ -74,7 +74,7 @@ void produceGrid(TVLAnalyse& analysis, TformVLanalyse& form)
 void produceChart(TVLAnalyse& analysis, TformVLanalyse& form)
 {
     const TVLGroupedRecords& records = analysis.GetGroupedRecords();
-    TformGraphic window(&form, 0, form.groupingMethod == 1);
+    TformGraphic window(&form, 0, form.groupingMethod == 1, globalSettings);
     for (const TVLRecordRun& run : SessionQuestionRuns(records)) {
         QStringList labels;
         QStringList counts;

@@ -18,7 +18,7 @@ class TformGraphicBlockEdit : public TGraphicFileEditor
     Q_OBJECT
 
 public:
-    TformGraphicBlockEdit(QWidget* owner, const QString& fileName);
+    TformGraphicBlockEdit(QWidget* owner, const QString& fileName, const TGlobalSettings& settings);
     ~TformGraphicBlockEdit() override;
 
     QGroupBox* groupboxQuestion = nullptr;
@@ -68,8 +68,8 @@ private:
 // Loads a graphic block file into a new block editor owned by the given form, shows it modally
 // and frees it. A file that cannot be read or is not a valid graphic block is reported and no
 // editor is shown.
-void openGraphicBlockEditor(const QString& fileName, QWidget* owner);
+void openGraphicBlockEditor(const QString& fileName, QWidget* owner, const TGlobalSettings& settings);
 
 // "Edit Graphic Bl&ock": asks for a graphic block file in folderGraphicFiles and opens it in the
 // block editor.
-void actionAppGraphicBlockEditExecute(QWidget* owner);
+void actionAppGraphicBlockEditExecute(QWidget* owner, const TGlobalSettings& settings);

@@ -15,7 +15,7 @@ class TformGraphicEdit : public TGraphicFileEditor, public TGraphicPanelsForm
     Q_OBJECT
 
 public:
-    TformGraphicEdit(QWidget* owner, const QString& fileName);
+    TformGraphicEdit(QWidget* owner, const QString& fileName, const TGlobalSettings& settings);
     ~TformGraphicEdit() override;
 
     QGroupBox* groupboxOptions = nullptr;
@@ -43,4 +43,4 @@ private:
 // "&Edit Graphic": asks for a graphic file in folderGraphicFiles, reads its header and shows it
 // in the graphic editor owned by the given window. A file that cannot be read or whose header is
 // not valid is reported and no editor is shown.
-void actionAppGraphicEditExecute(QWidget* owner);
+void actionAppGraphicEditExecute(QWidget* owner, const TGlobalSettings& settings);

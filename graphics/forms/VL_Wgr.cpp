@@ -18,7 +18,7 @@
 #include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_GBed.h"
 #include "graphics/forms/VL_gblocklist.h"
-#include "graphics/forms/VL_showgraphic.h"
+#include "graphics/forms/VL_graphicview.h"
 #include "graphics/model/VL_gassembly.h"
 #include "platform/gui/modal.h"
 #include "platform/system/dialogs.h"
@@ -31,10 +31,11 @@ const QColor kPurple(0x80, 0x00, 0x80);
 
 } // namespace
 
-TformGraphicWizard::TformGraphicWizard(QWidget* owner)
-    : TWizardDialog(owner,
-                    {QStringLiteral("Graphic File"), QStringLiteral("Options"), QStringLiteral("Graphic Blocks")},
-                    150)
+TformGraphicWizard::TformGraphicWizard(QWidget* owner, const TGlobalSettings& settings)
+    : TWizardDialog(
+          owner,
+          {QStringLiteral("Graphic File"), QStringLiteral("Options"), QStringLiteral("Graphic Blocks")}, 150),
+      m_settings(settings)
 {
     setObjectName(QStringLiteral("formGraphicWizard"));
     setWindowTitle(QStringLiteral("Assemble a new Graphic"));
@@ -144,6 +145,7 @@ void TformGraphicWizard::build()
     }
 
     takePanels(options, blocks);
+    blocks->openBlock = [this](const QString& path) { openGraphicBlockEditor(path, this, m_settings); };
 
     addNavigationButtons();
 
@@ -162,8 +164,8 @@ void TformGraphicWizard::build()
 
 void TformGraphicWizard::FormCreate()
 {
-    m_blockFolder = globalSettings.folderGraphicFiles;
-    blocks->includeFolder = globalSettings.folderGraphicFiles;
+    m_blockFolder = m_settings.folderGraphicFiles;
+    blocks->includeFolder = m_settings.folderGraphicFiles;
     showBlockFolder(m_blockFolder);
     showPage(FilePage);
 }
@@ -213,7 +215,7 @@ bool TformGraphicWizard::checkFilePage()
 {
     using Fault = TGraphicFileNameCheck::Fault;
     const TGraphicFileNameCheck check =
-        checkGraphicFileName(EditGraphicFileGraphicFile->text(), globalSettings.folderGraphicFiles);
+        checkGraphicFileName(EditGraphicFileGraphicFile->text(), m_settings.folderGraphicFiles);
     EditGraphicFileGraphicFile->setText(check.fileName);
     if (check.fault != Fault::None) {
         ShowError(QString::fromLatin1(check.fault == Fault::Name ? GRAPHIC_FILE_NAME_MISSING
@@ -264,7 +266,7 @@ void TformGraphicWizard::SpeedButtonGraphicFileGraphicFileClick()
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Save;
     request.caption = QStringLiteral("Create a new Graphic File");
-    request.folder = globalSettings.folderGraphicFiles;
+    request.folder = m_settings.folderGraphicFiles;
     request.fileName = EditGraphicFileGraphicFile->text();
     request.filter = QStringLiteral("Graphic Files (*.vlg)");
     request.defaultSuffix = QStringLiteral("vlg");
@@ -292,14 +294,13 @@ void TformGraphicWizard::menuitemOpenFileatCursorClick()
 {
     const QString path = selectedAvailableBlock();
     if (!path.isEmpty())
-        openGraphicBlockEditor(path, this);
+        openGraphicBlockEditor(path, this, m_settings);
 }
 
 void TformGraphicWizard::menuitemChangeGraphicBlockDirectoryClick()
 {
-    const std::optional<QString> folder =
-        vl::dialogs().chooseFolder(QStringLiteral("Change Graphic Block Directory"), m_blockFolder,
-                                   vl::FolderChoice::Existing);
+    const std::optional<QString> folder = vl::dialogs().chooseFolder(
+        QStringLiteral("Change Graphic Block Directory"), m_blockFolder, vl::FolderChoice::Existing);
     if (!folder || folder->isEmpty() || !QFileInfo(*folder).isDir())
         return;
     showBlockFolder(*folder);
@@ -322,7 +323,7 @@ void TformGraphicWizard::RzBitBtnFinishClick()
     }
     finished = true;
     // The chart opens over the wizard, which goes when the chart is closed.
-    ShowGraphicFile(fileName, nullptr);
+    ShowGraphicFile(fileName, parentWidget(), m_settings);
     accept();
 }
 
@@ -334,12 +335,12 @@ bool TformGraphicWizard::FormCloseQuery()
                     QStringLiteral("Close new Graphic Wizard"), true);
 }
 
-void actionAppAssembleGraphicExecute(QWidget* owner)
+void actionAppAssembleGraphicExecute(QWidget* owner, const TGlobalSettings& settings)
 {
     std::unique_ptr<TformGraphicWizard> wizard;
     {
         vl::HourglassCursor hourglass;
-        wizard = std::make_unique<TformGraphicWizard>(owner);
+        wizard = std::make_unique<TformGraphicWizard>(owner, settings);
     }
     // The hourglass ends before the wizard shows: the wizard is for the user to work in.
     vl::showModal(*wizard);

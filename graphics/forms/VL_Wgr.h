@@ -12,6 +12,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QToolButton;
+struct TGlobalSettings;
 
 // The graphic wizard: three pages ask for the new graphic file's name, the chart options and the
 // graphic block files; Finish writes the graphic file and draws it.
@@ -24,7 +25,8 @@ public:
     static constexpr int OptionsPage = 1;
     static constexpr int BlocksPage = 2;
 
-    explicit TformGraphicWizard(QWidget* owner);
+    // The settings give the graphic files folder and what the chart window reads.
+    TformGraphicWizard(QWidget* owner, const TGlobalSettings& settings);
     ~TformGraphicWizard() override;
 
     // Set by a successful Finish; the wizard then closes without asking.
@@ -66,8 +68,9 @@ private:
     void showBlockFolder(const QString& folder);
     bool checkFilePage();
 
+    const TGlobalSettings& m_settings;
     QString m_blockFolder;
 };
 
 // "&Assemble Graphic": shows the graphic wizard owned by the given window.
-void actionAppAssembleGraphicExecute(QWidget* owner);
+void actionAppAssembleGraphicExecute(QWidget* owner, const TGlobalSettings& settings);

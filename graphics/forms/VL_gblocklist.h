@@ -53,6 +53,8 @@ public:
     std::function<QString(const QString&)> resolvePath;
     // Called after each list operation that changed something, and after every Delete all.
     std::function<void()> onChanged;
+    // Opens a listed block (resolved) in the block editor; a double-click does nothing when not set.
+    std::function<void(const QString&)> openBlock;
 
     QStringList paths() const;
     void setPaths(const QStringList& paths);

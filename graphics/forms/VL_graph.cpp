@@ -135,8 +135,9 @@ QSpinBox* makeSpinner(QToolBar* bar, const QString& name, const QString& hint, i
 
 } // namespace
 
-TformGraphic::TformGraphic(QWidget* owner, int chartTypeValue, bool joinTitlesValue)
-    : QDialog(owner), chartType(chartTypeValue), joinTitles(joinTitlesValue)
+TformGraphic::TformGraphic(QWidget* owner, int chartTypeValue, bool joinTitlesValue,
+                           const TGlobalSettings& settings)
+    : QDialog(owner), chartType(chartTypeValue), joinTitles(joinTitlesValue), m_settings(settings)
 {
     veloraInitResources();
     setObjectName(QStringLiteral("formGraphic"));
@@ -308,8 +309,8 @@ void TformGraphic::refreshChart()
 void TformGraphic::FormCreate()
 {
     // The margins are percent of the page, the settings' numbers taken as they are.
-    chart().printMargins = QMargins(globalSettings.leftMargin, globalSettings.topMargin,
-                                    globalSettings.rightMargin, globalSettings.bottomMargin);
+    chart().printMargins = QMargins(m_settings.leftMargin, m_settings.topMargin, m_settings.rightMargin,
+                                    m_settings.bottomMargin);
 }
 
 void TformGraphic::showEvent(QShowEvent* event)
@@ -604,7 +605,7 @@ void TformGraphic::ToolButtonSaveClick()
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Save;
     request.caption = QStringLiteral("Save the current Graphic to File");
-    request.folder = globalSettings.folderOutputFiles;
+    request.folder = m_settings.folderOutputFiles;
     request.fileName = QString();
     request.filter = bitmapType + QStringLiteral(";;") + vectorType;
     request.defaultSuffix = QStringLiteral("bmp");
@@ -616,8 +617,9 @@ void TformGraphic::ToolButtonSaveClick()
     // The chosen picture type decides the format; only a seam that cannot tell the type leaves
     // it to the name's extension.
     const QString suffix = QFileInfo(fileName).suffix();
-    const bool vector = chosenType == vectorType ||
-                        (chosenType != bitmapType && suffix.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0);
+    const bool vector =
+        chosenType == vectorType ||
+        (chosenType != bitmapType && suffix.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0);
     if (suffix.isEmpty())
         fileName += vector ? QStringLiteral(".svg") : QStringLiteral(".bmp");
     const bool saved = vector ? chart().saveSvg(fileName, pictureSize(), windowTitle())

@@ -21,6 +21,7 @@ class QSpinBox;
 class QToolBar;
 class QToolButton;
 class TChartWidget;
+struct TGlobalSettings;
 
 // The chart window: draws its series records as a bar, pie, line or point chart and offers
 // the tool bar to retitle it, place and fill the legend, move the marks, switch 3D, print, save
@@ -29,7 +30,8 @@ class TformGraphic : public QDialog
 {
     Q_OBJECT
 public:
-    TformGraphic(QWidget* owner, int chartType, bool joinTitles);
+    // The settings give the print margins and the folder pictures are saved in.
+    TformGraphic(QWidget* owner, int chartType, bool joinTitles, const TGlobalSettings& settings);
     ~TformGraphic() override;
 
     // A record from the lists; uses none of the window's state.
@@ -126,5 +128,6 @@ private:
     QPrinter& printer();
     void refreshChart();
 
+    const TGlobalSettings& m_settings;
     std::unique_ptr<QPrinter> m_printer;
 };

@@ -13,13 +13,17 @@
 #include <QSvgRenderer>
 #include <QToolButton>
 
+#include "frame/model/VL_data.h"
 #include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_chartwidget.h"
 #include "graphics/model/VL_gfile.h"
 #include "graphics/forms/VL_graph.h"
+#include "graphics/forms/VL_graphicview.h"
 #include "graphics/forms/VL_showgraphic.h"
 #include "platform/gui/modal.h"
 #include "platform/system/scripteddialogs.h"
+#include "tests/frame/support/testcontext.h"
+#include "tests/frame/support/testframe.h"
 #include "tests/graphics/graphicfixtures.h"
 
 namespace {
@@ -110,7 +114,7 @@ protected:
 
 TEST_F(ShowGraphicTest, SeriesLayoutGivesOneTitledSeriesPerBlock)
 {
-    ShowGraphicFile(graphic("0", "0", "0", {a, b, c}));
+    ShowGraphicFile(graphic("0", "0", "0", {a, b, c}), nullptr, globalSettings);
     ASSERT_EQ(seen.shown, 1);
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(seen.caption, "Graphic of Graphic file 'g.vlg'");
@@ -131,7 +135,7 @@ TEST_F(ShowGraphicTest, SeriesLayoutGivesOneTitledSeriesPerBlock)
 
 TEST_F(ShowGraphicTest, PillarLayoutGivesUntitledSeriesLabelledWithTheBlockLegends)
 {
-    ShowGraphicFile(graphic("1", "0", "1", {a, b, c}));
+    ShowGraphicFile(graphic("1", "0", "1", {a, b, c}), nullptr, globalSettings);
     ASSERT_EQ(seen.shown, 1);
     EXPECT_EQ(seen.seriesTitles, (QStringList{"", "", ""}));
     EXPECT_EQ(seen.values[1], (QList<qint32>{2, 0, 7})); // a missing entry is 0 with an empty label
@@ -156,7 +160,7 @@ TEST_F(ShowGraphicTest, PillarSeriesHoldEveryBlockTimesTheLongestBlock)
     QStringList paths{longBlock};
     for (int k = 0; k < 99; ++k)
         paths << c;
-    ShowGraphicFile(graphic("1", "0", "1", paths));
+    ShowGraphicFile(graphic("1", "0", "1", paths), nullptr, globalSettings);
     ASSERT_EQ(seen.shown, 1);
     ASSERT_EQ(seen.values.size(), 300u);
     EXPECT_EQ(seen.points, 300 + 99 * 2);
@@ -177,7 +181,7 @@ TEST_F(ShowGraphicTest, ChartTypeChoosesTheSeriesKind)
                                          TSeriesKind::Point};
     for (int type = 0; type < 4; ++type) {
         seen = Seen();
-        ShowGraphicFile(graphic("0", QString::number(type), "1", {a}));
+        ShowGraphicFile(graphic("0", QString::number(type), "1", {a}), nullptr, globalSettings);
         ASSERT_EQ(seen.kinds.size(), 1u) << type;
         EXPECT_EQ(seen.kinds[0], kinds[std::size_t(type)]) << type;
         EXPECT_FALSE(seen.spinnerEnabled) << "one series: the spinner is off";
@@ -186,7 +190,7 @@ TEST_F(ShowGraphicTest, ChartTypeChoosesTheSeriesKind)
 
 TEST_F(ShowGraphicTest, BlockFileIsA3DBarChartTitledWithItsQuestion)
 {
-    ShowGraphicBlock(c);
+    ShowGraphicBlock(c, nullptr, globalSettings);
     ASSERT_EQ(seen.shown, 1);
     EXPECT_EQ(seen.caption, "Graphic of Graphic Block 'c.vlb'");
     EXPECT_EQ(seen.title, QStringList{"Third?"});
@@ -206,12 +210,15 @@ TEST_F(ShowGraphicTest, ModelFailuresShowTheirTextAndNoWindow)
         QString text;
     };
     const std::vector<Case> cases{
-        {[&] { ShowGraphicBlock(zero); }, "This is not a valid Graphic Block file!"},
-        {[&] { ShowGraphicBlock(dir.filePath("none.vlb")); }, "This is not a valid Graphic Block file!"},
-        {[&] { ShowGraphicFile(dir.filePath("none.vlg")); }, "The Graphic file cannot be opened!"},
-        {[&] { ShowGraphicFile(graphic("2", "0", "1", {a})); }, "This is not a valid Graphic file!"},
+        {[&] { ShowGraphicBlock(zero, nullptr, globalSettings); }, "This is not a valid Graphic Block file!"},
+        {[&] { ShowGraphicBlock(dir.filePath("none.vlb"), nullptr, globalSettings); },
+         "This is not a valid Graphic Block file!"},
+        {[&] { ShowGraphicFile(dir.filePath("none.vlg"), nullptr, globalSettings); },
+         "The Graphic file cannot be opened!"},
+        {[&] { ShowGraphicFile(graphic("2", "0", "1", {a}), nullptr, globalSettings); },
+         "This is not a valid Graphic file!"},
         {[&] {
-             ShowGraphicFile(graphic("0", "0", "1", {a, zero}));
+             ShowGraphicFile(graphic("0", "0", "1", {a, zero}), nullptr, globalSettings);
          },
          "This is not a valid Graphic Block file!"},
     };
@@ -231,7 +238,7 @@ TEST_F(ShowGraphicTest, OpenActionsAskInTheGraphicFolderAndDrawTheChoice)
 {
     globalSettings.folderGraphicFiles = dir.path();
     dialogs.answerFiles(QStringList{graphic("0", "1", "1", {a, b})});
-    actionAppGraphicOpenExecute();
+    actionAppGraphicOpenExecute(nullptr, globalSettings);
     ASSERT_EQ(seen.shown, 1);
     EXPECT_EQ(seen.kinds.size(), 2u);
     ASSERT_FALSE(dialogs.shown().empty());
@@ -241,24 +248,28 @@ TEST_F(ShowGraphicTest, OpenActionsAskInTheGraphicFolderAndDrawTheChoice)
 
     dialogs.clearRecord();
     dialogs.answerFiles(QStringList{a});
-    actionAppGraphicBlockOpenExecute();
+    actionAppGraphicBlockOpenExecute(nullptr, globalSettings);
     EXPECT_EQ(seen.shown, 2);
     EXPECT_EQ(dialogs.shown()[0].caption, "Open a Graphic Block");
     EXPECT_TRUE(dialogs.shown()[0].filter.contains("*.vlb"));
 
     dialogs.answerFiles(std::nullopt);
-    actionAppGraphicOpenExecute();
+    actionAppGraphicOpenExecute(nullptr, globalSettings);
     EXPECT_EQ(seen.shown, 2); // cancelled: nothing drawn
 }
 
 TEST_F(ShowGraphicTest, OwnerOrTheMainWindowOwnsTheChartWindow)
 {
-    QWidget mainWindow;
-    mainWindow.setObjectName("formMain");
-    ShowGraphicBlock(a);
+    // A chart opened from the main window's action belongs to the frame's window.
+    vltest::TestFrame frame;
+    TdataMain data;
+    ConnectGraphics(vltest::programContext(frame, data));
+    QWidget& mainWindow = frame.window;
+    dialogs.answerFiles(QStringList{a});
+    frame.trigger("actionAppGraphicBlockOpen");
     EXPECT_EQ(seen.parent, &mainWindow);
     QWidget editor;
-    ShowGraphicBlock(a, &editor);
+    ShowGraphicBlock(a, &editor, globalSettings);
     EXPECT_EQ(seen.parent, &editor);
 }
 
@@ -268,7 +279,7 @@ class ChartWindowTest : public ::testing::Test
 protected:
     void open(int chartType, bool joinTitles, int records)
     {
-        form = std::make_unique<TformGraphic>(nullptr, chartType, joinTitles);
+        form = std::make_unique<TformGraphic>(nullptr, chartType, joinTitles, globalSettings);
         for (int i = 0; i < records; ++i)
             form->records.push_back(TformGraphic::makeGraphicRecord(QStringLiteral("S%1").arg(i + 1),
                                                                     QStringLiteral("Q%1").arg(i + 7),
@@ -555,10 +566,14 @@ TEST_F(ChartWindowTest, EveryToolBarPictureHasAGreyDisabledForm)
             continue; // no picture, or the tool bar's own extension button
         SCOPED_TRACE(button->objectName().toStdString());
         ++pictures;
-        const QImage normal =
-            button->icon().pixmap(QSize(24, 24), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage disabled =
-            button->icon().pixmap(QSize(24, 24), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage normal = button->icon()
+                                  .pixmap(QSize(24, 24), QIcon::Normal)
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_ARGB32);
+        const QImage disabled = button->icon()
+                                    .pixmap(QSize(24, 24), QIcon::Disabled)
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_ARGB32);
         EXPECT_NE(normal, disabled);
         bool coloured = false;
         bool faded = true;
