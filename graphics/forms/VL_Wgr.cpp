@@ -47,102 +47,9 @@ TformGraphicWizard::~TformGraphicWizard() = default;
 
 void TformGraphicWizard::build()
 {
-    QWidget* area = nullptr;
-
-    TabSheetGraphicFile = makePage(
-        "TabSheetGraphicFile", FilePage,
-        QStringLiteral(
-            "Please enter the filename as well as the location of the newly to be created Graphic File "
-            "(*.vlg)"),
-        area);
-    {
-        auto* grid = new QGridLayout(area);
-        EditGraphicFileGraphicFile = new QLineEdit(area);
-        EditGraphicFileGraphicFile->setObjectName(QStringLiteral("EditGraphicFileGraphicFile"));
-        auto* label = new QLabel(QStringLiteral("Graphic &File:"), area);
-        label->setBuddy(EditGraphicFileGraphicFile);
-        SpeedButtonGraphicFileGraphicFile = new QToolButton(area);
-        SpeedButtonGraphicFileGraphicFile->setObjectName(QStringLiteral("SpeedButtonGraphicFileGraphicFile"));
-        SpeedButtonGraphicFileGraphicFile->setToolTip(QStringLiteral("Select"));
-        SpeedButtonGraphicFileGraphicFile->setStatusTip(
-            QStringLiteral("Select the filename and location of the new Graphic File"));
-        SpeedButtonGraphicFileGraphicFile->setIcon(veloraIcon(QStringLiteral("folder")));
-        SpeedButtonGraphicFileGraphicFile->setAutoRaise(true);
-        grid->addWidget(label, 0, 0);
-        grid->addWidget(EditGraphicFileGraphicFile, 0, 1);
-        grid->addWidget(SpeedButtonGraphicFileGraphicFile, 0, 2);
-        grid->setRowStretch(1, 1);
-    }
-
-    TabSheetOptions = makePage("TabSheetOptions", OptionsPage,
-                               QStringLiteral("Please complete some characteristics of the Graphic"), area);
-    {
-        auto* box = new QVBoxLayout(area);
-        box->setContentsMargins(0, 0, 0, 0);
-        options = new TGraphicOptionsPanel(area);
-        box->addWidget(options);
-    }
-
-    TabSheetGraphicBlocks = makePage(
-        "TabSheetGraphicBlocks", BlocksPage,
-        QStringLiteral("Finally, select the Graphic Blocks that you want to include in this Graphic"), area);
-    {
-        auto* row = new QHBoxLayout(area);
-        row->setContentsMargins(0, 0, 0, 0);
-        RzFileListBoxGraphicBlocksAvailableGraphicBlocks = new QListWidget(area);
-        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setObjectName(
-            QStringLiteral("RzFileListBoxGraphicBlocksAvailableGraphicBlocks"));
-        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setSelectionMode(
-            QAbstractItemView::SingleSelection);
-        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setFont(QFont(QStringLiteral("Tahoma")));
-        {
-            QPalette palette = RzFileListBoxGraphicBlocksAvailableGraphicBlocks->palette();
-            palette.setColor(QPalette::Text, kPurple);
-            RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setPalette(palette);
-        }
-        row->addWidget(RzFileListBoxGraphicBlocksAvailableGraphicBlocks, 2);
-
-        popupmenuGraphicBlocks = new QMenu(this);
-        popupmenuGraphicBlocks->setObjectName(QStringLiteral("popupmenuGraphicBlocks"));
-        menuitemOpenFileatCursor = popupmenuGraphicBlocks->addAction(QStringLiteral("&Open File at Cursor"));
-        menuitemOpenFileatCursor->setObjectName(QStringLiteral("menuitemOpenFileatCursor"));
-        menuitemChangeGraphicBlockDirectory =
-            popupmenuGraphicBlocks->addAction(QStringLiteral("Change Graphic Block &Directory"));
-        menuitemChangeGraphicBlockDirectory->setObjectName(
-            QStringLiteral("menuitemChangeGraphicBlockDirectory"));
-        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(RzFileListBoxGraphicBlocksAvailableGraphicBlocks, &QWidget::customContextMenuRequested, this,
-                [this](const QPoint& pos) {
-                    popupmenuGraphicBlocks->exec(
-                        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->mapToGlobal(pos));
-                });
-
-        auto* addColumn = new QVBoxLayout;
-        addColumn->addStretch(1);
-        RzToolbarButtonGraphicBlocksAdd = new QToolButton(area);
-        RzToolbarButtonGraphicBlocksAdd->setObjectName(QStringLiteral("RzToolbarButtonGraphicBlocksAdd"));
-        RzToolbarButtonGraphicBlocksAdd->setToolTip(
-            QStringLiteral("Add the selected Graphic Block to the List"));
-        RzToolbarButtonGraphicBlocksAdd->setStatusTip(RzToolbarButtonGraphicBlocksAdd->toolTip());
-        RzToolbarButtonGraphicBlocksAdd->setIcon(veloraIcon(QStringLiteral("insert")));
-        RzToolbarButtonGraphicBlocksAdd->setIconSize(QSize(24, 24));
-        RzToolbarButtonGraphicBlocksAdd->setAutoRaise(true);
-        addColumn->addWidget(RzToolbarButtonGraphicBlocksAdd);
-        addColumn->addStretch(1);
-        row->addLayout(addColumn);
-
-        auto* chosenColumn = new QVBoxLayout;
-        LabelGraphicBlocks = new QLabel(QStringLiteral("Graphic Blocks"), area);
-        LabelGraphicBlocks->setObjectName(QStringLiteral("LabelGraphicBlocks"));
-        QPalette palette = LabelGraphicBlocks->palette();
-        palette.setColor(QPalette::WindowText, kNavy);
-        LabelGraphicBlocks->setPalette(palette);
-        chosenColumn->addWidget(LabelGraphicBlocks);
-        blocks = new TGraphicBlockListPanel(
-            area, QStringLiteral("Include a Graphic Block from an external directory"));
-        chosenColumn->addWidget(blocks, 1);
-        row->addLayout(chosenColumn, 3);
-    }
+    buildFilePage();
+    buildOptionsPage();
+    buildBlocksPage();
 
     takePanels(options, blocks);
     blocks->openBlock = [this](const QString& path) { openGraphicBlockEditor(path, this, m_settings); };
@@ -160,6 +67,114 @@ void TformGraphicWizard::build()
             [this] { menuitemChangeGraphicBlockDirectoryClick(); });
 
     resize(561, 401);
+}
+
+void TformGraphicWizard::buildFilePage()
+{
+    QWidget* area = nullptr;
+    TabSheetGraphicFile = makePage(
+        "TabSheetGraphicFile", FilePage,
+        QStringLiteral(
+            "Please enter the filename as well as the location of the newly to be created Graphic File "
+            "(*.vlg)"),
+        area);
+    auto* grid = new QGridLayout(area);
+    EditGraphicFileGraphicFile = new QLineEdit(area);
+    EditGraphicFileGraphicFile->setObjectName(QStringLiteral("EditGraphicFileGraphicFile"));
+    auto* label = new QLabel(QStringLiteral("Graphic &File:"), area);
+    label->setBuddy(EditGraphicFileGraphicFile);
+    SpeedButtonGraphicFileGraphicFile = new QToolButton(area);
+    SpeedButtonGraphicFileGraphicFile->setObjectName(QStringLiteral("SpeedButtonGraphicFileGraphicFile"));
+    SpeedButtonGraphicFileGraphicFile->setToolTip(QStringLiteral("Select"));
+    SpeedButtonGraphicFileGraphicFile->setStatusTip(
+        QStringLiteral("Select the filename and location of the new Graphic File"));
+    SpeedButtonGraphicFileGraphicFile->setIcon(veloraIcon(QStringLiteral("folder")));
+    SpeedButtonGraphicFileGraphicFile->setAutoRaise(true);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(EditGraphicFileGraphicFile, 0, 1);
+    grid->addWidget(SpeedButtonGraphicFileGraphicFile, 0, 2);
+    grid->setRowStretch(1, 1);
+}
+
+void TformGraphicWizard::buildOptionsPage()
+{
+    QWidget* area = nullptr;
+    TabSheetOptions = makePage("TabSheetOptions", OptionsPage,
+                               QStringLiteral("Please complete some characteristics of the Graphic"), area);
+    auto* box = new QVBoxLayout(area);
+    box->setContentsMargins(0, 0, 0, 0);
+    options = new TGraphicOptionsPanel(area);
+    box->addWidget(options);
+}
+
+// The available blocks of the block folder at the left, the Add button, the chosen blocks.
+void TformGraphicWizard::buildBlocksPage()
+{
+    QWidget* area = nullptr;
+    TabSheetGraphicBlocks = makePage(
+        "TabSheetGraphicBlocks", BlocksPage,
+        QStringLiteral("Finally, select the Graphic Blocks that you want to include in this Graphic"), area);
+    auto* row = new QHBoxLayout(area);
+    row->setContentsMargins(0, 0, 0, 0);
+    buildAvailableBlocks(area, row);
+    auto* addColumn = new QVBoxLayout;
+    addColumn->addStretch(1);
+    RzToolbarButtonGraphicBlocksAdd = new QToolButton(area);
+    RzToolbarButtonGraphicBlocksAdd->setObjectName(QStringLiteral("RzToolbarButtonGraphicBlocksAdd"));
+    RzToolbarButtonGraphicBlocksAdd->setToolTip(QStringLiteral("Add the selected Graphic Block to the List"));
+    RzToolbarButtonGraphicBlocksAdd->setStatusTip(RzToolbarButtonGraphicBlocksAdd->toolTip());
+    RzToolbarButtonGraphicBlocksAdd->setIcon(veloraIcon(QStringLiteral("insert")));
+    RzToolbarButtonGraphicBlocksAdd->setIconSize(QSize(24, 24));
+    RzToolbarButtonGraphicBlocksAdd->setAutoRaise(true);
+    addColumn->addWidget(RzToolbarButtonGraphicBlocksAdd);
+    addColumn->addStretch(1);
+    row->addLayout(addColumn);
+
+    buildChosenBlocks(area, row);
+}
+
+void TformGraphicWizard::buildAvailableBlocks(QWidget* area, QHBoxLayout* row)
+{
+    RzFileListBoxGraphicBlocksAvailableGraphicBlocks = new QListWidget(area);
+    RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setObjectName(
+        QStringLiteral("RzFileListBoxGraphicBlocksAvailableGraphicBlocks"));
+    RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setSelectionMode(QAbstractItemView::SingleSelection);
+    RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setFont(QFont(QStringLiteral("Tahoma")));
+    {
+        QPalette palette = RzFileListBoxGraphicBlocksAvailableGraphicBlocks->palette();
+        palette.setColor(QPalette::Text, kPurple);
+        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setPalette(palette);
+    }
+    row->addWidget(RzFileListBoxGraphicBlocksAvailableGraphicBlocks, 2);
+
+    popupmenuGraphicBlocks = new QMenu(this);
+    popupmenuGraphicBlocks->setObjectName(QStringLiteral("popupmenuGraphicBlocks"));
+    menuitemOpenFileatCursor = popupmenuGraphicBlocks->addAction(QStringLiteral("&Open File at Cursor"));
+    menuitemOpenFileatCursor->setObjectName(QStringLiteral("menuitemOpenFileatCursor"));
+    menuitemChangeGraphicBlockDirectory =
+        popupmenuGraphicBlocks->addAction(QStringLiteral("Change Graphic Block &Directory"));
+    menuitemChangeGraphicBlockDirectory->setObjectName(QStringLiteral("menuitemChangeGraphicBlockDirectory"));
+    RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RzFileListBoxGraphicBlocksAvailableGraphicBlocks, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) {
+                popupmenuGraphicBlocks->exec(
+                    RzFileListBoxGraphicBlocksAvailableGraphicBlocks->mapToGlobal(pos));
+            });
+}
+
+void TformGraphicWizard::buildChosenBlocks(QWidget* area, QHBoxLayout* row)
+{
+    auto* chosenColumn = new QVBoxLayout;
+    LabelGraphicBlocks = new QLabel(QStringLiteral("Graphic Blocks"), area);
+    LabelGraphicBlocks->setObjectName(QStringLiteral("LabelGraphicBlocks"));
+    QPalette palette = LabelGraphicBlocks->palette();
+    palette.setColor(QPalette::WindowText, kNavy);
+    LabelGraphicBlocks->setPalette(palette);
+    chosenColumn->addWidget(LabelGraphicBlocks);
+    blocks = new TGraphicBlockListPanel(area,
+                                        QStringLiteral("Include a Graphic Block from an external directory"));
+    chosenColumn->addWidget(blocks, 1);
+    row->addLayout(chosenColumn, 3);
 }
 
 void TformGraphicWizard::FormCreate()

@@ -7,6 +7,7 @@
 #include "graphics/model/VL_gfile.h"
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -62,6 +63,11 @@ public:
 
 private:
     void build();
+    void buildFilePage();
+    void buildOptionsPage();
+    void buildBlocksPage();
+    void buildAvailableBlocks(QWidget* area, QHBoxLayout* row);
+    void buildChosenBlocks(QWidget* area, QHBoxLayout* row);
     void showPage(int page) override;
     bool pageAccepted() override;
     // Lists the block files of the folder and selects the first one.

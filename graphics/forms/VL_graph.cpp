@@ -145,7 +145,25 @@ TformGraphic::TformGraphic(QWidget* owner, int chartTypeValue, bool joinTitlesVa
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
+    buildToolBar(layout);
+    ChartGraphic = new TChartWidget(this);
+    ChartGraphic->setObjectName(QStringLiteral("ChartGraphic"));
+    layout->addWidget(ChartGraphic, 1);
 
+    buildFooter(layout);
+
+    TVLChart& c = chart();
+    c.titleLines = QStringList{QString()};
+    c.view3D = true;
+    c.bottomAxisLabelStyle = TAxisLabelStyle::Value;
+
+    connectControls();
+    FormCreate();
+}
+
+// The tool bar: title, copy and save; the legend; the marks; printing; 3D.
+void TformGraphic::buildToolBar(QVBoxLayout* layout)
+{
     ToolBarGraphic = new QToolBar(this);
     ToolBarGraphic->setObjectName(QStringLiteral("ToolBarGraphic"));
     ToolBarGraphic->setIconSize(QSize(24, 24));
@@ -162,6 +180,27 @@ TformGraphic::TformGraphic(QWidget* owner, int chartTypeValue, bool joinTitlesVa
                                 QStringLiteral("save"), QStringLiteral("Save"));
     ToolBarGraphic->addSeparator();
 
+    buildLegendButtons();
+    RzSpinnerSeries = makeSpinner(
+        ToolBarGraphic, QStringLiteral("RzSpinnerSeries"),
+        QStringLiteral("Define the Answer Series whose Answer labels are to be repositioned"), 1, 1, 1);
+    RzSpinnerArrowLength =
+        makeSpinner(ToolBarGraphic, QStringLiteral("RzSpinnerArrowLength"),
+                    QStringLiteral("Adjust the position of the Answer labels in the Graphic"), 0, 1000, 20);
+    ToolBarGraphic->addSeparator();
+
+    buildPrintButtons();
+    CheckBox3D = new QCheckBox(QStringLiteral("&3D"), ToolBarGraphic);
+    CheckBox3D->setObjectName(QStringLiteral("CheckBox3D"));
+    CheckBox3D->setToolTip(QStringLiteral("View the Graphic in 3D mode"));
+    CheckBox3D->setStatusTip(CheckBox3D->toolTip());
+    CheckBox3D->setChecked(true);
+    ToolBarGraphic->addWidget(CheckBox3D);
+}
+
+// The legend's place and contents, each a button with its menu of choices.
+void TformGraphic::buildLegendButtons()
+{
     ToolButtonLegendAlignment = makeButton(ToolBarGraphic, QStringLiteral("ToolButtonLegendAlignment"),
                                            QStringLiteral("Change the position of the Graphic Legend"),
                                            QStringLiteral("legend"), QStringLiteral("Legend"));
@@ -199,15 +238,11 @@ TformGraphic::TformGraphic(QWidget* owner, int chartTypeValue, bool joinTitlesVa
     ToolButtonLegendStyle->setMenu(PopupMenuLegendStyle);
     ToolButtonLegendStyle->setPopupMode(QToolButton::MenuButtonPopup);
     ToolBarGraphic->addSeparator();
+}
 
-    RzSpinnerSeries = makeSpinner(
-        ToolBarGraphic, QStringLiteral("RzSpinnerSeries"),
-        QStringLiteral("Define the Answer Series whose Answer labels are to be repositioned"), 1, 1, 1);
-    RzSpinnerArrowLength =
-        makeSpinner(ToolBarGraphic, QStringLiteral("RzSpinnerArrowLength"),
-                    QStringLiteral("Adjust the position of the Answer labels in the Graphic"), 0, 1000, 20);
-    ToolBarGraphic->addSeparator();
-
+// Portrait or landscape, print the graphic, print the window.
+void TformGraphic::buildPrintButtons()
+{
     ToolButtonPortrait = makeButton(ToolBarGraphic, QStringLiteral("ToolButtonPortrait"),
                                     QStringLiteral("Set the the Graphic to print in Portrait"),
                                     QStringLiteral("portrait"), QStringLiteral("Portrait"));
@@ -229,18 +264,11 @@ TformGraphic::TformGraphic(QWidget* owner, int chartTypeValue, bool joinTitlesVa
                                      QStringLiteral("Print the Screen containing the Graphic"),
                                      QStringLiteral("printform"), QStringLiteral("Print Screen"));
     ToolBarGraphic->addSeparator();
+}
 
-    CheckBox3D = new QCheckBox(QStringLiteral("&3D"), ToolBarGraphic);
-    CheckBox3D->setObjectName(QStringLiteral("CheckBox3D"));
-    CheckBox3D->setToolTip(QStringLiteral("View the Graphic in 3D mode"));
-    CheckBox3D->setStatusTip(CheckBox3D->toolTip());
-    CheckBox3D->setChecked(true);
-    ToolBarGraphic->addWidget(CheckBox3D);
-
-    ChartGraphic = new TChartWidget(this);
-    ChartGraphic->setObjectName(QStringLiteral("ChartGraphic"));
-    layout->addWidget(ChartGraphic, 1);
-
+// Under the chart: the print resolution between printer and screen, and Close.
+void TformGraphic::buildFooter(QVBoxLayout* layout)
+{
     auto* bottom = new QHBoxLayout;
     auto* printerLabel = new QLabel(QStringLiteral("Printer Resolution"), this);
     TrackBarPrintResolution = new QSlider(Qt::Horizontal, this);
@@ -263,12 +291,10 @@ TformGraphic::TformGraphic(QWidget* owner, int chartTypeValue, bool joinTitlesVa
     bottom->addSpacing(16);
     bottom->addWidget(RzBitBtnClose);
     layout->addLayout(bottom);
+}
 
-    TVLChart& c = chart();
-    c.titleLines = QStringList{QString()};
-    c.view3D = true;
-    c.bottomAxisLabelStyle = TAxisLabelStyle::Value;
-
+void TformGraphic::connectControls()
+{
     connect(RzBitBtnClose, &QPushButton::clicked, this, &TformGraphic::RzBitBtnCloseClick);
     connect(ToolButtonGraphTitle, &QToolButton::clicked, this, &TformGraphic::ToolButtonGraphTitleClick);
     connect(ToolButtonCopy, &QToolButton::clicked, this, &TformGraphic::ToolButtonCopyClick);
@@ -283,8 +309,6 @@ TformGraphic::TformGraphic(QWidget* owner, int chartTypeValue, bool joinTitlesVa
     connect(ToolButtonPrintGraphic, &QToolButton::clicked, this, &TformGraphic::ToolButtonPrintGraphicClick);
     connect(ToolButtonPrintForm, &QToolButton::clicked, this, &TformGraphic::ToolButtonPrintFormClick);
     connect(CheckBox3D, &QCheckBox::toggled, this, &TformGraphic::CheckBox3DClick);
-
-    FormCreate();
 }
 
 TformGraphic::~TformGraphic() = default;

@@ -20,6 +20,7 @@ class QSlider;
 class QSpinBox;
 class QToolBar;
 class QToolButton;
+class QVBoxLayout;
 class TChartWidget;
 struct TGlobalSettings;
 
@@ -122,6 +123,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildToolBar(QVBoxLayout* layout);
+    void buildLegendButtons();
+    void buildPrintButtons();
+    void buildFooter(QVBoxLayout* layout);
+    void connectControls();
     std::vector<TChartSeries*>& seriesOfKind();
     void showLegendRight();
     QSize pictureSize() const;
