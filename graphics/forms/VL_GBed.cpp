@@ -291,6 +291,14 @@ void TformGraphicBlockEdit::RzBitBtnRunClick()
     ShowGraphicBlock(fileName, this, settings());
 }
 
+void TformGraphicBlockEdit::fill(const TGraphicBlock& block)
+{
+    editQuestionID->setText(block.legend);
+    memoQuestion->setPlainText(block.question);
+    for (qsizetype i = 0; i < block.answers->size(); ++i)
+        appendPair(block.answers->at(i), block.counts->at(i));
+}
+
 void openGraphicBlockEditor(const QString& fileName, QWidget* owner, const TGlobalSettings& settings)
 {
     TGraphicBlock block;
@@ -304,10 +312,7 @@ void openGraphicBlockEditor(const QString& fileName, QWidget* owner, const TGlob
         return;
     }
     TformGraphicBlockEdit editor(owner, fileName, settings);
-    editor.editQuestionID->setText(block.legend);
-    editor.memoQuestion->setPlainText(block.question);
-    for (qsizetype i = 0; i < block.answers->size(); ++i)
-        editor.appendPair(block.answers->at(i), block.counts->at(i));
+    editor.fill(block);
     vl::showModal(editor);
 }
 

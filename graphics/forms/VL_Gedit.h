@@ -18,9 +18,6 @@ public:
     TformGraphicEdit(QWidget* owner, const QString& fileName, const TGlobalSettings& settings);
     ~TformGraphicEdit() override;
 
-    QGroupBox* groupboxOptions = nullptr;
-    QGroupBox* groupboxGraphicBlocks = nullptr;
-
     // Fills the controls from a graphic file's header.
     void fill(const TGraphicFileHeader& header);
 
@@ -37,6 +34,9 @@ protected:
     bool saveFile() override;
 
 private:
+    QGroupBox* groupboxOptions = nullptr;
+    QGroupBox* groupboxGraphicBlocks = nullptr;
+
     void build();
 };
 

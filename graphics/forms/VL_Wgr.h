@@ -33,18 +33,6 @@ public:
     // Set by a successful Finish; the wizard then closes without asking.
     bool finished = false;
 
-    QWidget* TabSheetGraphicFile = nullptr;
-    QWidget* TabSheetOptions = nullptr;
-    QWidget* TabSheetGraphicBlocks = nullptr;
-    QLineEdit* EditGraphicFileGraphicFile = nullptr;
-    QToolButton* SpeedButtonGraphicFileGraphicFile = nullptr;
-    QListWidget* RzFileListBoxGraphicBlocksAvailableGraphicBlocks = nullptr;
-    QMenu* popupmenuGraphicBlocks = nullptr;
-    QAction* menuitemOpenFileatCursor = nullptr;
-    QAction* menuitemChangeGraphicBlockDirectory = nullptr;
-    QToolButton* RzToolbarButtonGraphicBlocksAdd = nullptr;
-    QLabel* LabelGraphicBlocks = nullptr;
-
     // The folder the available-block list shows.
     QString blockFolder() const { return m_blockFolder; }
     // The full path of the selected available block file; empty when none is selected.
@@ -62,6 +50,18 @@ public:
     void RzBitBtnFinishClick() override;
 
 private:
+    QWidget* TabSheetGraphicFile = nullptr;
+    QWidget* TabSheetOptions = nullptr;
+    QWidget* TabSheetGraphicBlocks = nullptr;
+    QLineEdit* EditGraphicFileGraphicFile = nullptr;
+    QToolButton* SpeedButtonGraphicFileGraphicFile = nullptr;
+    QListWidget* RzFileListBoxGraphicBlocksAvailableGraphicBlocks = nullptr;
+    QMenu* popupmenuGraphicBlocks = nullptr;
+    QAction* menuitemOpenFileatCursor = nullptr;
+    QAction* menuitemChangeGraphicBlockDirectory = nullptr;
+    QToolButton* RzToolbarButtonGraphicBlocksAdd = nullptr;
+    QLabel* LabelGraphicBlocks = nullptr;
+
     void build();
     void buildFilePage();
     void buildOptionsPage();

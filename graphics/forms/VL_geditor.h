@@ -20,17 +20,17 @@ public:
 
     QString fileName;
 
-    QPushButton* RzBitBtnOK = nullptr;
-    QPushButton* RzBitBtnApply = nullptr;
-    QPushButton* RzBitBtnRun = nullptr;
-    QPushButton* RzBitBtnCancel = nullptr;
-
     virtual void FormShow() = 0;
     void RzBitBtnOKClick();
     void RzBitBtnApplyClick();
     virtual void RzBitBtnRunClick() = 0;
 
 protected:
+    QPushButton* RzBitBtnOK = nullptr;
+    QPushButton* RzBitBtnApply = nullptr;
+    QPushButton* RzBitBtnRun = nullptr;
+    QPushButton* RzBitBtnCancel = nullptr;
+
     // The settings give the graphic files folder and what the chart windows read.
     TGraphicFileEditor(QWidget* owner, const QString& fileName, const TGlobalSettings& settings);
 

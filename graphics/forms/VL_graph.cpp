@@ -608,6 +608,12 @@ void TformGraphic::CheckBox3DClick()
     refreshChart();
 }
 
+void TformGraphic::setLegendButtonsEnabled(bool enabled)
+{
+    ToolButtonLegendAlignment->setEnabled(enabled);
+    ToolButtonLegendStyle->setEnabled(enabled);
+}
+
 void TformGraphic::setView3D(bool on)
 {
     CheckBox3D->setChecked(on);

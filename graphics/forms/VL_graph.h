@@ -66,6 +66,50 @@ public:
     std::vector<TVLGraphicRecord> records;
     QStringList axisLabels;
 
+    // Handlers, in the order the window uses them.
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void buildSeries();
+    void freeSeries();
+    void setCustomAxisLabels(int valueIndex, QString& labelText) const;
+    void RzBitBtnCloseClick();
+    void ToolButtonGraphTitleClick();
+    void ToolButtonLegendAlignmentClick();
+    void changeLegend(QAction* item);
+    void ToolButtonLegendStyleClick();
+    void changeContents(QAction* item);
+    void RzSpinnerSeriesChange();
+    void RzSpinnerArrowLengthChange();
+    void ToolButtonPrintGraphicClick();
+    void ToolButtonPrintFormClick();
+    void CheckBox3DClick();
+    void ToolButtonSaveClick();
+    void ToolButtonCopyClick();
+
+    // Sets the chart's 3D view and the box together.
+    void setView3D(bool on);
+    // Whether the user may place the legend and choose what it shows.
+    void setLegendButtonsEnabled(bool enabled);
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildToolBar(QVBoxLayout* layout);
+    void buildLegendButtons();
+    void buildPrintButtons();
+    void buildFooter(QVBoxLayout* layout);
+    void connectControls();
+    std::vector<TChartSeries*>& seriesOfKind();
+    void showLegendRight();
+    QSize pictureSize() const;
+    QPrinter& printer();
+    void refreshChart();
+
+    const TGlobalSettings& m_settings;
     QToolBar* ToolBarGraphic;
     QToolButton* ToolButtonGraphTitle;
     QToolButton* ToolButtonCopy;
@@ -92,48 +136,5 @@ public:
     QAction* legendAuto;
     QAction* legendQuestions;
     QAction* legendAnswers;
-
-    // Handlers, in the order the window uses them.
-    void FormCreate();
-    void FormShow();
-    bool FormCloseQuery();
-    void buildSeries();
-    void freeSeries();
-    void setCustomAxisLabels(int valueIndex, QString& labelText) const;
-    void RzBitBtnCloseClick();
-    void ToolButtonGraphTitleClick();
-    void ToolButtonLegendAlignmentClick();
-    void changeLegend(QAction* item);
-    void ToolButtonLegendStyleClick();
-    void changeContents(QAction* item);
-    void RzSpinnerSeriesChange();
-    void RzSpinnerArrowLengthChange();
-    void ToolButtonPrintGraphicClick();
-    void ToolButtonPrintFormClick();
-    void CheckBox3DClick();
-    void ToolButtonSaveClick();
-    void ToolButtonCopyClick();
-
-    // Sets the chart's 3D view and the box together.
-    void setView3D(bool on);
-
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void buildToolBar(QVBoxLayout* layout);
-    void buildLegendButtons();
-    void buildPrintButtons();
-    void buildFooter(QVBoxLayout* layout);
-    void connectControls();
-    std::vector<TChartSeries*>& seriesOfKind();
-    void showLegendRight();
-    QSize pictureSize() const;
-    QPrinter& printer();
-    void refreshChart();
-
-    const TGlobalSettings& m_settings;
     std::unique_ptr<QPrinter> m_printer;
 };

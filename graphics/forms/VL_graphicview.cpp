@@ -48,8 +48,7 @@ void ShowGraphicFile(const QString& fileName, QWidget* owner, const TGlobalSetti
         form->setView3D(data.threeD);
         if (data.layout == 1) {
             form->chart().legendVisible = false;
-            form->ToolButtonLegendAlignment->setEnabled(false);
-            form->ToolButtonLegendStyle->setEnabled(false);
+            form->setLegendButtonsEnabled(false);
             for (const TGraphicBlock& block : data.blocks)
                 form->axisLabels.append(block.legend);
             form->chart().bottomAxisLabelStyle = TAxisLabelStyle::Text;

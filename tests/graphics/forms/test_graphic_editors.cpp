@@ -34,13 +34,7 @@
 
 namespace {
 
-template <typename T> T* child(QWidget& form, const char* name)
-{
-    T* found = form.findChild<T*>(QLatin1String(name));
-    if (found == nullptr)
-        ADD_FAILURE() << "no control " << name;
-    return found;
-}
+using vltest::child;
 
 void click(QWidget& form, const char* name)
 {
@@ -122,14 +116,14 @@ protected:
                 seen.values.push_back(values);
             }
             if (form.chart().seriesCount() >= 2) {
-                form.RzSpinnerSeries->setValue(1);
-                form.RzSpinnerArrowLength->setValue(0);
-                form.RzSpinnerSeries->setValue(2);
-                form.RzSpinnerSeries->setValue(1);
-                seen.arrowOnComingBack = form.RzSpinnerArrowLength->value();
+                vltest::child<QSpinBox>(form, "RzSpinnerSeries")->setValue(1);
+                vltest::child<QSpinBox>(form, "RzSpinnerArrowLength")->setValue(0);
+                vltest::child<QSpinBox>(form, "RzSpinnerSeries")->setValue(2);
+                vltest::child<QSpinBox>(form, "RzSpinnerSeries")->setValue(1);
+                seen.arrowOnComingBack = vltest::child<QSpinBox>(form, "RzSpinnerArrowLength")->value();
                 seen.marksOnComingBack = form.chart().seriesAt(0)->marksVisible;
             }
-            form.RzBitBtnClose->click();
+            vltest::child<QPushButton>(form, "RzBitBtnClose")->click();
         });
     }
     QStringList messageTexts() const
@@ -457,7 +451,7 @@ TEST_P(ChosenListOperations, MoveAndRemoveEntries)
     header.blockPaths = QStringList{"a", "b", "c"};
     editor.fill(header);
     editor.show();
-    ASSERT_FALSE(editor.RzBitBtnApply->isEnabled());
+    ASSERT_FALSE(child<QPushButton>(editor, "RzBitBtnApply")->isEnabled());
     QListWidget* list = child<QListWidget>(editor, "ListBoxGraphicBlocksSelectedGraphicBlocks");
     if (c.selected < 0)
         list->clearSelection();
@@ -466,7 +460,7 @@ TEST_P(ChosenListOperations, MoveAndRemoveEntries)
     click(editor, c.button);
     EXPECT_EQ(items(list), c.expected);
     EXPECT_EQ(selectedRow(list), c.selectedAfter);
-    EXPECT_EQ(editor.RzBitBtnApply->isEnabled(), c.ran);
+    EXPECT_EQ(child<QPushButton>(editor, "RzBitBtnApply")->isEnabled(), c.ran);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -810,7 +804,7 @@ TEST_F(BlockEditorTest, MovesAndStepsOverThePairs)
             EXPECT_EQ(order, row.order);
         }
         // Moving pairs leaves Apply as it was; OK writes the new order all the same.
-        EXPECT_FALSE(editor.RzBitBtnApply->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(editor, "RzBitBtnApply")->isEnabled());
         click(dialog, "RzBitBtnOK");
         EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     });
