@@ -19,7 +19,6 @@
 #include "tests/support/testsupport.h"
 #include "tests/analysis/analysisfixture.h"
 #include "tests/graphics/graphicfixtures.h"
-#include "tests/support/findchild.h"
 
 namespace {
 
