@@ -22,11 +22,12 @@ void SnapshotBox::publish(ServerSnapshot snapshot)
     m_current.swap(next);
 }
 
-ResponseHandler::ResponseHandler(std::shared_ptr<SnapshotBox> box, ClockFunction clock)
-    : m_box(std::move(box)), m_clock(std::move(clock)), m_failed(std::make_shared<const std::string>(postFailedPage()))
+ResponseHandler::ResponseHandler(std::shared_ptr<SnapshotBox> box, ClockFunction clock,
+                                 std::shared_ptr<ResponseFileWriter> writer)
+    : m_box(std::move(box)), m_clock(std::move(clock)),
+      m_writer(writer ? std::move(writer) : sharedResponseFileWriter()),
+      m_failed(std::make_shared<const std::string>(postFailedPage()))
 {
-    if (!m_clock)
-        m_clock = [] { return QDateTime::currentDateTime(); };
 }
 
 HttpResponse ResponseHandler::handle(const HttpRequest& request)
@@ -39,7 +40,7 @@ HttpResponse ResponseHandler::handle(const HttpRequest& request)
 
     const std::shared_ptr<const std::string>& failed = m_failed;
     try {
-        const QDateTime now = m_clock();
+        const LocalTime now = m_clock ? localTimeOf(m_clock()) : localTimeNow();
         const std::string_view target = request.target;
         const std::size_t mark = target.find('?');
         const std::string_view query = mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
@@ -49,7 +50,7 @@ HttpResponse ResponseHandler::handle(const HttpRequest& request)
         if (fields.empty()) {
             if (settings->outputFolder.isEmpty() || !QFileInfo(settings->outputFolder).isDir())
                 return {200, failed};
-        } else if (!writeResponseFile(settings->outputFolder, now, fields)) {
+        } else if (!m_writer->write(settings->outputFolder, now, fields)) {
             return {200, failed};
         }
     } catch (...) {
@@ -58,9 +59,10 @@ HttpResponse ResponseHandler::handle(const HttpRequest& request)
     return {200, settings->reply ? settings->replyPage : settings->interfacePage};
 }
 
-ResponseServer::ResponseServer(ResponseHandler::ClockFunction clock, HttpLimits limits)
+ResponseServer::ResponseServer(ResponseHandler::ClockFunction clock, HttpLimits limits,
+                               std::shared_ptr<ResponseFileWriter> writer)
     : m_box(std::make_shared<SnapshotBox>()),
-      m_http(std::make_shared<ResponseHandler>(m_box, std::move(clock)), limits)
+      m_http(std::make_shared<ResponseHandler>(m_box, std::move(clock), std::move(writer)), limits)
 {
 }
 

@@ -1,6 +1,14 @@
 // The server core without sockets: form decoding, built pages, response files and settings.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -147,6 +155,228 @@ TEST(ResponseFile, FailsWithoutAnExistingFolder)
     const QString file = dir.filePath(QStringLiteral("file"));
     ASSERT_TRUE(vltest::writeFile(file, "x"));
     EXPECT_FALSE(vx::writeResponseFile(file, when, {"a=1"}));
+}
+
+TEST(ResponseFile, BaseNamesAreTheLocalTimeToTheMillisecond)
+{
+    const std::pair<vx::LocalTime, std::string> cases[] = {
+        {{2026, 3, 4, 5, 6, 7, 89}, "20260304-050607089"},
+        {{2026, 12, 31, 23, 59, 59, 999}, "20261231-235959999"},
+        {{2027, 1, 1, 0, 0, 0, 0}, "20270101-000000000"},
+        {{999, 10, 11, 12, 13, 14, 5}, "09991011-121314005"},
+    };
+    for (const auto& [when, name] : cases)
+        EXPECT_EQ(vx::responseFileBaseName(when), name);
+    const QDateTime qt(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
+    EXPECT_EQ(vx::localTimeOf(qt), (vx::LocalTime{2026, 3, 4, 5, 6, 7, 89}));
+}
+
+// The moment a POST names its file by is the local clock as Qt shows it, read more cheaply.
+TEST(ResponseFile, LocalTimeNowIsTheLocalClock)
+{
+    const auto key = [](const vx::LocalTime& t) {
+        return std::make_tuple(t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond);
+    };
+    for (int i = 0; i < 3; ++i) {
+        const vx::LocalTime before = vx::localTimeOf(QDateTime::currentDateTime());
+        const vx::LocalTime now = vx::localTimeNow();
+        const vx::LocalTime after = vx::localTimeOf(QDateTime::currentDateTime());
+        EXPECT_LE(key(before), key(now));
+        EXPECT_LE(key(now), key(after));
+        std::this_thread::sleep_for(std::chrono::milliseconds(600)); // into the next second, past the cache
+    }
+}
+
+// The names in a folder that end in ".vlr", with the inode each names.
+std::map<std::string, ino_t> responseNames(const QString& folder)
+{
+    std::map<std::string, ino_t> names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.ends_with(".vlr"))
+            names[name] = entry->d_ino;
+    }
+    ::closedir(dir);
+    return names;
+}
+
+TEST(ResponseFile, ManyWritesInOneMillisecondEachGetAFileOfTheirOwn)
+{
+    vltest::TempDir dir;
+    vx::ResponseFileWriter writer;
+    const vx::LocalTime when{2026, 3, 4, 5, 6, 7, 89};
+    constexpr int kThreads = 16;
+    constexpr int kEach = 40;
+    std::vector<std::thread> threads;
+    std::atomic<int> failed{0};
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int n = 0; n < kEach; ++n) {
+                if (!writer.write(dir.path(), when, {"a=" + std::to_string(t * kEach + n)}))
+                    ++failed;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failed, 0);
+
+    // The bare name and _1 up to _639, each once, each holding one write whole.
+    std::set<QString> expected{QStringLiteral("20260304-050607089.vlr")};
+    for (int n = 1; n < kThreads * kEach; ++n)
+        expected.insert(QStringLiteral("20260304-050607089_%1.vlr").arg(n));
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(std::set<QString>(files.begin(), files.end()), expected) << "no temporary file is left, no name is missing";
+    std::set<QByteArray> contents;
+    for (const QString& name : files)
+        contents.insert(vltest::readFile(dir.filePath(name)));
+    EXPECT_EQ(contents.size(), std::size_t(kThreads * kEach)) << "no write replaced another";
+    for (int n = 0; n < kThreads * kEach; ++n)
+        EXPECT_TRUE(contents.count("a=" + QByteArray::number(n) + "\r\n")) << n;
+}
+
+TEST(ResponseFile, ANameTakenOutsideTheWriterIsNeverReplaced)
+{
+    vltest::TempDir dir;
+    ASSERT_TRUE(vltest::writeFile(dir.filePath(QStringLiteral("20260304-050607089.vlr")), "other server"));
+    ASSERT_TRUE(vltest::writeFile(dir.filePath(QStringLiteral("20260304-050607089_2.vlr")), "other server 2"));
+    vx::ResponseFileWriter writer;
+    const vx::LocalTime when{2026, 3, 4, 5, 6, 7, 89};
+    QStringList names;
+    for (int n = 0; n < 3; ++n) {
+        const auto path = writer.write(dir.path(), when, {"a=" + std::to_string(n)});
+        ASSERT_TRUE(path);
+        names << QFileInfo(*path).fileName();
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("20260304-050607089_1.vlr"), QStringLiteral("20260304-050607089_3.vlr"),
+                                  QStringLiteral("20260304-050607089_4.vlr")}));
+    EXPECT_EQ(vltest::readFile(dir.filePath(QStringLiteral("20260304-050607089.vlr"))), QByteArray("other server"));
+    EXPECT_EQ(vltest::readFile(dir.filePath(QStringLiteral("20260304-050607089_2.vlr"))), QByteArray("other server 2"));
+}
+
+// What the syncs of a writer saw, in one order of events for all threads.
+struct SyncLog
+{
+    std::mutex mutex;
+    std::atomic<long> clock{0};
+    std::map<ino_t, long> dataSynced;                                  // inode -> when its content was synced
+    std::vector<std::pair<long, std::map<std::string, ino_t>>> folders; // when a folder sync began, the names it found
+    std::vector<long> folderEnded;                                     // when each of them ended
+
+    vx::FileSyncs syncs(const QString& folder)
+    {
+        return {[this](int fd) {
+                    struct stat info {};
+                    ::fstat(fd, &info);
+                    const int error = ::fdatasync(fd) == 0 ? 0 : errno;
+                    std::lock_guard lock(mutex);
+                    dataSynced[info.st_ino] = ++clock;
+                    return error;
+                },
+                [this, folder](int fd) {
+                    std::size_t index = 0;
+                    {
+                        std::lock_guard lock(mutex);
+                        index = folders.size();
+                        folders.emplace_back(++clock, responseNames(folder));
+                        folderEnded.push_back(0);
+                    }
+                    const int error = ::fsync(fd) == 0 ? 0 : errno;
+                    std::lock_guard lock(mutex);
+                    folderEnded[index] = ++clock;
+                    return error;
+                }};
+    }
+};
+
+// A response file's name reaches the disk with a sync of its folder: before the writer returns
+// (so before the POST is answered), after the file's content.
+TEST(ResponseFile, AWrittenFilesNameWasNotYetOnTheDiskWhenTheWriteReturned)
+{
+    vltest::TempDir dir;
+    SyncLog log;
+    vx::ResponseFileWriter writer(log.syncs(dir.path()));
+    constexpr int kThreads = 8;
+    constexpr int kEach = 15;
+    std::mutex mutex;
+    std::vector<std::pair<std::string, long>> returned; // name, when its write returned
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int n = 0; n < kEach; ++n) {
+                const auto path = writer.write(dir.path(), vx::localTimeNow(), {"a=" + std::to_string(t * kEach + n)});
+                const long at = ++log.clock;
+                std::lock_guard lock(mutex);
+                returned.emplace_back(path ? QFileInfo(*path).fileName().toStdString() : std::string(), at);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    ASSERT_EQ(returned.size(), std::size_t(kThreads * kEach));
+    for (const auto& [name, at] : returned) {
+        ASSERT_FALSE(name.empty());
+        bool covered = false;
+        for (std::size_t i = 0; i < log.folders.size() && !covered; ++i)
+            covered = log.folders[i].second.count(name) && log.folderEnded[i] != 0 && log.folderEnded[i] < at;
+        EXPECT_TRUE(covered) << name << ": no folder sync that found it had ended when its write returned";
+    }
+    // Every name a folder sync found named content that was already synced.
+    for (const auto& [began, names] : log.folders) {
+        for (const auto& [name, inode] : names) {
+            ASSERT_TRUE(log.dataSynced.count(inode)) << name;
+            EXPECT_LT(log.dataSynced.at(inode), began) << name;
+        }
+    }
+}
+
+TEST(ResponseFile, WritesThatFinishWhileTheFolderIsSyncedShareTheNextSync)
+{
+    vltest::TempDir dir;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool firstEntered = false;
+    bool released = false;
+    int folderSyncs = 0;
+    vx::ResponseFileWriter writer({{}, [&](int fd) {
+                                       std::unique_lock lock(mutex);
+                                       if (++folderSyncs == 1) {
+                                           firstEntered = true;
+                                           changed.notify_all();
+                                           changed.wait(lock, [&] { return released; });
+                                       }
+                                       return ::fsync(fd) == 0 ? 0 : errno;
+                                   }});
+    const vx::LocalTime when{2026, 3, 4, 5, 6, 7, 89};
+    std::thread first([&] { EXPECT_TRUE(writer.write(dir.path(), when, {"first=1"})); });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return firstEntered; }));
+    }
+    constexpr int kLater = 8;
+    std::vector<std::thread> later;
+    for (int n = 0; n < kLater; ++n)
+        later.emplace_back([&, n] { EXPECT_TRUE(writer.write(dir.path(), when, {"later=" + std::to_string(n)})); });
+    // Every later file is renamed while the first sync is held, and its writer waits.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (responseNames(dir.path()).size() < std::size_t(1 + kLater) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(responseNames(dir.path()).size(), std::size_t(1 + kLater));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(folderSyncs, 1) << "the later writes wait for a sync that begins after their renames";
+        released = true;
+        changed.notify_all();
+    }
+    first.join();
+    for (std::thread& thread : later)
+        thread.join();
+    EXPECT_EQ(folderSyncs, 2) << "one sync for all the writes that finished meanwhile";
 }
 
 // The number of a process that has ended: a child that exits at once, waited for.

@@ -7,7 +7,13 @@
 #include <thread>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "platform/system/errors.h"
 #include "server/core/pages.h"
@@ -36,9 +42,9 @@ const std::string kHeadOnly = "HTTP/1.1 200 OK\r\nContent-Type: text/html; chars
 class ServerTest : public ::testing::Test
 {
 protected:
-    void startServer(vx::HttpLimits limits = {})
+    void startServer(vx::HttpLimits limits = {}, std::shared_ptr<vx::ResponseFileWriter> writer = {})
     {
-        server = std::make_unique<vx::ResponseServer>(vx::ResponseHandler::ClockFunction{}, limits);
+        server = std::make_unique<vx::ResponseServer>(vx::ResponseHandler::ClockFunction{}, limits, std::move(writer));
         server->setOutputFolder(out.path());
         server->setReply(true);
         server->setPages(kInterface, vx::replyPage(QStringLiteral("Thank you for your time.")));
@@ -113,6 +119,94 @@ TEST_F(ServerTest, PostWritesOneResponseFileAndAnswersTheReply)
               QByteArray("ID=ID\r\nID00001=Q1\r\nVL00001=a b&c=d\r\nVL00002=\xC3\xA9t\xC3\xA9\r\n"
                          "SUBMIT=Submit Questionnaire\r\nextra=q+y\r\n"));
     EXPECT_EQ(allFiles(), files) << "no temporary file is left behind";
+}
+
+// The respondent's answer says the response is stored: its file and the file's name are on the
+// disk before it is sent, not only with the file system's next journal commit.
+TEST_F(ServerTest, APostWasAnsweredBeforeItsFilesNameWasOnTheDisk)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool syncing = false;
+    bool released = false;
+    QStringList seenBySync;
+    auto writer = std::make_shared<vx::ResponseFileWriter>(vx::FileSyncs{{}, [&](int fd) {
+        std::unique_lock lock(mutex);
+        seenBySync = QDir(out.path()).entryList({QStringLiteral("*.vlr")}, QDir::Files);
+        syncing = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+        return ::fsync(fd) == 0 ? 0 : errno;
+    }});
+    startServer({}, writer);
+    std::atomic<bool> answered{false};
+    vxtest::Exchange answer;
+    std::thread respondent([&] {
+        answer = roundTrip(port, request("POST", "/", "a=1"), 20000ms);
+        answered = true;
+    });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 20s, [&] { return syncing; })) << "the folder is never synced";
+    }
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(answered) << "answered while the folder sync is still running";
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    respondent.join();
+    EXPECT_EQ(bodyOf(answer.received), vx::replyPage(QStringLiteral("Thank you for your time.")));
+    EXPECT_EQ(seenBySync, responseFiles()) << "the sync covers the renamed file";
+}
+
+TEST_F(ServerTest, ALongReplyToAPostIsSentWhole)
+{
+    startServer();
+    // More than a socket takes at once, so that the POST thread hands the rest to its network thread.
+    std::string reply(8 * 1024 * 1024, 'r');
+    for (std::size_t i = 0; i < reply.size(); i += 1000)
+        reply[i] = static_cast<char>('0' + i / 1000 % 10);
+    server->setPages(kInterface, reply);
+    const auto answer = roundTrip(port, request("POST", "/", "a=1"), 20000ms);
+    EXPECT_EQ(headOf(answer.received), okHead(reply.size()));
+    EXPECT_TRUE(bodyOf(answer.received) == reply) << "a body of " << bodyOf(answer.received).size() << " bytes";
+    EXPECT_EQ(responseFiles().size(), 1);
+}
+
+TEST_F(ServerTest, AClientThatDoesNotTakeItsAnswerIsClosedAtTheWriteLimit)
+{
+    vx::HttpLimits limits;
+    limits.writeTime = 300ms;
+    startServer(limits);
+    server->setPages(std::string(32 * 1024 * 1024, 'p'), std::string());
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    const int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const std::string get = request("GET", "/");
+    ASSERT_EQ(::send(fd, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (server->openConnections() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    while (server->openConnections() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(server->openConnections(), 0) << "the server still holds the connection";
+    // What the client reads now ends before the whole page.
+    std::size_t received = 0;
+    char buffer[65536];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        received += static_cast<std::size_t>(n);
+    ::close(fd);
+    EXPECT_LT(received, 32u * 1024 * 1024);
+    server->setPages(kInterface, std::string());
+    expectServing();
 }
 
 TEST_F(ServerTest, ReplyOffAnswersTheInterfacePageAgain)

@@ -121,6 +121,59 @@ TEST_F(LoadTest, TwoThousandPostsOver32ConnectionsGiveTwoThousandWholeFiles)
     EXPECT_EQ(torn, 0);
 }
 
+TEST(LoadOneMillisecond, PostsInTheSameMillisecondEachGetAFileOfTheirOwn)
+{
+    vltest::TempDir out;
+    const QDateTime moment(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
+    vx::ResponseServer server([moment] { return moment; });
+    server.setOutputFolder(out.path());
+    server.setReply(true);
+    server.setPages("<HTML></HTML>\r\n", vx::replyPage(QStringLiteral("Thank you for your time.")));
+    for (int attempt = 0; attempt < 5 && !server.isActive(); ++attempt) {
+        try {
+            server.start(vxtest::freePort());
+        } catch (const vl::Error&) {
+        }
+    }
+    ASSERT_TRUE(server.isActive());
+    constexpr int kClients = 64;
+    constexpr int kPosts = 640;
+    std::atomic<int> next{0};
+    std::atomic<int> ok{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([&] {
+            for (int n = next++; n < kPosts; n = next++) {
+                const auto answer = vxtest::roundTrip(server.port(), vxtest::request("POST", "/", formBody(n)), 20000ms);
+                ok += vxtest::bodyOf(answer.received) == vx::replyPage(QStringLiteral("Thank you for your time."));
+            }
+        });
+    }
+    for (auto& t : clients)
+        t.join();
+    server.stop(2000ms);
+    EXPECT_EQ(ok, kPosts);
+
+    // The bare name, then _1 and on, every number once: none lost, none replaced.
+    const QDir dir(out.path());
+    QStringList expected{QStringLiteral("20260304-050607089.vlr")};
+    for (int n = 1; n < kPosts; ++n)
+        expected << QStringLiteral("20260304-050607089_%1.vlr").arg(n);
+    QStringList files = dir.entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    expected.sort();
+    EXPECT_EQ(files, expected);
+    std::vector<bool> seen(kPosts, false);
+    for (const QString& name : files) {
+        const QByteArray bytes = vltest::readFile(dir.filePath(name));
+        const QByteArray marker("=answer ");
+        const qsizetype at = bytes.indexOf(marker);
+        const int n = at < 0 ? -1 : bytes.mid(at + marker.size()).split(' ').first().toInt();
+        ASSERT_TRUE(n >= 0 && n < kPosts && !seen[n] && bytes.toStdString() == formFile(n)) << name.toStdString();
+        seen[n] = true;
+    }
+}
+
 // Client sockets that connect and then say nothing; closed with the object.
 class SilentClients
 {
