@@ -72,6 +72,7 @@ struct Network
 
     std::mutex incomingMutex;
     SessionList incoming; // answers a POST thread could not send whole, to be finished here
+    std::atomic<bool> handedOver{false}; // `incoming` may hold some: set before they are armed
     bool stopped = false; // nothing is handed to a stopped thread
 };
 
@@ -361,7 +362,10 @@ public:
     void waitFor(std::uint32_t events)
     {
         if (currentNetwork != &m_home) {
+            // Listed under the lock that the thread takes, once told so, before it looks at its
+            // events: it has the connection before the connection's first event.
             std::unique_lock lock(m_home.incomingMutex);
+            m_home.handedOver.store(true, std::memory_order_release);
             if (m_home.stopped || !arm(events)) {
                 lock.unlock();
                 closeConnection();
@@ -642,9 +646,10 @@ void Run::networkLoop(Network& network)
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
         const int count = ::epoll_wait(network.epoll, events.data(), static_cast<int>(events.size()),
                                        static_cast<int>(std::max<decltype(wait)>(0, wait)));
-        {
+        if (network.handedOver.load(std::memory_order_acquire)) {
             // Answers handed back by POST threads join the waiting ones before their events.
             std::lock_guard lock(network.incomingMutex);
+            network.handedOver.store(false, std::memory_order_relaxed);
             while (!network.incoming.empty()) {
                 network.waiting.splice(network.waiting.end(), network.incoming, network.incoming.begin());
                 network.waiting.back()->listed(std::prev(network.waiting.end()));
