@@ -17,7 +17,7 @@
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_export.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/system/scripteddialogs.h"
 #include "platform/system/textfile.h"
 

@@ -50,11 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         try {
             reader.readResponseLines(QStringLiteral("fuzz.vlr"), 8, lines);
         } catch (const TResponseFileError&) {
-            if (valid || !reader.collectedRecords.empty() || !reader.filesRead.isEmpty())
+            if (valid || !reader.collectedRecords.empty() || !reader.filesRead.isEmpty() ||
+                !reader.fileSpans.empty())
                 std::abort();
             continue;
         }
-        if (!valid || reader.filesRead.size() != 1)
+        // The file's span closes its records, so a read stopped after it keeps them whole.
+        if (!valid || reader.filesRead.size() != 1 || reader.fileSpans.size() != 1 ||
+            reader.fileSpans.front().recordsEnd != reader.collectedRecords.size() ||
+            reader.fileSpans.front().grouping != 8)
             std::abort();
         for (const TResponseRecord& record : reader.collectedRecords) {
             if (record.Grouping != 8 || characters(record.QuestionIndicator) > kResponseIndicatorWidth ||

@@ -12,6 +12,8 @@ RUN_PACKAGES=(
   libgl-dev libxkbcommon-dev libx11-dev
   libboost-dev libjpeg-dev
   fonts-dejavu-core
+  # Tahoma with the Windows font's widths: the windows and the reports are laid out for it.
+  fonts-wine
 )
 
 TEST_PACKAGES=(
@@ -45,6 +47,33 @@ done
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# A fresh machine often runs its own updates at first. apt-get waits for the package database's
+# lock by itself (DPkg::Lock::Timeout), but not for the lock of the package lists that update
+# takes: while another package manager holds a lock, try again every 5 s. Five minutes in all,
+# unless LOCK_WAIT_SECONDS says otherwise.
+LOCK_WAIT_SECONDS="${LOCK_WAIT_SECONDS:-300}"
+apt_get() {
+  local errors deadline=$((SECONDS + LOCK_WAIT_SECONDS)) tries=$((LOCK_WAIT_SECONDS / 5)) rc
+  errors="$(mktemp)"
+  while :; do
+    rc=0
+    $SUDO env DEBIAN_FRONTEND=noninteractive \
+      apt-get -o DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 0)) "$@" 2>"$errors" || rc=$?
+    cat "$errors" >&2
+    if [ $rc -eq 0 ] || ! grep -q 'Could not get lock' "$errors"; then break; fi
+    tries=$((tries - 1))
+    if [ $tries -le 0 ] || [ $SECONDS -ge $deadline ]; then
+      echo "Another package manager has held its lock for $LOCK_WAIT_SECONDS s; run this again when it has finished." >&2
+      break
+    fi
+    echo "Another package manager is at work; waiting for it to finish..." >&2
+    sleep 5
+  done
+  rm -f "$errors"
+  return $rc
+}
+
 echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

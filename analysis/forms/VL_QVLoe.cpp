@@ -3,7 +3,7 @@
 #include <any>
 
 #include "analysis/forms/VL_outputreport.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_text.h"
 
 namespace {
 
@@ -102,8 +102,11 @@ TformQRPVLOutputExtended::TformQRPVLOutputExtended()
                                    AnalysisDetailFont(false, 8, l.heading != nullptr));
         label.background = Qt::white;
         label.alignment = l.right ? Qt::AlignRight : Qt::AlignLeft;
-        // Fixed boxes: a longer text is cut after the lines that fit.
-        label.wordWrap = true;
+        // Fixed boxes: a longer text is cut after the lines that fit. The right-aligned labels
+        // (dates, numbers and their headings) stay on their line instead, set smaller where they
+        // are wider than their box.
+        label.wordWrap = !l.right;
+        label.shrinkToFit = l.right;
         this->*l.label = &label;
     }
     QRShapeBottomLine = &QRBandDetail->addShape(QStringLiteral("QRShapeBottomLine"),

@@ -3,7 +3,7 @@
 #include <any>
 
 #include "analysis/forms/VL_outputreport.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_text.h"
 
 namespace {
 
@@ -26,10 +26,12 @@ struct Column
 };
 
 const Column kColumns[] = {
+    // The grouping column is as wide as the other number columns, which takes its heading and a
+    // grouping number of seven digits; the session column, whose identifiers wrap, gives the room.
     {&TformQRPVLOutputNormal::QRLabelSessionIndicator, "QRLabelSessionIndicator", "Session ID",
-     "QRLabelHeaderSessionIndicator", 2.1, 42.6, false},
-    {&TformQRPVLOutputNormal::QRLabelGrouping, "QRLabelGrouping", "Group", "QRLabelHeaderGrouping", 46.6,
-     10.8, true},
+     "QRLabelHeaderSessionIndicator", 2.1, 38.3, false},
+    {&TformQRPVLOutputNormal::QRLabelGrouping, "QRLabelGrouping", "Group", "QRLabelHeaderGrouping", 42.3,
+     15.1, true},
     {&TformQRPVLOutputNormal::QRLabelQuestionIndicator, "QRLabelQuestionIndicator", "Question ID",
      "QRLabelHeaderQuestionIndicator", 59.3, 42.6, false},
     {&TformQRPVLOutputNormal::QRLabelQuestion, "QRLabelQuestion", "Question", "QRLabelHeaderQuestion", 103.7,
@@ -62,8 +64,10 @@ TformQRPVLOutputNormal::TformQRPVLOutputNormal()
                                     QString(), AnalysisDetailFont(false, 10));
         label.background = Qt::white;
         label.alignment = column.right ? Qt::AlignRight : Qt::AlignLeft;
-        // A long text wraps and the row grows with it.
-        label.wordWrap = true;
+        // A long text wraps and the row grows with it; a number stays on its line, set smaller
+        // where it is wider than its column.
+        label.wordWrap = !column.right;
+        label.shrinkToFit = column.right;
         label.autoStretch = true;
         this->*column.label = &label;
     }

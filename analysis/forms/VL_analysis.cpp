@@ -4,10 +4,11 @@
 #include <QScopeGuard>
 
 #include "analysis/forms/VL_vlana.h"
+#include "frame/base/VL_context.h"
 #include "frame/base/VL_frame.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
 #include "platform/gui/modal.h"
 
 namespace {
@@ -33,11 +34,11 @@ void closeCopy(vl::ClientDataSet& copy)
 
 } // namespace
 
-void ConnectAnalysis(TVeloraFrame& frame, TdataMain&)
+void ConnectAnalysis(const TVeloraContext& context)
 {
-    TVeloraFrame* window = &frame;
-    frame.setHandler(QStringLiteral("actionAppAnalyseQuestionnaire"),
-                     [window] { actionAppAnalyseQuestionnaireExecute(window->frameWindow()); });
+    context.frame.setHandler(QStringLiteral("actionAppAnalyseQuestionnaire"), [context] {
+        actionAppAnalyseQuestionnaireExecute(context.frame.frameWindow());
+    });
 }
 
 void actionAppAnalyseQuestionnaireExecute(QWidget* owner)

@@ -2,13 +2,12 @@
 
 class QWidget;
 
-class TdataMain;
-class TVeloraFrame;
+struct TVeloraContext;
 
 // Entry point of the analysis for the main window.
 
 // Wires the analysis into the program: the main window's Analyse Questionnaire action.
-void ConnectAnalysis(TVeloraFrame& frame, TdataMain& data);
+void ConnectAnalysis(const TVeloraContext& context);
 
 // actionAppAnalyseQuestionnaire: saves the questionnaire's question and session tables, opens
 // their analysis copies, shows the analysis dialog modally and closes the copies again, whatever

@@ -16,7 +16,9 @@
 #include "analysis/model/VL_blockout.h"
 #include "analysis/model/VL_gridmodel.h"
 #include "analysis/model/VL_outfile.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_graph.h"
 #include "platform/gui/modal.h"
 #include "platform/system/tempfiles.h"
@@ -35,7 +37,7 @@ QString questionnaireTitle(const TformVLanalyse& form, const QString& word = QSt
 void produceReport(TVLAnalyse& analysis, TformVLanalyse& form)
 {
     QString title = questionnaireTitle(form);
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return;
     if (form.CheckBoxOutputShowExtendedInformation->isChecked()) {
         TformQRPVLOutputExtended& report = FormQRPVLOutputExtended();
@@ -180,7 +182,7 @@ void produceFile(TVLAnalyse& analysis, TformVLanalyse& form, int destination)
     options.separator = form.EditGroupingSeparator->text();
     if (kind.kind == TVLOutputKind::Html) {
         options.title = questionnaireTitle(form);
-        if (globalSettings.promptReportTitle && !AskReportTitle(options.title))
+        if (!ConfirmReportTitle(globalSettings, options.title))
             return;
     }
     const QString extension = OutputExtension(kind.kind);

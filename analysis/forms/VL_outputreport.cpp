@@ -1,6 +1,6 @@
 #include "analysis/forms/VL_outputreport.h"
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/report/reportstandard.h"
 #include "platform/system/dialogs.h"
 #include "resources/pictures.h"
@@ -33,7 +33,8 @@ vl::ReportElement& AddAnalysisHeading(vl::Report& report, const QString& name, c
     heading.color = vl::reportcolors::Navy;
     heading.background = vl::reportcolors::SkyBlue;
     heading.alignment = right ? Qt::AlignRight : Qt::AlignLeft;
-    heading.wordWrap = true;
+    // A heading is one line over its column, set smaller where the column is narrower than it.
+    heading.shrinkToFit = true;
     return heading;
 }
 

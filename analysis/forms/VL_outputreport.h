@@ -12,7 +12,7 @@
 // title right-aligned in QRLabelReportQuestionnaireName) and page footer.
 void SetUpAnalysisReport(vl::Report& report);
 
-// A column heading of the page header: bold navy Tahoma on sky blue, at top 22.2.
+// A column heading of the page header: bold navy Tahoma on sky blue, at top 22.2, on one line.
 vl::ReportElement& AddAnalysisHeading(vl::Report& report, const QString& name, const QString& text,
                                       double left, double width, double pointSize, bool right = false);
 

@@ -1,5 +1,7 @@
 #include "analysis/forms/VL_sgrid.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -7,10 +9,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
 #include "resources/pictures.h"
 
@@ -99,6 +103,33 @@ void TformStringGrid::setGrid(std::unique_ptr<TVLGridModel> grid)
 {
     StringGridData->setModel(grid.get());
     m_grid = std::move(grid);
+    fitColumns();
+}
+
+void TformStringGrid::fitColumns()
+{
+    // Each column as wide as its title and its cells (of the first rows), a long text held to the
+    // grid's usual column width: the number columns then take only the room they need, and the
+    // nine columns of the normal set are all in view.
+    QHeaderView* header = StringGridData->horizontalHeader();
+    const int usual = header->defaultSectionSize();
+    int length = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        StringGridData->resizeColumnToContents(column);
+        const int title = header->sectionSizeHint(column);
+        header->resizeSection(column, std::min(header->sectionSize(column), std::max(usual, title)));
+        length += header->sectionSize(column);
+    }
+    // The window widens to show them all beside a vertical scroll bar, as far as the screen
+    // allows (fitted when shown).
+    const QMargins outer = layout()->contentsMargins();
+    const QMargins inner = PanelStringGridCarrier->layout()->contentsMargins();
+    const int chrome =
+        outer.left() + outer.right() + 2 * PanelStringGridCarrier->frameWidth() + inner.left() +
+        inner.right() + 2 * StringGridData->frameWidth() +
+        StringGridData->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGridData);
+    if (length + chrome > width())
+        resize(length + chrome, height());
 }
 
 void TformStringGrid::RzBitBtnSaveClick()

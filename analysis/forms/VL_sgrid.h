@@ -41,6 +41,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Sizes the columns to their titles and cells and the window to the columns.
+    void fitColumns();
+
     std::unique_ptr<TVLGridModel> m_grid;
     bool m_centred = false;
 };

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
 #include "graphics/model/VL_gblock.h"
 #include "platform/system/paths.h"
 

@@ -11,7 +11,7 @@
 
 #include "analysis/model/VL_ana.h"
 #include "analysis/model/VL_write.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_text.h"
 
 namespace {
 

@@ -14,7 +14,9 @@
 #include "platform/gui/modal.h"
 #include "authoring/forms/VL_qrpanswers.h"
 #include "authoring/forms/VL_widgets.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/qtdialogs.h"
 #include "platform/system/dialogs.h"
 #include "resources/pictures.h"
@@ -292,7 +294,7 @@ void TformMaintainAnswerFiles::raizeToolButtonFontClick()
 void TformMaintainAnswerFiles::raizeToolButtonPrintClick()
 {
     QString title = QStringLiteral("Answer File");
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return;
     std::unique_ptr<TformQRPAnswerFiles> report;
     {

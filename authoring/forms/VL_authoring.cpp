@@ -13,10 +13,12 @@
 #include "authoring/forms/VL_qrpquestion.h"
 #include "authoring/forms/VL_questions.h"
 #include "authoring/forms/VL_wizard.h"
+#include "frame/base/VL_context.h"
 #include "frame/base/VL_frame.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/scanguard.h"
 #include "platform/gui/dbguard.h"
 #include "platform/gui/qtdialogs.h"
@@ -28,7 +30,7 @@ void printMemo(const QString& memoText, bool memoFontChanged, const QFont& memoF
     const QString name =
         currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
     QString title = QStringLiteral("Questionnaire '") + name + QLatin1Char('\'');
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return;
     std::unique_ptr<TformQRPAnswerFiles> report;
     {
@@ -60,26 +62,28 @@ void RegisterQuestionEditorHooks(TdataMain& data)
     });
 }
 
-void ConnectAuthoring(TVeloraFrame& frame, TdataMain& data)
+void ConnectAuthoring(const TVeloraContext& context)
 {
-    RegisterQuestionEditorHooks(data);
-    TVeloraFrame* window = &frame;
+    RegisterQuestionEditorHooks(context.data);
+    TVeloraFrame& frame = context.frame;
     frame.setHandler(QStringLiteral("actionAppNewQuestionnaire"),
-                     [window] { actionAppNewQuestionnaireExecute(window->frameWindow()); });
+                     [context] { actionAppNewQuestionnaireExecute(context.frame.frameWindow()); });
     frame.setHandler(QStringLiteral("actionAppMaintainQuestions"),
-                     [window] { actionAppMaintainQuestionsExecute(window->frameWindow()); });
+                     [context] { actionAppMaintainQuestionsExecute(context.frame.frameWindow()); });
     frame.setHandler(QStringLiteral("actionAppMaintainAnswerFiles"),
-                     [window] { actionAppMaintainAnswerFilesExecute(window->frameWindow()); });
+                     [context] { actionAppMaintainAnswerFilesExecute(context.frame.frameWindow()); });
     frame.setHandler(QStringLiteral("actionVLprintQuestions"), [] { actionVLprintQuestionsExecute(); });
     frame.setHandler(QStringLiteral("actionVLprintQuestionnaire"),
-                     [window] { actionVLprintQuestionnaireExecute(window->frameWindow()); });
-    frame.setHandler(QStringLiteral("RzToolbarButtonContextPrint"), [window] {
-        const std::optional<QFont> font = window->changedMemoFont(true);
-        RzToolbarButtonContextPrintClick(window->memoText(true), font.has_value(), font.value_or(QFont()));
+                     [context] { actionVLprintQuestionnaireExecute(context.frame.frameWindow()); });
+    frame.setHandler(QStringLiteral("RzToolbarButtonContextPrint"), [context] {
+        const std::optional<QFont> font = context.frame.changedMemoFont(true);
+        RzToolbarButtonContextPrintClick(context.frame.memoText(true), font.has_value(),
+                                         font.value_or(QFont()));
     });
-    frame.setHandler(QStringLiteral("RzToolbarButtonGoalPrint"), [window] {
-        const std::optional<QFont> font = window->changedMemoFont(false);
-        RzToolbarButtonGoalPrintClick(window->memoText(false), font.has_value(), font.value_or(QFont()));
+    frame.setHandler(QStringLiteral("RzToolbarButtonGoalPrint"), [context] {
+        const std::optional<QFont> font = context.frame.changedMemoFont(false);
+        RzToolbarButtonGoalPrintClick(context.frame.memoText(false), font.has_value(),
+                                      font.value_or(QFont()));
     });
 }
 

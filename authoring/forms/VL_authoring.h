@@ -6,7 +6,7 @@ class QFont;
 class QWidget;
 
 class TdataMain;
-class TVeloraFrame;
+struct TVeloraContext;
 
 // Entry points of questionnaire authoring for the main window, and the data module's hooks
 // into the question editor.
@@ -14,7 +14,7 @@ class TVeloraFrame;
 // Wires authoring into the program: the main window's authoring actions and the Context and Goal
 // print buttons, and the question table's new-record default ("C", then the editor) and the
 // question editor in the data module.
-void ConnectAuthoring(TVeloraFrame& frame, TdataMain& data);
+void ConnectAuthoring(const TVeloraContext& context);
 // The data module's part of it alone, for the dialogs' tests.
 void RegisterQuestionEditorHooks(TdataMain& data);
 

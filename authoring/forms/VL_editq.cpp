@@ -20,7 +20,9 @@
 #include "platform/gui/modal.h"
 #include "authoring/model/VL_questlib.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/dbcontrols.h"
 #include "platform/gui/dbguard.h"
 #include "platform/system/dialogs.h"
@@ -193,13 +195,20 @@ bool TformEditQuestions::postQuestion()
 {
     try {
         questions().post();
-        return true;
     } catch (const vl::Abort&) {
         return false;
     } catch (const vl::DatabaseError& error) {
         ShowError(error.message());
         return false;
     }
+    // The question is in the question file on the disk before the editor closes. When the disk
+    // refuses, the question stays in the table, which closing the question file writes.
+    try {
+        questions().syncChanges();
+    } catch (const vl::DatabaseError&) {
+        ShowError(QStringLiteral("The Question File cannot be saved!"));
+    }
+    return true;
 }
 
 void TformEditQuestions::buttonOKClick()

@@ -9,7 +9,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/qtdialogs.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/textfile.h"

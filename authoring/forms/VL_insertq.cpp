@@ -9,8 +9,10 @@
 #include "authoring/forms/VL_widgets.h"
 #include "authoring/model/VL_questionnairequestions.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
+#include "platform/dataset/scanguard.h"
 #include "platform/gui/modal.h"
 #include "resources/pictures.h"
 
@@ -83,14 +85,14 @@ void TformInsertQuestions::ButtonOKClick()
     TQuestionAppendResult result;
     {
         const vl::HourglassCursor hourglass;
-        questionnaire.disableControls();
-        const auto restore = qScopeGuard([&questionnaire] {
+        // The grid shows the appended questions once, already on the first record.
+        const vl::BulkChangeGuard bulk(questionnaire);
+        const auto toFirst = qScopeGuard([&questionnaire] {
             try {
                 if (questionnaire.isActive())
                     questionnaire.first();
             } catch (const std::exception&) {
             }
-            questionnaire.enableControls();
         });
         result = AppendQuestions(questionnaire, plan.accepted);
     }

@@ -12,7 +12,8 @@
 #include "authoring/forms/VL_qrpinputforms.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
 #include "platform/gui/radiogroup.h"
 
@@ -169,7 +170,7 @@ std::optional<QList<TInputQuestion>> TformPrintQuestionnaire::collect(bool perso
 void TformPrintQuestionnaire::ButtonPrintClick()
 {
     QString title = QStringLiteral("Questionnaire");
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return;
     const TInputFormOptions state = options();
     const QString name = currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();

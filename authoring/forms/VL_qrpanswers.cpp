@@ -1,7 +1,6 @@
 #include "authoring/forms/VL_qrpanswers.h"
 
 #include "frame/base/VL_reportsettings.h"
-#include "frame/model/VL_pool.h"
 #include "platform/report/reportstandard.h"
 #include "resources/pictures.h"
 

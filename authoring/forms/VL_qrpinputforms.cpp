@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "frame/base/VL_reportsettings.h"
-#include "frame/model/VL_pool.h"
 #include "platform/report/reportstandard.h"
 #include "resources/pictures.h"
 

@@ -3,7 +3,8 @@
 #include "frame/base/VL_reportsettings.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/report/reportstandard.h"
 #include "resources/pictures.h"
@@ -82,7 +83,7 @@ void TformQRPQuestion::PrintQuestions(int mode)
     QString title = QStringLiteral("Questions");
     if (mode == 1)
         title = currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return;
     QRLabelReportTitle->text = title;
     QuickRepQuestions->title = title;

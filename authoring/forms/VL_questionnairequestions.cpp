@@ -5,6 +5,7 @@
 
 #include "authoring/forms/VL_insertq.h"
 #include "authoring/forms/VL_showq.h"
+#include "frame/base/VL_context.h"
 #include "frame/base/VL_frame.h"
 #include "frame/model/VL_data.h"
 #include "platform/dataset/clientdataset.h"
@@ -31,12 +32,11 @@ void raizeToolButtonQuestionsViewClick(QWidget* owner)
     vl::showModal(dialog);
 }
 
-void ConnectQuestionnaireQuestions(TVeloraFrame& frame, TdataMain& data)
+void ConnectQuestionnaireQuestions(const TVeloraContext& context)
 {
-    (void)data;
-    TVeloraFrame* window = &frame;
-    const auto insert = [window] { raizeToolButtonQuestionsInsertClick(window->frameWindow()); };
-    const auto view = [window] { raizeToolButtonQuestionsViewClick(window->frameWindow()); };
+    TVeloraFrame& frame = context.frame;
+    const auto insert = [context] { raizeToolButtonQuestionsInsertClick(context.frame.frameWindow()); };
+    const auto view = [context] { raizeToolButtonQuestionsViewClick(context.frame.frameWindow()); };
     frame.setHandler(QStringLiteral("raizeToolButtonQuestionsInsert"), insert);
     frame.setHandler(QStringLiteral("menuitemInsertQuestion"), insert);
     frame.setHandler(QStringLiteral("raizeToolButtonQuestionsView"), view);

@@ -2,8 +2,7 @@
 
 class QWidget;
 
-class TdataMain;
-class TVeloraFrame;
+struct TVeloraContext;
 
 // The Questions tab's entries into the open questionnaire's questions.
 
@@ -14,4 +13,4 @@ void raizeToolButtonQuestionsInsertClick(QWidget* owner);
 void raizeToolButtonQuestionsViewClick(QWidget* owner);
 
 // Wires both entries into the main window's Questions tab.
-void ConnectQuestionnaireQuestions(TVeloraFrame& frame, TdataMain& data);
+void ConnectQuestionnaireQuestions(const TVeloraContext& context);

@@ -13,7 +13,9 @@
 
 #include "platform/gui/modal.h"
 #include "frame/base/VL_frame.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "resources/pictures.h"
 
 namespace {

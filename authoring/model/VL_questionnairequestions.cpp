@@ -1,8 +1,9 @@
 #include "authoring/model/VL_questionnairequestions.h"
 
 #include "authoring/model/VL_questlib.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
 #include "platform/dataset/clientdataset.h"
+#include "platform/dataset/scanguard.h"
 #include "platform/system/errors.h"
 
 QString FoldedQuestionIndicator(const QString& indicator)
@@ -45,6 +46,7 @@ TQuestionInsertPlan PlanQuestionInsert(const TQuestionList& chosen, const QSet<Q
 TQuestionAppendResult AppendQuestions(vl::ClientDataSet& questionnaire, const TQuestionList& questions)
 {
     TQuestionAppendResult result;
+    const vl::BulkChangeGuard bulk(questionnaire);
     for (int i = 0; i < questions.count(); ++i) {
         const TQuestionEntry entry = questions.entry(i);
         try {

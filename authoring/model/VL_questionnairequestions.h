@@ -39,7 +39,7 @@ struct TQuestionAppendResult
 };
 // Appends one record a question, in list order, through the table's before-post rules; stops at
 // the first question the table refuses, whose half-made record is dropped. The records appended
-// before it stay.
+// before it stay. The table's data-aware controls refresh once, when the appends are done.
 TQuestionAppendResult AppendQuestions(vl::ClientDataSet& questionnaire, const TQuestionList& questions);
 
 // The message of a failed append: the failure, and which questions were appended before it.

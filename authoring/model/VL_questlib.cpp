@@ -1,6 +1,6 @@
 #include "authoring/model/VL_questlib.h"
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
 #include "platform/system/paths.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/system/errors.h"
 #include "platform/system/paths.h"

@@ -2,20 +2,23 @@
 
 #include <QString>
 
+#include "frame/base/VL_context.h"
 #include "frame/base/VL_frame.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_export.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
 #include "platform/system/dialogs.h"
 
-void ConnectExportImport(TVeloraFrame& frame, TdataMain& data)
+void ConnectExportImport(const TVeloraContext& context)
 {
-    TVeloraFrame* window = &frame;
-    TdataMain* module = &data;
-    frame.setHandler(QStringLiteral("actionVLexport"), [module] { actionVLexportExecute(*module); });
-    frame.setHandler(QStringLiteral("actionVLimport"), [window] { actionVLimportExecute(*window); });
+    context.frame.setHandler(QStringLiteral("actionVLexport"),
+                             [context] { actionVLexportExecute(context.data); });
+    context.frame.setHandler(QStringLiteral("actionVLimport"),
+                             [context] { actionVLimportExecute(context.frame); });
 }
 
 void actionVLexportExecute(TdataMain& data)

@@ -2,11 +2,12 @@
 
 class TdataMain;
 class TVeloraFrame;
+struct TVeloraContext;
 
 // The main window's questionnaire export and import actions.
 
 // Wires actionVLexport and actionVLimport of the main window to the handlers below.
-void ConnectExportImport(TVeloraFrame& frame, TdataMain& data);
+void ConnectExportImport(const TVeloraContext& context);
 
 // actionVLexport: asks for the export file and writes the open questionnaire into it.
 void actionVLexportExecute(TdataMain& data);

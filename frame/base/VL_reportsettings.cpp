@@ -1,6 +1,6 @@
 #include "frame/base/VL_reportsettings.h"
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/report/reportstandard.h"
 
 void ApplyGlobalReportSettings(vl::Report& report)

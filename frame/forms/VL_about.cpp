@@ -13,8 +13,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
+#include "platform/system/dialogs.h"
 #include "platform/system/paths.h"
 #include "resources/pictures.h"
 

@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "resources/pictures.h"
 
 namespace {

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
+#include "platform/dataset/scanguard.h"
 #include "platform/ini/inifile.h"
 #include "platform/system/fileident.h"
 #include "platform/system/paths.h"
@@ -383,7 +385,7 @@ void TQuestionnaire::OpenTables()
         if (QFileInfo::exists(sessions->fileName()))
             sessions->open();
         else
-            sessions->createDataSet();
+            sessions->createDataSet(vl::ClientDataSet::Creation::MissingFile);
         sessions->setLogChanges(false);
 
         questions->setIndexName(QString());
@@ -574,9 +576,19 @@ void TQuestionnaire::Delete()
                 folderFailure = true;
         };
 
+        // A table's journal is left only by a program that was killed; it goes with its table.
+        auto removeJournalOf = [](const QString& table) {
+            const QString journal = vl::ClientDataSet::journalFileName(table);
+            const QFileInfo info(journal);
+            if (info.isFile() || info.isSymLink())
+                QFile::remove(journal);
+        };
+
         removeFile(data.questionnaireFilePath);
         removeIn(data.folderCoreFiles, kQuestionTableFile);
         removeIn(data.folderCoreFiles, kSessionTableFile);
+        if (!data.folderCoreFiles.isEmpty() && !isSymLink(data.folderCoreFiles))
+            removeJournalOf(QuestionnairePath(data.folderCoreFiles, kSessionTableFile));
         removeIn(data.folderSystemFiles, kContextFile);
         removeIn(data.folderSystemFiles, kGoalFile);
 
@@ -593,6 +605,7 @@ void TQuestionnaire::Delete()
                 const auto status = it->symlink_status(statusError);
                 if (std::filesystem::is_directory(status)) {
                     removeFile(QuestionnairePath(entry, kSessionAnswerFile));
+                    removeJournalOf(QuestionnairePath(entry, kSessionAnswerFile));
                     removeFolder(entry);
                 } else {
                     // A file or a link where a session folder belongs stays where it is.
@@ -661,6 +674,9 @@ void TQuestionnaire::CreateQuestionsTable(const TQuestionnaireWizardData& wizard
     if (!dataMain)
         throw QuestionnaireError(QE_SYSTEM_FILES_CREATE);
     vl::ClientDataSet* table = dataMain->cdsTableQuestionnaire;
+    // The main window's questions grid is bound to this table: it shows the made table once,
+    // not once for every question appended.
+    const vl::BulkChangeGuard bulk(*table);
     // A failed creation must not leave the table bound or open for the next questionnaire.
     auto abandon = [table] {
         try {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
 
 using vl::ClientDataSet;
 using vl::DataSource;

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
+#include "frame/model/VL_shell.h"
 
 namespace {
 

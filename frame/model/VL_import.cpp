@@ -14,8 +14,10 @@
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_export.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/datasetfile.h"
+#include "platform/dataset/scanguard.h"
 #include "platform/ini/inifile.h"
 #include "platform/system/fileident.h"
 #include "platform/system/paths.h"
@@ -346,6 +348,8 @@ template <typename Fill>
 void writeTable(vl::ClientDataSet& table, const QString& index, const QString& path, ImportUndo& undo,
                 Fill fill)
 {
+    // The main window's grids are bound to these tables: they show the imported table once.
+    const vl::BulkChangeGuard bulk(table);
     try {
         table.close();
         table.setIndexName(index);

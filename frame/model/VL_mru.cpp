@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 
 bool TMruList::add(const QString& path)
 {

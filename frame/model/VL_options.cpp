@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "frame/model/VL_exit.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 
 namespace {
 

@@ -16,7 +16,8 @@
 #include <QVBoxLayout>
 
 #include "frame/base/VL_listbutton.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_showgraphic.h"
 #include "graphics/model/VL_gassembly.h"
 #include "platform/gui/modal.h"

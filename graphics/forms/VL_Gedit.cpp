@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_gblocklist.h"
 #include "graphics/forms/VL_showgraphic.h"
 #include "graphics/model/VL_gassembly.h"

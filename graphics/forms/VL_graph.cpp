@@ -22,7 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_chartwidget.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/errors.h"

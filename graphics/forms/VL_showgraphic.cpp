@@ -7,8 +7,10 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "frame/base/VL_context.h"
 #include "frame/base/VL_frame.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_GBed.h"
 #include "graphics/forms/VL_Gedit.h"
 #include "graphics/forms/VL_Wgr.h"
@@ -140,15 +142,15 @@ void actionAppGraphicBlockOpenExecute()
         ShowGraphicBlock(fileName, nullptr);
 }
 
-void ConnectGraphics(TVeloraFrame& frame)
+void ConnectGraphics(const TVeloraContext& context)
 {
+    TVeloraFrame& frame = context.frame;
     frame.setHandler(QStringLiteral("actionAppGraphicOpen"), [] { actionAppGraphicOpenExecute(); });
     frame.setHandler(QStringLiteral("actionAppGraphicBlockOpen"), [] { actionAppGraphicBlockOpenExecute(); });
-    TVeloraFrame* window = &frame;
     frame.setHandler(QStringLiteral("actionAppAssembleGraphic"),
-                     [window] { actionAppAssembleGraphicExecute(window->frameWindow()); });
+                     [context] { actionAppAssembleGraphicExecute(context.frame.frameWindow()); });
     frame.setHandler(QStringLiteral("actionAppGraphicEdit"),
-                     [window] { actionAppGraphicEditExecute(window->frameWindow()); });
+                     [context] { actionAppGraphicEditExecute(context.frame.frameWindow()); });
     frame.setHandler(QStringLiteral("actionAppGraphicBlockEdit"),
-                     [window] { actionAppGraphicBlockEditExecute(window->frameWindow()); });
+                     [context] { actionAppGraphicBlockEditExecute(context.frame.frameWindow()); });
 }

@@ -3,7 +3,7 @@
 #include <QString>
 
 class QWidget;
-class TVeloraFrame;
+struct TVeloraContext;
 
 // The main window's graphic routines: draw a graphic file or one graphic block file in the
 // chart window, and the two "Open Graphic" actions that ask for the file first.
@@ -19,7 +19,7 @@ inline void ShowGraphicBlockFile(const QString& fileName, QWidget* owner = nullp
 }
 
 // Wires the graphic actions of the main window: open, assemble and edit graphics and blocks.
-void ConnectGraphics(TVeloraFrame& frame);
+void ConnectGraphics(const TVeloraContext& context);
 
 // "Open &Graphic": asks for a graphic file in folderGraphicFiles and draws it.
 void actionAppGraphicOpenExecute();

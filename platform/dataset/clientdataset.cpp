@@ -1,6 +1,7 @@
 #include "platform/dataset/clientdataset.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <limits>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 
 #include "platform/dataset/datalink.h"
 #include "platform/dataset/datasetfile.h"
+#include "platform/dataset/datasetjournal.h"
 
 namespace vl {
 
@@ -31,6 +33,9 @@ struct Cell
 };
 
 constexpr qint64 FileKeyGap = qint64(1) << 16;
+// Changes kept for the journal between two syncs; past this (bulk work, which never asks for a
+// sync per record) the next sync writes the whole table instead.
+constexpr qsizetype JournalPendingLimit = qsizetype(1) << 20;
 constexpr int NoCalc = -100;
 constexpr int BufferCalc = -2;
 
@@ -321,6 +326,17 @@ public:
     QString fileName;
     bool changed = false;
     bool unwritten = false; // made by createDataSet and not yet written to its file
+    // What makes the changes durable between two writes of the whole table (see syncChanges).
+    struct Journal
+    {
+        bool baseKnown = false; // the file holds the table as loaded or last written: `base`
+        datasetjournal::BaseIdentity base;
+        QByteArray pending;    // entries of the changes posted since the last sync
+        bool overflow = false; // `pending` lost changes: the next sync writes the whole table
+        qint64 length = 0;     // bytes of this table's journal on disk; 0 while none is started
+        bool mayExist = false; // a journal lies beside the file (replayed at open or started here)
+    };
+    Journal journal;
     bool modified = false;
     int curSlot = -1;
     int curRow = -1;
@@ -1074,6 +1090,7 @@ public:
     void computeKeys(IndexState& ix) const
     {
         ix.changed();
+        ix.keys.reserve(datasetfile::roomToGrow(ix.order.size()));
         ix.keys.resize(ix.order.size());
         for (std::size_t i = 0; i < ix.order.size(); ++i)
             ix.keys[i] = packSlot(ix, ix.order[i]);
@@ -1867,6 +1884,20 @@ public:
     }
 
     void load(const char* data, std::size_t size);
+    // Closes without writing.
+    void deactivate();
+    // The whole table to a file; `durable` waits for the disk, makes the rename durable and
+    // then removes the journal that the file now holds.
+    void writeWhole(const QString& target, bool own, bool durable);
+
+    // Journal
+    std::vector<FieldType> columnTypes() const;
+    std::size_t filePosition(int slot) const;
+    void journalChange(datasetjournal::Change change, std::size_t position, int slot);
+    void journalLost();
+    void replayJournal(const datasetjournal::BaseIdentity& base);
+    bool applyEntry(const datasetjournal::Entry& entry);
+
     void masterMoved();
     void applyDeferredRange()
     {
@@ -2066,6 +2097,9 @@ QString ClientDataSet::fileName() const
 
 void ClientDataSet::setFileName(const QString& fileName)
 {
+    // The journal belongs to the file the table was loaded from or written to.
+    if (d->active && fileName != d->fileName)
+        d->journal = Private::Journal();
     d->fileName = fileName;
 }
 
@@ -2100,7 +2134,9 @@ void ClientDataSet::open()
         fail(QStringLiteral("Cannot open file \"%1\"").arg(nativeName(name)));
     if (header != datasetfile::ParseResult::Ok)
         failParse(header, name);
+    const datasetjournal::BaseIdentity base = datasetjournal::identityOf(bytes.data.get(), bytes.size);
     d->load(bytes.data.get(), bytes.size);
+    d->replayJournal(base);
 }
 
 void ClientDataSet::loadFromBytes(const QByteArray& bytes)
@@ -2108,6 +2144,7 @@ void ClientDataSet::loadFromBytes(const QByteArray& bytes)
     if (d->active)
         close();
     d->load(bytes.constData(), std::size_t(bytes.size()));
+    d->journal = Private::Journal();
 }
 
 void ClientDataSet::Private::load(const char* data, std::size_t size)
@@ -2194,9 +2231,11 @@ void ClientDataSet::Private::load(const char* data, std::size_t size)
         }
         columns.push_back(std::move(col));
     }
+    deleted.reserve(datasetfile::roomToGrow(n));
     deleted.assign(n, 0);
     ++generation;
     fileKeys.clear();
+    fileOrder.reserve(datasetfile::roomToGrow(n));
     fileOrder.resize(n);
     for (std::size_t r = 0; r < n; ++r)
         fileOrder[r] = int(r);
@@ -2271,7 +2310,7 @@ void ClientDataSet::Private::load(const char* data, std::size_t size)
     afterScroll();
 }
 
-void ClientDataSet::createDataSet()
+void ClientDataSet::createDataSet(Creation creation)
 {
     d->checkInactive();
     if (d->fieldDefs.empty() || d->fieldOfColumn.empty())
@@ -2294,7 +2333,8 @@ void ClientDataSet::createDataSet()
     d->active = true;
     d->state = State::Browse;
     d->changed = false;
-    d->unwritten = true;
+    d->unwritten = creation == Creation::NewFile;
+    d->journal = Private::Journal();
     d->modified = false;
     if (d->rangeOn)
         d->rangeColumn = d->columnOfName(d->masterField);
@@ -2311,24 +2351,44 @@ void ClientDataSet::close()
     // A new table reaches its file even when empty: "New" over an existing file replaces it.
     if (!d->readOnly && !d->fileName.isEmpty() && (d->changed || d->unwritten))
         saveToFile(d->fileName);
-    d->active = false;
-    d->state = State::Inactive;
-    d->clearRecords();
-    d->columns.clear();
-    d->indexes.clear();
-    d->activeIndex = -1;
-    d->changed = false;
-    d->unwritten = false;
-    d->modified = false;
-    d->buffer.clear();
-    if (d->fieldsFromFile)
-        d->dropFileFields();
-    if (d->indexesFromFile) {
-        d->indexDefs.clear();
-        d->indexesFromFile = false;
+    d->deactivate();
+}
+
+QString ClientDataSet::journalFileName(const QString& fileName)
+{
+    return datasetjournal::pathFor(fileName);
+}
+
+void ClientDataSet::discardChanges()
+{
+    if (!d->active)
+        return;
+    if (!d->readOnly && !d->fileName.isEmpty() && d->journal.mayExist)
+        datasetjournal::remove(datasetjournal::pathFor(d->fileName));
+    d->deactivate();
+}
+
+void ClientDataSet::Private::deactivate()
+{
+    active = false;
+    state = State::Inactive;
+    clearRecords();
+    columns.clear();
+    indexes.clear();
+    activeIndex = -1;
+    changed = false;
+    unwritten = false;
+    modified = false;
+    journal = Journal();
+    buffer.clear();
+    if (fieldsFromFile)
+        dropFileFields();
+    if (indexesFromFile) {
+        indexDefs.clear();
+        indexesFromFile = false;
     }
-    d->notifyState();
-    d->notifyLayout();
+    notifyState();
+    notifyLayout();
 }
 
 bool ClientDataSet::isActive() const
@@ -2362,22 +2422,26 @@ void ClientDataSet::saveToFile(const QString& fileName)
     if (d->readOnly && own)
         fail(QStringLiteral("Cannot modify a read-only dataset"));
     d->checkBrowseMode();
+    d->writeWhole(target, own, own && d->journal.mayExist);
+}
 
+void ClientDataSet::Private::writeWhole(const QString& target, bool own, bool durable)
+{
     std::vector<FieldDef> stored;
-    for (int f : d->fieldOfColumn)
-        stored.push_back(d->fieldDefs[std::size_t(f)]);
+    for (int f : fieldOfColumn)
+        stored.push_back(fieldDefs[std::size_t(f)]);
     std::vector<IndexDef> defs;
     datasetfile::TableView view;
     view.fields = &stored;
-    view.nextAutoInc = &d->nextAutoInc;
-    view.fileOrder = &d->fileOrder;
-    view.slotCount = d->deleted.size();
-    for (const Column& c : d->columns)
+    view.nextAutoInc = &nextAutoInc;
+    view.fileOrder = &fileOrder;
+    view.slotCount = deleted.size();
+    for (const Column& c : columns)
         view.columns.push_back(&c);
-    for (IndexState& ix : d->indexes) {
+    for (IndexState& ix : indexes) {
         defs.push_back(ix.def);
         if (ix.built) {
-            d->ensureBuilt(ix);
+            ensureBuilt(ix);
             view.orders.push_back(&ix.order);
         } else {
             view.orders.push_back(nullptr);
@@ -2386,12 +2450,23 @@ void ClientDataSet::saveToFile(const QString& fileName)
     view.indexes = &defs;
     // Written in pieces as it is made: the whole file is never held in memory.
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || !datasetfile::write(view, file) || !file.commit())
+    datasetjournal::IdentityRecorder recorder(file);
+    const bool written = file.open(QIODevice::WriteOnly) && datasetfile::write(view, recorder) &&
+                         (!durable || (file.flush() && datasetjournal::syncData(int(file.handle())))) &&
+                         file.commit() && (!durable || datasetjournal::syncFolderOf(target));
+    if (!written)
         fail(QStringLiteral("Cannot write file \"%1\"").arg(nativeName(target)));
-    if (own) {
-        d->changed = false;
-        d->unwritten = false;
-    }
+    if (!own)
+        return;
+    changed = false;
+    unwritten = false;
+    // The file now holds every change: a journal left beside it would only be stale.
+    const bool hadJournal = journal.mayExist;
+    journal = Journal();
+    journal.base = recorder.identity();
+    journal.baseKnown = true;
+    if (hadJournal && !(durable && datasetjournal::remove(datasetjournal::pathFor(fileName))))
+        journal.mayExist = true;
 }
 
 void ClientDataSet::emptyDataSet()
@@ -2402,9 +2477,218 @@ void ClientDataSet::emptyDataSet()
         cancel();
     d->clearRecords();
     d->changed = true;
+    d->journalLost();
     d->notifyRows();
     d->notifyLayout();
     d->afterScroll();
+}
+
+// ============================================================================================
+// Journal: what makes an accepted change survive a crash without writing the whole table
+
+void ClientDataSet::syncChanges()
+{
+    d->checkActive();
+    if (d->readOnly || d->fileName.isEmpty())
+        return;
+    Private::Journal& j = d->journal;
+    if (!j.baseKnown || j.overflow) {
+        // No file to extend yet (a new table), or changes the journal did not keep. The table
+        // still counts as changed: its close writes it as it always does, so that a file taken
+        // away meanwhile is put back, or its loss said, at the close.
+        if (d->changed || d->unwritten) {
+            const bool changed = d->changed;
+            d->writeWhole(d->fileName, true, true);
+            d->changed = changed;
+        }
+        return;
+    }
+    if (j.pending.isEmpty())
+        return;
+    const QString path = datasetjournal::pathFor(d->fileName);
+    const QByteArray head = j.length > 0 ? QByteArray() : datasetjournal::header(j.base, d->columnTypes());
+    j.mayExist = true;
+    if (datasetjournal::append(path, j.length, head, j.pending)) {
+        j.pending.clear();
+        return;
+    }
+    if (errno != ESTALE)
+        fail(QStringLiteral("Cannot write file \"%1\"").arg(nativeName(path)));
+    // The journal was folded or removed by another writer of the file: only the whole table
+    // says for sure what this one holds.
+    const bool changed = d->changed;
+    d->writeWhole(d->fileName, true, true);
+    d->changed = changed;
+}
+
+std::vector<FieldType> ClientDataSet::Private::columnTypes() const
+{
+    std::vector<FieldType> types;
+    types.reserve(columns.size());
+    for (std::size_t c = 0; c < fieldOfColumn.size(); ++c)
+        types.push_back(columnDef(int(c)).type);
+    return types;
+}
+
+std::size_t ClientDataSet::Private::filePosition(int slot) const
+{
+    // The file order is sorted by file key (by slot while there are no keys).
+    if (fileKeys.empty())
+        return std::size_t(std::lower_bound(fileOrder.begin(), fileOrder.end(), slot) - fileOrder.begin());
+    const qint64 key = fileKeys[std::size_t(slot)];
+    return std::size_t(std::lower_bound(fileOrder.begin(), fileOrder.end(), key,
+                                        [this](int s, qint64 k) { return fileKeys[std::size_t(s)] < k; }) -
+                       fileOrder.begin());
+}
+
+void ClientDataSet::Private::journalChange(datasetjournal::Change change, std::size_t position, int slot)
+{
+    if (!journal.baseKnown || journal.overflow || readOnly || fileName.isEmpty())
+        return;
+    if (position > std::numeric_limits<std::uint32_t>::max()) {
+        journalLost();
+        return;
+    }
+    try {
+        datasetjournal::EntryBuilder entry(journal.pending, change, std::uint32_t(position));
+        if (change != datasetjournal::Change::Delete) {
+            const std::size_t s = std::size_t(slot);
+            for (const Column& c : columns) {
+                if (c.type == FieldType::Text)
+                    entry.text(c.text(s));
+                else
+                    entry.number(c.nulls[s], c.ints[s]);
+            }
+        }
+        if (!entry.finish() || journal.pending.size() > JournalPendingLimit)
+            journalLost();
+    } catch (const std::bad_alloc&) {
+        journalLost();
+    }
+}
+
+void ClientDataSet::Private::journalLost()
+{
+    journal.overflow = true;
+    journal.pending = QByteArray();
+}
+
+void ClientDataSet::Private::replayJournal(const datasetjournal::BaseIdentity& base)
+{
+    journal = Journal();
+    journal.base = base;
+    journal.baseKnown = true;
+    const QString path = datasetjournal::pathFor(fileName);
+    std::unique_ptr<QIODevice> in = datasetjournal::openForReading(path);
+    if (!in)
+        return;
+    datasetjournal::ReadOutcome outcome;
+    try {
+        outcome = datasetjournal::read(*in, base, columnTypes(),
+                                       [this](const datasetjournal::Entry& e) { return applyEntry(e); });
+    } catch (...) {
+        deactivate();
+        fail(QStringLiteral("Cannot open file \"%1\"").arg(nativeName(path)));
+    }
+    in.reset();
+    if (!outcome.fits) {
+        // Written for another file (the table was written again after it) or not ours at all.
+        datasetjournal::remove(path);
+        return;
+    }
+    if (!readOnly) {
+        // Closing folds the journal into the file and removes it.
+        journal.length = outcome.validBytes;
+        journal.mayExist = true;
+        changed = true;
+    }
+    if (outcome.entries == 0)
+        return;
+    curSlot = curRow = -1;
+    rangeValid = false;
+    calcFor = NoCalc;
+    const Slots& v = rows();
+    if (!v.empty()) {
+        curRow = 0;
+        curSlot = v.front();
+    }
+    bof = true;
+    eof = v.empty();
+    notifyLayout();
+    afterScroll();
+}
+
+bool ClientDataSet::Private::applyEntry(const datasetjournal::Entry& entry)
+{
+    const std::size_t count = fileOrder.size();
+    const std::size_t at = entry.position;
+    if (entry.change == datasetjournal::Change::Delete) {
+        if (at >= count)
+            return false;
+        const int slot = fileOrder[at];
+        for (IndexState& ix : indexes)
+            indexRemove(ix, slot);
+        fileOrder.erase(fileOrder.begin() + std::ptrdiff_t(at));
+        deleted[std::size_t(slot)] = 1;
+        for (Column& c : columns)
+            if (c.type == FieldType::Text)
+                c.ids[std::size_t(slot)] = 0;
+        rangeValid = false;
+        calcFor = NoCalc;
+        return true;
+    }
+    const bool inserting = entry.change == datasetjournal::Change::Insert;
+    if ((inserting ? at > count : at >= count) || entry.values.size() != columns.size())
+        return false;
+    buffer.assign(columns.size(), Cell());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const datasetjournal::Value& value = entry.values[c];
+        Cell& cell = buffer[c];
+        if (columns[c].type == FieldType::Text) {
+            cell.s = datasetfile::cutToWidth(value.text, columnDef(int(c)).size);
+            cell.null = cell.s.isEmpty();
+        } else {
+            cell.null = value.null;
+            cell.i = value.null ? 0 : value.number;
+        }
+    }
+    // A key the table already holds means the journal does not belong to these records.
+    const int target = inserting ? -1 : fileOrder[at];
+    state = inserting ? State::Insert : State::Edit;
+    editSlot = target;
+    try {
+        checkUnique();
+    } catch (const DatabaseError&) {
+        state = State::Browse;
+        editSlot = -1;
+        return false;
+    }
+    state = State::Browse;
+    editSlot = -1;
+    if (inserting) {
+        const int before = at < count ? fileOrder[at] : -1;
+        const int slot = newSlot();
+        storeBuffer(slot);
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].type == FieldType::AutoInc && !buffer[c].null && buffer[c].i >= nextAutoInc[c])
+                nextAutoInc[c] = buffer[c].i + 1;
+        placeInFileOrder(slot, before);
+        for (IndexState& ix : indexes)
+            indexAdd(ix, slot);
+    } else {
+        std::vector<IndexState*> moved;
+        for (IndexState& ix : indexes)
+            if (keyChanged(ix, target)) {
+                indexRemove(ix, target);
+                moved.push_back(&ix);
+            }
+        storeBuffer(target);
+        for (IndexState* ix : moved)
+            indexReinsert(*ix, target);
+    }
+    rangeValid = false;
+    calcFor = NoCalc;
+    return true;
 }
 
 // ============================================================================================
@@ -2636,6 +2920,8 @@ void ClientDataSet::post()
             d->state = State::Browse;
             d->modified = false;
             d->changed = true;
+            d->journalChange(inserting ? datasetjournal::Change::Insert : datasetjournal::Change::Edit,
+                             d->filePosition(slot), slot);
             d->curSlot = slot;
             d->curRow = rowAfter;
             d->eof = d->bof = false;
@@ -2696,6 +2982,7 @@ void ClientDataSet::deleteRecord()
     for (IndexState& ix : d->indexes)
         d->indexRemove(ix, slot);
     auto it = std::find(d->fileOrder.begin(), d->fileOrder.end(), slot);
+    const std::size_t position = std::size_t(it - d->fileOrder.begin());
     if (it != d->fileOrder.end())
         d->fileOrder.erase(it);
     d->deleted[std::size_t(slot)] = 1;
@@ -2703,6 +2990,7 @@ void ClientDataSet::deleteRecord()
         if (c.type == FieldType::Text)
             c.ids[std::size_t(slot)] = 0;
     d->changed = true;
+    d->journalChange(datasetjournal::Change::Delete, position, slot);
     d->rangeValid = false;
     d->calcFor = NoCalc;
     const Slots& v = d->rows();
@@ -2716,6 +3004,8 @@ void ClientDataSet::deleteRecord()
     d->notifyRows();
     d->notifyCurrent();
     d->afterScroll();
+    if (afterDelete)
+        afterDelete(*this);
 }
 
 void ClientDataSet::appendRecord(const QVariantList& values)

@@ -122,17 +122,40 @@ public:
     void setLogChanges(bool on); // the engine keeps no change log; kept for the callers' sake
     bool logChanges() const;
 
-    // Loads the table from fileName(). Without own field definitions the file's are taken;
-    // with them, the file must hold every stored field by name and type. Throws DatabaseError
-    // on a missing, unreadable, truncated or corrupt file and leaves the table closed.
+    // Loads the table from fileName(), with the changes of a journal that extends the file (see
+    // syncChanges); a table opened for writing counts them as changed. Without own field
+    // definitions the file's are taken; with them, the file must hold every stored field by
+    // name and type. Throws DatabaseError on a missing, unreadable, truncated or corrupt file
+    // and leaves the table closed.
     void open();
-    // An empty active table from the definitions; the file is written at the first close after a change.
-    void createDataSet();
+    // What an empty table made from the definitions stands for.
+    enum class Creation
+    {
+        NewFile,    // a file the user asked for: written at its first close even when empty,
+                    // replacing any file of its name
+        MissingFile // in place of a file that is not there: written at its first close after a change
+    };
+    void createDataSet(Creation creation = Creation::NewFile);
     // Writes the table to fileName() when a file name is set and the data changed since it was
     // loaded, created or last written; then deactivates. A read-only table is never written.
     // A record still in edit or insert state is cancelled first. When the write fails the
     // table stays open (DatabaseError) so that nothing is lost.
     void close();
+    // Makes the changes posted since the table was loaded or created survive a crash: each is
+    // appended to the table file's journal ("<file>.journal"), which is flushed to the disk
+    // before this returns; a table that has no file yet, or whose changes the journal could not
+    // keep (bulk work, which does not sync), is written whole instead. Opening the file again,
+    // also as a read-only copy, replays the journal; closing, or saving to the table's own file,
+    // writes the whole table and removes it. Bulk work never calls this: its records reach the
+    // file when the table is closed or saved. Nothing to do for a read-only table or one without
+    // a file name. Throws DatabaseError when the disk refuses; the changes then stay in memory,
+    // to be made durable by the next call or written by the close.
+    void syncChanges();
+    // Closes without writing and removes the journal: what the file holds is all that stays of
+    // the changes since it was loaded.
+    void discardChanges();
+    // The journal of a table file, for those who remove the file by name.
+    static QString journalFileName(const QString& fileName);
     bool isActive() const;
     State state() const;
     bool isModified() const;      // the current record changed in edit or insert state
@@ -205,6 +228,7 @@ public:
     std::function<void(ClientDataSet&)> beforePost;
     std::function<void(ClientDataSet&)> afterPost;
     std::function<void(ClientDataSet&)> beforeDelete; // may throw vl::Abort to refuse
+    std::function<void(ClientDataSet&)> afterDelete;
     std::function<void(ClientDataSet&)> onCalcFields;
     std::function<ErrorAction(ClientDataSet&, const DatabaseError&)> onPostError;
     std::function<void(ClientDataSet&)> afterScroll;

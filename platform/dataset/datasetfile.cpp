@@ -847,6 +847,7 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
                     s = cutToWidth(s, width);
                 return s;
             };
+            c.ids.reserve(roomToGrow(n));
             c.ids.resize(n);
             if (version == 1) {
                 // A length and the bytes per record; repeated values become one.
@@ -929,6 +930,8 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
             const char* values = nulls ? r.take(n * width) : nullptr;
             if (!values)
                 return ParseResult::Damaged;
+            c.nulls.reserve(roomToGrow(n));
+            c.ints.reserve(roomToGrow(n));
             c.nulls.resize(n);
             c.ints.resize(n);
             for (std::size_t k = 0; k < n; ++k) {
@@ -973,6 +976,7 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
             return ParseResult::Damaged;
         seen.assign(n, 0);
         Slots& o = out.orders[i];
+        o.reserve(roomToGrow(n));
         o.resize(n);
         for (std::size_t k = 0; k < n; ++k) {
             const std::uint32_t pos = qFromLittleEndian<std::uint32_t>(p + k * 4);

@@ -32,6 +32,13 @@ template <typename T> struct LargeAllocator
 };
 
 template <typename T> using RecordVector = std::vector<T, LargeAllocator<T>>;
+// The room a per-record array of a loaded table gets for the records added to it: the first
+// accepted answer of a large session then grows none of them, which would copy each into fresh
+// memory while the user waits. Room never written costs no memory.
+inline std::size_t roomToGrow(std::size_t records)
+{
+    return records + records / 16 + 16;
+}
 using Slots = RecordVector<int>;
 
 // Where a text column keeps the characters of its values: blocks of characters,

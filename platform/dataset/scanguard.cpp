@@ -2,10 +2,19 @@
 
 namespace vl {
 
-ScanGuard::ScanGuard(ClientDataSet& table) : m_table(table)
+BulkChangeGuard::BulkChangeGuard(ClientDataSet& table) : m_table(table)
 {
     m_table.disableControls();
-    m_bookmark = m_table.bookmark();
+}
+
+BulkChangeGuard::~BulkChangeGuard()
+{
+    m_table.enableControls();
+}
+
+ScanGuard::ScanGuard(ClientDataSet& table)
+    : m_table(table), m_controlsOff(table), m_bookmark(table.bookmark())
+{
 }
 
 ScanGuard::~ScanGuard()
@@ -17,7 +26,6 @@ ScanGuard::~ScanGuard()
             m_table.gotoBookmark(m_bookmark);
     } catch (...) {
     }
-    m_table.enableControls();
 }
 
 } // namespace vl

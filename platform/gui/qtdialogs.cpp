@@ -1,6 +1,7 @@
 #include "platform/gui/qtdialogs.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "platform/gui/modal.h"
@@ -120,6 +123,8 @@ MessageButton QtDialogs::message(const MessageRequest& request)
         box.setDefaultButton(toQtButton(request.defaultButton));
     if (request.escapeButton != NoButton && (buttons & request.escapeButton))
         box.setEscapeButton(toQtButton(request.escapeButton));
+    // The box sizes itself to its text alone; "Velora Information" would lose its end.
+    fitToTitle(box);
     const int answer = box.exec();
     MessageButton result = fromQtButton(answer);
     if (result == NoButton) {
@@ -139,10 +144,9 @@ std::optional<QString> QtDialogs::inputText(const QString& caption, const QStrin
     dialog.setTextValue(text);
     // Wide enough for the title and the prompt, which the window system would otherwise cut.
     const QFontMetrics metrics(dialog.font());
-    constexpr int kTitleBarButtons = 140;
     constexpr int kMargins = 48;
-    const int width = std::max({300, metrics.horizontalAdvance(caption) + kTitleBarButtons,
-                                metrics.boundingRect(QRect(), 0, prompt).width() + kMargins});
+    const int width =
+        std::max({300, titleBarWidth(caption), metrics.boundingRect(QRect(), 0, prompt).width() + kMargins});
     // The dialog's layout fixes its size from its contents, so the edit carries the width.
     if (auto* edit = dialog.findChild<QLineEdit*>())
         edit->setMinimumWidth(width - kMargins);
@@ -291,6 +295,49 @@ QUrl urlForPathOrUrl(const QString& pathOrUrl)
     return QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath());
 }
 
+bool RunDocumentOpener(const QString& opener, const QString& target, int verdictMs)
+{
+    // Without a parent, so that a viewer still open when Velora ends is not ended with it; the
+    // object goes when its process ends.
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({target});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start();
+    if (!process->waitForStarted()) {
+        process->deleteLater();
+        return false;
+    }
+    if (!process->waitForFinished(verdictMs))
+        return true; // the viewer runs; the process object goes when it ends
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+}
+
+namespace {
+
+// How long the desktop's opener is given to say that it found no program. A launcher that hands
+// the document on (gio, kde-open, exo-open) ends well within it; the generic opener runs the viewer
+// in its own process, which then simply goes on running.
+constexpr int kOpenerVerdictMs = 1500;
+
+// Qt's own opening reports success as soon as the opener has started, so a desktop without a
+// program for the file's kind would say nothing. Where the freedesktop opener is there, Velora runs
+// it itself and waits for its verdict.
+std::optional<bool> openWithDesktopOpener(const QUrl& url)
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
+        return std::nullopt;
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return std::nullopt;
+    return RunDocumentOpener(opener, url.isLocalFile() ? url.toLocalFile() : url.toString(), kOpenerVerdictMs);
+}
+
+} // namespace
+
 bool QtDialogs::openUrl(const QString& pathOrUrl)
 {
     if (pathOrUrl.isEmpty())
@@ -298,6 +345,10 @@ bool QtDialogs::openUrl(const QString& pathOrUrl)
     const QUrl url = urlForPathOrUrl(pathOrUrl);
     if (!url.isValid())
         return false;
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
+        return false;
+    if (const std::optional<bool> opened = openWithDesktopOpener(url))
+        return *opened;
     return QDesktopServices::openUrl(url);
 }
 

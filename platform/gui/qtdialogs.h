@@ -49,6 +49,11 @@ inline QColor colorFromSpec(const FontSpec& fontSpec)
     return QColor::fromRgba(fontSpec.color);
 }
 
+// Runs a document opener (the desktop's xdg-open) on a file or URL and waits up to verdictMs for
+// it to say whether a program took the document: false when it fails to start or ends with a
+// failure; true when it ends well or is still running (a viewer the opener runs itself).
+bool RunDocumentOpener(const QString& opener, const QString& target, int verdictMs);
+
 // Documents, folders and URLs: an existing path is a local file; otherwise a text that starts
 // with a scheme of two or more characters ("http:", "mailto:", "file:") is a URL, and anything
 // else is a local path, so a file name never reaches a URL handler by mistake.

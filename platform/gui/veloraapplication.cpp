@@ -1,7 +1,9 @@
 #include "platform/gui/veloraapplication.h"
 
+#include <algorithm>
 #include <exception>
 
+#include "platform/report/programfonts.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/errors.h"
 
@@ -15,7 +17,11 @@ std::function<void(const QString&)>& exceptionHandler()
 }
 } // namespace
 
-VeloraApplication::VeloraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+VeloraApplication::VeloraApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Before any window or report asks for its fonts by name.
+    addProgramFonts();
+}
 
 bool VeloraApplication::notify(QObject* receiver, QEvent* event)
 {
@@ -50,6 +56,30 @@ void VeloraApplication::showException(const QString& message)
     request.icon = MessageIcon::Critical;
     request.beep = true;
     dialogs().message(request);
+}
+
+QString desktopMissingMessage(const QString& programName, const QString& command,
+                              const QProcessEnvironment& environment)
+{
+    // The platforms that draw on a display; QT_QPA_PLATFORM may list several, each with options
+    // after a colon ("wayland;xcb", "vnc:size=1366x768").
+    const auto needsDisplay = [](const QString& entry) {
+        const QString platform = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+        return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+    };
+    const QStringList platforms =
+        environment.value(QStringLiteral("QT_QPA_PLATFORM")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (!platforms.isEmpty() && !std::all_of(platforms.begin(), platforms.end(), needsDisplay))
+        return QString();
+    if (!environment.value(QStringLiteral("DISPLAY")).isEmpty() ||
+        !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
+        return QString();
+    return programName +
+           QStringLiteral(" needs a desktop session: it shows windows, and no display was found "
+                          "(neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                          "Start it from a terminal of your desktop, or, on a machine without one, "
+                          "under a virtual display (Debian package xvfb):\n    xvfb-run -a ") +
+           command + QLatin1Char('\n');
 }
 
 QString exceptionBoxText(const QString& message)

@@ -15,6 +15,40 @@ constexpr double A4Height = 297.0;
 constexpr double Tolerance = 0.001;
 // A column with less room than this takes an oversized band whole instead of splitting it.
 constexpr double MinimumSplitRoom = 1.0;
+// A text set smaller to fit its box goes down in quarter points, so a long report measures a few
+// sizes only, and never below this.
+constexpr double ShrinkStep = 0.25;
+constexpr double SmallestShrunkSize = 1.0;
+
+double widestLine(const ReportFont& font, const QStringList& lines)
+{
+    double widest = 0.0;
+    for (const QString& line : lines)
+        widest = std::max(widest, reportunits::textWidthMm(font, line));
+    return widest;
+}
+
+// The font at the largest size, no larger than its own, at which each line of the text fits the
+// width unbroken.
+ReportFont fontToFit(const ReportFont& font, const QString& text, double widthMm)
+{
+    const QStringList lines = reportunits::breakLines(font, text, 0, false);
+    const double widest = widestLine(font, lines);
+    if (widest <= widthMm + Tolerance)
+        return font;
+    // A size of 0 is the reports' standard size.
+    const double ownSize = font.pointSize > 0 ? font.pointSize : 8.0;
+    ReportFont fitted = font;
+    // Widths grow with the size almost in proportion: start at the proportional size, step down.
+    for (double size = std::floor(ownSize * widthMm / widest / ShrinkStep) * ShrinkStep;
+         size > SmallestShrunkSize; size -= ShrinkStep) {
+        fitted.pointSize = size;
+        if (widestLine(fitted, lines) <= widthMm + Tolerance)
+            return fitted;
+    }
+    fitted.pointSize = SmallestShrunkSize;
+    return fitted;
+}
 } // namespace
 
 ReportBand::ReportBand(BandKind kind, QString name, double height) : height(height), m_kind(kind), m_name(std::move(name)) {}
@@ -418,24 +452,27 @@ private:
         return QString();
     }
 
-    static bool sameStyle(const ReportStyle& s, const ReportElement& e, bool clip)
+    static bool sameStyle(const ReportStyle& s, const ReportElement& e, const ReportFont& font, bool clip)
     {
-        return s.font == e.font && s.color == e.color && s.background == e.background && s.alignment == e.alignment
-               && s.clip == clip && s.frames == e.frames && s.frameColor == e.frameColor && s.frameWidth == e.frameWidth
-               && s.shape == e.shape && s.fill == e.fill && s.pen == e.pen && s.penWidth == e.penWidth
-               && s.picture.cacheKey() == e.picture.cacheKey() && s.stretch == e.stretch;
+        return s.font == font && s.color == e.color && s.background == e.background &&
+               s.alignment == e.alignment && s.clip == clip && s.frames == e.frames &&
+               s.frameColor == e.frameColor && s.frameWidth == e.frameWidth && s.shape == e.shape &&
+               s.fill == e.fill && s.pen == e.pen && s.penWidth == e.penWidth &&
+               s.picture.cacheKey() == e.picture.cacheKey() && s.stretch == e.stretch;
     }
 
-    // The element's style, shared with its earlier printings while its settings stay the same.
-    std::shared_ptr<const ReportStyle> styleFor(const ReportElement& e)
+    // The element's style, shared with its earlier printings while its settings stay the same; a
+    // text set smaller to fit its box shares it with the printings of the same size.
+    std::shared_ptr<const ReportStyle> styleFor(const ReportElement& e, const ReportFont& font)
     {
         const bool isText = e.kind == ElementKind::Label || e.kind == ElementKind::DataText || e.kind == ElementKind::SystemData;
         const bool clip = isText && !e.autoSize && !e.autoStretch;
-        std::shared_ptr<const ReportStyle>& cached = styles[&e];
-        if (cached && sameStyle(*cached, e, clip))
+        std::shared_ptr<const ReportStyle>& cached =
+            font == e.font ? styles[&e] : shrunkStyles[std::pair(&e, font.pointSize)];
+        if (cached && sameStyle(*cached, e, font, clip))
             return cached;
         auto style = std::make_shared<ReportStyle>();
-        style->font = e.font;
+        style->font = font;
         style->color = e.color;
         style->background = e.background;
         style->alignment = e.alignment;
@@ -479,21 +516,21 @@ private:
             case ElementKind::DataText:
             case ElementKind::SystemData: {
                 item.kind = ReportItem::Kind::Text;
-                item.style = styleFor(e);
-                item.lineHeight = reportunits::lineHeightMm(e.font);
                 const QString text = textOf(e);
+                const bool shrink = e.shrinkToFit && !e.autoSize;
+                const ReportFont font = shrink ? fontToFit(e.font, text, w) : e.font;
+                item.style = styleFor(e, font);
+                item.lineHeight = reportunits::lineHeightMm(font);
                 double h = e.rect.height();
                 if (e.autoSize) {
-                    item.lines = reportunits::breakLines(e.font, text, 0, false);
-                    double natural = 0.0;
-                    for (const QString& line : std::as_const(item.lines))
-                        natural = std::max(natural, reportunits::textWidthMm(e.font, line));
+                    item.lines = reportunits::breakLines(font, text, 0, false);
+                    const double natural = widestLine(font, item.lines);
                     if (e.anchor == HorizontalAnchor::Right)
                         x += w - natural;
                     w = natural;
                     h = std::max(h, item.lines.size() * item.lineHeight);
                 } else {
-                    item.lines = reportunits::breakLines(e.font, text, w, e.wordWrap);
+                    item.lines = reportunits::breakLines(font, text, w, e.wordWrap && !shrink);
                     const double textHeight = item.lines.size() * item.lineHeight;
                     if (e.autoStretch) {
                         if (textHeight > h) {
@@ -513,12 +550,12 @@ private:
             case ElementKind::Shape:
                 item.kind = ReportItem::Kind::Shape;
                 item.rect = QRectF(x, e.rect.y(), w, e.rect.height());
-                item.style = styleFor(e);
+                item.style = styleFor(e, e.font);
                 break;
             case ElementKind::Picture:
                 item.kind = ReportItem::Kind::Picture;
                 item.rect = QRectF(x, e.rect.y(), w, e.rect.height());
-                item.style = styleFor(e);
+                item.style = styleFor(e, e.font);
                 break;
             }
             inst.items.push_back(std::move(item));
@@ -770,6 +807,7 @@ private:
     bool moved = false;
     bool ended = false;
     std::unordered_map<const ReportElement*, std::shared_ptr<const ReportStyle>> styles;
+    std::map<std::pair<const ReportElement*, double>, std::shared_ptr<const ReportStyle>> shrunkStyles;
 };
 
 ReportDocument Report::generate()

@@ -54,6 +54,9 @@ struct ReportElement
     bool wordWrap = false;
     bool autoStretch = false; // the box, and with it the band, grows to the wrapped text
     bool autoSize = false;    // the box takes the width of its (unwrapped) text
+    // The text stays on its line: one wider than the box is set smaller until it fits (a number
+    // column's widest value, a column heading), never larger than the font's own size.
+    bool shrinkToFit = false;
     int frames = FrameNone;
     QColor frameColor = Qt::black;
     double frameWidth = 0.2;

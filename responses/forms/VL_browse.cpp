@@ -15,7 +15,8 @@
 
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/scanguard.h"
 #include "platform/gui/dbcontrols.h"
@@ -237,7 +238,7 @@ void TformBrowseAnswers::RzSpinnerAnswersChange()
 void TformBrowseAnswers::RzToolbarButtonPrintClick()
 {
     QString title = QStringLiteral("Bare Questionnaire Responses");
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return;
     const QString session = dataMain->cdsTableQuestionnaireSessionsSessionIndicator->asString();
     const QString questionnaire =

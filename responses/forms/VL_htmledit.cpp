@@ -9,7 +9,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_shell.h"
 #include "platform/system/textfile.h"
 #include "responses/forms/VL_respinterface.h"
 #include "responses/model/VL_interfacepage.h"

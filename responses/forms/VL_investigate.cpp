@@ -16,10 +16,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/base/VL_context.h"
 #include "frame/base/VL_frame.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/scanguard.h"
 #include "platform/gui/dbgrid.h"
@@ -408,7 +410,7 @@ void TformInvestigate::RzToolbarButtonQuestionStatsClick()
         return;
     }
     QString title = QuestionnaireReportTitle(openQuestionnaireName());
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return;
 
     TformQRPStats& report = FormQRPStats();
@@ -488,12 +490,11 @@ void actionVLinvestigateExecute(QWidget* owner)
     }
 }
 
-void ConnectInvestigation(TVeloraFrame& frame, TdataMain& data)
+void ConnectInvestigation(const TVeloraContext& context)
 {
-    (void)data;
-    TVeloraFrame* window = &frame;
+    TVeloraFrame& frame = context.frame;
     frame.setHandler(QStringLiteral("actionVLinvestigate"),
-                     [window] { actionVLinvestigateExecute(window->frameWindow()); });
+                     [context] { actionVLinvestigateExecute(context.frame.frameWindow()); });
     frame.setHandler(QStringLiteral("raizeToolButtonSessionsPrint"), [] { PrintSession(); });
     frame.setHandler(QStringLiteral("menuitemPrintSession"), [] { PrintSession(); });
 }

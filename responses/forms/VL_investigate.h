@@ -17,8 +17,7 @@ class QStatusBar;
 class QToolButton;
 class QWidget;
 
-class TdataMain;
-class TVeloraFrame;
+struct TVeloraContext;
 
 namespace vl {
 class DbGrid;
@@ -101,4 +100,4 @@ void actionVLinvestigateExecute(QWidget* owner);
 
 // Wires investigation into the program: "In&vestigate Responses", and the Sessions tab's print
 // button and menu item, which print the current session.
-void ConnectInvestigation(TVeloraFrame& frame, TdataMain& data);
+void ConnectInvestigation(const TVeloraContext& context);

@@ -16,7 +16,8 @@
 
 #include "authoring/model/VL_answerfile.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/dateedit.h"
 #include "platform/gui/dbcontrols.h"

@@ -1,7 +1,7 @@
 #include "responses/forms/VL_qrpbare.h"
 
 #include "frame/base/VL_reportsettings.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/report/reportstandard.h"
 #include "resources/pictures.h"
@@ -68,6 +68,10 @@ TformQRPVLbareResponses::TformQRPVLbareResponses()
                                            QRectF(kGroupingLeft, 0.5, kGroupingWidth, 4.0),
                                            QStringLiteral("Grouping"), detailFont);
     QRDBTextGrouping->alignment = Qt::AlignRight;
+    // The settings' font may be larger than the column was made for: a grouping number and its
+    // heading stay on their line, set smaller where they must.
+    QRLabelGrouping->shrinkToFit = true;
+    QRDBTextGrouping->shrinkToFit = true;
     QRDBTextQuestionID = &detail.addDataText(QStringLiteral("QRDBTextQuestionID"),
                                              QRectF(kQuestionIdLeft, 0.5, kQuestionIdWidth, 4.0),
                                              QStringLiteral("QuestionIndicator"), detailFont);

@@ -3,7 +3,6 @@
 #include <QScopeGuard>
 
 #include "frame/base/VL_reportsettings.h"
-#include "frame/model/VL_pool.h"
 #include "platform/report/reportstandard.h"
 #include "resources/pictures.h"
 #include "responses/model/VL_investigation.h"

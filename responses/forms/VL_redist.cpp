@@ -14,8 +14,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/base/VL_context.h"
 #include "frame/base/VL_frame.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
 #include "platform/system/dialogs.h"
 #include "responses/model/VL_redistfiles.h"
@@ -214,9 +216,8 @@ void actionAppRedistVelrespExecute(QWidget* owner)
     vl::showModal(dialog);
 }
 
-void ConnectRedistribution(TVeloraFrame& frame, TdataMain&)
+void ConnectRedistribution(const TVeloraContext& context)
 {
-    TVeloraFrame* window = &frame;
-    frame.setHandler(QStringLiteral("actionAppRedistVelresp"),
-                     [window] { actionAppRedistVelrespExecute(window->frameWindow()); });
+    context.frame.setHandler(QStringLiteral("actionAppRedistVelresp"),
+                             [context] { actionAppRedistVelrespExecute(context.frame.frameWindow()); });
 }

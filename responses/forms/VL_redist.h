@@ -9,8 +9,7 @@ class QListWidget;
 class QPushButton;
 class QToolButton;
 
-class TdataMain;
-class TVeloraFrame;
+struct TVeloraContext;
 
 // The redistribution dialog: copies the Velresp program and chosen interface files into one
 // output folder, from which they are carried to a machine that runs the response server.
@@ -51,4 +50,4 @@ private:
 // actionAppRedistVelresp: the redistribution dialog with the main window as owner, modal.
 void actionAppRedistVelrespExecute(QWidget* owner);
 // Wires the main window's redistribution action to its dialog.
-void ConnectRedistribution(TVeloraFrame& frame, TdataMain& data);
+void ConnectRedistribution(const TVeloraContext& context);

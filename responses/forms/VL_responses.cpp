@@ -1,15 +1,17 @@
 #include "responses/forms/VL_responses.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <QDate>
 #include <QScopeGuard>
 
+#include "frame/base/VL_context.h"
 #include "frame/base/VL_frame.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/dbguard.h"
 #include "platform/gui/modal.h"
@@ -59,6 +61,16 @@ std::optional<QString> askSessionIdentifier()
     }
 }
 
+// What a failed write of the answers asks, at the close and at an accepted change alike.
+bool askSavingSessionAgain(const vl::DatabaseError& error)
+{
+    return AskYesNo(QStringLiteral("The Session file cannot be saved due to the following error:\n\"") +
+                        error.message() +
+                        QStringLiteral("\"\nWould you like to try again? Otherwise the changes made to the "
+                                       "Answers of this Session are lost."),
+                    QStringLiteral("Saving Session"), true);
+}
+
 // Closes the answer table, which writes "session.cds". A write that fails is said, and the user
 // may try again (after freeing space or mending the folder) as often as needed before giving up
 // the changes of this visit; the file on disk stays as it was in every case.
@@ -69,25 +81,58 @@ void closeAnswers(vl::ClientDataSet& answers)
             CloseSessionAnswers(answers);
             return;
         } catch (const vl::DatabaseError& error) {
-            const bool again = AskYesNo(
-                QStringLiteral("The Session file cannot be saved due to the following error:\n\"") +
-                    error.message() +
-                    QStringLiteral(
-                        "\"\nWould you like to try again? Otherwise the changes made to the Answers of "
-                        "this Session are lost."),
-                QStringLiteral("Saving Session"), true);
-            if (again)
+            if (askSavingSessionAgain(error))
                 continue;
+            // The journal of this visit's accepted answers goes with them.
+            answers.discardChanges();
             answers.setFileName(QString());
-            try {
-                answers.close();
-            } catch (const std::exception&) {
-            }
             answers.setIndexName(kAnswersByQuestion);
             return;
         }
     }
 }
+
+// Puts the answers just posted or deleted on the disk before the step that made them returns
+// (the new-answer dialog's OK, a post or delete in the browse dialog). When the disk refuses,
+// the user is asked as at the close: Yes tries again; No keeps the change in memory, where the
+// next accepted change or the close writes it.
+void secureAnswers(vl::ClientDataSet& answers)
+{
+    for (;;) {
+        try {
+            answers.syncChanges();
+            return;
+        } catch (const vl::DatabaseError& error) {
+            if (!askSavingSessionAgain(error))
+                return;
+        }
+    }
+}
+
+// While the session's answers are in a dialog, every change the user accepts is made durable.
+// Only there: reading response files and importing add answers in bulk and write them whole.
+class DurableAnswers
+{
+public:
+    explicit DurableAnswers(vl::ClientDataSet& answers)
+        : m_answers(answers), m_afterPost(answers.afterPost), m_afterDelete(answers.afterDelete)
+    {
+        answers.afterPost = [](vl::ClientDataSet& table) { secureAnswers(table); };
+        answers.afterDelete = [](vl::ClientDataSet& table) { secureAnswers(table); };
+    }
+    ~DurableAnswers()
+    {
+        m_answers.afterPost = m_afterPost;
+        m_answers.afterDelete = m_afterDelete;
+    }
+    DurableAnswers(const DurableAnswers&) = delete;
+    DurableAnswers& operator=(const DurableAnswers&) = delete;
+
+private:
+    vl::ClientDataSet& m_answers;
+    std::function<void(vl::ClientDataSet&)> m_afterPost;
+    std::function<void(vl::ClientDataSet&)> m_afterDelete;
+};
 
 void closeQuestionCopy(vl::ClientDataSet& copy)
 {
@@ -110,9 +155,11 @@ bool hasSessions()
 
 } // namespace
 
-void RegisterSessionHooks(TdataMain& data)
+void RegisterSessionHooks(const TVeloraContext& context)
 {
-    data.registerSessionsNewRecord([&data](vl::ClientDataSet& table) {
+    TdataMain& data = context.data;
+    TQuestionnaire& questionnaire = context.questionnaire;
+    data.registerSessionsNewRecord([&data, &questionnaire](vl::ClientDataSet& table) {
         if (&table != data.cdsTableQuestionnaireSessions)
             return;
         const std::optional<QString> identifier = askSessionIdentifier();
@@ -121,7 +168,7 @@ void RegisterSessionHooks(TdataMain& data)
             return;
         }
         const TQuestionnaireOwner owner =
-            currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().owner : TQuestionnaireOwner();
+            questionnaire.IsOpen() ? questionnaire.GetData().owner : TQuestionnaireOwner();
         SetNewSessionDefaults(table, *identifier, DefaultQuestioner(owner), QDate::currentDate());
         data.OpenSessionEditor();
     });
@@ -137,30 +184,30 @@ void RegisterSessionHooks(TdataMain& data)
     });
     data.registerSessionsStatusChange(
         [](vl::Field& field) { SetStatusDate(field.dataSet(), QDate::currentDate()); });
-    data.registerSessionsBeforeDelete([&data](vl::ClientDataSet& table) {
+    data.registerSessionsBeforeDelete([&data, &questionnaire](vl::ClientDataSet& table) {
         if (&table != data.cdsTableQuestionnaireSessions)
             return;
         if (!AskYesNo(QStringLiteral("Would you also like to delete any related Session Data?"),
                       QStringLiteral("Deleting Session"), true))
             return;
-        if (currentQuestionnaire.IsOpen())
-            DeleteSessionData(currentQuestionnaire.GetData().layout(),
+        if (questionnaire.IsOpen())
+            DeleteSessionData(questionnaire.GetData().layout(),
                               table.fieldByName(QStringLiteral("SessionIndicator"))->asString());
     });
 }
 
-void ConnectResponses(TVeloraFrame& frame, TdataMain& data)
+void ConnectResponses(const TVeloraContext& context)
 {
-    RegisterSessionHooks(data);
-    TVeloraFrame* window = &frame;
+    RegisterSessionHooks(context);
+    TVeloraFrame& frame = context.frame;
     frame.setHandler(QStringLiteral("menuitemAddSession"), [] { menuitemAddSessionClick(); });
     for (const char* name : {"menuitemEditSession", "raizeToolButtonSessionsEdit", "DBGridSessions"})
         frame.setHandler(QString::fromLatin1(name), [] { EditSession(); });
     frame.setHandler(QStringLiteral("menuitemDeleteSession"), [] { menuitemDeleteSessionClick(); });
     frame.setHandler(QStringLiteral("actionVLaddAnswers"),
-                     [window] { actionVLaddAnswersExecute(window->frameWindow()); });
+                     [context] { actionVLaddAnswersExecute(context.frame.frameWindow()); });
     frame.setHandler(QStringLiteral("actionVLbrowse"),
-                     [window] { actionVLbrowseExecute(window->frameWindow()); });
+                     [context] { actionVLbrowseExecute(context.frame.frameWindow()); });
 }
 
 void menuitemAddSessionClick()
@@ -233,6 +280,7 @@ void actionVLaddAnswersExecute(QWidget* owner)
         return;
     }
 
+    const DurableAnswers durable(answers);
     try {
         std::unique_ptr<TformAddResponses> dialog = std::make_unique<TformAddResponses>(owner);
         dialog->setWindowTitle(QStringLiteral("Add Responses to Session '") + session +
@@ -277,6 +325,7 @@ void actionVLbrowseExecute(QWidget* owner)
         return;
     }
 
+    const DurableAnswers durable(answers);
     try {
         TformBrowseAnswers dialog(owner);
         dialog.setWindowTitle(QStringLiteral("Browse through Responses of Session '") + session +

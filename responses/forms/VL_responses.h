@@ -1,18 +1,17 @@
 #pragma once
 
 class QWidget;
-class TdataMain;
-class TVeloraFrame;
+struct TVeloraContext;
 
 // Entry points of sessions and response entry for the main window, and the data module's hooks
 // into the session dialog.
 
 // Wires them into the program: the Sessions tab's add, edit and delete entries, Add Responses and
 // Browse Responses, and the sessions table's events and editor in the data module.
-void ConnectResponses(TVeloraFrame& frame, TdataMain& data);
+void ConnectResponses(const TVeloraContext& context);
 // The data module's part of it alone: the new-record event (identifier prompt, defaults, dialog),
 // the status-change event, the before-delete event and the session editor.
-void RegisterSessionHooks(TdataMain& data);
+void RegisterSessionHooks(const TVeloraContext& context);
 
 // menuitemAddSession (and the sessions navigator's Insert): adds a session unless the sessions
 // table is already inserting or editing.

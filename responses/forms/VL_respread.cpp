@@ -2,17 +2,21 @@
 
 #include <exception>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/modal.h"
 #include "platform/system/dialogs.h"
@@ -20,6 +24,13 @@
 namespace {
 
 const QString kNoSelection = QStringLiteral("NO Selection");
+
+// A read gives the window its turn after this long, so it repaints well within a tenth of a
+// second, or after this many files or records, whichever comes first.
+constexpr qint64 kSliceMilliseconds = 30;
+constexpr int kFilesPerSlice = 128;
+constexpr int kEntriesPerSlice = 2048;
+constexpr int kRecordsPerSlice = 4096;
 
 QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QString& caption)
 {
@@ -155,29 +166,56 @@ QString TformRespRead::statusText() const
     return StatusBarResponse->currentMessage();
 }
 
-void TformRespRead::showProgress(const QString& text)
+void TformRespRead::countProgress()
 {
-    if (text.isEmpty()) {
-        StatusBarResponse->clearMessage();
-        return;
-    }
-    // A status bar repaints at once on every message; a large read shows its count a few times a
-    // second instead of once per record. The count held back is shown when its step ends.
-    if (m_progressShown.isValid() && m_progressShown.elapsed() < 100) {
-        m_progressHeldBack = text;
-        return;
-    }
-    StatusBarResponse->showMessage(text);
-    m_progressShown.start();
-    m_progressHeldBack.clear();
+    ++progressCount;
+    m_progressDue = true;
 }
 
-void TformRespRead::showHeldBackProgress()
+void TformRespRead::showCountedProgress()
 {
-    if (m_progressHeldBack.isEmpty())
+    // A status bar repaints at once on every message, so a large read shows its count when the
+    // window gets its turn and when a step ends, not once for every record.
+    if (!m_progressDue)
         return;
-    StatusBarResponse->showMessage(m_progressHeldBack);
-    m_progressHeldBack.clear();
+    StatusBarResponse->showMessage(QString::number(progressCount) + m_progressSuffix);
+    m_progressDue = false;
+}
+
+void TformRespRead::workDone(int limit)
+{
+    if (++m_sliceWork >= limit || m_slice.hasExpired(kSliceMilliseconds))
+        letTheWindowRun();
+}
+
+void TformRespRead::letTheWindowRun()
+{
+    showCountedProgress();
+    // The dialog is modal and its controls are off while it reads, so what the user can reach
+    // here is Escape, the window's close, its move and its repaint.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    m_slice.start();
+    m_sliceWork = 0;
+}
+
+void TformRespRead::reject()
+{
+    if (m_reading) {
+        m_stopRequested = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+void TformRespRead::closeEvent(QCloseEvent* event)
+{
+    if (m_reading) {
+        m_stopRequested = true;
+        m_closeRequested = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TformRespRead::speedbuttonSelectFileClick()
@@ -232,6 +270,9 @@ void TformRespRead::enableControls(bool enabled)
 
 void TformRespRead::RzBitBtnReadClick()
 {
+    // The window runs while a read does; nothing may start a second one under it.
+    if (m_reading)
+        return;
     if (selectionKind == 0) {
         ShowError(QStringLiteral("You will need to select a file or a folder in order to start reading!"));
         editResponseFile->setFocus();
@@ -241,19 +282,32 @@ void TformRespRead::RzBitBtnReadClick()
                   QStringLiteral("Read Responses"), true))
         return;
     progressCount = 0;
-    enableControls(false);
-    const bool read = readSelection();
-    enableControls(true);
-    if (read) {
+    m_stopRequested = false;
+    m_closeRequested = false;
+    ReadEnd end = ReadEnd::Failed;
+    {
+        enableControls(false);
+        m_reading = true;
+        const auto readingEnds = qScopeGuard([this] {
+            m_reading = false;
+            enableControls(true);
+        });
+        end = readSelection();
+    }
+    if (m_closeRequested) {
+        // The user closed the window during the read: it closes now that the read has ended.
+        QDialog::reject();
+    } else if (end == ReadEnd::Finished) {
         if (checkboxCloseWhenReady->isChecked())
             accept();
         else
             speedbuttonSelectNoneClick();
     }
-    showProgress(QString());
+    StatusBarResponse->clearMessage();
+    m_progressDue = false;
 }
 
-bool TformRespRead::readSelection()
+TformRespRead::ReadEnd TformRespRead::readSelection()
 {
     vl::HourglassCursor hourglass;
     const qint64 startLevel = reader.groupingLevel;
@@ -263,63 +317,96 @@ bool TformRespRead::readSelection()
         reader.groupingLevel = startLevel;
         hourglass.release();
         ShowError(message);
-        return false;
+        return ReadEnd::Failed;
     };
 
     reader.increaseGroupingLevel = checkboxIncreaseGroupingLevel->isChecked();
     reader.includeBlanks = checkboxIncludeBlanks->isChecked();
     reader.onRecordCollected = nullptr;
-    if (verbose) {
-        reader.onRecordCollected = [this] {
-            ++progressCount;
-            showProgress(QString::number(progressCount) + QStringLiteral(" record(s) processed..."));
-        };
-    }
+    if (verbose)
+        reader.onRecordCollected = [this] { countProgress(); };
     reader.clear();
-    m_progressShown.invalidate();
-    m_progressHeldBack.clear();
+    m_progressSuffix = QStringLiteral(" record(s) processed...");
+    m_progressDue = false;
+    m_slice.start();
+    m_sliceWork = 0;
+
+    // Collecting, file by file; a stop keeps the files read whole before it.
+    bool stopped = false;
     try {
-        if (selectionKind == 1)
-            reader.readResponseFile(editResponseFile->text());
-        else
-            reader.readResponseFolder(editResponseFile->text());
+        const QString selected = editResponseFile->text();
+        const QStringList files =
+            selectionKind == 1 ? QStringList{selected}
+                               : responseFilesOfFolder(selected, [this] { workDone(kEntriesPerSlice); });
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            if (m_stopRequested) {
+                stopped = true;
+                break;
+            }
+            reader.readResponseFile(files.at(i));
+            // Room for the whole read, as far as its first files tell, so the records are not
+            // moved again and again as they grow.
+            if (i + 1 == kFilesPerSlice)
+                reader.collectedRecords.reserve(reader.collectedRecords.size() * std::size_t(files.size()) /
+                                                std::size_t(kFilesPerSlice) * 9 / 8);
+            workDone(kFilesPerSlice);
+        }
     } catch (const TResponseFileError& error) {
         return fail(invalidResponseFileMessage(error.path()));
     } catch (...) {
         return fail(QStringLiteral("An error occured during the reading process!"));
     }
+    showCountedProgress();
+    // A stop asked for while the last files were read has been honoured; a new one stops the
+    // appends between two files.
+    m_stopRequested = false;
 
-    showHeldBackProgress();
     progressCount = 0;
-    m_progressShown.invalidate();
-    int appended = 0;
+    m_progressSuffix = QStringLiteral(" record(s) written...");
     vl::ClientDataSet* table = dataMain ? dataMain->cdsTableQuestionnaireSession : nullptr;
+    int filesAppended = 0;
     try {
         if (!table || !table->isActive())
             throw vl::Error(QStringLiteral("The answer table is not open"));
-        const auto written = [this, verbose] {
-            if (!verbose)
-                return;
-            ++progressCount;
-            showProgress(QString::number(progressCount) + QStringLiteral(" record(s) written..."));
-        };
-        appended = appendResponseRecords(*table, reader.collectedRecords, written);
-        showHeldBackProgress();
-        // The answers are on disk before any response file is marked as read, so a file is never
-        // marked for answers that a crash could still lose.
-        if (!table->fileName().isEmpty())
-            table->saveToFile();
-    } catch (...) {
+        TResponseAppend append(*table);
         try {
-            if (table)
-                removeAppendedRecords(*table, appended);
+            std::size_t next = 0;
+            for (const TResponseFileSpan& file : reader.fileSpans) {
+                if (m_stopRequested) {
+                    stopped = true;
+                    break;
+                }
+                for (; next < file.recordsEnd; ++next) {
+                    append.append(reader.collectedRecords[next]);
+                    if (verbose)
+                        countProgress();
+                    workDone(kRecordsPerSlice);
+                }
+                ++filesAppended;
+            }
+            showCountedProgress();
+            append.restoreOrder([this] { letTheWindowRun(); });
+            // The answers are on disk before any response file is marked as read, so a file is
+            // never marked for answers that a crash could still lose.
+            if (!table->fileName().isEmpty())
+                table->saveToFile();
         } catch (...) {
+            append.takeBack();
+            throw;
         }
+    } catch (...) {
         return fail(QStringLiteral("An error occured during the reading process!"));
     }
+    reader.keepFirstFiles(filesAppended);
 
     if (checkboxPrefix->isChecked()) {
-        const QStringList unmarked = markResponseFilesDone(reader.filesRead);
+        // Every file whose answers are now in the session is marked, stop or not, so that no
+        // later read adds them a second time.
+        QStringList unmarked;
+        for (qsizetype from = 0; from < reader.filesRead.size(); from += kFilesPerSlice) {
+            unmarked += markResponseFilesDone(reader.filesRead.mid(from, kFilesPerSlice));
+            letTheWindowRun();
+        }
         if (!unmarked.isEmpty()) {
             hourglass.release();
             ShowError(QStringLiteral("The following file(s) have been read, but could not be renamed:\n") +
@@ -331,5 +418,5 @@ bool TformRespRead::readSelection()
         hourglass.release();
         ShowInformation(QString::number(progressCount) + QStringLiteral(" records processed"));
     }
-    return true;
+    return stopped ? ReadEnd::Stopped : ReadEnd::Finished;
 }

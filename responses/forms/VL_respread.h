@@ -60,17 +60,45 @@ public:
     // The session the answer table belongs to: the current record of the sessions table.
     static QString sessionIndicator();
 
+    // True while a read runs; the window stays live meanwhile.
+    bool isReading() const { return m_reading; }
+
+    // Escape stops a running read between two files; otherwise it closes the dialog.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing the window while a read runs stops it between two files; the dialog closes when
+    // the read has ended.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    // How a read ended.
+    enum class ReadEnd
+    {
+        Failed,   // nothing of it was kept; its failure was shown
+        Finished, // every selected file was read
+        Stopped   // the user stopped it; the files read before the stop were kept
+    };
+
     void build();
-    void showProgress(const QString& text);
-    // The last count that showProgress held back, if any.
-    void showHeldBackProgress();
-    // The read itself; true when the records were appended. Failures are shown.
-    bool readSelection();
+    // The read itself. Failures are shown.
+    ReadEnd readSelection();
+    // Counts one record for the verbose status line; the text is shown when the window next gets
+    // its turn or the step ends.
+    void countProgress();
+    void showCountedProgress();
+    // Work of a step done; after a slice of work (a few dozen milliseconds, or `limit` units of
+    // it) the window gets its turn: it repaints, moves, and hears Escape and its close.
+    void workDone(int limit);
+    void letTheWindowRun();
+
     bool m_centred = false;
-    QElapsedTimer m_progressShown;
-    QString m_progressHeldBack;
+    bool m_reading = false;
+    bool m_stopRequested = false;
+    bool m_closeRequested = false;
+    QString m_progressSuffix;
+    bool m_progressDue = false;
+    QElapsedTimer m_slice;
+    int m_sliceWork = 0;
 };

@@ -14,8 +14,9 @@
 #include <QVBoxLayout>
 
 #include "authoring/forms/VL_printq.h"
+#include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/dbcontrols.h"
 #include "platform/gui/dbguard.h"
@@ -353,6 +354,13 @@ void TformMaintainSession::RzToolbarButtonAcceptClick()
     } catch (const vl::DatabaseError& error) {
         ShowError(error.message());
         return;
+    }
+    // The session is on the disk before the dialog closes. When the disk refuses, the session
+    // stays in the table, which the questionnaire's close writes (or keeps open to retry).
+    try {
+        sessions().syncChanges();
+    } catch (const vl::DatabaseError&) {
+        ShowError(QuestionnaireErrorMessage(QE_TABLES));
     }
     accept();
 }

@@ -2,7 +2,8 @@
 
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "responses/forms/VL_qrpstats.h"
 #include "responses/model/VL_investigation.h"
@@ -19,7 +20,7 @@ QString openQuestionnaireName()
 bool PrintSessionValues(const TSessionValues& session)
 {
     QString title = QuestionnaireReportTitle(openQuestionnaireName());
-    if (globalSettings.promptReportTitle && !AskReportTitle(title))
+    if (!ConfirmReportTitle(globalSettings, title))
         return false;
     TformQRPStats& report = FormQRPStats();
     report.setReportTitle(title);

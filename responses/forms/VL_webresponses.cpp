@@ -2,10 +2,11 @@
 
 #include <exception>
 
+#include "frame/base/VL_context.h"
 #include "frame/base/VL_frame.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_messages.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/modal.h"
 #include "platform/system/errors.h"
@@ -38,14 +39,13 @@ void closeSessionAnswers(vl::ClientDataSet& answers)
 
 } // namespace
 
-void ConnectWebResponses(TVeloraFrame& frame, TdataMain& data)
+void ConnectWebResponses(const TVeloraContext& context)
 {
-    Q_UNUSED(data); // neither feature hooks into the data module's events
-    TVeloraFrame* window = &frame;
-    frame.setHandler(QStringLiteral("actionVLresponseInterface"),
-                     [window] { actionVLresponseInterfaceExecute(window->frameWindow()); });
-    frame.setHandler(QStringLiteral("actionVLreadAnswers"),
-                     [window] { actionVLreadAnswersExecute(window->frameWindow()); });
+    // Neither feature hooks into the data module's events.
+    context.frame.setHandler(QStringLiteral("actionVLresponseInterface"),
+                             [context] { actionVLresponseInterfaceExecute(context.frame.frameWindow()); });
+    context.frame.setHandler(QStringLiteral("actionVLreadAnswers"),
+                             [context] { actionVLreadAnswersExecute(context.frame.frameWindow()); });
 }
 
 void actionVLresponseInterfaceExecute(QWidget* owner)

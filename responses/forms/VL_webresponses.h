@@ -1,15 +1,14 @@
 #pragma once
 
 class QWidget;
-class TdataMain;
-class TVeloraFrame;
+struct TVeloraContext;
 
 // Entry points of web response collection for the main window: the HTML response interface
 // with the server start, and reading response files into the current session.
 
 // Wires both into the program: the main window's "Create Response &Interface" and
 // "R&ead Responses" actions.
-void ConnectWebResponses(TVeloraFrame& frame, TdataMain& data);
+void ConnectWebResponses(const TVeloraContext& context);
 
 // actionVLresponseInterface: the interface dialog with the window as owner, modal.
 void actionVLresponseInterfaceExecute(QWidget* owner);

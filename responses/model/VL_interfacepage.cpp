@@ -4,7 +4,7 @@
 
 #include "authoring/model/VL_answerfile.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/scanguard.h"
 #include "platform/system/fileident.h"

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 
 #include "frame/model/VL_layout.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
 #include "platform/dataset/clientdataset.h"
 #include "responses/model/VL_sessionmodel.h"
 
@@ -28,7 +28,7 @@ AnswerTableOpen OpenSessionAnswers(vl::ClientDataSet& answers, const TQuestionna
     }
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
         return AnswerTableOpen::FolderFailed;
-    answers.createDataSet();
+    answers.createDataSet(vl::ClientDataSet::Creation::MissingFile);
     answers.setLogChanges(false);
     return AnswerTableOpen::Created;
 }

@@ -29,7 +29,8 @@ extern const QString kAnswersByGrouping; // "Grouping_asc"
 enum class AnswerTableOpen
 {
     Opened,      // "session.cds" was there and is loaded
-    Created,     // a fresh, empty table (the session's folder made first when it was missing)
+    Created,     // a fresh, empty table (the session's folder made first when it was missing),
+                 // which reaches "session.cds" once an answer is added
     FolderFailed // the session has no usable folder: it could not be made, or the identifier
                  // is not a single folder name
 };

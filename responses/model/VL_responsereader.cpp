@@ -4,8 +4,10 @@
 #include <limits>
 #include <optional>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/datasetfile.h"
@@ -82,23 +84,25 @@ QString invalidResponseFileMessage(const QString& path)
     return path + QStringLiteral(" is not a valid Velora Interface File!");
 }
 
-QStringList responseFilesOfFolder(const QString& folder)
+QStringList responseFilesOfFolder(const QString& folder, const std::function<void()>& onEntry)
 {
     QStringList files;
     if (folder.isEmpty())
         return files;
     const QDir dir(folder);
     // Hidden and system entries count like any other; links to folders are folders.
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& entry : entries) {
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo entry = entries.fileInfo();
         if (entry.isFile() && entry.fileName().endsWith(QStringLiteral(".vlr"), Qt::CaseInsensitive))
             files << dir.filePath(entry.fileName());
+        if (onEntry)
+            onEntry();
     }
-    // By the names' code points, the same on every machine, whatever the locale.
-    std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
-        return QFileInfo(a).fileName() < QFileInfo(b).fileName();
-    });
+    // By the names' code points, the same on every machine, whatever the locale. The paths share
+    // the folder and its separator, so they sort as their names do.
+    std::sort(files.begin(), files.end());
     return files;
 }
 
@@ -124,6 +128,18 @@ void TResponseReader::clear()
 {
     collectedRecords.clear();
     filesRead.clear();
+    fileSpans.clear();
+    m_startLevel = groupingLevel;
+}
+
+void TResponseReader::keepFirstFiles(int count)
+{
+    if (count < 0 || count >= filesRead.size())
+        return;
+    filesRead.resize(count);
+    fileSpans.resize(std::size_t(count));
+    collectedRecords.resize(count == 0 ? 0 : fileSpans.back().recordsEnd);
+    groupingLevel = count == 0 ? m_startLevel : fileSpans.back().grouping;
 }
 
 void TResponseReader::readResponseFile(const QString& path)
@@ -187,6 +203,7 @@ void TResponseReader::readResponseLines(const QString& path, qint64 grouping, co
             onRecordCollected();
     }
     filesRead << path;
+    fileSpans.push_back({collectedRecords.size(), grouping});
 }
 
 void TResponseReader::readResponseFolder(const QString& folder)
@@ -197,76 +214,105 @@ void TResponseReader::readResponseFolder(const QString& folder)
 
 namespace {
 
-// Puts the table into file order for the scope and back into its order afterwards: appended
-// records then stand at its end, and no index is re-sorted while they are added one by one.
-class FileOrderScope
-{
-public:
-    explicit FileOrderScope(vl::ClientDataSet& table) : m_table(table), m_index(table.indexName())
-    {
-        m_table.setIndexName(QString());
-    }
-    ~FileOrderScope()
-    {
-        try {
-            if (m_table.state() == vl::ClientDataSet::State::Insert ||
-                m_table.state() == vl::ClientDataSet::State::Edit)
-                m_table.cancel();
-            m_table.setIndexName(m_index);
-            m_table.first();
-        } catch (...) {
-        }
-    }
-    FileOrderScope(const FileOrderScope&) = delete;
-    FileOrderScope& operator=(const FileOrderScope&) = delete;
-
-private:
-    vl::ClientDataSet& m_table;
-    QString m_index;
-};
-
-void removeLastRecords(vl::ClientDataSet& table, int count)
+void cancelEditing(vl::ClientDataSet& table)
 {
     if (table.state() == vl::ClientDataSet::State::Insert || table.state() == vl::ClientDataSet::State::Edit)
         table.cancel();
-    for (int i = 0; i < count && !table.isEmpty(); ++i) {
-        table.last();
-        table.deleteRecord();
-    }
 }
 
 } // namespace
 
+TResponseAppend::TResponseAppend(vl::ClientDataSet& answerTable)
+    : m_table(answerTable), m_controlsOff(answerTable), m_index(answerTable.indexName()),
+      m_grouping(answerTable.fieldByName(QStringLiteral("Grouping"))),
+      m_indicator(answerTable.fieldByName(QStringLiteral("QuestionIndicator"))),
+      m_answer(answerTable.fieldByName(QStringLiteral("Answer")))
+{
+    m_table.setIndexName(QString());
+}
+
+TResponseAppend::~TResponseAppend()
+{
+    try {
+        cancelEditing(m_table);
+        m_table.setIndexName(m_index);
+        m_table.first();
+    } catch (...) {
+    }
+}
+
+void TResponseAppend::append(const TResponseRecord& record)
+{
+    try {
+        m_table.append();
+        m_grouping->setAsInteger(record.Grouping);
+        m_indicator->setAsString(record.QuestionIndicator);
+        m_answer->setAsString(record.Answer);
+        m_table.post();
+    } catch (...) {
+        cancelEditing(m_table);
+        throw;
+    }
+    ++m_appended;
+}
+
+void TResponseAppend::restoreOrder(const std::function<void()>& afterEachIndex)
+{
+    cancelEditing(m_table);
+    for (const vl::IndexDef& index : m_table.indexDefs()) {
+        m_table.setIndexName(index.name);
+        if (afterEachIndex)
+            afterEachIndex();
+    }
+    m_table.setIndexName(m_index);
+    m_table.first();
+}
+
+void TResponseAppend::takeBack()
+{
+    cancelEditing(m_table);
+    // In file order the records this append added are the last ones.
+    m_table.setIndexName(QString());
+    for (; m_appended > 0 && !m_table.isEmpty(); --m_appended) {
+        m_table.last();
+        m_table.deleteRecord();
+    }
+}
+
 int appendResponseRecords(vl::ClientDataSet& answerTable, const std::vector<TResponseRecord>& records,
                           const std::function<void()>& onAppended)
 {
-    vl::Field* grouping = answerTable.fieldByName(QStringLiteral("Grouping"));
-    vl::Field* indicator = answerTable.fieldByName(QStringLiteral("QuestionIndicator"));
-    vl::Field* answer = answerTable.fieldByName(QStringLiteral("Answer"));
-    const FileOrderScope order(answerTable);
-    int appended = 0;
+    TResponseAppend append(answerTable);
     try {
         for (const TResponseRecord& record : records) {
-            answerTable.append();
-            grouping->setAsInteger(record.Grouping);
-            indicator->setAsString(record.QuestionIndicator);
-            answer->setAsString(record.Answer);
-            answerTable.post();
-            ++appended;
+            append.append(record);
             if (onAppended)
                 onAppended();
         }
     } catch (...) {
-        removeLastRecords(answerTable, appended);
+        append.takeBack();
         throw;
     }
-    return appended;
+    return append.appended();
 }
 
 void removeAppendedRecords(vl::ClientDataSet& answerTable, int count)
 {
-    const FileOrderScope order(answerTable);
-    removeLastRecords(answerTable, count);
+    const vl::BulkChangeGuard controlsOff(answerTable);
+    const QString index = answerTable.indexName();
+    const auto restore = qScopeGuard([&answerTable, &index] {
+        try {
+            answerTable.setIndexName(index);
+            answerTable.first();
+        } catch (...) {
+        }
+    });
+    cancelEditing(answerTable);
+    answerTable.setIndexName(QString());
+    for (int i = 0; i < count && !answerTable.isEmpty(); ++i) {
+        answerTable.last();
+        answerTable.deleteRecord();
+    }
 }
 
 QStringList markResponseFilesDone(const QStringList& files)

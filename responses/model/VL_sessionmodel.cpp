@@ -6,7 +6,7 @@
 
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_layout.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_files.h"
 #include "platform/dataset/clientdataset.h"
 
 SessionIdFault CheckSessionIdentifier(const QString& identifier)
@@ -107,10 +107,13 @@ bool DeleteSessionData(const TQuestionnaireLayout& layout, const QString& sessio
         return false;
 
     const QString table = QDir(folder).filePath(TQuestionnaireLayout::SessionTableName);
-    const QFileInfo tableInfo(table);
-    // Never a folder of that name, and a link is removed itself, never what it points to.
-    if (tableInfo.isSymLink() || tableInfo.isFile())
-        QFile::remove(table);
+    // The table's journal (answers accepted since it was last written) goes with it.
+    for (const QString& file : {table, vl::ClientDataSet::journalFileName(table)}) {
+        const QFileInfo info(file);
+        // Never a folder of that name, and a link is removed itself, never what it points to.
+        if (info.isSymLink() || info.isFile())
+            QFile::remove(file);
+    }
     // rmdir removes only an empty folder, so other files of the user stay with their folder.
     QDir().rmdir(folder);
     return !QFileInfo::exists(folder);

@@ -58,7 +58,8 @@ void SetNewSessionDefaults(vl::ClientDataSet& sessions, const QString& identifie
 // The status-change rule: the record's status date becomes the day.
 void SetStatusDate(vl::ClientDataSet& sessions, const QDate& today);
 
-// Removes the session's answer table "session.cds" and then its folder when that is left empty.
+// Removes the session's answer table "session.cds" with its journal, and then its folder when that
+// is left empty.
 // Nothing is touched unless the identifier makes exactly one path component and the folder is a
 // real folder (not a link) right inside the sessions folder. True when the folder is gone.
 bool DeleteSessionData(const TQuestionnaireLayout& layout, const QString& sessionIndicator);

@@ -1,4 +1,5 @@
 // Velresp: the Velora Response Server.
+#include <cstdio>
 #include <QApplication>
 #include <QStringList>
 
@@ -9,6 +10,13 @@
 
 int main(int argc, char** argv)
 {
+    // Without a display Qt would end the program with an abort that names no cause.
+    if (const QString missing =
+            vl::desktopMissingMessage(QStringLiteral("Velresp"), QString::fromLocal8Bit(argv[0]));
+        !missing.isEmpty()) {
+        std::fputs(missing.toLocal8Bit().constData(), stderr);
+        return 1;
+    }
     vl::VeloraApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velresp"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.06"));

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
+#include <gtest/gtest.h>
+#include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QStringList>
 
 #include "platform/gui/modal.h"
@@ -32,9 +37,22 @@ public:
     }
 };
 
+// What a window needs so that the window system shows its whole title: the title in the desktop's
+// usual font made bold, and about 120 pixels for the bar's icon and its three buttons; a window
+// never needs more than its screen gives.
+inline int widthTitleNeeds(const QWidget& window)
+{
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(window.windowTitle()) + 120;
+    const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? std::min(needed, screen->availableGeometry().width() - 16) : needed;
+}
+
 // Runs the modal dialogs of a test: each is shown and worked by the next scripted step, in the
-// order the dialogs open, and its object name is recorded. A dialog the step left open is hidden
-// (its result stays as the step set it) or rejected, as the test chose.
+// order the dialogs open, and its object name is recorded. Each dialog must be as wide as its title
+// needs, so every form test checks the widths of the dialogs it opens. A dialog the step left open
+// is hidden (its result stays as the step set it) or rejected, as the test chose.
 class ModalScript
 {
 public:
@@ -47,6 +65,9 @@ public:
         : m_runner([this, leftOpen](QDialog& dialog) {
               names << dialog.objectName();
               dialog.show();
+              EXPECT_GE(dialog.width(), widthTitleNeeds(dialog))
+                  << dialog.objectName().toStdString() << " cuts its title \""
+                  << dialog.windowTitle().toStdString() << '"';
               if (!steps.empty()) {
                   const std::function<void(QDialog&)> step = steps.front();
                   steps.pop_front();

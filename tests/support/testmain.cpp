@@ -1,9 +1,12 @@
 // Runs the GoogleTest cases inside a QApplication on the offscreen platform, with the settings
-// and data folders pointed at a fresh temporary folder so no test touches the user's files.
+// and data folders pointed at a fresh temporary folder so no test touches the user's files, and
+// with the fonts the program makes known at its start, so widths are measured as a user sees them.
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QTemporaryDir>
+
+#include "platform/report/programfonts.h"
 
 int main(int argc, char** argv)
 {
@@ -14,6 +17,7 @@ int main(int argc, char** argv)
     qputenv("VELORA_DATA_DIR", home.filePath("data").toUtf8());
     qputenv("XDG_RUNTIME_DIR", home.filePath("runtime").toUtf8());
     QApplication app(argc, argv);
+    vl::addProgramFonts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Checks that `./build.sh run` installs and builds only what building and running need.
+# Checks that `./build.sh run` installs and builds only what building and running need, that the
+# package installer waits while another package manager holds its lock, and, given the paths of
+# the two programs, that each started without a display says it needs a desktop session.
+#   test_build_scripts.sh [velora velresp]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -10,7 +13,7 @@ for p in chromium chromium-driver nginx-light wrk clang libgtest-dev libbenchmar
   grep -qx "$p" <<< "$run_list" && fail "the run set installs the test package $p"
   grep -qx "$p" <<< "$test_list" || fail "the test set misses $p"
 done
-for p in qt6-base-dev libboost-dev libjpeg-dev; do
+for p in qt6-base-dev libboost-dev libjpeg-dev fonts-wine; do
   grep -qx "$p" <<< "$run_list" || fail "the run set misses $p"
 done
 
@@ -19,4 +22,53 @@ grep -q 'install-deps.sh run' <<< "$plan" || fail "run does not install the run 
 grep -q 'install-deps.sh test' <<< "$plan" && fail "run installs the test set"
 grep -q 'VELORA_TESTS=OFF' <<< "$plan" || fail "run configures the tests"
 grep -q -- '--target velora velresp' <<< "$plan" || fail "run builds more than the two programs"
+
+# The installer against a stand-in apt-get whose first calls find the lock held, as on a fresh
+# machine that runs its own updates; nothing counts as installed, sudo and sleep do nothing.
+fake="$(mktemp -d)"
+trap 'rm -rf "$fake"' EXIT
+cat > "$fake/apt-get" <<'FAKE'
+#!/usr/bin/env bash
+echo "$*" >> "$FAKE_DIR/calls"
+calls=$(wc -l < "$FAKE_DIR/calls")
+if [ "$calls" -le "$LOCKED_CALLS" ]; then
+  echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 1 (unattended-upgr)" >&2
+  exit 100
+fi
+[ "$OTHER_FAILURE" = yes ] && { echo "E: Unable to locate package fonts-wine" >&2; exit 100; }
+exit 0
+FAKE
+printf '#!/bin/sh\nexit 1\n' > "$fake/dpkg-query"
+printf '#!/bin/sh\nexit 0\n' > "$fake/sleep"
+printf '#!/bin/sh\nexec "$@"\n' > "$fake/sudo"
+chmod +x "$fake"/*
+run_installer() { # locked calls, other failure; prints the installer's output, returns its status
+  rm -f "$fake/calls"
+  FAKE_DIR="$fake" LOCKED_CALLS="$1" OTHER_FAILURE="$2" PATH="$fake:$PATH" bash "$root/tools/install-deps.sh" run 2>&1
+}
+calls() { wc -l < "$fake/calls"; }
+
+out="$(run_installer 2 no)" || fail "the installer gave up while the lock was held for a moment: $out"
+[ "$(calls)" -eq 4 ] || fail "update should be tried three times and install once, not $(calls) calls"
+grep -q 'waiting' <<< "$out" || fail "the installer does not say that it waits: $out"
+grep -v -q 'DPkg::Lock::Timeout=' "$fake/calls" && fail "apt-get is called without a lock timeout"
+grep -q 'install -y' "$fake/calls" || fail "nothing was installed after the wait"
+
+out="$(LOCK_WAIT_SECONDS=20 run_installer 1000 no)" && fail "the installer succeeded although the lock was never free"
+grep -q 'held its lock for 20 s' <<< "$out" || fail "the installer does not say why it gave up: $out"
+[ "$(calls)" -eq 4 ] || fail "the installer tried $(calls) times in 20 s, every 5 s"
+
+out="$(run_installer 0 yes)" && fail "the installer hid a failure"
+[ "$(calls)" -eq 1 ] || fail "a failure other than the lock was tried again ($(calls) calls)"
+
+# The programs started with no display and no platform named: a plain message, no abort.
+for program in "$@"; do
+  name="$(basename "$program")"
+  status=0
+  out="$(env -i "$program" 2>&1)" || status=$?
+  [ $status -ne 0 ] || fail "$name started without a display"
+  [ $status -lt 128 ] || fail "$name died of signal $((status - 128)) without a display: $out"
+  grep -q 'needs a desktop session' <<< "$out" || fail "$name does not say it needs a desktop: $out"
+  grep -q "xvfb-run -a $program" <<< "$out" || fail "$name does not say how to run it under xvfb-run: $out"
+done
 echo "build scripts: ok"

@@ -11,11 +11,12 @@
 #include "analysis/forms/VL_vlana.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/analysis/analysisfixture.h"
 #include "tests/frame/questionnaire_sample.h"
+#include "tests/frame/support/testcontext.h"
 #include "tests/frame/support/testframe.h"
 #include "tests/support/testsupport.h"
 
@@ -42,7 +43,7 @@ protected:
         const QString path = currentQuestionnaire.CreateFromWizard(
             vltest::sampleWizardData("Shop Survey", tmp.filePath("core")));
         currentQuestionnaire.Open(path);
-        ConnectAnalysis(frame, data);
+        ConnectAnalysis(vltest::programContext(frame, data));
     }
 
     void TearDown() override

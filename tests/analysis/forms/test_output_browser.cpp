@@ -6,7 +6,6 @@
 #include <QUrl>
 
 #include "analysis/forms/VL_vlana.h"
-#include "frame/model/VL_pool.h"
 #include "platform/system/scripteddialogs.h"
 #include "platform/system/tempfiles.h"
 #include "tests/analysis/analysisfixture.h"

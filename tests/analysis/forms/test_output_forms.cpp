@@ -18,7 +18,7 @@
 #include "analysis/forms/VL_QVLon.h"
 #include "analysis/forms/VL_sgrid.h"
 #include "analysis/forms/VL_vlana.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_graph.h"
 #include "platform/gui/modal.h"
 #include "platform/report/report.h"

@@ -20,7 +20,7 @@
 
 #include "platform/gui/numericedit.h"
 #include "analysis/forms/VL_vlana.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/dateedit.h"
 #include "platform/gui/modal.h"
 #include "platform/system/scripteddialogs.h"

@@ -16,7 +16,7 @@
 #include "authoring/model/VL_questlib.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/report/reportdocument.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/authoring/question_sample.h"

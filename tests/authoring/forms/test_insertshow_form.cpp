@@ -16,6 +16,7 @@
 #include "frame/model/VL_class.h"
 #include "platform/system/errors.h"
 #include "resources/pictures.h"
+#include "tests/frame/support/testcontext.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
         w.chosenTypes = QStringList{"N", "C", "D"};
         w.chosenAnswerFiles = QStringList{"", answers("towns.txt"), ""};
         ASSERT_NO_FATAL_FAILURE(openQuestionnaire(w));
-        ConnectQuestionnaireQuestions(frame, data);
+        ConnectQuestionnaireQuestions(vltest::programContext(frame, data));
     }
 
     void TearDown() override

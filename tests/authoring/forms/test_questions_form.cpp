@@ -9,6 +9,7 @@
 #include "authoring_fixture.h"
 #include "platform/gui/dbgrid.h"
 #include "platform/gui/dbnavigator.h"
+#include "tests/support/killedchild.h"
 
 namespace {
 
@@ -109,10 +110,13 @@ TEST_F(QuestionDialog, FailedCloseKeepsTheFileOpenWithItsQuestions)
     button(form, "raizeToolButtonNew")->click();
     modalSteps.push_back(editorTyping("Q1", "Kept?"));
     form.findChild<QAction*>("menuitemAddQuestion")->trigger();
+    // The accepted question could not reach the disk: said at once, and kept in the table.
+    EXPECT_EQ(messageTexts(), QStringList{"The Question File cannot be saved!"});
 
     form.close();
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(messageTexts(), QStringList{"The Question File cannot be saved!"});
+    EXPECT_EQ(messageTexts(),
+              (QStringList{"The Question File cannot be saved!", "The Question File cannot be saved!"}));
     EXPECT_TRUE(form.fileOpen);
     ASSERT_TRUE(table().isActive());
     EXPECT_EQ(table().recordCount(), 1);
@@ -121,6 +125,30 @@ TEST_F(QuestionDialog, FailedCloseKeepsTheFileOpenWithItsQuestions)
     form.close();
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(QuestionDialog, APostedQuestionIsOnDiskWhenTheProgramIsKilled)
+{
+    if (vltest::inKilledChild()) {
+        const QString path = tmp.filePath("library.cds");
+        TformMaintainQuestions form(nullptr);
+        openWith(form, path, 2);
+        modalSteps.push_back(editorTyping("Q9", "Kept?"));
+        form.findChild<QAction*>("menuitemAddQuestion")->trigger();
+        vltest::waitToBeKilled(path);
+    }
+    vltest::KilledChild child;
+    const QString killed = child.run();
+    ASSERT_FALSE(killed.isEmpty());
+    table().setFileName(killed);
+    table().open();
+    QStringList found;
+    for (table().first(); !table().eof(); table().next())
+        found << data.cdsTableQuestionsQuestionIndicator->asString() + "|" +
+                     data.cdsTableQuestionsQuestion->asString();
+    table().close();
+    table().setFileName(QString());
+    EXPECT_EQ(found, (QStringList{"Q00|Question number 0", "Q01|Question number 1", "Q9|Kept?"}));
 }
 
 TEST_F(QuestionDialog, UnreadableFileShowsTheOpenErrorAndStaysClosed)

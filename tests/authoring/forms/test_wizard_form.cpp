@@ -18,6 +18,7 @@
 #include "authoring/forms/VL_wizard.h"
 #include "authoring_fixture.h"
 #include "frame/model/VL_class.h"
+#include "platform/gui/dbgrid.h"
 #include "platform/system/fileident.h"
 #include "platform/system/paths.h"
 #include "resources/pictures.h"
@@ -863,6 +864,38 @@ TEST_F(Wizard, FinishWritesTheQuestionnaireAndOpensIt)
     EXPECT_EQ(data.cdsTableQuestionnaireQuestionDescription->asString(), "In years");
     EXPECT_EQ(data.cdsTableQuestionnaireQuestionType->asString(), "N");
     EXPECT_EQ(data.cdsTableQuestionnaireAnswerFile->asString(), answers("ages.txt"));
+}
+
+// Each question the Finish appended told the main window's questions grid, which refreshed (and
+// sized its row header) once for every question.
+TEST_F(Wizard, FinishRefreshedTheBoundQuestionsGridOnceForEveryQuestion)
+{
+    // Bound as the main window binds its questions grid.
+    vl::DbGrid grid;
+    grid.setDataSource(data.datasourceQuestionnaire);
+    grid.show();
+    int resets = 0;
+    int inserts = 0;
+    QObject::connect(grid.model(), &QAbstractItemModel::modelReset, &grid, [&] { ++resets; });
+    QObject::connect(grid.model(), &QAbstractItemModel::rowsInserted, &grid, [&] { ++inserts; });
+
+    TformVLwizard form(nullptr);
+    form.show();
+    walkTo(form, 6);
+    constexpr int Questions = 300;
+    for (int i = 0; i < Questions; ++i)
+        form.questions->appendChosen(
+            {QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0')), "?", "", "C", ""});
+    button(form, "RzBitBtnFinish")->click();
+    ASSERT_TRUE(form.wizardFinished) << messageTexts().join('|').toStdString();
+
+    // One refresh for the table made, one for the questionnaire opened on it.
+    EXPECT_LE(resets + inserts, 2);
+    EXPECT_EQ(inserts, 0);
+    ASSERT_EQ(grid.model()->rowCount(), Questions);
+    const int column = grid.dataSetModel()->columnOf("QuestionIndicator");
+    EXPECT_EQ(grid.model()->index(0, column).data().toString(), "Q000");
+    EXPECT_EQ(grid.model()->index(Questions - 1, column).data().toString(), "Q299");
 }
 
 TEST_F(Wizard, FinishRefusesToWriteOverAnExistingQuestionnaire)

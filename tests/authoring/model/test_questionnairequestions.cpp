@@ -79,6 +79,34 @@ TEST_F(QuestionnaireTable, AppendStopsAtTheFirstRefusedQuestionAndKeepsTheEarlie
     EXPECT_EQ(data.cdsTableQuestionnaireQuestionIndicator->asString(), "Hobby");
 }
 
+// Appending questions told the table's data-aware controls once for every question, so whoever
+// appended without switching them off had the bound grid refresh per question.
+TEST_F(QuestionnaireTable, AppendingQuestionsRefreshedTheBoundControlsOncePerQuestion)
+{
+    int refreshes = 0;
+    int rowChanges = 0;
+    QObject::connect(&table, &vl::ClientDataSet::layoutChanged, &table, [&] { ++refreshes; });
+    QObject::connect(&table, &vl::ClientDataSet::rowsChanged, &table, [&] { ++rowChanges; });
+    QStringList ids;
+    for (int i = 0; i < 100; ++i)
+        ids << "N" + QString::number(i);
+    EXPECT_EQ(AppendQuestions(table, listOf(ids)).appended, 100);
+    EXPECT_EQ(rowChanges, 0);
+    EXPECT_EQ(refreshes, 1);
+
+    // Also when a refused question ends the appends.
+    refreshes = 0;
+    table.beforePost = [this](vl::ClientDataSet&) {
+        if (data.cdsTableQuestionnaireQuestionIndicator->asString() == "M50")
+            throw vl::DatabaseError("Refused");
+    };
+    ids.replaceInStrings("N", "M");
+    EXPECT_EQ(AppendQuestions(table, listOf(ids)).appended, 50);
+    EXPECT_EQ(rowChanges, 0);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(table.recordCount(), 153);
+}
+
 TEST(QuestionnaireQuestionCheck, FaultsInTheirOrder)
 {
     vltest::TempDir tmp;

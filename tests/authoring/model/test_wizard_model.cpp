@@ -5,7 +5,7 @@
 
 #include "authoring/model/VL_wizardmodel.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/system/paths.h"
 #include "tests/authoring/question_sample.h"
 #include "tests/support/testsupport.h"

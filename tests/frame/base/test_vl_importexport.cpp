@@ -2,6 +2,7 @@
 // questionnaire they open and list, and their messages.
 #include "frame/base/VL_importexport.h"
 #include "tests/frame/model/test_vl_export_fixture.h"
+#include "tests/frame/support/testcontext.h"
 #include "tests/frame/support/testframe.h"
 
 namespace {
@@ -14,7 +15,7 @@ protected:
     void SetUp() override
     {
         ExportImportFixture::SetUp();
-        ConnectExportImport(frame, data);
+        ConnectExportImport(vltest::programContext(frame, data));
     }
 
     QStringList messageTexts() const

@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 
 #include "frame/forms/VL_about.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/system/paths.h"
 #include "platform/system/scripteddialogs.h"
 

@@ -23,7 +23,7 @@
 #include "frame/model/VL_data.h"
 #include "frame/forms/VL_main.h"
 #include "frame/forms/VL_main_actiontable.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "frame/forms/VL_splsh.h"
 #include "platform/gui/dbgrid.h"
 #include "platform/gui/dbnavigator.h"

@@ -18,7 +18,7 @@
 #include "frame/model/VL_data.h"
 #include "frame/forms/VL_main.h"
 #include "frame/model/VL_mru.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/dbgrid.h"
 #include "platform/gui/datasetmodel.h"
 #include "platform/system/scripteddialogs.h"

@@ -16,7 +16,7 @@
 
 #include "frame/forms/VL_set.h"
 #include "frame/model/VL_options.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/frame/support/testframe.h"
 #include "tests/support/testsupport.h"

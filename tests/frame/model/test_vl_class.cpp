@@ -232,6 +232,17 @@ TEST_F(QuestionnaireModel, OpenWithoutSessionsFileCreatesItAtTheFirstChangedClos
     EXPECT_EQ(dataMain->cdsTableQuestionnaireSessions->recordCount(), 1);
 }
 
+TEST_F(QuestionnaireModel, AMissingSessionsFileIsNotMadeByAnOpenAndACloseWithoutChange)
+{
+    const QString path = create();
+    currentQuestionnaire.Open(path);
+    currentQuestionnaire.Close();
+    EXPECT_FALSE(QFileInfo::exists(core() + "/sessions.cds"));
+    currentQuestionnaire.Open(path);
+    currentQuestionnaire.Discard();
+    EXPECT_FALSE(QFileInfo::exists(core() + "/sessions.cds"));
+}
+
 TEST_F(QuestionnaireModel, CloseStoresTextsAndFieldsAndShutsTheWindowDown)
 {
     const QString path = create();
@@ -427,6 +438,23 @@ TEST_F(QuestionnaireModel, DeleteRemovesTheNamedFilesAndEmptyFolders)
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_EQ(boxes.messages()[0].text, "The Questionnaire was succesfully removed");
     EXPECT_EQ(boxes.messages()[0].caption, "Velora Information");
+}
+
+TEST_F(QuestionnaireModel, DeleteRemovesTheJournalsAKilledProgramLeft)
+{
+    const QString path = create();
+    currentQuestionnaire.Open(path);
+    addSession("S1");
+    currentQuestionnaire.Close();
+    for (const QString& table : {sessions() + "/S1/session.cds", core() + "/sessions.cds"})
+        ASSERT_TRUE(writeFile(vl::ClientDataSet::journalFileName(table), "left"));
+    ASSERT_TRUE(writeFile(sessions() + "/S1/session.cds", "answers"));
+    currentQuestionnaire.Open(path);
+    currentQuestionnaire.Delete();
+
+    EXPECT_FALSE(QFileInfo::exists(core()));
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages()[0].text, "The Questionnaire was succesfully removed");
 }
 
 TEST_F(QuestionnaireModel, DeleteWithAPlainFileInTheSessionsFolderReportsBothFailures)

@@ -10,7 +10,7 @@
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_exit.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/frame/questionnaire_sample.h"
 #include "tests/support/testsupport.h"

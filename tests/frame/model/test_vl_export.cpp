@@ -2,6 +2,7 @@
 // files that already exist, and failures that leave nothing behind.
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <QRegularExpression>
 
 #include "platform/ini/inifile.h"
@@ -459,6 +460,45 @@ TEST_F(ExportImport, SessionAndQuestionValuesAreStoredAsTheTablesTakeThem)
     EXPECT_EQ(tableRows(importedCore("values") + "/Sessions/S1/session.cds"),
               (QList<QStringList>{{"0", "Q1", "Red"}, {"1", "Q2", "42"}}));
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// Every record the import appended told the table's data-aware controls, so the main window's
+// grids bound to the questions and sessions refreshed once for each of them.
+TEST_F(ExportImport, ImportRefreshedTheBoundControlsOnceForEveryRecord)
+{
+    QStringList lines = validLines();
+    QStringList questions;
+    QStringList answers;
+    for (int i = 0; i < 200; ++i) {
+        const QString id = "X" + QString::number(i);
+        questions << QStringList{id, "Question " + id, "", "C", ""};
+        answers << QString::number(i % 10) << id << "Answer " + id;
+    }
+    insertLines(lines, lines.indexOf(marker('q')), questions);
+    insertLines(lines, lines.indexOf(marker('h')) + 2, answers);
+
+    struct Notices
+    {
+        int refreshes = 0;
+        int rowChanges = 0;
+    };
+    std::map<vl::ClientDataSet*, Notices> notices;
+    for (vl::ClientDataSet* table : {data.cdsTableQuestionnaire, data.cdsTableQuestionnaireSessions,
+                                     data.cdsTableQuestionnaireSession}) {
+        QObject::connect(table, &vl::ClientDataSet::layoutChanged, table,
+                         [&notices, table] { ++notices[table].refreshes; });
+        QObject::connect(table, &vl::ClientDataSet::rowsChanged, table,
+                         [&notices, table] { ++notices[table].rowChanges; });
+    }
+    const QString path = currentQuestionnaire.Import(writeExport("bulk.vle", lines));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(tableRows(importedCore("bulk") + "/questionnaire.cds").size(), 202);
+    EXPECT_EQ(tableRows(importedCore("bulk") + "/Sessions/S1/session.cds").size(), 202);
+    for (const auto& [table, seen] : notices) {
+        SCOPED_TRACE(table->objectName().toStdString());
+        EXPECT_EQ(seen.rowChanges, 0);
+        EXPECT_EQ(seen.refreshes, 1) << "one refresh for the table the import wrote";
+    }
 }
 
 TEST_F(ExportImport, AnAnswerBlockWithOnlyItsIdentifierMakesAnEmptyAnswerTable)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/model/VL_mru.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 
 TEST(MruList, NewPathsGoOnTopAndAtMostFiveStay)
 {

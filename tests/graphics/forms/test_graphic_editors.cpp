@@ -16,7 +16,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_data.h"
+#include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_GBed.h"
 #include "graphics/forms/VL_Gedit.h"
 #include "graphics/forms/VL_Wgr.h"
@@ -26,6 +27,7 @@
 #include "graphics/model/VL_gblock.h"
 #include "platform/gui/modal.h"
 #include "platform/system/scripteddialogs.h"
+#include "tests/frame/support/testcontext.h"
 #include "tests/frame/support/testframe.h"
 #include "tests/support/dialogscript.h"
 #include "tests/graphics/graphicfixtures.h"
@@ -513,7 +515,7 @@ protected:
     void SetUp() override
     {
         GraphicDialogsTest::SetUp();
-        ConnectGraphics(frame);
+        ConnectGraphics(vltest::programContext(frame, data));
         graphic = QDir(graphics).filePath("g.vlg");
         ASSERT_TRUE(vltest::writeGraphic(graphic, "My Title", "1", "3", "0", {a, b}));
     }
@@ -526,6 +528,7 @@ protected:
     }
 
     vltest::TestFrame frame;
+    TdataMain data;
     QString graphic;
 };
 
@@ -892,7 +895,8 @@ TEST_F(BlockEditorTest, RunDrawsTheBlockAsStored)
 TEST_F(BlockEditorTest, TheMainWindowsActionAsksForABlockInTheGraphicFilesFolder)
 {
     vltest::TestFrame frame;
-    ConnectGraphics(frame);
+    TdataMain data;
+    ConnectGraphics(vltest::programContext(frame, data));
     boxes.answerFiles(QStringList{c});
     then([&frame](QDialog& dialog) { EXPECT_EQ(dialog.parentWidget(), &frame.window); });
     frame.trigger("actionAppGraphicBlockEdit");
@@ -910,7 +914,8 @@ TEST_F(BlockEditorTest, TheMainWindowsActionAsksForABlockInTheGraphicFilesFolder
 TEST_F(GraphicDialogsTest, TheAssembleActionShowsTheWizardOverTheMainWindow)
 {
     vltest::TestFrame frame;
-    ConnectGraphics(frame);
+    TdataMain data;
+    ConnectGraphics(vltest::programContext(frame, data));
     then([&frame](QDialog& dialog) { EXPECT_EQ(dialog.parentWidget(), &frame.window); });
     frame.trigger("actionAppAssembleGraphic");
     EXPECT_EQ(shown, QStringList{"formGraphicWizard"});

@@ -13,7 +13,7 @@
 #include <QSvgRenderer>
 #include <QToolButton>
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_chartwidget.h"
 #include "graphics/model/VL_gfile.h"
 #include "graphics/forms/VL_graph.h"

@@ -1,5 +1,6 @@
 #include "tests/platform/gui/dataaware_fixture.h"
 
+#include "platform/dataset/scanguard.h"
 #include "platform/gui/datasetmodel.h"
 
 namespace {
@@ -152,4 +153,34 @@ TEST_F(DataSetModelTest, LargeTableIsReadInPlace)
     EXPECT_EQ(table->currentRow(), 0);
     table->last();
     EXPECT_EQ(table->currentRow(), kRows - 1);
+}
+
+// A table filled in a loop under the bulk-change guard reaches a bound grid's model as one
+// change when the guard ends, also when the loop fails part-way; guards nest.
+TEST_F(DataSetModelTest, ABulkChangeReachesTheModelOnceAlsoWhenItFails)
+{
+    fill(2);
+    vl::DataSetModel model;
+    model.setDataSource(source.get());
+    int inserts = 0;
+    int resets = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model, [&] { ++inserts; });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [&] { ++resets; });
+    try {
+        const vl::BulkChangeGuard bulk(*table);
+        for (int i = 10; i < 60; ++i) {
+            const vl::BulkChangeGuard inner(*table);
+            table->appendRecord({QStringLiteral("S%1").arg(i), 1, QDate(2010, 1, 1), QString()});
+            EXPECT_EQ(inserts, 0);
+        }
+        table->appendRecord({QStringLiteral("S10"), 1, QDate(2010, 1, 1), QString()}); // refused: unique
+        ADD_FAILURE() << "the duplicate was posted";
+    } catch (const vl::DatabaseError&) {
+    }
+    EXPECT_FALSE(table->controlsDisabled());
+    EXPECT_EQ(inserts, 1);
+    EXPECT_EQ(resets, 0);
+    table->cancel();
+    ASSERT_EQ(model.rowCount(), 52);
+    EXPECT_EQ(cell(model, 51, 1), QStringLiteral("S59"));
 }

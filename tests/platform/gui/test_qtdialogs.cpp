@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,13 +10,18 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QScreen>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "platform/gui/modal.h"
 #include "platform/gui/qtdialogs.h"
 #include "platform/gui/reportpreview.h"
 #include "platform/report/reportdocument.h"
+#include "tests/support/dialogscript.h"
 #include "tests/support/testsupport.h"
 
 TEST(QtDialogsFont, SpecToFontAndBackKeepsEveryAttribute)
@@ -84,6 +90,33 @@ TEST(QtDialogsUrl, PathsBecomeLocalFilesAndUrlsStayUrls)
     EXPECT_EQ(vl::urlForPathOrUrl(odd).toLocalFile(), odd);
 }
 
+// The desktop's opener found no program for a CSV file, and the output vanished without a word:
+// Qt's own opening counts an opener that started as a document opened.
+TEST(QtDialogsUrl, AnOpenerThatFindsNoProgramIsAFailedHandOver)
+{
+    vltest::TempDir dir;
+    const QString document = dir.filePath(QStringLiteral("out put.csv"));
+    ASSERT_TRUE(vltest::writeFile(document, "a;b"));
+    const QString seen = dir.filePath(QStringLiteral("seen"));
+    auto opener = [&](const QString& name, const QByteArray& body) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(vltest::writeFile(path, "#!/bin/sh\nprintf '%s' \"$*\" > '" + seen.toUtf8() + "'\n" + body));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+
+    EXPECT_FALSE(vl::RunDocumentOpener(opener(QStringLiteral("none"), "exit 3\n"), document, 5000));
+    EXPECT_EQ(vltest::readFile(seen), document.toUtf8()); // one argument, blanks and all
+    EXPECT_TRUE(vl::RunDocumentOpener(opener(QStringLiteral("handed"), "exit 0\n"), document, 5000));
+    EXPECT_FALSE(vl::RunDocumentOpener(dir.filePath(QStringLiteral("missing")), document, 5000));
+
+    // A viewer the opener runs itself keeps running: that is an opened document, told in time.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(vl::RunDocumentOpener(opener(QStringLiteral("viewer"), "exec sleep 3\n"), document, 300));
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
 TEST(QtDialogsInput, InputPromptIsWideEnoughForItsTitleAndPrompt)
 {
     vl::QtDialogs dialogs;
@@ -99,6 +132,82 @@ TEST(QtDialogsInput, InputPromptIsWideEnoughForItsTitleAndPrompt)
     });
     EXPECT_EQ(dialogs.inputText(caption, QStringLiteral("Name:"), QString()), QStringLiteral("answered"));
     EXPECT_GT(width, titleWidth + 100);
+}
+
+TEST(QtDialogsMessages, InformationErrorAndQuestionBoxesShowTheirWholeCaption)
+{
+    vl::QtDialogs dialogs;
+    struct Case
+    {
+        QString caption;
+        QString text;
+        vl::MessageIcon icon;
+        int buttons;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Velora Information"), QStringLiteral("Done."), vl::MessageIcon::Information, vl::Ok},
+        {QStringLiteral("Velora Error"), QStringLiteral("No!"), vl::MessageIcon::Critical, vl::Ok},
+        {QStringLiteral("Delete the Questionnaire and all of its Sessions"), QStringLiteral("Sure?"),
+         vl::MessageIcon::Question, vl::Yes | vl::No | vl::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        int width = 0;
+        int needed = -1;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible()) {
+                    width = box->width();
+                    needed = vltest::widthTitleNeeds(*box);
+                    box->done(QMessageBox::Ok);
+                }
+        });
+        vl::MessageRequest request;
+        request.caption = c.caption;
+        request.text = c.text;
+        request.icon = c.icon;
+        request.buttons = c.buttons;
+        dialogs.message(request);
+        EXPECT_GE(width, needed);
+    }
+}
+
+// Dialogs of each way of sizing: by a layout that fixes the size, by hand, fixed by hand, and by
+// a layout that only sets the least size; each shown with a long title and then with a longer one.
+TEST(FitToTitle, EveryKindOfDialogIsShownAsWideAsItsTitle)
+{
+    const auto withLabel = [](QDialog& dialog, QLayout::SizeConstraint constraint) {
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLabel(QStringLiteral("Short"), &dialog));
+        layout->setSizeConstraint(constraint);
+    };
+    QDialog fixedByLayout;
+    withLabel(fixedByLayout, QLayout::SetFixedSize);
+    QDialog byHand;
+    byHand.resize(200, 120);
+    QDialog fixedByHand;
+    fixedByHand.setFixedSize(200, 120);
+    QDialog byLayout;
+    withLabel(byLayout, QLayout::SetDefaultConstraint);
+    int width = 0;
+    int needed = -1;
+    const vl::ScopedModalRunner runner([&](QDialog& dialog) {
+        dialog.show();
+        width = dialog.width();
+        needed = vltest::widthTitleNeeds(dialog);
+        dialog.hide();
+        return int(QDialog::Rejected);
+    });
+    for (QDialog* dialog : {&fixedByLayout, &byHand, &fixedByHand, &byLayout})
+        for (const QString& title :
+             {QStringLiteral("Read Responses into Session 'S1' of Questionnaire 'Shop'"),
+              QStringLiteral("Read Responses into Session 'Market-Square-Saturday' of "
+                             "Questionnaire 'Shop'")}) {
+            SCOPED_TRACE(title.toStdString());
+            dialog->setWindowTitle(title);
+            vl::showModal(*dialog);
+            EXPECT_GE(width, needed);
+        }
 }
 
 TEST(FitToScreen, WindowIsShrunkAndMovedIntoTheAvailableArea)

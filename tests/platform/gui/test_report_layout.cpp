@@ -177,6 +177,47 @@ TEST(ReportLayout, WrappedTextGrowsItsBandAndFixedBoxesKeepTheLinesThatFit)
     EXPECT_TRUE(longText.startsWith(fixed.lines.join(QLatin1Char(' '))));
 }
 
+// A number in a narrow column wrapped into pieces ("2000" over "0"); it stays on its line, set
+// smaller only as far as it must.
+TEST(ReportLayout, ShrinkToFitKeepsATextOnItsLineAndSetsItSmallerOnlyWhenItIsTooWide)
+{
+    Report report;
+    vl::ReportBand& detail = report.setDetail(QStringLiteral("QRBandDetails"), 6.3);
+    const vl::ReportFont ten{QStringLiteral("Tahoma"), 10};
+    vl::ReportElement& number =
+        detail.addDataText(QStringLiteral("QRLabelGrouping"), QRectF(46.6, 1.1, 10.8, 4.5), QString(), ten);
+    number.alignment = Qt::AlignRight;
+    number.wordWrap = true;
+    number.autoStretch = true;
+    number.shrinkToFit = true;
+    const QStringList texts = {QStringLiteral("12"), QStringLiteral("20000"), QStringLiteral("2147483647"),
+                               QStringLiteral("-9223372036854775808"), QStringLiteral("two words\nand more")};
+    report.setStrings(texts);
+    const ReportDocument doc = report.generate();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const auto items = doc.pages[0].itemsNamed(QStringLiteral("QRLabelGrouping"));
+    ASSERT_EQ(items.size(), std::size_t(texts.size()));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const ReportItem& item = *items[i];
+        const QString& text = texts[qsizetype(i)];
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(item.lines, vl::reportunits::breakLines(ten, text, 0, false));
+        for (const QString& line : item.lines)
+            EXPECT_LE(vl::reportunits::textWidthMm(item.font(), line), 10.8 + Eps);
+        EXPECT_NEAR(item.rect.width(), 10.8, Eps);
+        EXPECT_NEAR(item.lineHeight, vl::reportunits::lineHeightMm(item.font()), Eps);
+        // Not smaller than it must be: a quarter point larger would not fit.
+        vl::ReportFont larger = item.font();
+        larger.pointSize += 0.25;
+        double widest = 0.0;
+        for (const QString& line : item.lines)
+            widest = std::max(widest, vl::reportunits::textWidthMm(larger, line));
+        EXPECT_TRUE(item.font().pointSize == 10.0 || widest > 10.8) << item.font().pointSize;
+    }
+    EXPECT_EQ(items[0]->font().pointSize, 10.0);
+    EXPECT_LT(items[2]->font().pointSize, 10.0);
+}
+
 TEST(ReportLayout, LineEndsBreakLinesOnceEach)
 {
     const vl::ReportFont font;

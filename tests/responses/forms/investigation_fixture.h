@@ -13,7 +13,7 @@
 
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/modal.h"
 #include "platform/report/reportdocument.h"

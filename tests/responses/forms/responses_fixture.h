@@ -13,13 +13,14 @@
 
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
 #include "platform/report/reportdocument.h"
 #include "platform/system/scripteddialogs.h"
 #include "responses/forms/VL_responses.h"
 #include "tests/frame/questionnaire_sample.h"
 #include "tests/frame/support/formfixture.h"
+#include "tests/frame/support/testcontext.h"
 
 class ResponsesFixture : public vltest::FormFixture
 {
@@ -36,7 +37,7 @@ protected:
         vltest::FormFixture::SetUp();
         globalSettings.folderQuestionnaires = tmp.filePath("questionnaires");
         QDir().mkpath(globalSettings.folderQuestionnaires);
-        ConnectResponses(frame, data);
+        ConnectResponses(vltest::programContext(frame, data));
 
         const QString colours = answerFile("colours.txt", "red\r\ngreen\r\nblue\r\n");
         const QString dates = answerFile("dates.txt", "31/02/2010\r\n01/02/2010\r\n");
@@ -114,10 +115,12 @@ protected:
         table.close();
     }
 
-    // The answers in a session's file, "grouping|question|answer" in file order.
+    // The answers in a session's file, "grouping|question|answer" in file order; read as the
+    // investigation reads them, so that the file and its journal stay as they are.
     QStringList answersOnDisk(const QString& session)
     {
         vl::ClientDataSet table;
+        table.setReadOnly(true);
         table.setFileName(sessionTable(session));
         table.open();
         QStringList rows;

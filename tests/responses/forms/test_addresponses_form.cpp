@@ -20,6 +20,7 @@
 #include "responses/forms/VL_respcontrols.h"
 #include "responses/model/VL_responsemodel.h"
 #include "responses_fixture.h"
+#include "tests/support/killedchild.h"
 
 namespace {
 
@@ -511,6 +512,84 @@ TEST_F(AddResponses, GivingUpOnAnUnwritableTableLeavesNoTableOpen)
     EXPECT_FALSE(QFileInfo::exists(sessionsFolder() + "/S1"));
     // The next visit starts afresh.
     run([&](TformAddResponses& f) { EXPECT_EQ(f.groupingLevel, 0); });
+}
+
+TEST_F(AddResponses, AnAcceptedAnswerIsOnDiskWhenTheProgramIsKilled)
+{
+    if (vltest::inKilledChild()) {
+        addSession("S1");
+        run([&](TformAddResponses& f) {
+            // The first answer makes "session.cds", the second extends it.
+            goTo("Q9");
+            enter(f, [&](TformNewResponse& d) { d.RzBitBtnOK->click(); });
+            goTo("Q2");
+            enter(f, [&](TformNewResponse& d) {
+                typeKeys(d.MemoAnswer, "Lyon");
+                d.RzBitBtnOK->click();
+            });
+            vltest::waitToBeKilled(questionnaireFile);
+        });
+        return;
+    }
+    vltest::KilledChild child;
+    const QString killed = child.run();
+    ASSERT_FALSE(killed.isEmpty());
+    currentQuestionnaire.Open(killed);
+    ASSERT_EQ(OpenSessionAnswers(answers(), currentQuestionnaire.GetData().layout(), "S1"),
+              AnswerTableOpen::Opened);
+    QStringList rows;
+    for (answers().setIndexName(QString()), answers().first(); !answers().eof(); answers().next())
+        rows << data.cdsTableQuestionnaireSessionGrouping->asString() + "|" +
+                    data.cdsTableQuestionnaireSessionQuestionIndicator->asString() + "|" +
+                    data.cdsTableQuestionnaireSessionAnswer->asString();
+    CloseSessionAnswers(answers());
+    currentQuestionnaire.Close();
+    EXPECT_EQ(rows, (QStringList{"0|Q9|only", "0|Q2|Lyon"}));
+}
+
+TEST_F(AddResponses, AnAnswerTheDiskRefusesAsksTheSavingQuestionAtOnceAndYesTriesAgain)
+{
+    addSession("S1");
+    writeAnswers("S1", {{0, "Q1", "12"}});
+    const QString journal = vl::ClientDataSet::journalFileName(sessionTable("S1"));
+    ASSERT_TRUE(QDir().mkdir(journal)); // nothing can be written at the journal's name
+    boxes.beforeMessage = [&](const vl::MessageRequest&) { QDir().rmdir(journal); };
+    boxes.answerMessage(vl::Yes);
+    run([&](TformAddResponses& f) {
+        goTo("Q9");
+        enter(f, [&](TformNewResponse& d) {
+            d.RzBitBtnOK->click();
+            EXPECT_TRUE(d.answerSaved);
+        });
+        ASSERT_EQ(boxes.messages().size(), 1u);
+        EXPECT_EQ(boxes.messages()[0].caption, "Saving Session");
+        EXPECT_TRUE(boxes.messages()[0].text.startsWith(
+            "The Session file cannot be saved due to the following error:\n\""));
+        EXPECT_TRUE(boxes.messages()[0].text.endsWith(
+            "\"\nWould you like to try again? Otherwise the changes made to the Answers of this Session "
+            "are lost."));
+        EXPECT_EQ(answersOnDisk("S1"), (QStringList{"0|Q1|12", "0|Q9|only"}));
+    });
+}
+
+TEST_F(AddResponses, NoToTheSavingQuestionAtAnAnswerKeepsItForTheClose)
+{
+    addSession("S1");
+    writeAnswers("S1", {{0, "Q1", "12"}});
+    const QString journal = vl::ClientDataSet::journalFileName(sessionTable("S1"));
+    ASSERT_TRUE(QDir().mkdir(journal));
+    boxes.answerMessage(vl::No);
+    run([&](TformAddResponses& f) {
+        goTo("Q9");
+        enter(f, [&](TformNewResponse& d) {
+            d.RzBitBtnOK->click();
+            EXPECT_TRUE(d.answerSaved);
+        });
+        EXPECT_EQ(answersOnDisk("S1"), QStringList{"0|Q1|12"});
+    });
+    EXPECT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(answersOnDisk("S1"), (QStringList{"0|Q1|12", "0|Q9|only"}));
+    EXPECT_TRUE(QDir().rmdir(journal));
 }
 
 TEST_F(AddResponses, ASessionFolderThatCannotBeMadeIsSaid)

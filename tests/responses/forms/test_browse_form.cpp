@@ -102,6 +102,24 @@ TEST_F(BrowseResponses, AnswersAreEditedInPlaceAndWrittenOnClose)
     EXPECT_EQ(answersOnDisk("S1"), (QStringList{"40000|Q1|13 years", "0|Q2|Lyon"}));
 }
 
+TEST_F(BrowseResponses, AnEditAndADeleteAreOnDiskBeforeTheDialogCloses)
+{
+    addSession("S1");
+    writeAnswers("S1", {{0, "Q1", "12"}, {0, "Q2", "Lyon"}});
+    boxes.answerMessage(vl::Ok); // "Delete record?"
+    run([&](TformBrowseAnswers& f) {
+        f.activateWindow();
+        f.DBMemoAnswer->setFocus();
+        f.DBMemoAnswer->selectAll();
+        typeKeys(f.DBMemoAnswer, "13");
+        f.DBNavigatorAnswers->clickButton(vl::DbNavigator::Post);
+        EXPECT_EQ(answersOnDisk("S1"), (QStringList{"0|Q1|13", "0|Q2|Lyon"}));
+        f.DBNavigatorAnswers->clickButton(vl::DbNavigator::Delete);
+        EXPECT_EQ(answersOnDisk("S1"), QStringList{"0|Q2|Lyon"});
+    });
+    EXPECT_EQ(answersOnDisk("S1"), QStringList{"0|Q2|Lyon"});
+}
+
 TEST_F(BrowseResponses, TheBareResponsesPrintFollowsTheShownOrder)
 {
     addSession("S1");

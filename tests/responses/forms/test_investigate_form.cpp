@@ -11,6 +11,7 @@
 #include "responses/forms/VL_investigate.h"
 #include "responses/forms/VL_qrpstats.h"
 #include "responses/forms/VL_sessionprint.h"
+#include "tests/frame/support/testcontext.h"
 
 namespace {
 
@@ -380,7 +381,7 @@ TEST_F(SessionPrint, PrintsTheSessionBeingAddedWithItsEmptyDates)
 
 TEST_F(SessionPrint, TheSessionsTabReachesItThroughTheFrame)
 {
-    ConnectInvestigation(frame, data);
+    ConnectInvestigation(vltest::programContext(frame, data));
     addSession("S1", "Ann Smith");
     EXPECT_TRUE(frame.trigger("raizeToolButtonSessionsPrint"));
     EXPECT_TRUE(frame.trigger("menuitemPrintSession"));

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/system/scripteddialogs.h"
 #include "responses/forms/VL_redist.h"
 #include "tests/support/testsupport.h"

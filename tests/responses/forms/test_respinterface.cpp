@@ -17,6 +17,7 @@
 #include "responses/forms/VL_htmledit.h"
 #include "responses/forms/VL_respinterface.h"
 #include "responses/forms/VL_webresponses.h"
+#include "tests/frame/support/testcontext.h"
 #include "tests/responses/forms/webresponses_fixture.h"
 
 namespace {
@@ -344,7 +345,7 @@ TEST_F(RespInterfaceTest, EditorReportsFailedSaves)
 
 TEST_F(RespInterfaceTest, MainWindowActionShowsTheDialog)
 {
-    ConnectWebResponses(frame, data);
+    ConnectWebResponses(vltest::programContext(frame, data));
     ASSERT_TRUE(frame.trigger("actionVLresponseInterface"));
     EXPECT_EQ(modalNames, QStringList{"formRespInterface"});
 }

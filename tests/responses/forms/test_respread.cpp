@@ -5,12 +5,16 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "platform/system/errors.h"
 #include "platform/system/fileident.h"
 #include "responses/forms/VL_respread.h"
 #include "responses/forms/VL_webresponses.h"
+#include "tests/frame/support/testcontext.h"
 #include "tests/responses/forms/webresponses_fixture.h"
 
 namespace {
@@ -69,6 +73,42 @@ protected:
     {
         boxes.answerFolder(folder);
         dialog.speedbuttonSelectFolder->click();
+    }
+
+    // The lines of file i of a long read: questions Q1 onwards, each answered "<i>/<question>".
+    static QStringList answeredLines(qsizetype i, int questions)
+    {
+        QStringList lines;
+        for (int q = 1; q <= questions; ++q) {
+            const QString n = QStringLiteral("%1").arg(q, 5, 10, QLatin1Char('0'));
+            lines << "ID" + n + "=Q" + QString::number(q)
+                  << "VL" + n + "=" + QString::number(i) + "/" + QString::number(q);
+        }
+        return lines << "SUBMIT=Submit Questionnaire";
+    }
+
+    // Files 00000.vlr onwards, file i with answeredLines(i, questions).
+    QStringList responses(int count, int questions = 2)
+    {
+        QStringList files;
+        for (int i = 0; i < count; ++i) {
+            files << inbox + QStringLiteral("/%1.vlr").arg(i, 5, 10, QLatin1Char('0'));
+            EXPECT_TRUE(vltest::writeFile(files.last(), responseBytes(answeredLines(i, questions))));
+        }
+        return files;
+    }
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
     }
 };
 
@@ -407,6 +447,140 @@ TEST_F(RespReadTest, FolderWithFilesWithoutASubmitLineWasRefused)
     }
 }
 
+// The read ran on the window's thread from the first file to the last rename: the window could
+// not repaint or move, the running count never showed, and nothing could stop it.
+TEST_F(RespReadTest, ReadingThousandsOfFilesHeldTheWindowWithoutRepaintOrRunningCount)
+{
+    responses(2000);
+    boxes.answerMessage(vl::Yes);
+    int turns = 0;
+    QStringList countsSeen;
+    int messagesWhileReading = -1;
+    bool tableOpenThroughout = true;
+    PaintCounter statusPaints;
+    withReadDialog([&](TformRespRead& dialog) {
+        selectFolder(dialog, inbox);
+        dialog.StatusBarResponse->installEventFilter(&statusPaints);
+        QTimer observer;
+        observer.setInterval(0);
+        QObject::connect(&observer, &QTimer::timeout, &dialog, [&] {
+            if (!dialog.isReading())
+                return;
+            ++turns;
+            tableOpenThroughout = tableOpenThroughout && data.cdsTableQuestionnaireSession->isActive();
+            // The bar is blank until the first file is read: the running count starts there.
+            const QString shown = dialog.statusText();
+            if (!shown.isEmpty() && (countsSeen.isEmpty() || countsSeen.last() != shown))
+                countsSeen << shown;
+            if (turns == 1) {
+                // Neither the button nor its handler starts a second read under the first.
+                const int before = int(boxes.messages().size());
+                dialog.RzBitBtnRead->click();
+                dialog.RzBitBtnReadClick();
+                messagesWhileReading = int(boxes.messages().size()) - before;
+            }
+        });
+        observer.start();
+        dialog.RzBitBtnRead->click();
+        observer.stop();
+        dialog.StatusBarResponse->removeEventFilter(&statusPaints);
+        EXPECT_FALSE(dialog.isReading());
+    });
+    EXPECT_GE(turns, 10) << "the event loop ran while the files were read";
+    EXPECT_GE(countsSeen.size(), 5) << countsSeen.join('|').toStdString();
+    EXPECT_TRUE(countsSeen.value(0).endsWith(" record(s) processed..."))
+        << countsSeen.join('|').toStdString();
+    EXPECT_GE(statusPaints.paints, 5) << "the running count was painted as it went";
+    EXPECT_EQ(messagesWhileReading, 0);
+    EXPECT_TRUE(tableOpenThroughout);
+    EXPECT_EQ(messageTexts(), (QStringList{"Read Responses into Session 'S1'?", "4000 records processed"}));
+    EXPECT_EQ(storedAnswers().size(), 4000u);
+    EXPECT_EQ(QDir(inbox).entryList({"*.vlr"}, QDir::Files).size(), 0);
+}
+
+// Escape and the window's close stop a read between two files, while the files are read or
+// while their answers are written: the files read before the stop keep their answers whole and
+// are marked as read, the others stay unread as they were. Escape keeps the dialog and its
+// selection, so the rest can be read later; the close closes it once the read has ended.
+TEST_F(RespReadTest, EscapeOrClosingStopsTheReadBetweenTwoFiles)
+{
+    struct Case
+    {
+        const char* name;
+        bool close;
+        const char* stage; // the running count at which the user stops
+        int files;
+        int questions;
+    };
+    const Case cases[] = {{"Escape while reading", false, " record(s) processed...", 600, 2},
+                          {"close while reading", true, " record(s) processed...", 600, 2},
+                          {"Escape while writing", false, " record(s) written...", 300, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(inbox).removeRecursively();
+        QDir().mkpath(inbox);
+        QFile::remove(sessionTable());
+        const QStringList files = responses(c.files, c.questions);
+        boxes.answerMessage(vl::Yes);
+        const qsizetype messagesBefore = boxes.messages().size();
+        bool stillOpen = false;
+        int selectionAfter = -1;
+        qint64 levelAfter = -2;
+        withReadDialog([&](TformRespRead& dialog) {
+            selectFolder(dialog, inbox);
+            bool stopped = false;
+            QTimer user;
+            user.setInterval(0);
+            QObject::connect(&user, &QTimer::timeout, &dialog, [&] {
+                if (stopped || !dialog.isReading() || !dialog.statusText().endsWith(c.stage))
+                    return;
+                stopped = true;
+                if (c.close) {
+                    dialog.close();
+                } else {
+                    QWidget* focus = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+                    QTest::keyClick(focus, Qt::Key_Escape);
+                }
+                EXPECT_TRUE(dialog.isVisible()) << "the read ends before the dialog closes";
+            });
+            user.start();
+            dialog.RzBitBtnRead->click();
+            user.stop();
+            EXPECT_TRUE(stopped);
+            stillOpen = dialog.isVisible();
+            selectionAfter = dialog.selectionKind;
+            levelAfter = dialog.reader.groupingLevel;
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_TRUE(dialog.RzBitBtnRead->isEnabled());
+        });
+        EXPECT_EQ(stillOpen, !c.close);
+        if (!c.close) {
+            EXPECT_EQ(selectionAfter, 2);
+        }
+
+        qsizetype read = 0;
+        while (read < files.size() && QFile::exists(files.at(read) + ".DONE"))
+            ++read;
+        EXPECT_GT(read, 0);
+        EXPECT_LT(read, files.size());
+        EXPECT_EQ(levelAfter, read - 1);
+        for (qsizetype i = read; i < files.size(); ++i) {
+            ASSERT_FALSE(QFile::exists(files.at(i) + ".DONE")) << files.at(i).toStdString();
+            ASSERT_EQ(vltest::readFile(files.at(i)), responseBytes(answeredLines(i, c.questions)));
+        }
+        std::vector<TResponseRecord> expected;
+        for (qsizetype i = 0; i < read; ++i) {
+            for (int q = 1; q <= c.questions; ++q)
+                expected.push_back(
+                    {i, "Q" + QString::number(q), QString::number(i) + "/" + QString::number(q)});
+        }
+        EXPECT_EQ(storedAnswers(), expected);
+        const QStringList texts = messageTexts().mid(messagesBefore);
+        EXPECT_EQ(texts, (QStringList{"Read Responses into Session 'S1'?",
+                                      QString::number(c.questions * read) + " records processed"}));
+    }
+}
+
 TEST_F(RespReadTest, EnableControlsCoversTheGroupTheBoxesAndBothButtons)
 {
     withReadDialog([&](TformRespRead& dialog) {
@@ -423,7 +597,7 @@ TEST_F(RespReadTest, EnableControlsCoversTheGroupTheBoxesAndBothButtons)
 
 TEST_F(RespReadTest, MainWindowActionReachesTheDialog)
 {
-    ConnectWebResponses(frame, data);
+    ConnectWebResponses(vltest::programContext(frame, data));
     ASSERT_TRUE(frame.trigger("actionVLreadAnswers"));
     EXPECT_EQ(modalNames, QStringList{"formRespRead"});
 }

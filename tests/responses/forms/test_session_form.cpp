@@ -9,6 +9,7 @@
 
 #include "responses/forms/VL_session.h"
 #include "responses_fixture.h"
+#include "tests/support/killedchild.h"
 
 namespace {
 
@@ -59,6 +60,48 @@ TEST_F(SessionDialog, PromptRefusesBadIdentifiersAndOffersTheRejectedTextAgain)
     EXPECT_EQ(data.cdsTableQuestionnaireSessionsSessionIndicator->asString(), "S1");
     // The session's folder is made only when its answers are first opened.
     EXPECT_FALSE(QFileInfo::exists(sessionsFolder() + "/S1"));
+}
+
+TEST_F(SessionDialog, AnAcceptedSessionIsOnDiskWhenTheProgramIsKilled)
+{
+    if (vltest::inKilledChild()) {
+        // The first session makes "sessions.cds", the second extends it.
+        for (const QString identifier : {"S1", "S2"}) {
+            boxes.answerInput(identifier);
+            modalSteps.push_back([](QDialog& dialog) { completeAndAccept(dialog); });
+            frame.trigger("menuitemAddSession");
+        }
+        vltest::waitToBeKilled(questionnaireFile);
+    }
+    vltest::KilledChild child;
+    const QString killed = child.run();
+    ASSERT_FALSE(killed.isEmpty());
+    currentQuestionnaire.Open(killed);
+    QStringList found;
+    for (sessions().first(); !sessions().eof(); sessions().next())
+        found << data.cdsTableQuestionnaireSessionsSessionIndicator->asString() + "|" +
+                     data.cdsTableQuestionnaireSessionsQuestionnee->asString();
+    currentQuestionnaire.Close();
+    EXPECT_EQ(found, (QStringList{"S1|Someone", "S2|Someone"}));
+}
+
+TEST_F(SessionDialog, ASessionTheDiskRefusesIsSaidAtItsAcceptAndKeptForTheClose)
+{
+    const QString file = tmp.filePath("Survey/sessions.cds");
+    ASSERT_TRUE(QDir().mkdir(file)); // nothing can be written at the table's name
+    boxes.answerInput(QStringLiteral("S1"));
+    modalSteps.push_back([&](QDialog& dialog) {
+        completeAndAccept(dialog);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    frame.trigger("menuitemAddSession");
+    EXPECT_EQ(messageTexts(), QStringList{"The Questionnaire binary data files cannot be manipulated!"});
+    EXPECT_EQ(sessions().recordCount(), 1);
+
+    ASSERT_TRUE(QDir().rmdir(file));
+    currentQuestionnaire.Close();
+    currentQuestionnaire.Open(questionnaireFile);
+    EXPECT_EQ(sessions().recordCount(), 1);
 }
 
 TEST_F(SessionDialog, CancelAtThePromptAfterAnErrorAddsNothing)

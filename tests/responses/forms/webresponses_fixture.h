@@ -12,7 +12,7 @@
 
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
 #include "platform/system/scripteddialogs.h"
 #include "responses/model/VL_responsereader.h"

@@ -254,6 +254,36 @@ TEST_F(ResponseReaderTest, GroupingNumbersPerFile)
     EXPECT_EQ(groupings(-1, true), (std::vector<qint64>{0, 1, 2}));
 }
 
+// A read stopped part-way stands as if the files after the stop had never been read: the files
+// before it keep all their records, and the grouping number is that of the last file kept.
+TEST_F(ResponseReaderTest, AReadStoppedPartWayKeepsItsFirstFilesWhole)
+{
+    const QString one = response("1.vlr", {"ID00001=Q1", "VL00001=a", "ID00002=Q2", "VL00002=b"});
+    const QString empty = response("2.vlr", {});
+    const QString three = response("3.vlr", {"ID00001=Q1", "VL00001=c"});
+    reader.groupingLevel = 4;
+    reader.clear();
+    for (const QString& path : {one, empty, three})
+        reader.readResponseFile(path);
+    EXPECT_EQ(reader.fileSpans, (std::vector<TResponseFileSpan>{{2, 5}, {2, 6}, {3, 7}}));
+
+    TResponseReader stopped = reader;
+    stopped.keepFirstFiles(2);
+    EXPECT_EQ(stopped.filesRead, (QStringList{one, empty}));
+    EXPECT_EQ(stopped.collectedRecords, (std::vector<TResponseRecord>{{5, "Q1", "a"}, {5, "Q2", "b"}}));
+    EXPECT_EQ(stopped.groupingLevel, 6);
+
+    stopped.keepFirstFiles(0);
+    EXPECT_TRUE(stopped.filesRead.isEmpty());
+    EXPECT_TRUE(stopped.collectedRecords.empty());
+    EXPECT_EQ(stopped.groupingLevel, 4) << "the number the read started from";
+
+    TResponseReader whole = reader;
+    whole.keepFirstFiles(3);
+    EXPECT_EQ(whole.collectedRecords, reader.collectedRecords);
+    EXPECT_EQ(whole.groupingLevel, 7);
+}
+
 TEST_F(ResponseReaderTest, FolderIsReadInNameOrderMatchingAnyCaseAndSkippingFolders)
 {
     const QString folder = tmp.filePath("in");
@@ -378,6 +408,43 @@ TEST_F(ResponseAppendTest, AppendedRecordsCanBeTakenBackAsAWhole)
     removeAppendedRecords(table, 3);
     EXPECT_EQ(contents(), (std::vector<TResponseRecord>{{1, "ZZ", "kept"}}));
     EXPECT_EQ(table.indexName(), "QuestionIndicator_asc");
+}
+
+// Every appended answer told the table's data-aware controls, so a grid bound to the answers
+// refreshed once for each of them; and so did each record a failed read took back.
+TEST_F(ResponseAppendTest, AppendingAReadRefreshedTheBoundControlsOncePerAnswer)
+{
+    int refreshes = 0;
+    int rowChanges = 0;
+    QObject::connect(&table, &vl::ClientDataSet::layoutChanged, &table, [&] { ++refreshes; });
+    QObject::connect(&table, &vl::ClientDataSet::rowsChanged, &table, [&] { ++rowChanges; });
+    std::vector<TResponseRecord> records;
+    for (int i = 0; i < 500; ++i)
+        records.push_back({i / 5, "Q" + QString::number(i % 5), "answer"});
+
+    EXPECT_EQ(appendResponseRecords(table, records), 500);
+    EXPECT_EQ(rowChanges, 0);
+    EXPECT_EQ(refreshes, 1);
+
+    refreshes = 0;
+    removeAppendedRecords(table, 500);
+    EXPECT_EQ(rowChanges, 0);
+    EXPECT_EQ(refreshes, 1);
+
+    refreshes = 0;
+    const auto original = table.beforePost;
+    int posts = 0;
+    table.beforePost = [&](vl::ClientDataSet& t) {
+        if (++posts == 300)
+            throw vl::DatabaseError("disk on fire");
+        original(t);
+    };
+    EXPECT_THROW(appendResponseRecords(table, records), vl::DatabaseError);
+    table.beforePost = original;
+    EXPECT_EQ(rowChanges, 0);
+    EXPECT_EQ(refreshes, 1) << "once, also when the append failed";
+    EXPECT_TRUE(contents().empty());
+    EXPECT_FALSE(table.controlsDisabled());
 }
 
 TEST_F(ResponseAppendTest, GroupingBeyondTheFieldRangeFailsAndRollsBack)

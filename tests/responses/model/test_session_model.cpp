@@ -133,6 +133,14 @@ TEST_F(SessionDataRemoval, RemovesTheTableAndTheEmptyFolder)
     EXPECT_TRUE(QFileInfo::exists(base()));
 }
 
+TEST_F(SessionDataRemoval, RemovesTheJournalOfAKilledProgramWithTheTable)
+{
+    make(base() + "/S1/session.cds");
+    make(vl::ClientDataSet::journalFileName(base() + "/S1/session.cds"));
+    EXPECT_TRUE(DeleteSessionData(layout(), "S1"));
+    EXPECT_FALSE(QFileInfo::exists(base() + "/S1"));
+}
+
 TEST_F(SessionDataRemoval, AFolderHoldingOtherFilesKeepsThemAndStays)
 {
     make(base() + "/S1/session.cds");

@@ -7,12 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "frame/model/VL_pool.h"
+#include "frame/model/VL_settings.h"
 #include "tests/support/boundedrun.h"
 
 namespace {
 
-TEST(VLPoolSettingsFile, PipeNamedVeloraIniBlockedTheStart)
+TEST(VLSettingsFile, PipeNamedVeloraIniBlockedTheStart)
 {
     const QString path = GlobalSettingsFilePath();
     QFile::remove(path);

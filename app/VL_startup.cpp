@@ -1,14 +1,16 @@
-#include "frame/app/VL_startup.h"
+#include "app/VL_startup.h"
 
 #include <exception>
 #include <memory>
 #include <stdexcept>
 
-#include "frame/model/VL_data.h"
+#include "app/VL_subsystems.h"
+#include "frame/base/VL_context.h"
 #include "frame/forms/VL_main.h"
-#include "frame/model/VL_pool.h"
 #include "frame/forms/VL_splsh.h"
-#include "frame/app/VL_subsystems.h"
+#include "frame/model/VL_class.h"
+#include "frame/model/VL_data.h"
+#include "frame/model/VL_settings.h"
 #include "platform/gui/qtdialogs.h"
 #include "platform/gui/veloraapplication.h"
 #include "platform/system/errors.h"
@@ -35,7 +37,8 @@ int runVelora(int argc, char** argv)
         auto data = std::make_unique<TdataMain>();
         auto form = std::make_unique<TformMain>();
         CreateDefaultDataFolders(globalSettings);
-        ConnectSubsystems(*form, *data);
+        // Every feature is handed the program's single instances here, once.
+        ConnectSubsystems(TVeloraContext{*form, *data, globalSettings, currentQuestionnaire});
         // A feature whose editor was never wired would fail only when the user reaches it.
         if (const QStringList missing = data->missingHooks(); !missing.isEmpty())
             throw std::logic_error("Velora is built without the editors " +

@@ -8,12 +8,13 @@
 #include "platform/gui/modal.h"
 #include "frame/model/VL_data.h"
 #include "frame/forms/VL_main.h"
-#include "frame/model/VL_pool.h"
-#include "frame/app/VL_subsystems.h"
+#include "frame/model/VL_settings.h"
+#include "app/VL_subsystems.h"
 #include "platform/gui/dbgrid.h"
 #include "platform/system/scripteddialogs.h"
 #include "frame/model/VL_class.h"
 #include "tests/frame/questionnaire_sample.h"
+#include "tests/frame/support/testcontext.h"
 #include "tests/support/testsupport.h"
 #include "tests/analysis/analysisfixture.h"
 #include "tests/graphics/graphicfixtures.h"
@@ -33,7 +34,7 @@ protected:
         return int(QDialog::Rejected);
     }};
 
-    void SetUp() override { ConnectSubsystems(form, data); }
+    void SetUp() override { ConnectSubsystems(vltest::programContext(form, data)); }
 };
 
 TEST_F(SubsystemsTest, ActionsOpenTheirDialogs)

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
+#include "platform/system/scripteddialogs.h"
+
+TEST(VLMessages, BoxesHaveTheirCaptionIconButtonsAndBeep)
+{
+    vl::ScriptedDialogs seam;
+    vl::ScopedDialogs scope(seam);
+    seam.answerMessage(vl::No);
+    seam.answerMessage(vl::Yes);
+    seam.answerMessage(vl::Ok);
+    seam.answerMessage(vl::Ok);
+
+    EXPECT_EQ(AskYesNoCancel(QStringLiteral("Save?\nNow"), QStringLiteral("Quit Velora")), vl::No);
+    EXPECT_TRUE(AskYesNo(QStringLiteral("Sure?"), QStringLiteral("Delete"), false));
+    EXPECT_FALSE(ShowError(QStringLiteral("Broken")));
+    EXPECT_EQ(ShowInformation(QStringLiteral("Done")), vl::Ok);
+
+    const auto shown = seam.messages();
+    ASSERT_EQ(shown.size(), 4u);
+    struct
+    {
+        const char* caption;
+        const char* text;
+        vl::MessageIcon icon;
+        int buttons;
+        vl::MessageButton def;
+        bool beep;
+    } expected[] = {
+        {"Quit Velora", "Save?\nNow", vl::MessageIcon::Question, vl::Yes | vl::No | vl::Cancel, vl::Yes,
+         false},
+        {"Delete", "Sure?", vl::MessageIcon::Question, vl::Yes | vl::No, vl::No, false},
+        {"Velora Error", "Broken", vl::MessageIcon::Critical, vl::Ok, vl::Ok, true},
+        {"Velora Information", "Done", vl::MessageIcon::Information, vl::Ok, vl::Ok, true},
+    };
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].caption, QString::fromUtf8(expected[i].caption)) << i;
+        EXPECT_EQ(shown[i].text, QString::fromUtf8(expected[i].text)) << i;
+        EXPECT_EQ(shown[i].icon, expected[i].icon) << i;
+        EXPECT_EQ(shown[i].buttons, expected[i].buttons) << i;
+        EXPECT_EQ(shown[i].defaultButton, expected[i].def) << i;
+        EXPECT_EQ(shown[i].beep, expected[i].beep) << i;
+    }
+    EXPECT_EQ(seam.beeps(), 2);
+}
+
+TEST(VLMessages, AnswersMapToResults)
+{
+    vl::ScriptedDialogs seam;
+    vl::ScopedDialogs scope(seam);
+    // Enter on a box answers its default button (the scripted seam does so when unscripted).
+    EXPECT_FALSE(AskYesNo(QStringLiteral("?"), QStringLiteral("c"), false));
+    EXPECT_TRUE(AskYesNo(QStringLiteral("?"), QStringLiteral("c"), true));
+    EXPECT_EQ(AskYesNoCancel(QStringLiteral("?"), QStringLiteral("c")), vl::Yes);
+    // A box closed without a button counts as Cancel.
+    seam.answerMessage(vl::NoButton);
+    EXPECT_EQ(AskYesNoCancel(QStringLiteral("?"), QStringLiteral("c")), vl::Cancel);
+    seam.answerMessage(vl::Cancel);
+    EXPECT_EQ(AskYesNoCancel(QStringLiteral("?"), QStringLiteral("c")), vl::Cancel);
+    seam.answerMessage(vl::NoButton);
+    EXPECT_FALSE(AskYesNo(QStringLiteral("?"), QStringLiteral("c"), true));
+}
+
+TEST(VLReportTitle, EmptyTitleIsRefusedUntilGivenOrCancelled)
+{
+    vl::ScriptedDialogs seam;
+    vl::ScopedDialogs scope(seam);
+    seam.answerInput(QString());
+    seam.answerInput(QString());
+    seam.answerInput(QStringLiteral("Sales 2010"));
+    QString title = QStringLiteral("Question List");
+    EXPECT_TRUE(AskReportTitle(title));
+    EXPECT_EQ(title, QStringLiteral("Sales 2010"));
+
+    const auto& shown = seam.shown();
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Change the title of the Report"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Please enter a Report Title:"));
+    EXPECT_EQ(shown[1].caption, QStringLiteral("Velora Error"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("Please enter a Title for this Report!"));
+    EXPECT_EQ(shown[3].text, QStringLiteral("Please enter a Title for this Report!"));
+
+    seam.answerInput(std::nullopt);
+    EXPECT_FALSE(AskReportTitle(title));
+    EXPECT_EQ(title, QStringLiteral("Sales 2010"));
+}
+
+TEST(VLReportTitle, TheTitleIsAskedForOnlyWhenTheSettingsSaySo)
+{
+    struct
+    {
+        const char* name;
+        bool prompt;
+        std::optional<QString> typed;
+        bool made;
+        const char* title;
+        size_t shown;
+    } cases[] = {
+        {"switch off", false, QStringLiteral("Sales 2010"), true, "Question List", 0},
+        {"title typed", true, QStringLiteral("Sales 2010"), true, "Sales 2010", 1},
+        {"prompt cancelled", true, std::nullopt, false, "Question List", 1},
+    };
+    for (const auto& c : cases) {
+        vl::ScriptedDialogs seam;
+        vl::ScopedDialogs scope(seam);
+        seam.answerInput(c.typed);
+        TGlobalSettings settings;
+        settings.promptReportTitle = c.prompt;
+        QString title = QStringLiteral("Question List");
+        EXPECT_EQ(ConfirmReportTitle(settings, title), c.made) << c.name;
+        EXPECT_EQ(title, QString::fromUtf8(c.title)) << c.name;
+        ASSERT_EQ(seam.shown().size(), c.shown) << c.name;
+        if (c.shown > 0) {
+            EXPECT_EQ(seam.shown()[0].text, QStringLiteral("Please enter a Report Title:")) << c.name;
+        }
+    }
+}
