@@ -262,6 +262,7 @@ public:
     // On the network thread, when the socket it waits on is ready (or has failed).
     void onReady()
     {
+        m_armed = false; // one event a time: the one that came has disarmed it
         if (m_writing) {
             switch (sendAvailable()) {
             case Write::more:
@@ -340,7 +341,14 @@ public:
             std::lock_guard lock(m_lock);
             if (m_fd < 0)
                 return;
-            ::close(m_fd); // also takes it out of the epoll
+            // The close takes the socket out of the epoll only when no other descriptor shares
+            // it; a child that is being started holds a copy until its exec. An armed socket
+            // (closed by a limit or by Stop) could still report an event then, for a session
+            // that is gone, so it leaves the epoll first. A spent one reports nothing.
+            if (m_armed)
+                ::epoll_ctl(m_home.epoll, EPOLL_CTL_DEL, m_fd, nullptr);
+            m_armed = false;
+            ::close(m_fd);
             m_fd = -1;
         }
         m_run->open.fetch_sub(1, std::memory_order_relaxed);
@@ -396,6 +404,7 @@ private:
         if (::epoll_ctl(m_home.epoll, m_registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, m_fd, &event) != 0)
             return false;
         m_registered = true;
+        m_armed = true;
         return true;
     }
 
@@ -556,6 +565,7 @@ private:
     int m_fd;
     bool m_aborted = false;
     bool m_registered = false; // in the home epoll (armed or spent)
+    bool m_armed = false;      // waiting in the home epoll for its one event
     bool m_writing = false;
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::string m_pending; // read and not yet parsed: part of a header

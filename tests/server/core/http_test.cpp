@@ -13,6 +13,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/system/errors.h"
@@ -341,6 +342,58 @@ TEST_F(ServerTest, TheHeaderAndTheBodyHaveTimeLimitsOfTheirOwn)
     EXPECT_EQ(bodyOf(slow.received), vx::replyPage(QStringLiteral("Thank you for your time.")));
     ASSERT_EQ(responseFiles().size(), 1);
     EXPECT_EQ(vltest::readFile(out.filePath(responseFiles()[0])), QByteArray("a=1\r\nb=2345\r\n"));
+}
+
+// A program the server's process starts (a browser, a help viewer) holds a copy of every socket
+// from its fork to its exec. A connection the server closes at a limit meanwhile stays open in
+// that copy; what its client sends then must not reach the connection the server has forgotten.
+TEST_F(ServerTest, AConnectionClosedAtItsLimitWhileAChildHoldsItsSocketIsNotServedAgain)
+{
+    vx::HttpLimits limits;
+    limits.headerTime = 300ms;
+    limits.networkThreads = 1; // the thread that closed it takes the next GET too
+    startServer(limits);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (server->openConnections() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(server->openConnections(), 1);
+
+    // The child holds its copies until the test lets it go.
+    int hold[2];
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(hold[1]);
+        char byte;
+        while (::read(hold[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }
+    ::close(hold[0]);
+
+    while (server->openConnections() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(server->openConnections(), 0) << "the silent connection is closed at the header's limit";
+    // The socket lives on in the child, so this request arrives; the server must not see it.
+    const std::string get = request("GET", "/");
+    EXPECT_EQ(::send(fd, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+    expectServing();
+    expectServing();
+
+    ::close(hold[1]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    char buffer[256];
+    EXPECT_LE(::recv(fd, buffer, sizeof buffer, 0), 0) << "the child's exit ended it without an answer";
+    ::close(fd);
 }
 
 TEST_F(ServerTest, ConnectionsPastTheLimitAreClosedWithoutAnswer)
