@@ -80,18 +80,28 @@ struct Network
 // connection holds it, so whatever outlives Stop's wait still finds what it uses; it goes with
 // the last of them.
 //
-// On Stop the network threads end first (the stop signal wakes them; they close the connections
-// they hold, and the last closes the listening socket and the POST queue), then the POST threads,
-// once the queue is empty. A POST thread never hands an answer to a stopped network thread.
+// POST threads are started as POSTs find none idle, up to the limit, so that a server that takes
+// few posts has few threads to end at Stop. On Stop the network threads end first (the stop
+// signal wakes them; they close the connections they hold, and the last closes the listening
+// socket and the POST queue), then the POST threads, once the queue is empty. A POST thread never
+// hands an answer to a stopped network thread.
 struct HttpServer::Run : std::enable_shared_from_this<HttpServer::Run>
 {
     Run(std::shared_ptr<RequestHandler> h, const HttpLimits& l, int networkCount, int postCount)
         : handler(std::move(h)), limits(l), networks(makeAll<Network>(networkCount)),
           postThreads(makeAll<PostThread>(postCount))
     {
+        // Room for all, so that starting one more never moves the others.
+        postRunning.reserve(static_cast<std::size_t>(postCount));
+        idle.reserve(static_cast<std::size_t>(postCount));
     }
     ~Run()
     {
+        // POST threads started after Stop gave up waiting (the last of them may be running this).
+        for (std::thread& thread : postRunning) {
+            if (thread.joinable())
+                thread.detach();
+        }
         if (listener >= 0)
             ::close(listener);
         if (stopSignal >= 0)
@@ -115,8 +125,11 @@ struct HttpServer::Run : std::enable_shared_from_this<HttpServer::Run>
     // Enters a POST's session into the list that Stop goes through. False while stopping.
     bool enlist(Session& session, const std::shared_ptr<Session>& owner);
     void delist(std::list<std::weak_ptr<Session>>::iterator entry);
-    // Gives a POST to an idle POST thread, or queues it.
+    // Gives a POST to an idle POST thread, or to a new one while there are fewer than the
+    // limit, or queues it.
     void submit(std::shared_ptr<Session> session);
+    // Under `postMutex`: starts the next POST thread with its first job; false when it could not.
+    bool startPostThread(std::shared_ptr<Session>& job);
     void postLoop(PostThread& self);
     // Called by each thread as it ends.
     void threadEnded(ThreadKind kind);
@@ -140,7 +153,8 @@ struct HttpServer::Run : std::enable_shared_from_this<HttpServer::Run>
     int networkThreads = 0; // of them, network threads
 
     std::mutex postMutex;
-    const std::vector<std::unique_ptr<PostThread>> postThreads;
+    const std::vector<std::unique_ptr<PostThread>> postThreads; // the first `postRunning.size()` run
+    std::vector<std::thread> postRunning; // taken by Stop to be joined
     std::vector<PostThread*> idle;
     std::deque<std::shared_ptr<Session>> queued;
     bool postsClosed = false;
@@ -795,6 +809,14 @@ void Run::submit(std::shared_ptr<Session> session)
             return;
         }
         if (idle.empty()) {
+            if (startPostThread(session))
+                return;
+            if (postRunning.empty()) {
+                // No thread could be started, and none runs to take it.
+                lock.unlock();
+                session->closeConnection();
+                return;
+            }
             queued.push_back(std::move(session));
             return;
         }
@@ -806,10 +828,41 @@ void Run::submit(std::shared_ptr<Session> session)
     wakeOne(thread->signal);
 }
 
+bool Run::startPostThread(std::shared_ptr<Session>& job)
+{
+    const std::size_t index = postRunning.size();
+    if (index >= postThreads.size())
+        return false;
+    {
+        std::lock_guard lock(mutex);
+        ++threads;
+    }
+    postThreads[index]->job = std::move(job);
+    try {
+        postRunning.emplace_back(runPostThread, shared_from_this(), index);
+        return true;
+    } catch (...) {
+        job = std::move(postThreads[index]->job);
+        std::lock_guard lock(mutex);
+        --threads;
+        changed.notify_all();
+        return false;
+    }
+}
+
 void Run::postLoop(PostThread& self)
 {
+    // Its first job came with its start.
+    std::shared_ptr<Session> job = std::move(self.job);
     for (;;) {
-        std::shared_ptr<Session> job;
+        if (job) {
+            try {
+                job->runPost();
+            } catch (...) {
+                job->closeConnection();
+            }
+            job.reset(); // the connection goes before the thread waits
+        }
         {
             std::lock_guard lock(postMutex);
             if (!queued.empty()) {
@@ -828,11 +881,6 @@ void Run::postLoop(PostThread& self)
             if (!job)
                 return; // closed
         }
-        try {
-            job->runPost();
-        } catch (...) {
-            job->closeConnection();
-        }
     }
 }
 
@@ -846,7 +894,9 @@ void Run::threadEnded(ThreadKind kind)
             acceptingEnded();
             lastNetwork = true;
         }
-        changed.notify_all();
+        // Stop waits for the listening socket's close and then for the last thread, not for each.
+        if (threads == 0 || lastNetwork)
+            changed.notify_all();
     }
     if (lastNetwork)
         closePosts();
@@ -946,22 +996,17 @@ void HttpServer::start(int port)
     m_run = run;
 
     try {
-        // The network threads last: connections wait in the listening queue until they start.
-        for (int i = 0; i < posts + network; ++i) {
-            const ThreadKind kind = i < posts ? ThreadKind::post : ThreadKind::network;
+        // The POST threads start as POSTs come.
+        for (int i = 0; i < network; ++i) {
             {
                 std::lock_guard lock(run->mutex);
                 ++run->threads;
-                if (kind == ThreadKind::network)
-                    ++run->networkThreads;
+                ++run->networkThreads;
             }
             try {
-                if (kind == ThreadKind::post)
-                    m_threads.emplace_back(runPostThread, run, static_cast<std::size_t>(i));
-                else
-                    m_threads.emplace_back(runNetworkThread, run, static_cast<std::size_t>(i - posts));
+                m_threads.emplace_back(runNetworkThread, run, static_cast<std::size_t>(i));
             } catch (...) {
-                run->threadEnded(kind);
+                run->threadEnded(ThreadKind::network);
                 throw;
             }
         }
@@ -1011,6 +1056,13 @@ bool HttpServer::stop(std::chrono::milliseconds wait)
         std::unique_lock lock(run->mutex);
         run->changed.wait_until(lock, closeDeadline, [&] { return !run->listenerOpen; });
         ended = run->changed.wait_until(lock, deadline, [&] { return run->threads == 0; });
+    }
+    {
+        // Once every thread has ended no more are started; otherwise those started later are
+        // left to the run.
+        std::lock_guard lock(run->postMutex);
+        for (std::thread& thread : run->postRunning)
+            m_threads.push_back(std::move(thread));
     }
     for (std::thread& thread : m_threads) {
         if (ended)

@@ -44,7 +44,7 @@ struct HttpLimits
     std::chrono::milliseconds writeTime{30000};  // to send the answer
     int connections = 10000;                     // open at once
     int networkThreads = 0;                      // take and serve the connections; 0: one a processor
-    int handlerThreads = 64;                     // run the POSTs, which wait on the disk
+    int handlerThreads = 64;                     // run the POSTs, which wait on the disk; started as needed
 };
 
 // The HTTP transport: one request per connection, parsed by Boost.Beast. Each network thread has

@@ -545,6 +545,82 @@ TEST(ServerThreads, AThreadStillAnsweringAfterStopKeepsWhatItUses)
     EXPECT_FALSE(probe->usedAfterDestruction);
 }
 
+// Holds every POST inside the handler until released; counts those inside.
+class HeldPosts : public vx::RequestHandler
+{
+public:
+    vx::HttpResponse handle(const vx::HttpRequest& request) override
+    {
+        if (request.method == "POST") {
+            std::unique_lock lock(mutex);
+            ++inside;
+            changed.notify_all();
+            changed.wait(lock, [this] { return released; });
+        }
+        return {200, m_page};
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int inside = 0;
+    bool released = false;
+
+private:
+    std::shared_ptr<const std::string> m_page = std::make_shared<const std::string>("<HTML></HTML>\r\n");
+};
+
+// POST threads are started as posts come; posts stuck on a slow disk at once each get one, and
+// GETs are answered meanwhile.
+TEST(ServerThreads, PostsWaitingOnTheDiskAtOnceEachHaveAThreadOfTheirOwn)
+{
+    auto held = std::make_shared<HeldPosts>();
+    vx::HttpServer http(held);
+    http.start(0);
+    constexpr int kPosts = 24;
+    std::vector<std::thread> clients;
+    std::atomic<int> answered{0};
+    for (int i = 0; i < kPosts; ++i) {
+        clients.emplace_back([&] {
+            answered += bodyOf(roundTrip(http.port(), request("POST", "/", "a=1"), 30000ms).received) == "<HTML></HTML>\r\n";
+        });
+    }
+    {
+        std::unique_lock lock(held->mutex);
+        EXPECT_TRUE(held->changed.wait_for(lock, 20s, [&] { return held->inside == kPosts; }))
+            << held->inside << " of the posts reached the handler";
+    }
+    EXPECT_EQ(bodyOf(roundTrip(http.port(), request("GET", "/")).received), "<HTML></HTML>\r\n");
+    {
+        std::lock_guard lock(held->mutex);
+        held->released = true;
+        held->changed.notify_all();
+    }
+    for (auto& t : clients)
+        t.join();
+    EXPECT_EQ(answered, kPosts);
+    EXPECT_TRUE(http.stop(10000ms));
+}
+
+// The threads of this process now.
+int processThreads()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// A server that takes no posts has no POST threads for Stop to end: only its network threads.
+TEST(ServerThreads, AServerThatTookNoPostRunsNoPostThread)
+{
+    vx::HttpLimits limits;
+    limits.networkThreads = 2;
+    vx::HttpServer http(std::make_shared<HeldPosts>(), limits);
+    const int before = processThreads();
+    http.start(0);
+    EXPECT_LE(processThreads() - before, 2);
+    EXPECT_EQ(bodyOf(roundTrip(http.port(), request("GET", "/")).received), "<HTML></HTML>\r\n");
+    EXPECT_LE(processThreads() - before, 2) << "a GET is answered by the network thread";
+    EXPECT_TRUE(http.stop(10000ms));
+}
+
 TEST_F(ServerTest, PublishedPagesAreNeverSeenTorn)
 {
     startServer();
