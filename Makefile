@@ -35,13 +35,13 @@ test: deps test-main test-asan test-fuzz
 
 test-main:
 	@echo "== test-main: build and run every test program ($$(date +%T))"
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(LINES_ONLY) -DVELORA_TESTS=ON -DVELORA_BENCH=ON
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(LINES_ONLY) -DVELORA_WERROR=ON -DVELORA_TESTS=ON -DVELORA_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan:
 	@echo "== test-asan: the same under AddressSanitizer and UBSan ($$(date +%T))"
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug $(LINES_ONLY) -DVELORA_SANITIZE=ON -DVELORA_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug $(LINES_ONLY) -DVELORA_WERROR=ON -DVELORA_SANITIZE=ON -DVELORA_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 

@@ -37,6 +37,7 @@
 #include "analysis/model/VL_outfile.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_layout.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/report/report.h"
 #include "platform/system/tempfiles.h"
@@ -688,16 +689,16 @@ void BM_Outputs(benchmark::State& state)
         });
 
         // The normal report as the preview lays it out.
-        TformQRPVLOutputNormal report;
-        report.analysis = &analysis;
-        report.previousBreakValue = analysis.FirstBreakValue(0);
-        report.separatorText = QStringLiteral("-");
-        report.QRLabelReportQuestionnaireName->text = QStringLiteral("Questionnaire \"Bench\"");
+        // The run stays the bench's own: the report is handed it without taking a share.
+        TformQRPVLOutputNormal report(globalSettings,
+                                      std::shared_ptr<const TVLAnalyse>(std::shared_ptr<void>(), &analysis));
+        report.setSeparator(QStringLiteral("-"));
+        report.setTitle(QStringLiteral("Questionnaire \"Bench\""));
         malloc_trim(0);
         f.residentBefore = residentMb();
         auto t = Clock::now();
         {
-            vl::ReportPager pages(*report.QuickRepOutputNormal);
+            vl::ReportPager pages(report.report());
             if (!pages.page(0))
                 std::abort();
             f.firstPage = since(t);
@@ -711,7 +712,6 @@ void BM_Outputs(benchmark::State& state)
             f.positions = pages.keptPositions();
             f.residentLast = residentMb();
         }
-        report.analysis = nullptr;
         data.cdsTableQuestionnaireANALYSE->close();
         data.cdsTableQuestionnaireSessionsANALYSE->close();
 

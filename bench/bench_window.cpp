@@ -224,20 +224,20 @@ int measureWizard(int questions)
     vl::ScopedModalRunner runner([&](QDialog& dialog) {
         auto& wizard = static_cast<TformVLwizard&>(dialog);
         wizard.show();
-        wizard.EditNamingQuestionnaireName->setText(QStringLiteral("Survey"));
-        wizard.EditOwnerFirstName->setText(QStringLiteral("Ann"));
-        wizard.EditOwnerLastName->setText(QStringLiteral("Smith"));
+        wizard.findChild<QLineEdit*>("EditNamingQuestionnaireName")->setText(QStringLiteral("Survey"));
+        wizard.findChild<QLineEdit*>("EditOwnerFirstName")->setText(QStringLiteral("Ann"));
+        wizard.findChild<QLineEdit*>("EditOwnerLastName")->setText(QStringLiteral("Smith"));
         const QString core = root.filePath(QStringLiteral("core"));
         for (const QString& folder :
              {core, core + QStringLiteral("/System"), core + QStringLiteral("/Sessions")})
             QDir().mkpath(folder);
-        wizard.EditFoldersCoreFiles->setText(core);
-        wizard.EditFoldersSystemFiles->setText(core + QStringLiteral("/System"));
-        wizard.EditFoldersSessionsBase->setText(core + QStringLiteral("/Sessions"));
+        wizard.findChild<QLineEdit*>("EditFoldersCoreFiles")->setText(core);
+        wizard.findChild<QLineEdit*>("EditFoldersSystemFiles")->setText(core + QStringLiteral("/System"));
+        wizard.findChild<QLineEdit*>("EditFoldersSessionsBase")->setText(core + QStringLiteral("/Sessions"));
         auto* next = wizard.findChild<QPushButton*>(QStringLiteral("RzBitBtnNext"));
         for (int page = 0; page < 6; ++page)
             next->click();
-        wizard.questions->RzToolbarButtonQuestionsAddAllClick();
+        wizard.findChild<TQuestionChooser*>("QuestionChooser")->RzToolbarButtonQuestionsAddAllClick();
         settle();
         QElapsedTimer clock;
         clock.start();

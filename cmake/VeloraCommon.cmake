@@ -1,6 +1,9 @@
 # Flags and definitions shared by every target of the project.
 add_library(velora_common INTERFACE)
 target_compile_options(velora_common INTERFACE -Wall -Wextra)
+if(VELORA_WERROR)
+  target_compile_options(velora_common INTERFACE -Werror)
+endif()
 target_compile_definitions(velora_common INTERFACE
   QT_NO_CONTEXTLESS_CONNECT
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT

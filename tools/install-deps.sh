@@ -18,7 +18,7 @@ RUN_PACKAGES=(
 
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
   chromium chromium-driver
   poppler-utils
   wrk nginx-light curl

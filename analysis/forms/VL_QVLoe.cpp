@@ -9,7 +9,9 @@ namespace {
 
 using Form = TformQRPVLOutputExtended;
 
-struct Label
+} // namespace
+
+struct TformQRPVLOutputExtended::Label
 {
     vl::ReportElement* Form::*label;
     const char* name;
@@ -21,42 +23,50 @@ struct Label
     const char* heading; // the fixed text of a heading; null for a value
 };
 
-const Label kLabels[] = {
-    {&Form::QRLabelSessionIndicator, "QRLabelSessionIndicator", 2.1, 1.1, 42.6, 3.7, false, nullptr},
-    {&Form::QRLabelLocationHeading, "QRLabelLocationHeading", 2.1, 9.5, 42.6, 3.7, false, "Location:"},
-    {&Form::QRLabelLocation, "QRLabelLocation", 2.1, 13.8, 42.6, 3.7, false, nullptr},
-    {&Form::QRLabelQuestioner, "QRLabelQuestioner", 46.6, 1.1, 42.6, 3.7, false, nullptr},
-    {&Form::QRLabelTargetHeading, "QRLabelTargetHeading", 46.6, 5.3, 42.6, 3.7, false,
-     "Target and Questionnee:"},
-    {&Form::QRLabelTarget, "QRLabelTarget", 46.6, 9.5, 42.6, 3.7, false, nullptr},
-    {&Form::QRLabelQuestionnee, "QRLabelQuestionnee", 46.6, 13.8, 42.6, 3.7, false, nullptr},
-    {&Form::QRLabelDateStartedHeading, "QRLabelDateStartedHeading", 91.0, 1.1, 6.6, 3.7, true, "S: "},
-    {&Form::QRLabelDateStarted, "QRLabelDateStarted", 97.9, 1.1, 18.8, 3.7, true, nullptr},
-    {&Form::QRLabelDateStatusHeading, "QRLabelDateStatusHeading", 91.0, 5.3, 6.6, 3.7, true, "st: "},
-    {&Form::QRLabelDateStatus, "QRLabelDateStatus", 97.9, 5.3, 18.8, 3.7, true, nullptr},
-    {&Form::QRLabelDateFinishedHeading, "QRLabelDateFinishedHeading", 91.0, 9.5, 6.6, 3.7, true, "F: "},
-    {&Form::QRLabelDateFinished, "QRLabelDateFinished", 97.9, 9.5, 18.8, 3.7, true, nullptr},
-    {&Form::QRLabelGrouping, "QRLabelGrouping", 118.5, 1.1, 10.8, 3.7, true, nullptr},
-    {&Form::QRLabelQuestionTypeHeading, "QRLabelQuestionTypeHeading", 118.5, 9.5, 10.8, 3.7, true, "Type:"},
-    {&Form::QRLabelQuestionType, "QRLabelQuestionType", 118.5, 13.8, 10.8, 3.7, true, nullptr},
-    {&Form::QRLabelQuestionIndicatorHeading, "QRLabelQuestionIndicatorHeading", 131.2, 1.1, 5.6, 3.7, false,
-     "ID: "},
-    {&Form::QRLabelQuestionIndicator, "QRLabelQuestionIndicator", 137.1, 1.1, 45.2, 3.7, false, nullptr},
-    {&Form::QRLabelQuestion, "QRLabelQuestion", 131.2, 5.3, 51.1, 11.9, false, nullptr},
-    {&Form::QRLabelAnswer, "QRLabelAnswer", 184.2, 1.1, 61.6, 7.7, false, nullptr},
-    {&Form::QRLabelLowHeading, "QRLabelLowHeading", 184.2, 9.5, 8.2, 3.7, false, "Low: "},
-    {&Form::QRLabelLow, "QRLabelLow", 192.6, 9.5, 53.2, 3.7, false, nullptr},
-    {&Form::QRLabelHighHeading, "QRLabelHighHeading", 184.2, 13.8, 8.2, 3.7, false, "High: "},
-    {&Form::QRLabelHigh, "QRLabelHigh", 192.6, 13.8, 53.2, 3.7, false, nullptr},
-    {&Form::QRLabelCountHeading, "QRLabelCountHeading", 247.7, 1.1, 15.1, 3.7, true, "Count:"},
-    {&Form::QRLabelCount, "QRLabelCount", 262.5, 1.1, 13.0, 3.7, true, nullptr},
-    {&Form::QRLabelTotalCountHeading, "QRLabelTotalCountHeading", 247.7, 5.3, 15.1, 3.7, true, "Total #:"},
-    {&Form::QRLabelTotalCount, "QRLabelTotalCount", 262.5, 5.3, 13.0, 3.7, true, nullptr},
-    {&Form::QRLabelSumHeading, "QRLabelSumHeading", 247.7, 9.5, 15.1, 3.7, true, "Sum:"},
-    {&Form::QRLabelSum, "QRLabelSum", 262.5, 9.5, 13.0, 3.7, true, nullptr},
-    {&Form::QRLabelAverageHeading, "QRLabelAverageHeading", 247.7, 13.8, 15.1, 3.7, true, "Average:"},
-    {&Form::QRLabelAverage, "QRLabelAverage", 262.5, 13.8, 13.0, 3.7, true, nullptr},
-};
+const std::vector<TformQRPVLOutputExtended::Label>& TformQRPVLOutputExtended::labels()
+{
+    static const std::vector<Label> table = {
+        {&Form::QRLabelSessionIndicator, "QRLabelSessionIndicator", 2.1, 1.1, 42.6, 3.7, false, nullptr},
+        {&Form::QRLabelLocationHeading, "QRLabelLocationHeading", 2.1, 9.5, 42.6, 3.7, false, "Location:"},
+        {&Form::QRLabelLocation, "QRLabelLocation", 2.1, 13.8, 42.6, 3.7, false, nullptr},
+        {&Form::QRLabelQuestioner, "QRLabelQuestioner", 46.6, 1.1, 42.6, 3.7, false, nullptr},
+        {&Form::QRLabelTargetHeading, "QRLabelTargetHeading", 46.6, 5.3, 42.6, 3.7, false,
+         "Target and Questionnee:"},
+        {&Form::QRLabelTarget, "QRLabelTarget", 46.6, 9.5, 42.6, 3.7, false, nullptr},
+        {&Form::QRLabelQuestionnee, "QRLabelQuestionnee", 46.6, 13.8, 42.6, 3.7, false, nullptr},
+        {&Form::QRLabelDateStartedHeading, "QRLabelDateStartedHeading", 91.0, 1.1, 6.6, 3.7, true, "S: "},
+        {&Form::QRLabelDateStarted, "QRLabelDateStarted", 97.9, 1.1, 18.8, 3.7, true, nullptr},
+        {&Form::QRLabelDateStatusHeading, "QRLabelDateStatusHeading", 91.0, 5.3, 6.6, 3.7, true, "st: "},
+        {&Form::QRLabelDateStatus, "QRLabelDateStatus", 97.9, 5.3, 18.8, 3.7, true, nullptr},
+        {&Form::QRLabelDateFinishedHeading, "QRLabelDateFinishedHeading", 91.0, 9.5, 6.6, 3.7, true, "F: "},
+        {&Form::QRLabelDateFinished, "QRLabelDateFinished", 97.9, 9.5, 18.8, 3.7, true, nullptr},
+        {&Form::QRLabelGrouping, "QRLabelGrouping", 118.5, 1.1, 10.8, 3.7, true, nullptr},
+        {&Form::QRLabelQuestionTypeHeading, "QRLabelQuestionTypeHeading", 118.5, 9.5, 10.8, 3.7, true,
+         "Type:"},
+        {&Form::QRLabelQuestionType, "QRLabelQuestionType", 118.5, 13.8, 10.8, 3.7, true, nullptr},
+        {&Form::QRLabelQuestionIndicatorHeading, "QRLabelQuestionIndicatorHeading", 131.2, 1.1, 5.6, 3.7,
+         false, "ID: "},
+        {&Form::QRLabelQuestionIndicator, "QRLabelQuestionIndicator", 137.1, 1.1, 45.2, 3.7, false, nullptr},
+        {&Form::QRLabelQuestion, "QRLabelQuestion", 131.2, 5.3, 51.1, 11.9, false, nullptr},
+        {&Form::QRLabelAnswer, "QRLabelAnswer", 184.2, 1.1, 61.6, 7.7, false, nullptr},
+        {&Form::QRLabelLowHeading, "QRLabelLowHeading", 184.2, 9.5, 8.2, 3.7, false, "Low: "},
+        {&Form::QRLabelLow, "QRLabelLow", 192.6, 9.5, 53.2, 3.7, false, nullptr},
+        {&Form::QRLabelHighHeading, "QRLabelHighHeading", 184.2, 13.8, 8.2, 3.7, false, "High: "},
+        {&Form::QRLabelHigh, "QRLabelHigh", 192.6, 13.8, 53.2, 3.7, false, nullptr},
+        {&Form::QRLabelCountHeading, "QRLabelCountHeading", 247.7, 1.1, 15.1, 3.7, true, "Count:"},
+        {&Form::QRLabelCount, "QRLabelCount", 262.5, 1.1, 13.0, 3.7, true, nullptr},
+        {&Form::QRLabelTotalCountHeading, "QRLabelTotalCountHeading", 247.7, 5.3, 15.1, 3.7, true,
+         "Total #:"},
+        {&Form::QRLabelTotalCount, "QRLabelTotalCount", 262.5, 5.3, 13.0, 3.7, true, nullptr},
+        {&Form::QRLabelSumHeading, "QRLabelSumHeading", 247.7, 9.5, 15.1, 3.7, true, "Sum:"},
+        {&Form::QRLabelSum, "QRLabelSum", 262.5, 9.5, 13.0, 3.7, true, nullptr},
+        {&Form::QRLabelAverageHeading, "QRLabelAverageHeading", 247.7, 13.8, 15.1, 3.7, true, "Average:"},
+        {&Form::QRLabelAverage, "QRLabelAverage", 262.5, 13.8, 13.0, 3.7, true, nullptr},
+    };
+    return table;
+}
+
+namespace {
 
 struct Heading
 {
@@ -84,7 +94,9 @@ QString dateText(const TDateTriple& date)
 
 } // namespace
 
-TformQRPVLOutputExtended::TformQRPVLOutputExtended()
+TformQRPVLOutputExtended::TformQRPVLOutputExtended(const TGlobalSettings& settingsValue,
+                                                   std::shared_ptr<const TVLAnalyse> run)
+    : settings(settingsValue), analysis(std::move(run))
 {
     QuickRepOutputExtended = std::make_unique<vl::Report>(QStringLiteral("Questionnaire Analysis"));
     vl::Report& report = *QuickRepOutputExtended;
@@ -95,11 +107,11 @@ TformQRPVLOutputExtended::TformQRPVLOutputExtended()
         AddAnalysisHeading(report, QLatin1String(heading.name), QLatin1String(heading.text), heading.left,
                            heading.width, 8.0, heading.right);
     QRBandDetail = &report.setDetail(QStringLiteral("QRBandDetail"), 21.2);
-    for (const Label& l : kLabels) {
+    for (const Label& l : labels()) {
         vl::ReportElement& label =
             QRBandDetail->addLabel(QLatin1String(l.name), QRectF(l.left, l.top, l.width, l.height),
                                    l.heading ? QLatin1String(l.heading) : QString(),
-                                   AnalysisDetailFont(false, 8, l.heading != nullptr));
+                                   AnalysisDetailFont(settings, false, 8, l.heading != nullptr));
         label.background = Qt::white;
         label.alignment = l.right ? Qt::AlignRight : Qt::AlignLeft;
         // Fixed boxes: a longer text is cut after the lines that fit. The right-aligned labels
@@ -122,9 +134,9 @@ TformQRPVLOutputExtended::~TformQRPVLOutputExtended() = default;
 void TformQRPVLOutputExtended::QuickRepOutputExtendedBeforePrint()
 {
     recordIndex = 0;
-    ApplyAnalysisReportSettings(*QuickRepOutputExtended);
-    for (const Label& l : kLabels)
-        (this->*l.label)->font = AnalysisDetailFont(useDefaultFont, 8, l.heading != nullptr);
+    ApplyAnalysisReportSettings(*QuickRepOutputExtended, settings);
+    for (const Label& l : labels())
+        (this->*l.label)->font = AnalysisDetailFont(settings, useDefaultFont, 8, l.heading != nullptr);
 }
 
 bool TformQRPVLOutputExtended::QuickRepOutputExtendedNeedData()
@@ -155,6 +167,11 @@ bool TformQRPVLOutputExtended::QuickRepOutputExtendedNeedData()
     return true;
 }
 
+void TformQRPVLOutputExtended::setTitle(const QString& title)
+{
+    QRLabelReportQuestionnaireName->text = title;
+}
+
 vl::ReportDocument TformQRPVLOutputExtended::Generate()
 {
     QuickRepOutputExtended->title = QRLabelReportQuestionnaireName->text;
@@ -165,10 +182,4 @@ void TformQRPVLOutputExtended::Preview()
 {
     QuickRepOutputExtended->title = QRLabelReportQuestionnaireName->text;
     PreviewAnalysisReport(*QuickRepOutputExtended);
-}
-
-TformQRPVLOutputExtended& FormQRPVLOutputExtended()
-{
-    static TformQRPVLOutputExtended form;
-    return form;
 }

@@ -1,24 +1,52 @@
 #pragma once
 
 #include <memory>
+#include <vector>
+#include <QString>
 
 #include "analysis/model/VL_ana.h"
 #include "platform/report/report.h"
 
+class TGlobalSettings;
+
 // The extended analysis report: one block per grouped record with the session's people, place and
 // dates, the question with its type, the answer with the run's lowest and highest value, and the
-// counts; no break rows. One instance lives for the whole run; each analysis sets its fields and
-// previews it.
+// counts; no break rows. Made for one run, it keeps that run's records for as long as it lives, so
+// its preview and any print from it read them safely.
 class TformQRPVLOutputExtended
 {
 public:
-    TformQRPVLOutputExtended();
+    // The report of a run; without a run it prints no blocks. The settings give the margins, the
+    // logo switch and the font asked for, and outlive the report.
+    explicit TformQRPVLOutputExtended(const TGlobalSettings& settings,
+                                      std::shared_ptr<const TVLAnalyse> run = nullptr);
     ~TformQRPVLOutputExtended();
     TformQRPVLOutputExtended(const TformQRPVLOutputExtended&) = delete;
     TformQRPVLOutputExtended& operator=(const TformQRPVLOutputExtended&) = delete;
 
-    // Set before the preview; the engine is read only while the preview is shown.
-    TVLAnalyse* analysis = nullptr;
+    // The detail in the settings' font instead of the report's own.
+    void setUseDefaultFont(bool use) { useDefaultFont = use; }
+    // The report title, right in the page header.
+    void setTitle(const QString& title);
+
+    vl::Report& report() { return *QuickRepOutputExtended; }
+
+    // The whole report laid out.
+    vl::ReportDocument Generate();
+    // The modal preview; pages are laid out as they are viewed.
+    void Preview();
+
+private:
+    struct Label;
+    static const std::vector<Label>& labels();
+
+    // Before each generation: back to the first record, margins, logos and the detail fonts.
+    void QuickRepOutputExtendedBeforePrint();
+    // Before each detail band: the next record's block; false after the last.
+    bool QuickRepOutputExtendedNeedData();
+
+    const TGlobalSettings& settings;
+    std::shared_ptr<const TVLAnalyse> analysis;
     qint32 recordIndex = 0;
     bool useDefaultFont = false;
 
@@ -59,17 +87,4 @@ public:
     vl::ReportElement* QRLabelSum = nullptr;
     vl::ReportElement* QRLabelAverageHeading = nullptr;
     vl::ReportElement* QRLabelAverage = nullptr;
-
-    // Before each generation: back to the first record, margins, logos and the detail fonts.
-    void QuickRepOutputExtendedBeforePrint();
-    // Before each detail band: the next record's block; false after the last.
-    bool QuickRepOutputExtendedNeedData();
-
-    // The whole report laid out.
-    vl::ReportDocument Generate();
-    // The modal preview; pages are laid out as they are viewed.
-    void Preview();
 };
-
-// The run's extended analysis report, made at first use.
-TformQRPVLOutputExtended& FormQRPVLOutputExtended();

@@ -14,7 +14,9 @@ struct Position
     TBreakValue previousBreakValue;
 };
 
-struct Column
+} // namespace
+
+struct TformQRPVLOutputNormal::Column
 {
     vl::ReportElement* TformQRPVLOutputNormal::*label;
     const char* name;
@@ -25,30 +27,35 @@ struct Column
     bool right;
 };
 
-const Column kColumns[] = {
-    // The grouping column is as wide as the other number columns, which takes its heading and a
-    // grouping number of seven digits; the session column, whose identifiers wrap, gives the room.
-    {&TformQRPVLOutputNormal::QRLabelSessionIndicator, "QRLabelSessionIndicator", "Session ID",
-     "QRLabelHeaderSessionIndicator", 2.1, 38.3, false},
-    {&TformQRPVLOutputNormal::QRLabelGrouping, "QRLabelGrouping", "Group", "QRLabelHeaderGrouping", 42.3,
-     15.1, true},
-    {&TformQRPVLOutputNormal::QRLabelQuestionIndicator, "QRLabelQuestionIndicator", "Question ID",
-     "QRLabelHeaderQuestionIndicator", 59.3, 42.6, false},
-    {&TformQRPVLOutputNormal::QRLabelQuestion, "QRLabelQuestion", "Question", "QRLabelHeaderQuestion", 103.7,
-     51.1, false},
-    {&TformQRPVLOutputNormal::QRLabelAnswer, "QRLabelAnswer", "Answer", "QRLabelHeaderAnswer", 156.6, 51.1,
-     false},
-    {&TformQRPVLOutputNormal::QRLabelCount, "QRLabelCount", "Count", "QRLabelHeaderCount", 209.6, 15.1, true},
-    {&TformQRPVLOutputNormal::QRLabelTotalCount, "QRLabelTotalCount", "Total #", "QRLabelHeaderTotalCount",
-     226.5, 15.1, true},
-    {&TformQRPVLOutputNormal::QRLabelSum, "QRLabelSum", "Sum", "QRLabelHeaderSum", 243.4, 15.1, true},
-    {&TformQRPVLOutputNormal::QRLabelAverage, "QRLabelAverage", "Average", "QRLabelHeaderAverage", 260.4,
-     15.1, true},
-};
+const std::vector<TformQRPVLOutputNormal::Column>& TformQRPVLOutputNormal::columns()
+{
+    static const std::vector<Column> table = {
+        // The grouping column is as wide as the other number columns, which takes its heading and a
+        // grouping number of seven digits; the session column, whose identifiers wrap, gives the room.
+        {&TformQRPVLOutputNormal::QRLabelSessionIndicator, "QRLabelSessionIndicator", "Session ID",
+         "QRLabelHeaderSessionIndicator", 2.1, 38.3, false},
+        {&TformQRPVLOutputNormal::QRLabelGrouping, "QRLabelGrouping", "Group", "QRLabelHeaderGrouping", 42.3,
+         15.1, true},
+        {&TformQRPVLOutputNormal::QRLabelQuestionIndicator, "QRLabelQuestionIndicator", "Question ID",
+         "QRLabelHeaderQuestionIndicator", 59.3, 42.6, false},
+        {&TformQRPVLOutputNormal::QRLabelQuestion, "QRLabelQuestion", "Question", "QRLabelHeaderQuestion",
+         103.7, 51.1, false},
+        {&TformQRPVLOutputNormal::QRLabelAnswer, "QRLabelAnswer", "Answer", "QRLabelHeaderAnswer", 156.6,
+         51.1, false},
+        {&TformQRPVLOutputNormal::QRLabelCount, "QRLabelCount", "Count", "QRLabelHeaderCount", 209.6, 15.1,
+         true},
+        {&TformQRPVLOutputNormal::QRLabelTotalCount, "QRLabelTotalCount", "Total #",
+         "QRLabelHeaderTotalCount", 226.5, 15.1, true},
+        {&TformQRPVLOutputNormal::QRLabelSum, "QRLabelSum", "Sum", "QRLabelHeaderSum", 243.4, 15.1, true},
+        {&TformQRPVLOutputNormal::QRLabelAverage, "QRLabelAverage", "Average", "QRLabelHeaderAverage", 260.4,
+         15.1, true},
+    };
+    return table;
+}
 
-} // namespace
-
-TformQRPVLOutputNormal::TformQRPVLOutputNormal()
+TformQRPVLOutputNormal::TformQRPVLOutputNormal(const TGlobalSettings& settingsValue,
+                                               std::shared_ptr<const TVLAnalyse> run)
+    : settings(settingsValue), analysis(std::move(run))
 {
     QuickRepOutputNormal = std::make_unique<vl::Report>(QStringLiteral("Questionnaire Analysis"));
     vl::Report& report = *QuickRepOutputNormal;
@@ -56,12 +63,12 @@ TformQRPVLOutputNormal::TformQRPVLOutputNormal()
     QRLabelReportTitle = report.element(QStringLiteral("QRLabelReportTitle"));
     QRLabelReportQuestionnaireName = report.element(QStringLiteral("QRLabelReportQuestionnaireName"));
     QRBandDetails = &report.setDetail(QStringLiteral("QRBandDetails"), 6.3);
-    for (const Column& column : kColumns) {
+    for (const Column& column : columns()) {
         AddAnalysisHeading(report, QLatin1String(column.headingName), QLatin1String(column.heading),
                            column.left, column.width, 10.0, column.right);
         vl::ReportElement& label =
             QRBandDetails->addLabel(QLatin1String(column.name), QRectF(column.left, 1.1, column.width, 4.5),
-                                    QString(), AnalysisDetailFont(false, 10));
+                                    QString(), AnalysisDetailFont(settings, false, 10));
         label.background = Qt::white;
         label.alignment = column.right ? Qt::AlignRight : Qt::AlignLeft;
         // A long text wraps and the row grows with it; a number stays on its line, set smaller
@@ -93,15 +100,15 @@ void TformQRPVLOutputNormal::QuickRepOutputNormalBeforePrint()
     previousBreakValue = analysis != nullptr && analysis->GroupedRecordCount() > 0
                              ? analysis->FirstBreakValue(0)
                              : TBreakValue();
-    ApplyAnalysisReportSettings(*QuickRepOutputNormal);
-    const vl::ReportFont font = AnalysisDetailFont(useDefaultFont, 10);
-    for (const Column& column : kColumns)
+    ApplyAnalysisReportSettings(*QuickRepOutputNormal, settings);
+    const vl::ReportFont font = AnalysisDetailFont(settings, useDefaultFont, 10);
+    for (const Column& column : columns())
         (this->*column.label)->font = font;
 }
 
 void TformQRPVLOutputNormal::setDetailTexts(const QString& text)
 {
-    for (const Column& column : kColumns)
+    for (const Column& column : columns())
         (this->*column.label)->text = text;
 }
 
@@ -131,6 +138,11 @@ bool TformQRPVLOutputNormal::QuickRepOutputNormalNeedData()
     return true;
 }
 
+void TformQRPVLOutputNormal::setTitle(const QString& title)
+{
+    QRLabelReportQuestionnaireName->text = title;
+}
+
 vl::ReportDocument TformQRPVLOutputNormal::Generate()
 {
     QuickRepOutputNormal->title = QRLabelReportQuestionnaireName->text;
@@ -141,10 +153,4 @@ void TformQRPVLOutputNormal::Preview()
 {
     QuickRepOutputNormal->title = QRLabelReportQuestionnaireName->text;
     PreviewAnalysisReport(*QuickRepOutputNormal);
-}
-
-TformQRPVLOutputNormal& FormQRPVLOutputNormal()
-{
-    static TformQRPVLOutputNormal form;
-    return form;
 }

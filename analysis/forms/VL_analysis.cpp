@@ -36,14 +36,13 @@ void closeCopy(vl::ClientDataSet& copy)
 
 void ConnectAnalysis(const TVeloraContext& context)
 {
-    context.frame.setHandler(QStringLiteral("actionAppAnalyseQuestionnaire"), [context] {
-        actionAppAnalyseQuestionnaireExecute(context.frame.frameWindow());
-    });
+    context.frame.setHandler(QStringLiteral("actionAppAnalyseQuestionnaire"),
+                             [context] { actionAppAnalyseQuestionnaireExecute(context); });
 }
 
-void actionAppAnalyseQuestionnaireExecute(QWidget* owner)
+void actionAppAnalyseQuestionnaireExecute(const TVeloraContext& context)
 {
-    TdataMain& data = *dataMain;
+    TdataMain& data = context.data;
     if (!data.cdsTableQuestionnaireSessions->isActive() || data.cdsTableQuestionnaireSessions->isEmpty()) {
         ShowError(QStringLiteral("There should be at least one Session in order to show some results!"));
         return;
@@ -61,9 +60,9 @@ void actionAppAnalyseQuestionnaireExecute(QWidget* owner)
         data.cdsTableQuestionnaireSessions->saveToFile();
         openCopy(*data.cdsTableQuestionnaireANALYSE, *data.cdsTableQuestionnaire);
         openCopy(*data.cdsTableQuestionnaireSessionsANALYSE, *data.cdsTableQuestionnaireSessions);
-        dialog = std::make_unique<TformVLanalyse>(owner);
+        dialog = std::make_unique<TformVLanalyse>(context.frame.frameWindow(), context);
         const QString name =
-            currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
+            context.questionnaire.IsOpen() ? context.questionnaire.GetData().questionnaireName : QString();
         dialog->setWindowTitle(QStringLiteral("Analyse Questionnaire '") + name + QLatin1Char('\''));
         hourglass.release();
         vl::showModal(*dialog);

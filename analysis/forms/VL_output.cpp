@@ -1,17 +1,12 @@
 #include "analysis/forms/VL_output.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include "analysis/forms/VL_QVLoe.h"
 #include "analysis/forms/VL_QVLon.h"
 #include "analysis/forms/VL_sgrid.h"
-#include "analysis/forms/VL_vlana.h"
 #include "analysis/model/VL_ana.h"
 #include "analysis/model/VL_blockout.h"
 #include "analysis/model/VL_gridmodel.h"
@@ -27,99 +22,6 @@ namespace {
 
 const QString CannotBeSaved = QStringLiteral("The output file cannot be saved!");
 
-// "Questionnaire", a blank and the questionnaire's name in double quotes (or another first word).
-QString questionnaireTitle(const TformVLanalyse& form, const QString& word = QStringLiteral("Questionnaire"))
-{
-    return word + QStringLiteral(" \"") + form.questionnaireName + QLatin1Char('"');
-}
-
-// Destination 0: the normal or the extended report in the modal preview.
-void produceReport(TVLAnalyse& analysis, TformVLanalyse& form)
-{
-    QString title = questionnaireTitle(form);
-    if (!ConfirmReportTitle(globalSettings, title))
-        return;
-    if (form.CheckBoxOutputShowExtendedInformation->isChecked()) {
-        TformQRPVLOutputExtended& report = FormQRPVLOutputExtended();
-        report.analysis = &analysis;
-        report.useDefaultFont = form.CheckBoxOutputUseDefaultFont->isChecked();
-        report.QRLabelReportQuestionnaireName->text = title;
-        // The engine ends with this run; the form must not keep it.
-        const auto forget = qScopeGuard([&report] { report.analysis = nullptr; });
-        report.Preview();
-        return;
-    }
-    TformQRPVLOutputNormal& report = FormQRPVLOutputNormal();
-    report.analysis = &analysis;
-    report.useDefaultFont = form.CheckBoxOutputUseDefaultFont->isChecked();
-    report.previousBreakValue = analysis.FirstBreakValue(0);
-    report.separatorText = form.EditGroupingSeparator->text();
-    report.QRLabelReportQuestionnaireName->text = title;
-    const auto forget = qScopeGuard([&report] { report.analysis = nullptr; });
-    report.Preview();
-}
-
-// Destination 1: the result grid, shown modally.
-void produceGrid(TVLAnalyse& analysis, TformVLanalyse& form)
-{
-    TformStringGrid window(&form);
-    window.setGrid(std::make_unique<TVLGridModel>(analysis,
-                                                  form.CheckBoxOutputShowExtendedInformation->isChecked(),
-                                                  form.EditGroupingSeparator->text()));
-    window.setWindowTitle(questionnaireTitle(form, QStringLiteral("Grid of Questionnaire")));
-    vl::showModal(window);
-}
-
-// Destination 2 with a temporary output: a bar chart of one series per session and question.
-void produceChart(TVLAnalyse& analysis, TformVLanalyse& form)
-{
-    const TVLGroupedRecords& records = analysis.GetGroupedRecords();
-    TformGraphic window(&form, 0, form.groupingMethod == 1);
-    for (const TVLRecordRun& run : SessionQuestionRuns(records)) {
-        QStringList labels;
-        QStringList counts;
-        for (int i = run.first; i < run.first + run.count; ++i) {
-            labels << records[std::size_t(i)].Answer();
-            counts << QString::number(records[std::size_t(i)].Count);
-        }
-        const TVLGroupedIntegralRecord& head = records[std::size_t(run.first)];
-        window.records.push_back(TformGraphic::makeGraphicRecord(head.SessionIndicator(),
-                                                                 head.QuestionIndicator(), labels, counts));
-    }
-    window.setWindowTitle(questionnaireTitle(form, QStringLiteral("Graphic of Questionnaire")));
-    window.chart().titleLines = QStringList{questionnaireTitle(form)};
-    vl::showModal(window);
-}
-
-// Destination 2 with permanent output: one graphic block file per session and question in a folder
-// the user chooses (and may name anew).
-void produceBlockFiles(TVLAnalyse& analysis, TformVLanalyse& form)
-{
-    const std::optional<QString> folder = vl::dialogs().chooseFolder(
-        QStringLiteral("Choose the folder of the Graphic Block files"), globalSettings.folderGraphicFiles,
-        vl::FolderChoice::MayName);
-    if (!folder || folder->isEmpty())
-        return;
-    if (!QFileInfo(*folder).isDir()) {
-        if (!AskYesNo(
-                QStringLiteral("The folder \"%1\" does not exist. Do you want to create it?").arg(*folder),
-                QStringLiteral("Create Folder"), true))
-            return;
-        if (!QDir().mkpath(*folder)) {
-            ShowError(CannotBeSaved);
-            return;
-        }
-    }
-    TVLBlockFilesResult written;
-    {
-        const vl::HourglassCursor hourglass;
-        written = WriteGraphicBlockFiles(*folder, form.questionnaireName, form.groupingMethod,
-                                         analysis.GetGroupedRecords());
-    }
-    if (!written.complete)
-        ShowError(CannotBeSaved);
-}
-
 struct FileKind
 {
     TVLOutputKind kind;
@@ -128,20 +30,18 @@ struct FileKind
     QString helper;
 };
 
-FileKind fileKind(int destination)
+FileKind fileKind(TVLDestination destination, const TGlobalSettings& settings)
 {
     switch (destination) {
-    case TformVLanalyse::DestinationXml:
-        return {TVLOutputKind::Xml, "XML Files (*.xml)", globalSettings.defaultXML, globalSettings.helperXML};
-    case TformVLanalyse::DestinationCsv:
-        return {TVLOutputKind::Csv, "Comma separated Files (*.csv)", globalSettings.defaultCSV,
-                globalSettings.helperCSV};
-    case TformVLanalyse::DestinationText:
-        return {TVLOutputKind::Text, "Text Files (*.txt)", globalSettings.defaultASCii,
-                globalSettings.helperASCii};
+    case TVLDestination::Xml:
+        return {TVLOutputKind::Xml, "XML Files (*.xml)", settings.defaultXML, settings.helperXML};
+    case TVLDestination::Csv:
+        return {TVLOutputKind::Csv, "Comma separated Files (*.csv)", settings.defaultCSV, settings.helperCSV};
+    case TVLDestination::Text:
+        return {TVLOutputKind::Text, "Text Files (*.txt)", settings.defaultASCii, settings.helperASCii};
     default:
-        return {TVLOutputKind::Html, "HTML Files (*.html);;HTM Files (*.htm)", globalSettings.defaultHTML,
-                globalSettings.helperHTML};
+        return {TVLOutputKind::Html, "HTML Files (*.html);;HTM Files (*.htm)", settings.defaultHTML,
+                settings.helperHTML};
     }
 }
 
@@ -173,36 +73,146 @@ void showOutputFile(const FileKind& kind, const QString& path)
         OfferUnopenedOutputFile(path, kind.helper);
 }
 
-// Destinations 3 to 6: the file, temporary or chosen, written whole, then shown.
-void produceFile(TVLAnalyse& analysis, TformVLanalyse& form, int destination)
+// One output of one run: the run, what is asked of it and what it works with.
+class Output
 {
-    const FileKind kind = fileKind(destination);
+public:
+    Output(const std::shared_ptr<TVLAnalyse>& analysis, const TVLOutputRequest& request,
+           const TGlobalSettings& settings, QWidget* owner)
+        : m_analysis(analysis), m_request(request), m_settings(settings), m_owner(owner)
+    {
+    }
+
+    void produceReport();
+    void produceGrid();
+    void produceChart();
+    void produceBlockFiles();
+    void produceFile();
+
+    TVLOutputResult result;
+
+private:
+    // "Questionnaire", a blank and the questionnaire's name in double quotes (or another first word).
+    QString questionnaireTitle(const QString& word = QStringLiteral("Questionnaire")) const
+    {
+        return word + QStringLiteral(" \"") + m_request.questionnaireName + QLatin1Char('"');
+    }
+
+    const std::shared_ptr<TVLAnalyse>& m_analysis;
+    const TVLOutputRequest& m_request;
+    const TGlobalSettings& m_settings;
+    QWidget* m_owner;
+};
+
+// The normal or the extended report in the modal preview; the report keeps the run while it shows.
+void Output::produceReport()
+{
+    QString title = questionnaireTitle();
+    if (!ConfirmReportTitle(m_settings, title))
+        return;
+    if (m_request.extended) {
+        TformQRPVLOutputExtended report(m_settings, m_analysis);
+        report.setUseDefaultFont(m_request.useDefaultFont);
+        report.setTitle(title);
+        report.Preview();
+        return;
+    }
+    TformQRPVLOutputNormal report(m_settings, m_analysis);
+    report.setUseDefaultFont(m_request.useDefaultFont);
+    report.setSeparator(m_request.separator);
+    report.setTitle(title);
+    report.Preview();
+}
+
+// The result grid, shown modally.
+void Output::produceGrid()
+{
+    TformStringGrid window(m_owner, m_settings);
+    window.setGrid(std::make_unique<TVLGridModel>(*m_analysis, m_request.extended, m_request.separator));
+    window.setWindowTitle(questionnaireTitle(QStringLiteral("Grid of Questionnaire")));
+    vl::showModal(window);
+}
+
+// A graphic with a temporary output: a bar chart of one series per session and question.
+void Output::produceChart()
+{
+    const TVLGroupedRecords& records = m_analysis->GetGroupedRecords();
+    TformGraphic window(m_owner, 0, m_request.groupingMethod == 1);
+    for (const TVLRecordRun& run : SessionQuestionRuns(records)) {
+        QStringList labels;
+        QStringList counts;
+        for (int i = run.first; i < run.first + run.count; ++i) {
+            labels << records[std::size_t(i)].Answer();
+            counts << QString::number(records[std::size_t(i)].Count);
+        }
+        const TVLGroupedIntegralRecord& head = records[std::size_t(run.first)];
+        window.records.push_back(TformGraphic::makeGraphicRecord(head.SessionIndicator(),
+                                                                 head.QuestionIndicator(), labels, counts));
+    }
+    window.setWindowTitle(questionnaireTitle(QStringLiteral("Graphic of Questionnaire")));
+    window.chart().titleLines = QStringList{questionnaireTitle()};
+    vl::showModal(window);
+}
+
+// A graphic with permanent output: one graphic block file per session and question in a folder
+// the user chooses (and may name anew).
+void Output::produceBlockFiles()
+{
+    const std::optional<QString> folder =
+        vl::dialogs().chooseFolder(QStringLiteral("Choose the folder of the Graphic Block files"),
+                                   m_settings.folderGraphicFiles, vl::FolderChoice::MayName);
+    if (!folder || folder->isEmpty())
+        return;
+    if (!QFileInfo(*folder).isDir()) {
+        if (!AskYesNo(
+                QStringLiteral("The folder \"%1\" does not exist. Do you want to create it?").arg(*folder),
+                QStringLiteral("Create Folder"), true))
+            return;
+        if (!QDir().mkpath(*folder)) {
+            ShowError(CannotBeSaved);
+            return;
+        }
+    }
+    TVLBlockFilesResult written;
+    {
+        const vl::HourglassCursor hourglass;
+        written = WriteGraphicBlockFiles(*folder, m_request.questionnaireName, m_request.groupingMethod,
+                                         m_analysis->GetGroupedRecords());
+    }
+    if (!written.complete)
+        ShowError(CannotBeSaved);
+}
+
+// The XML, comma-separated, text or HTML file, temporary or chosen, written whole, then shown.
+void Output::produceFile()
+{
+    const FileKind kind = fileKind(m_request.destination, m_settings);
     TVLOutputOptions options;
-    options.extended = form.CheckBoxOutputShowExtendedInformation->isChecked();
-    options.separator = form.EditGroupingSeparator->text();
+    options.extended = m_request.extended;
+    options.separator = m_request.separator;
     if (kind.kind == TVLOutputKind::Html) {
-        options.title = questionnaireTitle(form);
-        if (!ConfirmReportTitle(globalSettings, options.title))
+        options.title = questionnaireTitle();
+        if (!ConfirmReportTitle(m_settings, options.title))
             return;
     }
     const QString extension = OutputExtension(kind.kind);
     QString path;
-    if (form.CheckBoxOutputSaveTemporary->isChecked()) {
+    if (m_request.saveTemporary) {
         path = MakeTempFileName(extension);
         if (path.isEmpty()) {
             ShowError(CannotBeSaved);
             return;
         }
         // Kept until Velora ends: a viewer started now may read it late.
-        form.temporaryOutputFiles << path;
+        result.temporaryFile = path;
         vl::removeAtExit(path);
     } else {
-        vl::FileDialogRequest& request = form.SaveDialogOutputDestination;
+        vl::FileDialogRequest& request = result.saveDialog.emplace();
         request.mode = vl::FileDialogRequest::Mode::Save;
+        request.overwritePrompt = true;
         request.defaultSuffix = extension;
-        request.fileName = QString();
         request.filter = QLatin1String(kind.filter);
-        request.folder = globalSettings.folderOutputFiles;
+        request.folder = m_settings.folderOutputFiles;
         request.caption = QStringLiteral("Choose output file destination");
         const std::optional<QString> chosen = vl::chooseFile(request);
         if (!chosen)
@@ -212,47 +222,46 @@ void produceFile(TVLAnalyse& analysis, TformVLanalyse& form, int destination)
     bool written = false;
     {
         const vl::HourglassCursor hourglass;
-        written = form.CheckBoxOutputSaveTemporary->isChecked()
-                      ? WriteTemporaryOutputFile(path, kind.kind, analysis, options)
-                      : WriteOutputFile(path, kind.kind, analysis, options);
+        written = m_request.saveTemporary ? WriteTemporaryOutputFile(path, kind.kind, *m_analysis, options)
+                                          : WriteOutputFile(path, kind.kind, *m_analysis, options);
     }
     if (!written) {
         ShowError(CannotBeSaved);
         return;
     }
-    if (form.CheckBoxStartApplication->isChecked())
+    if (m_request.startApplication)
         showOutputFile(kind, path);
 }
 
 } // namespace
 
-void ProduceOutput(TVLAnalyse& analysis, TformVLanalyse& form)
+TVLOutputResult ProduceOutput(const std::shared_ptr<TVLAnalyse>& analysis, const TVLOutputRequest& request,
+                              const TGlobalSettings& settings, QWidget* owner)
 {
-    // Every destination shares this start: the break rows follow the dialog's break choice.
-    analysis.SetBreakMode(form.ComboBoxBreak->currentIndex());
-    if (analysis.GroupedRecordCount() == 0)
-        return;
-    const int destination = form.ComboBoxOutputDestination->currentIndex();
-    switch (destination) {
-    case TformVLanalyse::DestinationReport:
-        produceReport(analysis, form);
+    Output output(analysis, request, settings, owner);
+    // Every destination shares this start: the break rows follow the request's break choice.
+    analysis->SetBreakMode(request.breakMode);
+    if (analysis->GroupedRecordCount() == 0)
+        return output.result;
+    switch (request.destination) {
+    case TVLDestination::Report:
+        output.produceReport();
         break;
-    case TformVLanalyse::DestinationOnScreen:
-        produceGrid(analysis, form);
+    case TVLDestination::OnScreen:
+        output.produceGrid();
         break;
-    case TformVLanalyse::DestinationGraphic:
-        if (form.CheckBoxOutputSaveTemporary->isChecked())
-            produceChart(analysis, form);
+    case TVLDestination::Graphic:
+        if (request.saveTemporary)
+            output.produceChart();
         else
-            produceBlockFiles(analysis, form);
+            output.produceBlockFiles();
         break;
-    case TformVLanalyse::DestinationXml:
-    case TformVLanalyse::DestinationCsv:
-    case TformVLanalyse::DestinationText:
-    case TformVLanalyse::DestinationHtml:
-        produceFile(analysis, form, destination);
-        break;
-    default:
+    case TVLDestination::Xml:
+    case TVLDestination::Csv:
+    case TVLDestination::Text:
+    case TVLDestination::Html:
+        output.produceFile();
         break;
     }
+    return output.result;
 }

@@ -38,19 +38,20 @@ vl::ReportElement& AddAnalysisHeading(vl::Report& report, const QString& name, c
     return heading;
 }
 
-void ApplyAnalysisReportSettings(vl::Report& report)
+void ApplyAnalysisReportSettings(vl::Report& report, const TGlobalSettings& settings)
 {
-    vl::ReportSettings settings;
-    settings.margins = {double(globalSettings.topMargin), double(globalSettings.leftMargin),
-                        double(globalSettings.bottomMargin), double(globalSettings.rightMargin)};
-    settings.dontPrintImages = globalSettings.dontPrintImages;
-    vl::applyReportSettings(report, settings);
+    vl::ReportSettings applied;
+    applied.margins = {double(settings.topMargin), double(settings.leftMargin), double(settings.bottomMargin),
+                       double(settings.rightMargin)};
+    applied.dontPrintImages = settings.dontPrintImages;
+    vl::applyReportSettings(report, applied);
 }
 
-vl::ReportFont AnalysisDetailFont(bool useDefaultFont, double ownSize, bool bold)
+vl::ReportFont AnalysisDetailFont(const TGlobalSettings& settings, bool useDefaultFont, double ownSize,
+                                  bool bold)
 {
     if (useDefaultFont)
-        return vl::ReportFont{globalSettings.fontName, double(globalSettings.fontSize), bold};
+        return vl::ReportFont{settings.fontName, double(settings.fontSize), bold};
     return vl::ReportFont{QStringLiteral("Tahoma"), ownSize, bold};
 }
 

@@ -5,6 +5,8 @@
 
 #include "platform/report/report.h"
 
+class TGlobalSettings;
+
 // What the two analysis report forms share: the page header and footer, the column headings, the
 // settings applied before each print, and the modal preview that lays out pages as they are seen.
 
@@ -17,11 +19,12 @@ vl::ReportElement& AddAnalysisHeading(vl::Report& report, const QString& name, c
                                       double left, double width, double pointSize, bool right = false);
 
 // The settings' margins and logo switch.
-void ApplyAnalysisReportSettings(vl::Report& report);
+void ApplyAnalysisReportSettings(vl::Report& report, const TGlobalSettings& settings);
 
 // The font of the detail labels: the settings' name and size when useDefaultFont is set, else
 // Tahoma at the form's own size.
-vl::ReportFont AnalysisDetailFont(bool useDefaultFont, double ownSize, bool bold = false);
+vl::ReportFont AnalysisDetailFont(const TGlobalSettings& settings, bool useDefaultFont, double ownSize,
+                                  bool bold = false);
 
 // Shows the report in the modal preview, its pages laid out as they are viewed.
 void PreviewAnalysisReport(vl::Report& report);

@@ -24,7 +24,8 @@ const QColor kNavy(0x00, 0x00, 0x80);
 const QColor kSkyBlue(0xa6, 0xca, 0xf0);
 } // namespace
 
-TformStringGrid::TformStringGrid(QWidget* owner) : QDialog(owner)
+TformStringGrid::TformStringGrid(QWidget* owner, const TGlobalSettings& settings)
+    : QDialog(owner), m_settings(settings)
 {
     setObjectName(QStringLiteral("formStringGrid"));
     resize(696, 480);
@@ -141,7 +142,7 @@ void TformStringGrid::RzBitBtnSaveClick()
         editing != nullptr && StringGridData->isAncestorOf(editing))
         editing->clearFocus();
     SaveDialogStringGrid.fileName = QString();
-    SaveDialogStringGrid.folder = globalSettings.folderOutputFiles;
+    SaveDialogStringGrid.folder = m_settings.folderOutputFiles;
     const std::optional<QString> path = vl::chooseFile(SaveDialogStringGrid);
     if (!path)
         return;

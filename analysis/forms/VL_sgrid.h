@@ -7,6 +7,7 @@
 #include "platform/system/dialogs.h"
 
 class QFrame;
+class TGlobalSettings;
 class QPushButton;
 class QStatusBar;
 class QTableView;
@@ -18,8 +19,22 @@ class TformStringGrid : public QDialog
     Q_OBJECT
 
 public:
-    explicit TformStringGrid(QWidget* owner);
+    // The settings give the folder the save starts in; they outlive the window.
+    TformStringGrid(QWidget* owner, const TGlobalSettings& settings);
     ~TformStringGrid() override;
+
+    // The cells to show; the window keeps them.
+    void setGrid(std::unique_ptr<TVLGridModel> grid);
+    TVLGridModel* grid() const { return m_grid.get(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Saves the cells as they now stand and opens the file; "The output file cannot be saved!"
+    // when it cannot be written.
+    void RzBitBtnSaveClick();
+    void RzBitBtnCloseClick();
 
     QFrame* PanelStringGridCarrier = nullptr;
     QTableView* StringGridData = nullptr;
@@ -28,22 +43,10 @@ public:
     QStatusBar* StatusBarStringGrid = nullptr;
     vl::FileDialogRequest SaveDialogStringGrid;
 
-    // The cells to show; the window keeps them.
-    void setGrid(std::unique_ptr<TVLGridModel> grid);
-    TVLGridModel* grid() const { return m_grid.get(); }
-
-    // Saves the cells as they now stand and opens the file; "The output file cannot be saved!"
-    // when it cannot be written.
-    void RzBitBtnSaveClick();
-    void RzBitBtnCloseClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     // Sizes the columns to their titles and cells and the window to the columns.
     void fitColumns();
 
+    const TGlobalSettings& m_settings;
     std::unique_ptr<TVLGridModel> m_grid;
     bool m_centred = false;
 };

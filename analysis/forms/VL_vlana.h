@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "analysis/model/VL_ana.h"
+#include "analysis/model/VL_outputrequest.h"
 #include "platform/system/dialogs.h"
 
 class QButtonGroup;
@@ -13,6 +14,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -22,7 +24,10 @@ class QStatusBar;
 class QTabWidget;
 class QToolButton;
 class TDateEdit;
+class TdataMain;
+class TGlobalSettings;
 class TNumericEdit;
+struct TVeloraContext;
 
 // The analysis dialog: which sessions and questions are read, the restriction rules, blanks, tie
 // conditions, the grouping-level filter, the grouping method, the order, the output destination
@@ -56,9 +61,52 @@ public:
         DestinationHtml
     };
 
-    explicit TformVLanalyse(QWidget* owner);
+    // Works on the context's data module and settings; the open questionnaire gives the layout
+    // and the name.
+    TformVLanalyse(QWidget* owner, const TVeloraContext& context);
     ~TformVLanalyse() override;
 
+    // The chosen item of the order radio group.
+    int RadioGroupOrderIndex() const;
+    void SetRadioGroupOrderIndex(int index);
+
+    // The save dialog the last output to a chosen file showed, through the dialog seam.
+    vl::FileDialogRequest SaveDialogOutputDestination;
+
+    // The dialog's own choices, read by the run and its outputs.
+    QString questionType; // type letter of the question selected for a rule
+    int groupingMethod = 1;
+    int sortOrder = 0;
+    QStringList ruleTypes; // the four rule lists and ListBoxRestrictedRules are parallel
+    QStringList ruleQuestionIds;
+    QStringList ruleOperatorCodes;
+    QStringList ruleValues;
+    // Temporary output files written while the dialog is open; they stay until Velora ends, so
+    // a viewer started for one still finds it after the dialog has closed.
+    QStringList temporaryOutputFiles;
+    // Where the open questionnaire keeps its sessions' answer tables, and its name for the titles.
+    TQuestionnaireLayout questionnaireLayout;
+    QString questionnaireName;
+
+    // What one run reads from the dialog.
+    TVLAnalyseRequest AnalyseRequest() const;
+    // What the run's output is asked to be.
+    TVLOutputRequest OutputRequest() const;
+
+    // Adds the rule of the selected question, operator and value to the rule list, or says what
+    // is missing.
+    void RzToolbarButtonAddClick();
+    // The operator code of an operator caption; empty for any other text.
+    static QString OperatorCode(const QString& caption);
+    // Runs one analysis with the dialog's settings and sends its records to the chosen output.
+    void RzBitBtnExecuteClick();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     QTabWidget* PageControlAnalyse = nullptr;
     QWidget* TabSheetSessions = nullptr;
     QWidget* TabSheetQuestions = nullptr;
@@ -137,8 +185,6 @@ public:
     // Order: the radio group and its nine buttons (the button's id is its item index)
     QGroupBox* RadioGroupOrder = nullptr;
     QButtonGroup* RadioGroupOrderItems = nullptr;
-    int RadioGroupOrderIndex() const;
-    void SetRadioGroupOrderIndex(int index);
 
     // Output
     QGroupBox* GroupBoxOutputDestination = nullptr;
@@ -154,26 +200,6 @@ public:
     QGroupBox* GroupBoxRecapture = nullptr;
     QPlainTextEdit* MemoRecapture = nullptr;
     QPushButton* RzBitBtnExecute = nullptr;
-    // The save dialog of the output files, shown through the dialog seam.
-    vl::FileDialogRequest SaveDialogOutputDestination;
-
-    // The dialog's own choices, read by the run and its outputs.
-    QString questionType; // type letter of the question selected for a rule
-    int groupingMethod = 1;
-    int sortOrder = 0;
-    QStringList ruleTypes; // the four rule lists and ListBoxRestrictedRules are parallel
-    QStringList ruleQuestionIds;
-    QStringList ruleOperatorCodes;
-    QStringList ruleValues;
-    // Temporary output files written while the dialog is open; they stay until Velora ends, so
-    // a viewer started for one still finds it after the dialog has closed.
-    QStringList temporaryOutputFiles;
-    // Where the open questionnaire keeps its sessions' answer tables, and its name for the titles.
-    TQuestionnaireLayout questionnaireLayout;
-    QString questionnaireName;
-
-    // What one run reads from the dialog.
-    TVLAnalyseRequest AnalyseRequest() const;
 
     // Handlers
     void FormCreate();
@@ -187,7 +213,6 @@ public:
     void RzToolbarButtonQuestionsSelectAllClick();
     void RzToolbarButtonQuestionsSelectNoneClick();
     void ListBoxAvailableQuestionsClick();
-    void RzToolbarButtonAddClick();
     void RzToolbarButtonDeleteClick();
     void RzToolbarButtonClearClick();
     void RzToolbarButtonGroupingSessionQuestionSumClick();
@@ -201,23 +226,15 @@ public:
     void ComboBoxOutputDestinationChange();
     void CheckBoxOutputShowExtendedInformationClick();
     void ComboBoxBreakChange();
-    void RzBitBtnExecuteClick();
 
-    // The operator code of an operator caption; empty for any other text.
-    static QString OperatorCode(const QString& caption);
     void HideGroupingImages();
     void UpdateAndOr();
 
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     void build();
     QWidget* buildSessionsPage();
     QWidget* buildQuestionsPage();
     QWidget* buildRestrictionsPage();
+    QLayout* buildRuleTools(QWidget* page);
     QWidget* buildGroupingLevelPage();
     QWidget* buildGroupingPage();
     QWidget* buildOrderPage();
@@ -228,6 +245,8 @@ private:
     void setRuleControlsEnabled(bool enabled);
     void showSkippedSessions(const TVLAnalyse& analysis);
 
+    TdataMain& m_data;
+    const TGlobalSettings& m_settings;
     QList<QToolButton*> m_groupingButtons;
     QList<QLabel*> m_groupingImages;
     bool m_centred = false;

@@ -38,13 +38,15 @@ QString tooLongMessage()
 
 } // namespace
 
-TformMaintainAnswerFiles::TformMaintainAnswerFiles(QWidget* owner) : TformTemplateDialog(owner)
+TformMaintainAnswerFiles::TformMaintainAnswerFiles(const TGlobalSettings& settings, QWidget* owner)
+    : TformTemplateDialog(owner), m_settings(settings)
 {
     build();
 }
 
-TformMaintainAnswerFiles::TformMaintainAnswerFiles(QWidget* owner, const QString& path)
-    : TformTemplateDialog(owner)
+TformMaintainAnswerFiles::TformMaintainAnswerFiles(const TGlobalSettings& settings, QWidget* owner,
+                                                   const QString& path)
+    : TformTemplateDialog(owner), m_settings(settings)
 {
     build();
     fileOpen = true;
@@ -221,7 +223,7 @@ std::optional<QString> TformMaintainAnswerFiles::chooseAnswerFile(vl::FileDialog
     vl::FileDialogRequest request;
     request.mode = mode;
     request.caption = caption;
-    request.folder = globalSettings.folderAnswerFiles;
+    request.folder = m_settings.folderAnswerFiles;
     request.filter = answerFileFilter();
     request.defaultSuffix = QStringLiteral("txt");
     request.overwritePrompt = true;
@@ -293,22 +295,15 @@ void TformMaintainAnswerFiles::raizeToolButtonFontClick()
 
 void TformMaintainAnswerFiles::raizeToolButtonPrintClick()
 {
-    QString title = QStringLiteral("Answer File");
-    if (!ConfirmReportTitle(globalSettings, title))
-        return;
-    std::unique_ptr<TformQRPAnswerFiles> report;
-    {
-        const vl::HourglassCursor hourglass;
+    TLineListPrint print;
+    print.lines = AnswerLines(memoAnswerFile->toPlainText());
+    print.title = QStringLiteral("Answer File");
+    print.rightText = answerFileName.toLower();
+    if (fontChanged) {
         const QFont font = memoAnswerFile->font();
-        if (fontChanged)
-            report = std::make_unique<TformQRPAnswerFiles>(font.pointSize(), font.family());
-        else
-            report = std::make_unique<TformQRPAnswerFiles>();
-        report->quickreportstringsbandAnswerFileItems = AnswerLines(memoAnswerFile->toPlainText());
-        report->setReportTitle(title);
-        report->setReportFileName(answerFileName.toLower());
+        print.font = vl::ReportFont{font.family(), double(font.pointSize())};
     }
-    report->Preview();
+    PrintLineList(std::move(print), m_settings);
 }
 
 void TformMaintainAnswerFiles::FormShow()

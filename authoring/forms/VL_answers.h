@@ -12,35 +12,26 @@ class QLabel;
 class QPlainTextEdit;
 class QToolButton;
 
+class TGlobalSettings;
+
 // The answer-file editor: creates, opens, edits, saves, discards and prints one answer file at
-// a time, or (created with a path) the one given file.
+// a time, or (created with a path) the one given file. It offers the settings' answer-file
+// folder and prints with their report settings.
 class TformMaintainAnswerFiles : public TformTemplateDialog
 {
     Q_OBJECT
 
 public:
     // The free editor (New and Open available).
-    explicit TformMaintainAnswerFiles(QWidget* owner);
+    TformMaintainAnswerFiles(const TGlobalSettings& settings, QWidget* owner);
     // The editor of one file; when the path does not exist, it starts empty and Save creates it.
-    TformMaintainAnswerFiles(QWidget* owner, const QString& path);
+    TformMaintainAnswerFiles(const TGlobalSettings& settings, QWidget* owner, const QString& path);
 
     bool fileOpen = false;
     bool textModified = false;
     bool fontChanged = false;
     bool presetFile = false;
     QString answerFileName;
-
-    QToolButton* raizeToolButtonNew = nullptr;
-    QToolButton* raizeToolButtonOpen = nullptr;
-    QToolButton* raizeToolButtonSave = nullptr;
-    QToolButton* raizeToolButtonDiscard = nullptr;
-    QToolButton* raizeToolButtonPrint = nullptr;
-    QToolButton* raizeToolButtonFont = nullptr;
-    QFrame* panelMemoCarrier = nullptr;
-    QLabel* labelMemoCarrier = nullptr;
-    QPlainTextEdit* memoAnswerFile = nullptr;
-    QCheckBox* checkboxWordWrap = nullptr;
-    QLabel* statusbarDialogText = nullptr;
 
     QString statusText() const;
 
@@ -68,6 +59,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QToolButton* raizeToolButtonNew = nullptr;
+    QToolButton* raizeToolButtonOpen = nullptr;
+    QToolButton* raizeToolButtonSave = nullptr;
+    QToolButton* raizeToolButtonDiscard = nullptr;
+    QToolButton* raizeToolButtonPrint = nullptr;
+    QToolButton* raizeToolButtonFont = nullptr;
+    QFrame* panelMemoCarrier = nullptr;
+    QLabel* labelMemoCarrier = nullptr;
+    QPlainTextEdit* memoAnswerFile = nullptr;
+    QCheckBox* checkboxWordWrap = nullptr;
+    QLabel* statusbarDialogText = nullptr;
+
     void build();
     bool loadIntoMemo(const QString& path);
     bool acceptFileName(const QString& path);
@@ -75,5 +78,7 @@ private:
     // cancelled, the name is refused or the open file could not be saved.
     std::optional<QString> chooseAnswerFile(vl::FileDialogRequest::Mode mode, const QString& caption);
     void setMemoText(const QString& text);
+
+    const TGlobalSettings& m_settings;
     bool m_shown = false;
 };

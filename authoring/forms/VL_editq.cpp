@@ -19,6 +19,7 @@
 #include "authoring/forms/VL_answers.h"
 #include "platform/gui/modal.h"
 #include "authoring/model/VL_questlib.h"
+#include "frame/base/VL_context.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_files.h"
 #include "frame/model/VL_messages.h"
@@ -29,13 +30,6 @@
 #include "resources/pictures.h"
 
 namespace {
-
-
-vl::ClientDataSet& questions()
-{
-    return *dataMain->cdsTableQuestions;
-}
-
 
 QToolButton* speedButton(QWidget* parent, const QString& name, const QString& hint, const QString& icon)
 {
@@ -93,17 +87,23 @@ void TClearShape::mouseReleaseEvent(QMouseEvent* event)
 
 // ---------------------------------------------------------------------------------------------
 
-TformEditQuestions::TformEditQuestions(QWidget* parent) : QDialog(parent)
+TformEditQuestions::TformEditQuestions(const TVeloraContext& context, QWidget* parent)
+    : QDialog(parent), m_data(context.data), m_settings(context.settings)
 {
     build();
     FormCreate();
+}
+
+vl::ClientDataSet& TformEditQuestions::questions() const
+{
+    return *m_data.cdsTableQuestions;
 }
 
 void TformEditQuestions::build()
 {
     setObjectName(QStringLiteral("formEditQuestions"));
     setFont(QFont(QStringLiteral("MS Sans Serif")));
-    vl::DataSource* source = dataMain->datasourceTableQuestions;
+    vl::DataSource* source = m_data.datasourceTableQuestions;
 
     auto* outer = new QVBoxLayout(this);
     TQuestionFields::build(this, source, questions(), 2);
@@ -170,17 +170,16 @@ void TformEditQuestions::FormCreate()
         setWindowTitle(QStringLiteral("Add new Question"));
     else
         setWindowTitle(QStringLiteral("Edit Question \"") +
-                       dataMain->cdsTableQuestionsQuestionIndicator->asString() + QLatin1Char('"'));
+                       m_data.cdsTableQuestionsQuestionIndicator->asString() + QLatin1Char('"'));
     showQuestionType();
     // The defaults of a new record are no change of the user's.
-    dataMain->questionDirty = false;
+    m_data.questionDirty = false;
 }
-
 
 bool TformEditQuestions::ValidateQuestion()
 {
-    const QuestionFault fault = CheckQuestion(dataMain->cdsTableQuestionsQuestionIndicator->asString(),
-                                              dataMain->cdsTableQuestionsQuestion->asString());
+    const QuestionFault fault = CheckQuestion(m_data.cdsTableQuestionsQuestionIndicator->asString(),
+                                              m_data.cdsTableQuestionsQuestion->asString());
     if (fault == QuestionFault::None)
         return true;
     if (fault == QuestionFault::MissingQuestionID)
@@ -217,7 +216,7 @@ void TformEditQuestions::buttonOKClick()
         return;
     if (!postQuestion())
         return;
-    dataMain->questionDirty = false;
+    m_data.questionDirty = false;
     accept();
 }
 
@@ -228,7 +227,7 @@ void TformEditQuestions::buttonCancelClick()
 
 bool TformEditQuestions::FormCloseQuery()
 {
-    if (!dataMain->questionDirty) {
+    if (!m_data.questionDirty) {
         questions().cancel();
         return true;
     }
@@ -242,7 +241,7 @@ bool TformEditQuestions::FormCloseQuery()
     } else {
         questions().cancel();
     }
-    dataMain->questionDirty = false;
+    m_data.questionDirty = false;
     return true;
 }
 
@@ -262,11 +261,10 @@ bool TformEditQuestions::eventFilter(QObject* watched, QEvent* event)
 
 void TformEditQuestions::dbeditQuestionIDExit()
 {
-    if (!editing() || !dataMain->cdsTableQuestionsQuestion->asString().isEmpty())
+    if (!editing() || !m_data.cdsTableQuestionsQuestion->asString().isEmpty())
         return;
-    vl::runDataSetStep([] {
-        dataMain->cdsTableQuestionsQuestion->setAsString(
-            dataMain->cdsTableQuestionsQuestionIndicator->asString());
+    vl::runDataSetStep([this] {
+        m_data.cdsTableQuestionsQuestion->setAsString(m_data.cdsTableQuestionsQuestionIndicator->asString());
     });
     // Typing on in the memo continues the filled-in text instead of going before it.
     dbmemoQuestion->moveCursor(QTextCursor::End);
@@ -274,7 +272,7 @@ void TformEditQuestions::dbeditQuestionIDExit()
 
 bool TformEditQuestions::storeAnswerFile(const QString& path)
 {
-    vl::Field* field = dataMain->cdsTableQuestionsAnswerFile;
+    vl::Field* field = m_data.cdsTableQuestionsAnswerFile;
     if (path.size() > field->size()) {
         ShowError(
             QStringLiteral("The path of the Answer File is longer than %1 characters and cannot be stored!")
@@ -290,7 +288,7 @@ bool TformEditQuestions::storeAnswerFile(const QString& path)
 
 void TformEditQuestions::speedbuttonOpenAnswerFileClick()
 {
-    const QString current = dataMain->cdsTableQuestionsAnswerFile->asString();
+    const QString current = m_data.cdsTableQuestionsAnswerFile->asString();
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Open;
     request.caption = QStringLiteral("Open an existing Answer File");
@@ -299,7 +297,7 @@ void TformEditQuestions::speedbuttonOpenAnswerFileClick()
     if (!current.isEmpty() && FileAccessible(current)) {
         request.fileName = current;
     } else {
-        request.folder = globalSettings.folderAnswerFiles;
+        request.folder = m_settings.folderAnswerFiles;
         request.fileName = QFileInfo(current).fileName();
     }
     const std::optional<QString> chosen = vl::chooseFile(request);
@@ -310,10 +308,10 @@ void TformEditQuestions::speedbuttonOpenAnswerFileClick()
 
 void TformEditQuestions::speedbuttonNewAnswerFileClick()
 {
-    QString path = dataMain->cdsTableQuestionsAnswerFile->asString();
+    QString path = m_data.cdsTableQuestionsAnswerFile->asString();
     if (path.isEmpty()) {
         const QString proposed =
-            ProposedAnswerFileName(dataMain->cdsTableQuestionsQuestionIndicator->asString());
+            ProposedAnswerFileName(m_data.cdsTableQuestionsQuestionIndicator->asString());
         const std::optional<QString> typed = vl::dialogs().inputText(
             QStringLiteral("Please supply a filename"), QStringLiteral("Answer File:"), proposed);
         if (!typed || typed->isEmpty())
@@ -323,23 +321,23 @@ void TformEditQuestions::speedbuttonNewAnswerFileClick()
             ShowError(QStringLiteral("The name of the Answer File is not valid!"));
             return;
         }
-        const std::optional<QString> folder = vl::dialogs().chooseFolder(
-            QStringLiteral("Select the folder of the Answer File"), globalSettings.folderAnswerFiles,
-            vl::FolderChoice::MayName);
+        const std::optional<QString> folder =
+            vl::dialogs().chooseFolder(QStringLiteral("Select the folder of the Answer File"),
+                                       m_settings.folderAnswerFiles, vl::FolderChoice::MayName);
         if (!folder || folder->isEmpty())
             return;
         if (!MakeFolderAsked(*folder))
             return;
         path = QDir(*folder).filePath(*name);
-        if (path.size() > dataMain->cdsTableQuestionsAnswerFile->size()) {
+        if (path.size() > m_data.cdsTableQuestionsAnswerFile->size()) {
             ShowError(QStringLiteral(
                           "The path of the Answer File is longer than %1 characters and cannot be stored!")
-                          .arg(dataMain->cdsTableQuestionsAnswerFile->size()));
+                          .arg(m_data.cdsTableQuestionsAnswerFile->size()));
             return;
         }
     }
     {
-        TformMaintainAnswerFiles editor(this, path);
+        TformMaintainAnswerFiles editor(m_settings, this, path);
         vl::showModal(editor);
     }
     // A new file the user left without saving does not exist, and nothing is stored then.
@@ -349,7 +347,7 @@ void TformEditQuestions::speedbuttonNewAnswerFileClick()
 
 void TformEditQuestions::SpeedButtonStartAnswerFormClick()
 {
-    TformMaintainAnswerFiles editor(this);
+    TformMaintainAnswerFiles editor(m_settings, this);
     vl::showModal(editor);
 }
 
@@ -360,7 +358,7 @@ void TformEditQuestions::ShapeClearAnswerFileMouseUp(const QPoint& point)
     vl::runDataSetStep([this] {
         if (!editing())
             questions().edit();
-        dataMain->cdsTableQuestionsAnswerFile->setAsString(QString());
+        m_data.cdsTableQuestionsAnswerFile->setAsString(QString());
     });
     dbeditAnswerFile->setFocus();
 }

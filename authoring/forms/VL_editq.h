@@ -13,9 +13,14 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
+class TdataMain;
+class TGlobalSettings;
+struct TVeloraContext;
+
 namespace vl {
+class ClientDataSet;
 class Field;
-}
+} // namespace vl
 
 // The red bar that clears the question's answer file: cream with a red outline while pressed,
 // red with a white outline otherwise; a release inside it clears.
@@ -42,23 +47,15 @@ private:
     bool m_pressed = false;
 };
 
-// The question editor: edits the current record of cdsTableQuestions, which the caller has put
-// into insert state (new-record event) or edit state.
+// The question editor: edits the current record of the data module's cdsTableQuestions, which
+// the caller has put into insert state (new-record event) or edit state; answer files are
+// looked for in the settings' answer-file folder.
 class TformEditQuestions : public QDialog, public TQuestionFields
 {
     Q_OBJECT
 
 public:
-    explicit TformEditQuestions(QWidget* parent = nullptr);
-
-    QLabel* labelAnswerFile = nullptr;
-    QLineEdit* dbeditAnswerFile = nullptr;
-    QToolButton* speedbuttonOpenAnswerFile = nullptr;
-    QToolButton* speedbuttonNewAnswerFile = nullptr;
-    QToolButton* SpeedButtonStartAnswerForm = nullptr;
-    TClearShape* ShapeClearAnswerFile = nullptr;
-    QPushButton* buttonOK = nullptr;
-    QPushButton* buttonCancel = nullptr;
+    explicit TformEditQuestions(const TVeloraContext& context, QWidget* parent = nullptr);
 
     void FormCreate();
     bool ValidateQuestion();
@@ -78,9 +75,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLabel* labelAnswerFile = nullptr;
+    QLineEdit* dbeditAnswerFile = nullptr;
+    QToolButton* speedbuttonOpenAnswerFile = nullptr;
+    QToolButton* speedbuttonNewAnswerFile = nullptr;
+    QToolButton* SpeedButtonStartAnswerForm = nullptr;
+    TClearShape* ShapeClearAnswerFile = nullptr;
+    QPushButton* buttonOK = nullptr;
+    QPushButton* buttonCancel = nullptr;
+
     void build();
+    vl::ClientDataSet& questions() const;
     // Stores a path into AnswerFile; refuses, with a message, one longer than the field.
     bool storeAnswerFile(const QString& path);
     // Posts the record; false when the table refused it (the table has said why).
     bool postQuestion();
+
+    TdataMain& m_data;
+    const TGlobalSettings& m_settings;
 };

@@ -27,7 +27,8 @@ QSpinBox* spinner(QWidget* parent, const char* name, const QString& hint, int mi
     return spin;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint = QString())
+QPushButton* button(QWidget* parent, const char* name, const QString& caption,
+                    const QString& hint = QString())
 {
     auto* push = new QPushButton(caption, parent);
     push->setObjectName(QString::fromLatin1(name));
@@ -38,7 +39,10 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, c
 
 } // namespace
 
-TformEditQuestionnaire::TformEditQuestionnaire(QWidget* owner, bool personal) : QDialog(owner), personalForm(personal)
+TformEditQuestionnaire::TformEditQuestionnaire(QWidget* owner, const TTextFormLayout& layout,
+                                               QList<TInputQuestion> questions,
+                                               const TGlobalSettings& settings)
+    : QDialog(owner), m_layout(layout), m_questions(std::move(questions)), m_settings(settings)
 {
     setObjectName(QStringLiteral("formEditQuestionnaire"));
     setWindowTitle(QStringLiteral("Edit Questionnaire Input Form"));
@@ -52,16 +56,19 @@ TformEditQuestionnaire::TformEditQuestionnaire(QWidget* owner, bool personal) : 
     // Columns of blanks and underscores line up only in a fixed-pitch font.
     MemoEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
-    RzSpinnerLineWidth = spinner(this, "RzSpinnerLineWidth", QStringLiteral("Adjust the Width of the Question Lines"), 10,
-                                 200, 25);
+    RzSpinnerLineWidth =
+        spinner(this, "RzSpinnerLineWidth", QStringLiteral("Adjust the Width of the Question Lines"), 10, 200,
+                m_layout.lineWidth);
     RzSpinnerSpaces =
-        spinner(this, "RzSpinnerSpaces", QStringLiteral("Adjust the number of spaces between the Lines"), 0, 100, 1);
+        spinner(this, "RzSpinnerSpaces", QStringLiteral("Adjust the number of spaces between the Lines"), 0,
+                100, m_layout.spaces);
     RzSpinnerAnswerWidth =
-        spinner(this, "RzSpinnerAnswerWidth", QStringLiteral("Adjust the Width of the Answer Lines"), 10, 500, 50);
+        spinner(this, "RzSpinnerAnswerWidth", QStringLiteral("Adjust the Width of the Answer Lines"), 10, 500,
+                m_layout.answerWidth);
     RzBitBtnCreate = button(this, "RzBitBtnCreate", QStringLiteral("C&reate"),
                             QStringLiteral("Recreate the default Questionnaire Input Form"));
-    RzBitBtnChangeFont =
-        button(this, "RzBitBtnChangeFont", QStringLiteral("&Font"), QStringLiteral("Change the Font of the Output"));
+    RzBitBtnChangeFont = button(this, "RzBitBtnChangeFont", QStringLiteral("&Font"),
+                                QStringLiteral("Change the Font of the Output"));
     RzBitBtnSave = button(this, "RzBitBtnSave", QStringLiteral("&Save"));
     RzBitBtnClose = button(this, "RzBitBtnClose", QStringLiteral("&Close"));
     RzBitBtnClose->setDefault(true);
@@ -70,18 +77,21 @@ TformEditQuestionnaire::TformEditQuestionnaire(QWidget* owner, bool personal) : 
     StatusBarEdit->setSizeGripEnabled(false);
 
     auto* bottom = new QHBoxLayout;
-    for (QWidget* control : std::initializer_list<QWidget*>{RzSpinnerLineWidth, RzSpinnerSpaces, RzSpinnerAnswerWidth})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{RzSpinnerLineWidth, RzSpinnerSpaces, RzSpinnerAnswerWidth})
         bottom->addWidget(control);
     bottom->addStretch();
-    for (QWidget* control : std::initializer_list<QWidget*>{RzBitBtnCreate, RzBitBtnChangeFont, RzBitBtnSave, RzBitBtnClose})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{RzBitBtnCreate, RzBitBtnChangeFont, RzBitBtnSave, RzBitBtnClose})
         bottom->addWidget(control);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(MemoEdit, 1);
-    layout->addLayout(bottom);
-    layout->addWidget(StatusBarEdit);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(MemoEdit, 1);
+    outer->addLayout(bottom);
+    outer->addWidget(StatusBarEdit);
 
     connect(RzBitBtnCreate, &QPushButton::clicked, this, &TformEditQuestionnaire::RzBitBtnCreateClick);
-    connect(RzBitBtnChangeFont, &QPushButton::clicked, this, &TformEditQuestionnaire::RzBitBtnChangeFontClick);
+    connect(RzBitBtnChangeFont, &QPushButton::clicked, this,
+            &TformEditQuestionnaire::RzBitBtnChangeFontClick);
     connect(RzBitBtnSave, &QPushButton::clicked, this, &TformEditQuestionnaire::RzBitBtnSaveClick);
     connect(RzBitBtnClose, &QPushButton::clicked, this, &TformEditQuestionnaire::RzBitBtnCloseClick);
     FormCreate();
@@ -89,7 +99,7 @@ TformEditQuestionnaire::TformEditQuestionnaire(QWidget* owner, bool personal) : 
 
 void TformEditQuestionnaire::FormCreate()
 {
-    RzSpinnerAnswerWidth->setEnabled(personalForm);
+    RzSpinnerAnswerWidth->setEnabled(m_layout.personal);
 }
 
 void TformEditQuestionnaire::showEvent(QShowEvent* event)
@@ -108,14 +118,11 @@ void TformEditQuestionnaire::FormShow()
 
 void TformEditQuestionnaire::createInputForm()
 {
-    TTextFormLayout layout;
-    layout.personal = personalForm;
+    TTextFormLayout layout = m_layout;
     layout.lineWidth = RzSpinnerLineWidth->value();
     layout.spaces = RzSpinnerSpaces->value();
     layout.answerWidth = RzSpinnerAnswerWidth->value();
-    layout.answerLines = answerLines;
-    layout.drawLines = drawLines;
-    MemoEdit->setPlainText(CreateInputFormLines(questionList, layout).join(QLatin1Char('\n')));
+    MemoEdit->setPlainText(CreateInputFormLines(m_questions, layout).join(QLatin1Char('\n')));
 }
 
 void TformEditQuestionnaire::RzBitBtnCreateClick()
@@ -136,7 +143,7 @@ void TformEditQuestionnaire::RzBitBtnSaveClick()
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Save;
     request.caption = QStringLiteral("Save the Questionaire Input Form");
-    request.folder = globalSettings.folderOutputFiles;
+    request.folder = m_settings.folderOutputFiles;
     request.filter = QStringLiteral("Text Files (*.txt);;All Files (*)");
     request.defaultSuffix = QStringLiteral("txt");
     request.overwritePrompt = false;

@@ -10,14 +10,20 @@ class QPushButton;
 class QSpinBox;
 class QStatusBar;
 
+class TGlobalSettings;
+
 // The plain-text input form editor: lays the open questionnaire's blank input form out as text
-// with the print dialog's choices, lets the user adjust it by hand and saves it as a text file.
+// with the print dialog's choices, lets the user adjust it by hand and saves it as a text file
+// into the settings' output folder.
 class TformEditQuestionnaire : public QDialog
 {
     Q_OBJECT
 
 public:
-    TformEditQuestionnaire(QWidget* owner, bool personalForm);
+    // The layout's widths are where the spinners start; its kind, answer lines and lines drawn
+    // stay as the print dialog chose them.
+    TformEditQuestionnaire(QWidget* owner, const TTextFormLayout& layout, QList<TInputQuestion> questions,
+                           const TGlobalSettings& settings);
 
     void FormCreate();
     void FormShow();
@@ -28,11 +34,10 @@ public:
     // Lays the form out into the memo from the questions and the three spinners.
     void createInputForm();
 
-    bool personalForm = false;
-    QList<TInputQuestion> questionList;
-    int answerLines = 10;
-    bool drawLines = true;
+protected:
+    void showEvent(QShowEvent* event) override;
 
+private:
     QPlainTextEdit* MemoEdit = nullptr;
     QSpinBox* RzSpinnerLineWidth = nullptr;
     QSpinBox* RzSpinnerSpaces = nullptr;
@@ -43,9 +48,8 @@ public:
     QPushButton* RzBitBtnClose = nullptr;
     QStatusBar* StatusBarEdit = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
+    TTextFormLayout m_layout;
+    QList<TInputQuestion> m_questions;
+    const TGlobalSettings& m_settings;
     bool m_shown = false;
 };

@@ -16,7 +16,8 @@
 #include "platform/gui/modal.h"
 #include "resources/pictures.h"
 
-TformInsertQuestions::TformInsertQuestions(QWidget* owner) : QDialog(owner)
+TformInsertQuestions::TformInsertQuestions(const TVeloraContext& context, QWidget* owner)
+    : QDialog(owner), m_context(context)
 {
     build();
     FormCreate();
@@ -30,12 +31,9 @@ void TformInsertQuestions::build()
     GroupBoxAvailableQuestions = new QGroupBox(this);
     GroupBoxAvailableQuestions->setObjectName(QStringLiteral("GroupBoxAvailableQuestions"));
     auto* inside = new QVBoxLayout(GroupBoxAvailableQuestions);
-    questions = new TQuestionChooser(GroupBoxAvailableQuestions);
+    questions = new TQuestionChooser(m_context, GroupBoxAvailableQuestions);
     inside->addWidget(questions);
     outer->addWidget(GroupBoxAvailableQuestions, 1);
-    RzFileListBoxQuestionsQuestionFiles = questions->RzFileListBoxQuestionsQuestionFiles;
-    ListBoxQuestionsSelectedQuestionFileContents = questions->ListBoxQuestionsSelectedQuestionFileContents;
-    ListBoxQuestionsQuestions = questions->ListBoxQuestionsQuestions;
 
     outer->addLayout(MakeOkCancelRow(this, ButtonOK, ButtonCancel));
 
@@ -46,11 +44,11 @@ void TformInsertQuestions::build()
 
 void TformInsertQuestions::FormCreate()
 {
-    ListBoxQuestionsQuestions->DragCursor = kCursorDelete;
+    questions->setChosenDragCursor(kCursorDelete);
     // The caption names the folder the dialog opened with, also after the user changed it.
     GroupBoxAvailableQuestions->setTitle(QStringLiteral("Available Question Files in ") +
-                                         globalSettings.folderQuestions);
-    questions->setQuestionFolder(globalSettings.folderQuestions);
+                                         m_context.settings.folderQuestions);
+    questions->setQuestionFolder(m_context.settings.folderQuestions);
 }
 
 void TformInsertQuestions::showEvent(QShowEvent* event)
@@ -73,7 +71,7 @@ void TformInsertQuestions::ButtonOKClick()
         ShowInformation(QStringLiteral("No Questions will be appended"));
         return;
     }
-    vl::ClientDataSet& questionnaire = *dataMain->cdsTableQuestionnaire;
+    vl::ClientDataSet& questionnaire = *m_context.data.cdsTableQuestionnaire;
     const TQuestionInsertPlan plan =
         PlanQuestionInsert(questions->chosenList(), HeldQuestionIndicators(questionnaire));
     if (!plan.refused.isEmpty())

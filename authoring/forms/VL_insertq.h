@@ -5,12 +5,13 @@
 #include <QStringList>
 
 #include "authoring/forms/VL_wizardquestions.h"
+#include "frame/base/VL_context.h"
 
 class QGroupBox;
-class QListWidget;
 class QPushButton;
 
-// Appends questions chosen from question files to the open questionnaire. Its chooser is the
+// Appends questions chosen from question files of the settings' question folder to the open
+// questionnaire (the data module's cdsTableQuestionnaire). Its chooser is the
 // question page of the new-questionnaire wizard; OK appends the chosen questions the
 // questionnaire does not hold yet, Cancel forgets them.
 class TformInsertQuestions : public QDialog
@@ -18,15 +19,7 @@ class TformInsertQuestions : public QDialog
     Q_OBJECT
 
 public:
-    explicit TformInsertQuestions(QWidget* owner);
-
-    QGroupBox* GroupBoxAvailableQuestions = nullptr;
-    TQuestionChooser* questions = nullptr;
-    QListWidget* RzFileListBoxQuestionsQuestionFiles = nullptr;
-    TWizardListBox* ListBoxQuestionsSelectedQuestionFileContents = nullptr;
-    TWizardListBox* ListBoxQuestionsQuestions = nullptr;
-    QPushButton* ButtonOK = nullptr;
-    QPushButton* ButtonCancel = nullptr;
+    TformInsertQuestions(const TVeloraContext& context, QWidget* owner);
 
     // The chooser's eight lists.
     const QStringList& fileQuestions() const { return questions->fileQuestions(); }
@@ -50,7 +43,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QGroupBox* GroupBoxAvailableQuestions = nullptr;
+    TQuestionChooser* questions = nullptr;
+    QPushButton* ButtonOK = nullptr;
+    QPushButton* ButtonCancel = nullptr;
+
     void build();
 
+    const TVeloraContext m_context;
     bool m_shown = false;
 };

@@ -17,42 +17,21 @@
 #include "platform/gui/modal.h"
 #include "platform/gui/radiogroup.h"
 
-namespace {
-
-const QString kNoQuestions = QStringLiteral("The Questionnaire holds no Questions to print!");
-const QString kNoRoom = QStringLiteral("The report margins leave no room on a page for a question and its "
-                                       "answers.\nPlease choose smaller margins in the Global Options.");
-
-// Names the questions that a page cannot hold whole, before they are printed cut.
-void tellCutQuestions(const QStringList& cut)
-{
-    if (cut.isEmpty())
-        return;
-    constexpr qsizetype kNamed = 10;
-    QString text = QStringLiteral("With the report margins, a page cannot hold the whole of the following "
-                                  "question(s); each is printed cut to one page:");
-    for (qsizetype i = 0; i < std::min(kNamed, cut.size()); ++i)
-        text += QStringLiteral("\n") + cut.at(i);
-    if (cut.size() > kNamed)
-        text += QStringLiteral("\n... and %1 more").arg(cut.size() - kNamed);
-    ShowInformation(text);
-}
-
-} // namespace
-
-TformPrintQuestionnaire::TformPrintQuestionnaire(QWidget* owner) : QDialog(owner)
+TformPrintQuestionnaire::TformPrintQuestionnaire(const TVeloraContext& context, QWidget* owner)
+    : QDialog(owner), m_context(context)
 {
     setObjectName(QStringLiteral("formPrintQuestionnaire"));
     setWindowTitle(QStringLiteral("Print Questionnaire Input Forms"));
 
-    RadioGroupTypeInputForm = new vl::RadioGroup(QStringLiteral("&Type Input form"),
-                                                 {QStringLiteral("Public"), QStringLiteral("Personal")}, 2, this);
+    RadioGroupTypeInputForm = new vl::RadioGroup(
+        QStringLiteral("&Type Input form"), {QStringLiteral("Public"), QStringLiteral("Personal")}, 2, this);
     RadioGroupTypeInputForm->setObjectName(QStringLiteral("RadioGroupTypeInputForm"));
-    RadioGroupPrintDirection = new vl::RadioGroup(QStringLiteral("Print &Direction"),
-                                                  {QStringLiteral("Portrait"), QStringLiteral("Landscape")}, 2, this);
+    RadioGroupPrintDirection =
+        new vl::RadioGroup(QStringLiteral("Print &Direction"),
+                           {QStringLiteral("Portrait"), QStringLiteral("Landscape")}, 2, this);
     RadioGroupPrintDirection->setObjectName(QStringLiteral("RadioGroupPrintDirection"));
-    RadioGroupDensity = new vl::RadioGroup(QStringLiteral("Densit&y"),
-                                           {QStringLiteral("No Lines"), QStringLiteral("Angled Lines")}, 2, this);
+    RadioGroupDensity = new vl::RadioGroup(
+        QStringLiteral("Densit&y"), {QStringLiteral("No Lines"), QStringLiteral("Angled Lines")}, 2, this);
     RadioGroupDensity->setObjectName(QStringLiteral("RadioGroupDensity"));
 
     RzSpinnerNumberOfLines = new QSpinBox(this);
@@ -102,7 +81,8 @@ TformPrintQuestionnaire::TformPrintQuestionnaire(QWidget* owner) : QDialog(owner
             &TformPrintQuestionnaire::RadioGroupTypeInputFormClick);
     connect(RadioGroupPrintDirection, &vl::RadioGroup::clicked, this,
             &TformPrintQuestionnaire::RadioGroupPrintDirectionClick);
-    connect(RadioGroupDensity, &vl::RadioGroup::clicked, this, &TformPrintQuestionnaire::RadioGroupDensityClick);
+    connect(RadioGroupDensity, &vl::RadioGroup::clicked, this,
+            &TformPrintQuestionnaire::RadioGroupDensityClick);
     connect(ButtonPrint, &QPushButton::clicked, this, &TformPrintQuestionnaire::ButtonPrintClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &TformPrintQuestionnaire::ButtonCancelClick);
     connect(RzBitBtnEdit, &QPushButton::clicked, this, &TformPrintQuestionnaire::RzBitBtnEditClick);
@@ -157,57 +137,29 @@ void TformPrintQuestionnaire::RadioGroupDensityClick()
     showOptions(state);
 }
 
-std::optional<QList<TInputQuestion>> TformPrintQuestionnaire::collect(bool personal)
+TInputFormRequest TformPrintQuestionnaire::printRequest() const
 {
-    try {
-        return CollectQuestions(*dataMain->cdsTableQuestionnaire, personal);
-    } catch (const InputFormError& error) {
-        ShowError(QString::fromUtf8(error.what()));
-        return std::nullopt;
-    }
+    const TInputFormOptions state = options();
+    TInputFormRequest request;
+    request.personal = state.personal;
+    request.landscape = state.landscape;
+    request.angledLines = state.angledLines;
+    request.answerLines = state.answerLines;
+    request.copies = state.copies;
+    request.questionnaireName =
+        m_context.questionnaire.IsOpen() ? m_context.questionnaire.GetData().questionnaireName : QString();
+    return request;
 }
 
 void TformPrintQuestionnaire::ButtonPrintClick()
 {
-    QString title = QStringLiteral("Questionnaire");
-    if (!ConfirmReportTitle(globalSettings, title))
+    TInputFormRequest request = printRequest();
+    if (!ConfirmReportTitle(m_context.settings, request.title))
         return;
-    const TInputFormOptions state = options();
-    const QString name = currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
-    // A failure has shown its one message; the dialog stays open so the user can retry or cancel.
-    const std::optional<QList<TInputQuestion>> questions = collect(state.personal);
-    if (!questions)
+    // A print that did not happen has said why; the dialog stays open so the user can retry or
+    // cancel.
+    if (!PrintInputForms(request, *m_context.data.cdsTableQuestionnaire, m_context.settings))
         return;
-    if (questions->isEmpty()) {
-        // Possible with a hand-made or imported questionnaire: there is nothing to lay out.
-        ShowInformation(kNoQuestions);
-        return;
-    }
-    // A question stays whole in one column of a page; margins that leave no room for one print
-    // nothing, and the dialog stays open.
-    if (state.personal) {
-        TformQRPVLportraitPersonal& form = FormQRPVLportraitPersonal();
-        if (form.TextLinesThatFit() == 0) {
-            ShowInformation(kNoRoom);
-            return;
-        }
-        form.GetQuestionList() = *questions;
-        form.copyCount = state.copies;
-        tellCutQuestions(form.QuestionsCutToThePage());
-        form.Preview(title, name);
-    } else {
-        TformQRPVLfew& form = state.landscape ? static_cast<TformQRPVLfew&>(FormQRPVLlandscapeFew())
-                                              : static_cast<TformQRPVLfew&>(FormQRPVLportraitFew());
-        if (form.AnswerRowsThatFit() == 0) {
-            ShowInformation(kNoRoom);
-            return;
-        }
-        form.GetQuestionList() = *questions;
-        form.copyCount = state.copies;
-        form.answerLines = state.answerLines;
-        form.drawLines = state.angledLines;
-        form.Preview(title, name);
-    }
     if (CheckBoxCloseAfterPrint->isChecked())
         accept();
 }
@@ -219,23 +171,21 @@ void TformPrintQuestionnaire::ButtonCancelClick()
 
 void TformPrintQuestionnaire::RzBitBtnEditClick()
 {
-    const TInputFormOptions state = options();
-    std::optional<QList<TInputQuestion>> questions = collect(state.personal);
+    const TInputFormRequest request = printRequest();
+    const std::optional<QList<TInputQuestion>> questions =
+        InputFormQuestions(*m_context.data.cdsTableQuestionnaire, request.personal);
     if (!questions)
         return;
-    if (questions->isEmpty()) {
-        ShowInformation(kNoQuestions);
-        return;
-    }
-    TformEditQuestionnaire editor(this, state.personal);
-    editor.answerLines = state.answerLines;
-    editor.drawLines = state.angledLines;
-    editor.questionList = *questions;
+    TTextFormLayout layout;
+    layout.personal = request.personal;
+    layout.answerLines = request.answerLines;
+    layout.drawLines = request.angledLines;
+    TformEditQuestionnaire editor(this, layout, *questions, m_context.settings);
     vl::showModal(editor);
 }
 
-void actionVLprintQuestionnaireExecute(QWidget* owner)
+void actionVLprintQuestionnaireExecute(const TVeloraContext& context, QWidget* owner)
 {
-    TformPrintQuestionnaire dialog(owner);
+    TformPrintQuestionnaire dialog(context, owner);
     vl::showModal(dialog);
 }

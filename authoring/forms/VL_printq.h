@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "authoring/model/VL_inputform.h"
+#include "frame/base/VL_context.h"
 
 class QCheckBox;
 class QLabel;
@@ -14,13 +15,14 @@ class RadioGroup;
 }
 
 // The print dialog of the blank input forms: public (portrait or landscape, with or without
-// answer lines) or personal, any number of copies; "Edit" opens the plain-text form editor.
+// answer lines) or personal, any number of copies; "Edit" opens the plain-text form editor. It
+// prints the open questionnaire's questions with the settings' report settings.
 class TformPrintQuestionnaire : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TformPrintQuestionnaire(QWidget* owner = nullptr);
+    TformPrintQuestionnaire(const TVeloraContext& context, QWidget* owner);
 
     void RadioGroupTypeInputFormClick();
     void RadioGroupPrintDirectionClick();
@@ -32,6 +34,7 @@ public:
     // The dialog's choices as its controls show them.
     TInputFormOptions options() const;
 
+private:
     vl::RadioGroup* RadioGroupTypeInputForm = nullptr;
     vl::RadioGroup* RadioGroupPrintDirection = nullptr;
     vl::RadioGroup* RadioGroupDensity = nullptr;
@@ -42,13 +45,13 @@ public:
     QPushButton* ButtonPrint = nullptr;
     QPushButton* ButtonCancel = nullptr;
 
-private:
     // Shows the options' state in the controls.
     void showOptions(const TInputFormOptions& state);
-    // The questions of the open questionnaire; shows the failure message and returns nothing
-    // when they cannot be read.
-    std::optional<QList<TInputQuestion>> collect(bool personal);
+    // What the controls ask to print, under the default title.
+    TInputFormRequest printRequest() const;
+
+    const TVeloraContext m_context;
 };
 
 // actionVLprintQuestionnaire and the session dialog's print button: the dialog, modal.
-void actionVLprintQuestionnaireExecute(QWidget* owner);
+void actionVLprintQuestionnaireExecute(const TVeloraContext& context, QWidget* owner);

@@ -1,16 +1,14 @@
 #include "authoring/forms/VL_qrpanswers.h"
 
 #include "frame/base/VL_reportsettings.h"
+#include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
+#include "platform/gui/modal.h"
 #include "platform/report/reportstandard.h"
 #include "resources/pictures.h"
 
-TformQRPAnswerFiles::TformQRPAnswerFiles()
-{
-    build();
-}
-
-TformQRPAnswerFiles::TformQRPAnswerFiles(int fontSize, const QString& fontName)
-    : useGivenFont(true), givenFontName(fontName), givenFontSize(fontSize)
+TformQRPAnswerFiles::TformQRPAnswerFiles(TLineListPrint print, const TGlobalSettings& settings)
+    : m_print(std::move(print)), m_settings(settings)
 {
     build();
 }
@@ -25,8 +23,9 @@ void TformQRPAnswerFiles::build()
     bands.productLogo = veloraPicture(QStringLiteral("velora-logo"));
     bands.makerLogo = veloraPicture(QStringLiteral("korvane-logo"));
     vl::addStandardPageBands(*quickreportAnswerFiles, bands);
-    QRLabelReportTitle = quickreportAnswerFiles->element(QStringLiteral("QRLabelReportTitle"));
-    QRLabelReportFileName = quickreportAnswerFiles->element(QStringLiteral("QRLabelReportFileName"));
+    quickreportAnswerFiles->element(QStringLiteral("QRLabelReportTitle"))->text = m_print.title;
+    quickreportAnswerFiles->title = m_print.title;
+    quickreportAnswerFiles->element(QStringLiteral("QRLabelReportFileName"))->text = m_print.rightText;
 
     quickreportstringsbandAnswerFile =
         &quickreportAnswerFiles->setDetail(QStringLiteral("quickreportstringsbandAnswerFile"), 5.0);
@@ -37,26 +36,13 @@ void TformQRPAnswerFiles::build()
     // A line wider than the page wraps and its band grows, so no answer is cut off in print.
     QRExprOneLine->autoStretch = true;
     quickreportAnswerFiles->beforePrint = [this](vl::Report&) { quickreportAnswerFilesBeforePrint(); };
-}
-
-void TformQRPAnswerFiles::setReportTitle(const QString& title)
-{
-    QRLabelReportTitle->text = title;
-    quickreportAnswerFiles->title = title;
-}
-
-void TformQRPAnswerFiles::setReportFileName(const QString& text)
-{
-    QRLabelReportFileName->text = text;
+    quickreportAnswerFiles->setStrings(m_print.lines);
 }
 
 void TformQRPAnswerFiles::quickreportAnswerFilesBeforePrint()
 {
-    ApplyGlobalReportSettings(*quickreportAnswerFiles);
-    if (useGivenFont)
-        QRExprOneLine->font = vl::ReportFont{givenFontName, double(givenFontSize)};
-    else
-        QRExprOneLine->font = GlobalReportFont();
+    ApplyGlobalReportSettings(*quickreportAnswerFiles, m_settings);
+    QRExprOneLine->font = m_print.font.value_or(GlobalReportFont(m_settings));
     // One band a line of the chosen font, with a small gap.
     const double lineHeight = vl::reportunits::lineHeightMm(QRExprOneLine->font);
     QRExprOneLine->rect.setHeight(lineHeight);
@@ -65,13 +51,22 @@ void TformQRPAnswerFiles::quickreportAnswerFilesBeforePrint()
 
 vl::ReportDocument TformQRPAnswerFiles::Generate()
 {
-    quickreportAnswerFiles->setStrings(quickreportstringsbandAnswerFileItems);
     return quickreportAnswerFiles->generate();
 }
 
 void TformQRPAnswerFiles::Preview()
 {
-    quickreportAnswerFiles->setStrings(quickreportstringsbandAnswerFileItems);
     vl::previewReport(*quickreportAnswerFiles);
-    quickreportstringsbandAnswerFileItems.clear();
+}
+
+void PrintLineList(TLineListPrint print, const TGlobalSettings& settings)
+{
+    if (!ConfirmReportTitle(settings, print.title))
+        return;
+    std::unique_ptr<TformQRPAnswerFiles> report;
+    {
+        const vl::HourglassCursor hourglass;
+        report = std::make_unique<TformQRPAnswerFiles>(std::move(print), settings);
+    }
+    report->Preview();
 }

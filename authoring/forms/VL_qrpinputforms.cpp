@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "frame/base/VL_reportsettings.h"
+#include "frame/model/VL_messages.h"
 #include "platform/report/reportstandard.h"
 #include "resources/pictures.h"
 
@@ -38,18 +39,38 @@ vl::StandardPageBands inputFormBands(double headerHeight)
     return bands;
 }
 
-void setTitles(vl::Report& report, vl::ReportElement* title, vl::ReportElement* name, const QString& titleText,
-               const QString& questionnaireName)
+void setTitles(vl::Report& report, vl::ReportElement* title, vl::ReportElement* name,
+               const QString& titleText, const QString& questionnaireName)
 {
     title->text = titleText;
     report.title = titleText;
     name->text = QLatin1Char('"') + questionnaireName + QLatin1Char('"');
 }
 
+const QString kNoQuestions = QStringLiteral("The Questionnaire holds no Questions to print!");
+const QString kNoRoom = QStringLiteral("The report margins leave no room on a page for a question and its "
+                                       "answers.\nPlease choose smaller margins in the Global Options.");
+
+// Names the questions that a page cannot hold whole, before they are printed cut.
+void tellCutQuestions(const QStringList& cut)
+{
+    if (cut.isEmpty())
+        return;
+    constexpr qsizetype kNamed = 10;
+    QString text = QStringLiteral("With the report margins, a page cannot hold the whole of the following "
+                                  "question(s); each is printed cut to one page:");
+    for (qsizetype i = 0; i < std::min(kNamed, cut.size()); ++i)
+        text += QStringLiteral("\n") + cut.at(i);
+    if (cut.size() > kNamed)
+        text += QStringLiteral("\n... and %1 more").arg(cut.size() - kNamed);
+    ShowInformation(text);
+}
+
 } // namespace
 
-TformQRPVLfew::TformQRPVLfew(bool landscape)
-    : m_columns(landscape ? 5 : 3), m_designColumnWidth(landscape ? kLandscapeColumnWidth : kPortraitColumnWidth)
+TformQRPVLfew::TformQRPVLfew(bool landscape, const TGlobalSettings& settings)
+    : m_settings(settings), m_columns(landscape ? 5 : 3),
+      m_designColumnWidth(landscape ? kLandscapeColumnWidth : kPortraitColumnWidth)
 {
     report = std::make_unique<vl::Report>(QStringLiteral("Questionnaire"));
     report->orientation = landscape ? vl::ReportOrientation::Landscape : vl::ReportOrientation::Portrait;
@@ -58,11 +79,12 @@ TformQRPVLfew::TformQRPVLfew(bool landscape)
     QRLabelReportTitle = report->element(QStringLiteral("QRLabelReportTitle"));
     QRLabelReportQuestionnaireName = report->element(QStringLiteral("QRLabelReportQuestionnaireName"));
     report->setColumnHeader(QStringLiteral("QRBandColumnHeader"), 6.4)
-        .addLabel(QStringLiteral("QRLabelQuestion"), QRectF(2.1, 1.0, 59.5, 4.5), QStringLiteral("Question and Answers"),
-                  kTen);
+        .addLabel(QStringLiteral("QRLabelQuestion"), QRectF(2.1, 1.0, 59.5, 4.5),
+                  QStringLiteral("Question and Answers"), kTen);
     vl::ReportBand& detail = report->setDetail(QStringLiteral("QRBandDetails"), 19.05);
-    QRLabelQuestionData = &detail.addLabel(QStringLiteral("QRLabelQuestionData"),
-                                           QRectF(2.1, 2.1, landscape ? 52.1 : 59.5, 16.1), QString(), kEight);
+    QRLabelQuestionData =
+        &detail.addLabel(QStringLiteral("QRLabelQuestionData"),
+                         QRectF(2.1, 2.1, landscape ? 52.1 : 59.5, 16.1), QString(), kEight);
     QRLabelQuestionData->wordWrap = true;
     m_designQuestionHeader = report->element(QStringLiteral("QRLabelQuestion"))->rect;
     m_designQuestionData = QRLabelQuestionData->rect;
@@ -98,7 +120,7 @@ void TformQRPVLfew::BeforePrint()
 
 void TformQRPVLfew::fitToPage()
 {
-    ApplyGlobalReportSettings(*report);
+    ApplyGlobalReportSettings(*report, m_settings);
     // Wide side margins make the columns narrower than designed: the labels narrow with them, so
     // a row never reaches into the next column.
     const double scale = std::min(1.0, report->columnWidth() / m_designColumnWidth);
@@ -170,18 +192,22 @@ void TformQRPVLfew::Preview(const QString& title, const QString& questionnaireNa
     vl::previewReport(*report);
 }
 
-TformQRPVLportraitPersonal::TformQRPVLportraitPersonal()
+TformQRPVLportraitPersonal::TformQRPVLportraitPersonal(const TGlobalSettings& settings) : m_settings(settings)
 {
     report = std::make_unique<vl::Report>(QStringLiteral("Questionnaire"));
     vl::addStandardPageBands(*report, inputFormBands(28.3));
     QRLabelReportTitle = report->element(QStringLiteral("QRLabelReportTitle"));
     QRLabelReportQuestionnaireName = report->element(QStringLiteral("QRLabelReportQuestionnaireName"));
     vl::ReportBand& header = *report->pageHeader();
-    header.addLabel(QStringLiteral("QRLabelQuestion"), QRectF(2.1, 23.3, 78.6, 4.5), QStringLiteral("Question"), kTen);
-    header.addLabel(QStringLiteral("QRLabelAnswer"), QRectF(82.6, 23.3, 106.1, 4.5), QStringLiteral("Answer"), kTen);
+    header.addLabel(QStringLiteral("QRLabelQuestion"), QRectF(2.1, 23.3, 78.6, 4.5),
+                    QStringLiteral("Question"), kTen);
+    header.addLabel(QStringLiteral("QRLabelAnswer"), QRectF(82.6, 23.3, 106.1, 4.5), QStringLiteral("Answer"),
+                    kTen);
     vl::ReportBand& detail = report->setDetail(QStringLiteral("QRBandDetails"), 7.4);
-    QRLabelQuestionData = &detail.addLabel(QStringLiteral("QRLabelQuestionData"), QRectF(2.1, 1.0, 78.6, 5.4), QString(), kTen);
-    QRLabelAnswerData = &detail.addLabel(QStringLiteral("QRLabelAnswerData"), QRectF(82.6, 1.0, 106.1, 5.4), QString(), kTen);
+    QRLabelQuestionData =
+        &detail.addLabel(QStringLiteral("QRLabelQuestionData"), QRectF(2.1, 1.0, 78.6, 5.4), QString(), kTen);
+    QRLabelAnswerData =
+        &detail.addLabel(QStringLiteral("QRLabelAnswerData"), QRectF(82.6, 1.0, 106.1, 5.4), QString(), kTen);
     for (vl::ReportElement* label : {QRLabelQuestionData, QRLabelAnswerData}) {
         label->wordWrap = true;
         label->autoStretch = true;
@@ -215,7 +241,7 @@ void TformQRPVLportraitPersonal::QuickRepVLportraitPersonalBeforePrint()
 
 void TformQRPVLportraitPersonal::fitToPage()
 {
-    ApplyGlobalReportSettings(*report);
+    ApplyGlobalReportSettings(*report, m_settings);
     // Wide side margins narrow the question and answer columns in proportion, so the answers
     // never reach past the page's right margin.
     const double scale = std::min(1.0, report->columnWidth() / kPersonalWidth);
@@ -288,7 +314,8 @@ void TformQRPVLportraitPersonal::QuickRepVLportraitPersonalAfterPreview()
     questionList.clear();
 }
 
-vl::ReportDocument TformQRPVLportraitPersonal::Generate(const QString& title, const QString& questionnaireName)
+vl::ReportDocument TformQRPVLportraitPersonal::Generate(const QString& title,
+                                                        const QString& questionnaireName)
 {
     setTitles(*report, QRLabelReportTitle, QRLabelReportQuestionnaireName, title, questionnaireName);
     return report->generate();
@@ -305,20 +332,53 @@ void TformQRPVLportraitPersonal::Preview(const QString& title, const QString& qu
     vl::previewReport(*report);
 }
 
-TformQRPVLportraitFew& FormQRPVLportraitFew()
+std::optional<QList<TInputQuestion>> InputFormQuestions(vl::ClientDataSet& questionnaire, bool personal)
 {
-    static TformQRPVLportraitFew form;
-    return form;
+    QList<TInputQuestion> questions;
+    try {
+        questions = CollectQuestions(questionnaire, personal);
+    } catch (const InputFormError& error) {
+        ShowError(QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+    if (questions.isEmpty()) {
+        // Possible with a hand-made or imported questionnaire: there is nothing to lay out.
+        ShowInformation(kNoQuestions);
+        return std::nullopt;
+    }
+    return questions;
 }
 
-TformQRPVLlandscapeFew& FormQRPVLlandscapeFew()
+bool PrintInputForms(const TInputFormRequest& request, vl::ClientDataSet& questionnaire,
+                     const TGlobalSettings& settings)
 {
-    static TformQRPVLlandscapeFew form;
-    return form;
-}
-
-TformQRPVLportraitPersonal& FormQRPVLportraitPersonal()
-{
-    static TformQRPVLportraitPersonal form;
-    return form;
+    const std::optional<QList<TInputQuestion>> questions =
+        InputFormQuestions(questionnaire, request.personal);
+    if (!questions)
+        return false;
+    // A question stays whole in one column of a page; margins that leave no room for one print
+    // nothing.
+    if (request.personal) {
+        TformQRPVLportraitPersonal form(settings);
+        if (form.TextLinesThatFit() == 0) {
+            ShowInformation(kNoRoom);
+            return false;
+        }
+        form.GetQuestionList() = *questions;
+        form.copyCount = request.copies;
+        tellCutQuestions(form.QuestionsCutToThePage());
+        form.Preview(request.title, request.questionnaireName);
+        return true;
+    }
+    TformQRPVLfew form(request.landscape, settings);
+    if (form.AnswerRowsThatFit() == 0) {
+        ShowInformation(kNoRoom);
+        return false;
+    }
+    form.GetQuestionList() = *questions;
+    form.copyCount = request.copies;
+    form.answerLines = request.answerLines;
+    form.drawLines = request.angledLines;
+    form.Preview(request.title, request.questionnaireName);
+    return true;
 }

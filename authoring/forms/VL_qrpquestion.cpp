@@ -1,27 +1,14 @@
 #include "authoring/forms/VL_qrpquestion.h"
 
 #include "frame/base/VL_reportsettings.h"
-#include "frame/model/VL_class.h"
-#include "frame/model/VL_data.h"
 #include "frame/model/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
+#include "platform/dataset/scanguard.h"
 #include "platform/report/reportstandard.h"
 #include "resources/pictures.h"
 
-TformQRPQuestion* formQRPQuestion = nullptr;
-
-TformQRPQuestion& FormQRPQuestion()
-{
-    static std::unique_ptr<TformQRPQuestion> made;
-    if (formQRPQuestion == nullptr) {
-        made = std::make_unique<TformQRPQuestion>();
-        formQRPQuestion = made.get();
-    }
-    return *formQRPQuestion;
-}
-
-TformQRPQuestion::TformQRPQuestion()
+TformQRPQuestion::TformQRPQuestion(const TGlobalSettings& settings) : m_settings(settings)
 {
     QuickRepQuestions = std::make_unique<vl::Report>(QStringLiteral("Questions"));
     vl::Report& report = *QuickRepQuestions;
@@ -29,8 +16,6 @@ TformQRPQuestion::TformQRPQuestion()
     bands.productLogo = veloraPicture(QStringLiteral("velora-logo"));
     bands.makerLogo = veloraPicture(QStringLiteral("korvane-logo"));
     vl::addStandardPageBands(report, bands);
-    QRLabelReportTitle = report.element(QStringLiteral("QRLabelReportTitle"));
-    QRLabelReportFileName = report.element(QStringLiteral("QRLabelReportFileName"));
 
     const vl::ReportFont heading{QStringLiteral("Tahoma"), 10.0};
     vl::ReportBand& header = *report.pageHeader();
@@ -57,45 +42,44 @@ TformQRPQuestion::TformQRPQuestion()
                             QStringLiteral("QuestionDescription"), small);
     for (vl::ReportElement* text : {QRDBTextQuestionID, QRDBTextQuestion, QRDBTextQuestionDescription})
         text->wordWrap = true;
-    QRDBTextQuestionTypeFull =
-        &detail.addDataText(QStringLiteral("QRDBTextQuestionTypeFull"), QRectF(170.9, 1.1, 17.2, 3.5),
-                            QStringLiteral("QuestionTypeFull"), small);
-    QRDBTextQuestionTypeFull->alignment = Qt::AlignRight;
+    detail
+        .addDataText(QStringLiteral("QRDBTextQuestionTypeFull"), QRectF(170.9, 1.1, 17.2, 3.5),
+                     QStringLiteral("QuestionTypeFull"), small)
+        .alignment = Qt::AlignRight;
     detail
         .addLabel(QStringLiteral("QRLabelAnswerFile"), QRectF(2.1, 19.1, 32.0, 3.5),
                   QStringLiteral("Assigned Answer File: "), small)
         .alignment = Qt::AlignRight;
-    QRDBTextAnswerFile =
-        &detail.addDataText(QStringLiteral("QRDBTextAnswerFile"), QRectF(36.0, 19.1, 152.1, 3.5),
-                            QStringLiteral("AnswerFile"), small);
+    detail.addDataText(QStringLiteral("QRDBTextAnswerFile"), QRectF(36.0, 19.1, 152.1, 3.5),
+                       QStringLiteral("AnswerFile"), small);
 
     report.beforePrint = [this](vl::Report&) { QuickRepQuestionsBeforePrint(); };
 }
 
-TformQRPQuestion::~TformQRPQuestion()
-{
-    if (formQRPQuestion == this)
-        formQRPQuestion = nullptr;
-}
+TformQRPQuestion::~TformQRPQuestion() = default;
 
-void TformQRPQuestion::PrintQuestions(int mode)
+void TformQRPQuestion::Preview(vl::ClientDataSet& table, const QString& title, const QString& fileName)
 {
-    QString title = QStringLiteral("Questions");
-    if (mode == 1)
-        title = currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
-    if (!ConfirmReportTitle(globalSettings, title))
-        return;
-    QRLabelReportTitle->text = title;
+    QuickRepQuestions->element(QStringLiteral("QRLabelReportTitle"))->text = title;
+    QuickRepQuestions->element(QStringLiteral("QRLabelReportFileName"))->text = fileName;
     QuickRepQuestions->title = title;
-    m_table = mode == 0 ? dataMain->cdsTableQuestions : dataMain->cdsTableQuestionnaire;
-    vl::bindDataSet(*QuickRepQuestions, *m_table);
+    vl::bindDataSet(*QuickRepQuestions, table);
     vl::previewReport(*QuickRepQuestions);
 }
 
 void TformQRPQuestion::QuickRepQuestionsBeforePrint()
 {
-    ApplyGlobalReportSettings(*QuickRepQuestions);
-    const vl::ReportFont font = GlobalReportFont();
+    ApplyGlobalReportSettings(*QuickRepQuestions, m_settings);
+    const vl::ReportFont font = GlobalReportFont(m_settings);
     for (vl::ReportElement* text : {QRDBTextQuestionID, QRDBTextQuestion, QRDBTextQuestionDescription})
         text->font = font;
+}
+
+void PrintQuestionList(vl::ClientDataSet& table, QString title, const TGlobalSettings& settings)
+{
+    const vl::ScanGuard scan(table);
+    if (!ConfirmReportTitle(settings, title))
+        return;
+    TformQRPQuestion report(settings);
+    report.Preview(table, title, table.fileName().toLower());
 }

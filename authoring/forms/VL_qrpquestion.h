@@ -5,39 +5,37 @@
 
 #include "platform/report/report.h"
 
+class TGlobalSettings;
+
 namespace vl {
 class ClientDataSet;
 }
 
-// The question list report: every question of the open question file (mode 0) or of the open
-// questionnaire (mode 1), one detail band a question. One instance lives for the whole run.
+// The question list report: every question of a question table (the open question file's or
+// the open questionnaire's), one detail band a question. It is made for one print.
 class TformQRPQuestion
 {
 public:
-    TformQRPQuestion();
+    explicit TformQRPQuestion(const TGlobalSettings& settings);
     ~TformQRPQuestion();
     TformQRPQuestion(const TformQRPQuestion&) = delete;
     TformQRPQuestion& operator=(const TformQRPQuestion&) = delete;
 
-    // Prints cdsTableQuestions (0) or cdsTableQuestionnaire (1); the caller sets the file-name
-    // label first and keeps the table's position.
-    void PrintQuestions(int mode);
+    // Previews every record of the table from the first, under the title, with the file name at
+    // the right of the page header; the caller keeps the table's position.
+    void Preview(vl::ClientDataSet& table, const QString& title, const QString& fileName);
 
+private:
+    void QuickRepQuestionsBeforePrint();
+
+    const TGlobalSettings& m_settings;
     std::unique_ptr<vl::Report> QuickRepQuestions;
-    vl::ReportElement* QRLabelReportTitle = nullptr;
-    vl::ReportElement* QRLabelReportFileName = nullptr;
     vl::ReportElement* QRDBTextQuestionID = nullptr;
     vl::ReportElement* QRDBTextQuestion = nullptr;
     vl::ReportElement* QRDBTextQuestionDescription = nullptr;
-    vl::ReportElement* QRDBTextQuestionTypeFull = nullptr;
-    vl::ReportElement* QRDBTextAnswerFile = nullptr;
-
-    void QuickRepQuestionsBeforePrint();
-
-private:
-    vl::ClientDataSet* m_table = nullptr;
 };
 
-// The one question list report of the program; made on first use when start-up has not made it.
-extern TformQRPQuestion* formQRPQuestion;
-TformQRPQuestion& FormQRPQuestion();
+// Prints the questions of a question table under the title, which the user may change first
+// when the settings say so (nothing is printed when the user cancels); the table's name, in
+// lower case, stands at the header's right, and the table keeps its position.
+void PrintQuestionList(vl::ClientDataSet& table, QString title, const TGlobalSettings& settings);

@@ -46,13 +46,15 @@ QPlainTextEdit* memo(QWidget* parent, const char* name, vl::DataSource* source, 
     edit->setTabChangesFocus(true);
     limitMemo(edit, kQuestionMemoMax);
     // The question texts are single lines: a typed break is a blank, counted once against the width.
-    new vl::PlainTextBinding(edit, source, QString::fromLatin1(field), vl::PlainTextBinding::LineBreaks::Blank);
+    new vl::PlainTextBinding(edit, source, QString::fromLatin1(field),
+                             vl::PlainTextBinding::LineBreaks::Blank);
     return edit;
 }
 
 } // namespace
 
-void TQuestionFields::build(QWidget* parent, vl::DataSource* source, vl::ClientDataSet& questionTable, int columns)
+void TQuestionFields::build(QWidget* parent, vl::DataSource* source, vl::ClientDataSet& questionTable,
+                            int columns)
 {
     table = &questionTable;
     typeField = questionTable.fieldByName(QStringLiteral("QuestionType"));
@@ -76,7 +78,8 @@ void TQuestionFields::build(QWidget* parent, vl::DataSource* source, vl::ClientD
     grid->addWidget(labelQuestion, 1, 0, Qt::AlignTop);
     grid->addWidget(dbmemoQuestion, 1, 1, 1, columns);
 
-    labelQuestionDescription = label(group, "labelQuestionDescription", QStringLiteral("Question &Description:"));
+    labelQuestionDescription =
+        label(group, "labelQuestionDescription", QStringLiteral("Question &Description:"));
     dbmemoQuestionDescription = memo(group, "dbmemoQuestionDescription", source, "QuestionDescription");
     labelQuestionDescription->setBuddy(dbmemoQuestionDescription);
     grid->addWidget(labelQuestionDescription, 2, 0, Qt::AlignTop);

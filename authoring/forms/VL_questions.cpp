@@ -10,7 +10,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "authoring/forms/VL_authoring.h"
 #include "platform/gui/modal.h"
 #include "authoring/forms/VL_qrpquestion.h"
 #include "authoring/model/VL_questlib.h"
@@ -33,11 +32,6 @@ const QColor clNavy(0x00, 0x00, 0x80);
 
 const char* const kColumnFields[kQuestionColumns] = {"QuestionIndicator", "Question", "QuestionDescription",
                                                      "QuestionType", "AnswerFile"};
-
-vl::ClientDataSet& questions()
-{
-    return *dataMain->cdsTableQuestions;
-}
 
 QString questionFileFilter()
 {
@@ -94,18 +88,25 @@ void TTitleHeader::paintSection(QPainter* painter, const QRect& rect, int logica
 
 // ---------------------------------------------------------------------------------------------
 
-TformMaintainQuestions::TformMaintainQuestions(QWidget* owner) : TformTemplateDialog(owner)
+TformMaintainQuestions::TformMaintainQuestions(const TVeloraContext& context, QWidget* owner)
+    : TformTemplateDialog(owner), m_context(context)
 {
     build();
 }
 
-TformMaintainQuestions::TformMaintainQuestions(QWidget* owner, const QString& path)
-    : TformTemplateDialog(owner), presetPath(path)
+TformMaintainQuestions::TformMaintainQuestions(const TVeloraContext& context, QWidget* owner,
+                                               const QString& path)
+    : TformTemplateDialog(owner), presetPath(path), m_context(context)
 {
     build();
 }
 
 TformMaintainQuestions::~TformMaintainQuestions() = default;
+
+vl::ClientDataSet& TformMaintainQuestions::questions() const
+{
+    return *m_context.data.cdsTableQuestions;
+}
 
 void TformMaintainQuestions::build()
 {
@@ -114,6 +115,28 @@ void TformMaintainQuestions::build()
     imageDialog->setPixmap(QPixmap::fromImage(veloraPicture(QStringLiteral("dialog-files")))
                                .scaled(imageDialog->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
+    buildToolButtons();
+    buildGridPanel();
+    buildPopupMenu();
+
+    statusbarDialogText = AddStatusText(statusbarDialog);
+    statusbarDialogText->setText(QStringLiteral(" No Question File currently opened"));
+
+    connect(raizeToolButtonNew, &QToolButton::clicked, this, [this] { raizeToolButtonNewClick(); });
+    connect(raizeToolButtonOpen, &QToolButton::clicked, this, [this] { raizeToolButtonOpenClick(); });
+    connect(raizeToolButtonClose, &QToolButton::clicked, this, [this] { raizeToolButtonCloseClick(); });
+    connect(raizeToolButtonPrint, &QToolButton::clicked, this, [this] { raizeToolButtonPrintClick(); });
+    connect(raizeToolButtonSearch, &QToolButton::clicked, this, [this] { raizeToolButtonSearchClick(); });
+    connect(dbgridQuestionTitles, &QHeaderView::sectionClicked, this,
+            [this](int section) { dbgridQuestionTitleClick(section); });
+    connect(dbgridQuestion, &vl::DbGrid::recordDoubleClicked, this, [this] { EditQuestion(); });
+    connect(menuitemAddQuestion, &QAction::triggered, this, [this] { menuitemAddQuestionClick(); });
+    connect(menuitemEditQuestion, &QAction::triggered, this, [this] { EditQuestion(); });
+    connect(menuitemExit, &QAction::triggered, this, [this] { raizeToolButtonExitClick(); });
+}
+
+void TformMaintainQuestions::buildToolButtons()
+{
     raizeToolButtonNew = MakeToolButton(this, QStringLiteral("raizeToolButtonNew"), QStringLiteral("&New"),
                                         QStringLiteral("New Question File"),
                                         QStringLiteral("Create a new Question File"), QStringLiteral("new"));
@@ -139,7 +162,10 @@ void TformMaintainQuestions::build()
         addButton(button);
     raizeToolButtonPrint->setEnabled(false);
     raizeToolButtonSearch->setEnabled(false);
+}
 
+void TformMaintainQuestions::buildGridPanel()
+{
     auto* clientLayout = new QVBoxLayout(clientArea);
     clientLayout->setContentsMargins(0, 0, 0, 0);
     panelGridCarrier = new QFrame(clientArea);
@@ -159,7 +185,7 @@ void TformMaintainQuestions::build()
     dbgridQuestionTitles = new TTitleHeader(dbgridQuestion);
     dbgridQuestionTitles->setObjectName(QStringLiteral("dbgridQuestionTitles"));
     dbgridQuestion->setHorizontalHeader(dbgridQuestionTitles);
-    dbgridQuestion->setDataSource(dataMain->datasourceTableQuestions);
+    dbgridQuestion->setDataSource(m_context.data.datasourceTableQuestions);
     dbgridQuestion->setColumns({
         {QStringLiteral("QuestionIndicator"), QStringLiteral("Question ID"), 120},
         {QStringLiteral("Question"), QStringLiteral("Question"), 240},
@@ -186,7 +212,7 @@ void TformMaintainQuestions::build()
 
     dbnavigatorQuestion = new vl::DbNavigator(panelGridCarrier);
     dbnavigatorQuestion->setObjectName(QStringLiteral("dbnavigatorQuestion"));
-    dbnavigatorQuestion->setDataSource(dataMain->datasourceTableQuestions);
+    dbnavigatorQuestion->setDataSource(m_context.data.datasourceTableQuestions);
     dbnavigatorQuestion->setVisibleButtons(
         {vl::DbNavigator::First, vl::DbNavigator::Prior, vl::DbNavigator::Next, vl::DbNavigator::Last,
          vl::DbNavigator::Insert, vl::DbNavigator::Delete, vl::DbNavigator::Post, vl::DbNavigator::Cancel});
@@ -200,7 +226,10 @@ void TformMaintainQuestions::build()
         dbnavigatorQuestion->setHint(button, QString::fromLatin1(hint));
     dbnavigatorQuestion->hide();
     panelLayout->addWidget(dbnavigatorQuestion);
+}
 
+void TformMaintainQuestions::buildPopupMenu()
+{
     popupmenuQuestions = new QMenu(this);
     popupmenuQuestions->setObjectName(QStringLiteral("popupmenuQuestions"));
     menuitemAddQuestion = popupmenuQuestions->addAction(QStringLiteral("&Add new Question"));
@@ -221,21 +250,6 @@ void TformMaintainQuestions::build()
     connect(dbgridQuestion, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         popupmenuQuestions->popup(dbgridQuestion->viewport()->mapToGlobal(pos));
     });
-
-    statusbarDialogText = AddStatusText(statusbarDialog);
-    statusbarDialogText->setText(QStringLiteral(" No Question File currently opened"));
-
-    connect(raizeToolButtonNew, &QToolButton::clicked, this, [this] { raizeToolButtonNewClick(); });
-    connect(raizeToolButtonOpen, &QToolButton::clicked, this, [this] { raizeToolButtonOpenClick(); });
-    connect(raizeToolButtonClose, &QToolButton::clicked, this, [this] { raizeToolButtonCloseClick(); });
-    connect(raizeToolButtonPrint, &QToolButton::clicked, this, [this] { raizeToolButtonPrintClick(); });
-    connect(raizeToolButtonSearch, &QToolButton::clicked, this, [this] { raizeToolButtonSearchClick(); });
-    connect(dbgridQuestionTitles, &QHeaderView::sectionClicked, this,
-            [this](int section) { dbgridQuestionTitleClick(section); });
-    connect(dbgridQuestion, &vl::DbGrid::recordDoubleClicked, this, [this] { EditQuestion(); });
-    connect(menuitemAddQuestion, &QAction::triggered, this, [this] { menuitemAddQuestionClick(); });
-    connect(menuitemEditQuestion, &QAction::triggered, this, [this] { EditQuestion(); });
-    connect(menuitemExit, &QAction::triggered, this, [this] { raizeToolButtonExitClick(); });
 }
 
 QString TformMaintainQuestions::statusText() const
@@ -325,7 +339,7 @@ void TformMaintainQuestions::raizeToolButtonNewClick()
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Save;
     request.caption = QStringLiteral("Create a new Question File");
-    request.folder = globalSettings.folderQuestions;
+    request.folder = m_context.settings.folderQuestions;
     request.filter = questionFileFilter();
     request.defaultSuffix = QStringLiteral("cds");
     request.overwritePrompt = true;
@@ -343,7 +357,7 @@ void TformMaintainQuestions::raizeToolButtonOpenClick()
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Open;
     request.caption = QStringLiteral("Open an existing Question File");
-    request.folder = globalSettings.folderQuestions;
+    request.folder = m_context.settings.folderQuestions;
     request.filter = questionFileFilter();
     request.defaultSuffix = QStringLiteral("cds");
     const std::optional<QString> chosen = vl::chooseFile(request);
@@ -365,11 +379,7 @@ void TformMaintainQuestions::raizeToolButtonCloseClick()
 
 void TformMaintainQuestions::raizeToolButtonPrintClick()
 {
-    vl::ClientDataSet& table = questions();
-    const vl::ScanGuard scan(table);
-    TformQRPQuestion& report = FormQRPQuestion();
-    report.QRLabelReportFileName->text = table.fileName().toLower();
-    report.PrintQuestions(0);
+    PrintQuestionList(questions(), QStringLiteral("Questions"), m_context.settings);
 }
 
 void TformMaintainQuestions::raizeToolButtonSearchClick()
@@ -415,7 +425,7 @@ void TformMaintainQuestions::dbgridQuestionTitleClick(int column)
                 setColumnTitle(other, QuestionColumnCaption(other), false);
         setColumnTitle(column, click.clickedCaption, true);
     }
-    vl::runDataSetStep([&click] { questions().setIndexName(click.indexName); });
+    vl::runDataSetStep([this, &click] { questions().setIndexName(click.indexName); });
 }
 
 void TformMaintainQuestions::menuitemAddQuestionClick()
@@ -438,7 +448,7 @@ void TformMaintainQuestions::EditQuestion()
     }
     if (!vl::runDataSetStep([&table] { table.edit(); }))
         return;
-    dataMain->OpenQuestionEditor();
+    m_context.data.OpenQuestionEditor();
 }
 
 void TformMaintainQuestions::FormShow()

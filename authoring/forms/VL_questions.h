@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "frame/base/VL_Tdlg.h"
+#include "frame/base/VL_context.h"
 
 class QAction;
 class QFrame;
@@ -14,6 +15,7 @@ class QMenu;
 class QToolButton;
 
 namespace vl {
+class ClientDataSet;
 class DbGrid;
 class DbNavigator;
 } // namespace vl
@@ -45,29 +47,13 @@ class TformMaintainQuestions : public TformTemplateDialog
 
 public:
     // The dialog with no question file open.
-    explicit TformMaintainQuestions(QWidget* owner);
+    TformMaintainQuestions(const TVeloraContext& context, QWidget* owner);
     // The dialog of one question file, opened when shown; New, Open and Close stay disabled.
-    TformMaintainQuestions(QWidget* owner, const QString& path);
+    TformMaintainQuestions(const TVeloraContext& context, QWidget* owner, const QString& path);
     ~TformMaintainQuestions() override;
 
     bool fileOpen = false;
     QString presetPath;
-
-    QToolButton* raizeToolButtonNew = nullptr;
-    QToolButton* raizeToolButtonOpen = nullptr;
-    QToolButton* raizeToolButtonClose = nullptr;
-    QToolButton* raizeToolButtonPrint = nullptr;
-    QToolButton* raizeToolButtonSearch = nullptr;
-    QFrame* panelGridCarrier = nullptr;
-    QLabel* labelGridCarrier = nullptr;
-    vl::DbGrid* dbgridQuestion = nullptr;
-    TTitleHeader* dbgridQuestionTitles = nullptr;
-    vl::DbNavigator* dbnavigatorQuestion = nullptr;
-    QMenu* popupmenuQuestions = nullptr;
-    QAction* menuitemAddQuestion = nullptr;
-    QAction* menuitemEditQuestion = nullptr;
-    QAction* menuitemExit = nullptr;
-    QLabel* statusbarDialogText = nullptr;
 
     QString statusText() const;
     // The title shown over a grid column (0 to 4).
@@ -97,9 +83,34 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QToolButton* raizeToolButtonNew = nullptr;
+    QToolButton* raizeToolButtonOpen = nullptr;
+    QToolButton* raizeToolButtonClose = nullptr;
+    QToolButton* raizeToolButtonPrint = nullptr;
+    QToolButton* raizeToolButtonSearch = nullptr;
+    QFrame* panelGridCarrier = nullptr;
+    QLabel* labelGridCarrier = nullptr;
+    vl::DbGrid* dbgridQuestion = nullptr;
+    TTitleHeader* dbgridQuestionTitles = nullptr;
+    vl::DbNavigator* dbnavigatorQuestion = nullptr;
+    QMenu* popupmenuQuestions = nullptr;
+    QAction* menuitemAddQuestion = nullptr;
+    QAction* menuitemEditQuestion = nullptr;
+    QAction* menuitemExit = nullptr;
+    QLabel* statusbarDialogText = nullptr;
+
     void build();
+    // The tool bar's buttons, the panel with the question grid and its navigator, and the grid's
+    // pop-up menu with its shortcuts.
+    void buildToolButtons();
+    void buildGridPanel();
+    void buildPopupMenu();
+    // The data module's question table, which holds the open question file.
+    vl::ClientDataSet& questions() const;
     void setColumnTitle(int column, const QString& caption, bool sortColours);
     // Binds the file to the question table and opens or creates it; false after the message.
     bool openFile(const QString& path, bool create);
+
+    const TVeloraContext m_context;
     bool m_shown = false;
 };

@@ -26,12 +26,6 @@ namespace {
 const QColor kCream(255, 251, 240);
 const QColor kNavy(0, 0, 128);
 
-vl::ClientDataSet& questionnaire()
-{
-    return *dataMain->cdsTableQuestionnaire;
-}
-
-
 void creamAndNavy(QWidget* widget)
 {
     QPalette palette = widget->palette();
@@ -42,7 +36,7 @@ void creamAndNavy(QWidget* widget)
 
 } // namespace
 
-TformShowQuestions::TformShowQuestions(QWidget* owner) : QDialog(owner)
+TformShowQuestions::TformShowQuestions(TdataMain& data, QWidget* owner) : QDialog(owner), m_data(data)
 {
     build();
     FormCreate();
@@ -51,15 +45,19 @@ TformShowQuestions::TformShowQuestions(QWidget* owner) : QDialog(owner)
 TformShowQuestions::~TformShowQuestions()
 {
     // However the dialog went, the question is not left in edit state behind it.
-    if (dataMain != nullptr)
-        FormCloseQuery();
+    FormCloseQuery();
+}
+
+vl::ClientDataSet& TformShowQuestions::questionnaire() const
+{
+    return *m_data.cdsTableQuestionnaire;
 }
 
 void TformShowQuestions::build()
 {
     setObjectName(QStringLiteral("formShowQuestions"));
     setWindowTitle(QStringLiteral("View Question"));
-    vl::DataSource* source = dataMain->datasourceQuestionnaire;
+    vl::DataSource* source = m_data.datasourceQuestionnaire;
 
     auto* outer = new QVBoxLayout(this);
     TQuestionFields::build(this, source, questionnaire(), 1);
@@ -106,23 +104,22 @@ void TformShowQuestions::FormCreate()
     });
     showQuestionType();
     // The values the controls loaded are no change of the user's.
-    dataMain->questionnaireQuestionDirty = false;
+    m_data.questionnaireQuestionDirty = false;
     dbeditQuestionID->setFocus();
 }
 
 void TformShowQuestions::setDirty()
 {
-    dataMain->questionnaireQuestionDirty = true;
+    m_data.questionnaireQuestionDirty = true;
 }
-
 
 bool TformShowQuestions::ValidateQuestionnaireQuestion()
 {
     vl::ClientDataSet& table = questionnaire();
-    const QString indicator = dataMain->cdsTableQuestionnaireQuestionIndicator->asString();
+    const QString indicator = m_data.cdsTableQuestionnaireQuestionIndicator->asString();
     const QuestionnaireQuestionFault fault =
-        CheckQuestionnaireQuestion(indicator, dataMain->cdsTableQuestionnaireQuestion->asString(),
-                                   dataMain->cdsTableQuestionnaireAnswerFile->asString(),
+        CheckQuestionnaireQuestion(indicator, m_data.cdsTableQuestionnaireQuestion->asString(),
+                                   m_data.cdsTableQuestionnaireAnswerFile->asString(),
                                    HeldQuestionIndicators(table, table.currentRow()));
     switch (fault) {
     case QuestionnaireQuestionFault::None:
@@ -145,7 +142,7 @@ bool TformShowQuestions::ValidateQuestionnaireQuestion()
 void TformShowQuestions::cancelEdit()
 {
     if (editing())
-        vl::runDataSetStep([] { questionnaire().cancel(); });
+        vl::runDataSetStep([this] { questionnaire().cancel(); });
 }
 
 bool TformShowQuestions::postQuestion()
@@ -163,7 +160,7 @@ bool TformShowQuestions::postQuestion()
 
 void TformShowQuestions::ButtonOKClick()
 {
-    if (!dataMain->questionnaireQuestionDirty) {
+    if (!m_data.questionnaireQuestionDirty) {
         cancelEdit();
         accept();
         return;
@@ -172,12 +169,12 @@ void TformShowQuestions::ButtonOKClick()
     case vl::Yes:
         if (!ValidateQuestionnaireQuestion() || !postQuestion())
             return;
-        dataMain->questionnaireQuestionDirty = false;
+        m_data.questionnaireQuestionDirty = false;
         accept();
         return;
     case vl::No:
         cancelEdit();
-        dataMain->questionnaireQuestionDirty = false;
+        m_data.questionnaireQuestionDirty = false;
         accept();
         return;
     default:
@@ -193,7 +190,7 @@ void TformShowQuestions::ButtonCancelClick()
 bool TformShowQuestions::FormCloseQuery()
 {
     cancelEdit();
-    dataMain->questionnaireQuestionDirty = false;
+    m_data.questionnaireQuestionDirty = false;
     return true;
 }
 
@@ -216,7 +213,7 @@ bool TformShowQuestions::eventFilter(QObject* watched, QEvent* event)
 
 void TformShowQuestions::labelAnswerFileClick()
 {
-    const QString path = dataMain->cdsTableQuestionnaireAnswerFile->asString();
+    const QString path = m_data.cdsTableQuestionnaireAnswerFile->asString();
     if (path.isEmpty()) {
         ShowError(QStringLiteral("There is no Answer File assigned to this Question!"));
         return;

@@ -11,7 +11,14 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-// Shows the current question of the open questionnaire and lets the user change it: the record
+class TdataMain;
+
+namespace vl {
+class ClientDataSet;
+}
+
+// Shows the current question of the open questionnaire (the data module's cdsTableQuestionnaire)
+// and lets the user change it: the record
 // is in edit state while the dialog lives; OK saves a change only after a warning that answers
 // already entered may no longer fit, and Cancel or the close button always drop it.
 class TformShowQuestions : public QDialog, public TQuestionFields
@@ -19,13 +26,8 @@ class TformShowQuestions : public QDialog, public TQuestionFields
     Q_OBJECT
 
 public:
-    explicit TformShowQuestions(QWidget* owner);
+    TformShowQuestions(TdataMain& data, QWidget* owner);
     ~TformShowQuestions() override;
-
-    QLabel* labelAnswerFile = nullptr;
-    QLineEdit* dbeditAnswerFile = nullptr;
-    QPushButton* ButtonOK = nullptr;
-    QPushButton* ButtonCancel = nullptr;
 
     void FormCreate();
     void setDirty();
@@ -42,8 +44,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLabel* labelAnswerFile = nullptr;
+    QLineEdit* dbeditAnswerFile = nullptr;
+    QPushButton* ButtonOK = nullptr;
+    QPushButton* ButtonCancel = nullptr;
+
     void build();
+    vl::ClientDataSet& questionnaire() const;
     void cancelEdit();
     // Posts the record; false when the table refused it (and said why).
     bool postQuestion();
+
+    TdataMain& m_data;
 };

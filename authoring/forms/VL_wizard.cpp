@@ -1,5 +1,7 @@
 #include "authoring/forms/VL_wizard.h"
 
+#include <initializer_list>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -37,6 +39,26 @@ QLabel* makeLabel(QWidget* parent, const QString& caption, QWidget* buddy)
     return label;
 }
 
+// One labelled edit a grid row, from row `first` on; gives the row after the last.
+struct EditRow
+{
+    QLineEdit** edit;
+    const char* name;
+    const char* caption;
+};
+
+int addEditRows(QWidget* area, QGridLayout* grid, int first, std::initializer_list<EditRow> rows)
+{
+    int line = first;
+    for (const EditRow& r : rows) {
+        *r.edit = makeEdit(area, r.name);
+        grid->addWidget(makeLabel(area, QLatin1String(r.caption), *r.edit), line, 0);
+        grid->addWidget(*r.edit, line, 1);
+        ++line;
+    }
+    return line;
+}
+
 } // namespace
 
 TWizardMemo::TWizardMemo(QWidget* parent) : QPlainTextEdit(parent)
@@ -64,11 +86,13 @@ void TWizardMemo::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
-TformVLwizard::TformVLwizard(QWidget* owner)
-    : TWizardDialog(owner, {QStringLiteral("Naming"), QStringLiteral("Context"), QStringLiteral("Goal"),
-                            QStringLiteral("Owner"), QStringLiteral("Host"), QStringLiteral("Folders"),
-                            QStringLiteral("Questions")},
-                    170)
+TformVLwizard::TformVLwizard(const TVeloraContext& context, QWidget* owner)
+    : TWizardDialog(owner,
+                    {QStringLiteral("Naming"), QStringLiteral("Context"), QStringLiteral("Goal"),
+                     QStringLiteral("Owner"), QStringLiteral("Host"), QStringLiteral("Folders"),
+                     QStringLiteral("Questions")},
+                    170),
+      m_context(context)
 {
     setObjectName(QStringLiteral("formVLwizard"));
     setWindowTitle(QStringLiteral("Create a new Questionnaire"));
@@ -80,206 +104,13 @@ TformVLwizard::~TformVLwizard() = default;
 
 void TformVLwizard::build()
 {
-    QWidget* area = nullptr;
-
-    // Naming
-    TabSheetNaming =
-        makePage("TabSheetNaming", 0,
-                 QStringLiteral("Please supply the naming and identification of the questionnaire"), area);
-    {
-        auto* grid = new QGridLayout(area);
-        EditNamingQuestionnaireName = makeEdit(area, "EditNamingQuestionnaireName");
-        grid->addWidget(makeLabel(area, QStringLiteral("&Questionnaire Name:"), EditNamingQuestionnaireName),
-                        0, 0);
-        grid->addWidget(EditNamingQuestionnaireName, 0, 1);
-        grid->setRowStretch(1, 1);
-    }
-
-    // Context and goal
-    TabSheetContext = makePage(
-        "TabSheetContext", 1,
-        QStringLiteral(
-            "Please supply any information regarding the context of the questionnaire. That is - what is "
-            "the parent project, if any? What standards or protocols need to be met"),
-        area);
-    {
-        auto* box = new QVBoxLayout(area);
-        box->setContentsMargins(0, 0, 0, 0);
-        MemoContextContext = new TWizardMemo(area);
-        MemoContextContext->setObjectName(QStringLiteral("MemoContextContext"));
-        box->addWidget(MemoContextContext);
-    }
-    TabSheetGoal = makePage(
-        "TabSheetGoal", 2,
-        QStringLiteral(
-            "In this field you are kindly requested to enter the goal or the purpose of this questionnaire"),
-        area);
-    {
-        auto* box = new QVBoxLayout(area);
-        box->setContentsMargins(0, 0, 0, 0);
-        MemoGoalGoal = new TWizardMemo(area);
-        MemoGoalGoal->setObjectName(QStringLiteral("MemoGoalGoal"));
-        box->addWidget(MemoGoalGoal);
-    }
-
-    // Owner
-    TabSheetOwner = makePage(
-        "TabSheetOwner", 3,
-        QStringLiteral(
-            "Please fill in some information about yourself, such as your address, or email information"),
-        area);
-    {
-        auto* grid = new QGridLayout(area);
-        EditOwnerFirstName = makeEdit(area, "EditOwnerFirstName");
-        EditOwnerMiddleInitial = makeEdit(area, "EditOwnerMiddleInitial");
-        EditOwnerLastName = makeEdit(area, "EditOwnerLastName");
-        EditOwnerMiddleInitial->setMaximumWidth(50);
-        auto* names = new QHBoxLayout;
-        names->addWidget(EditOwnerFirstName, 2);
-        names->addWidget(EditOwnerMiddleInitial);
-        names->addWidget(EditOwnerLastName, 3);
-        grid->addWidget(makeLabel(area, QStringLiteral("N&ame:"), EditOwnerFirstName), 0, 0);
-        grid->addLayout(names, 0, 1);
-
-        ComboBoxOwnerGender = new QComboBox(area);
-        ComboBoxOwnerGender->setObjectName(QStringLiteral("ComboBoxOwnerGender"));
-        ComboBoxOwnerGender->addItems(genderItems());
-        ComboBoxOwnerGender->setCurrentIndex(0);
-        grid->addWidget(makeLabel(area, QStringLiteral("&Gender:"), ComboBoxOwnerGender), 1, 0);
-        grid->addWidget(ComboBoxOwnerGender, 1, 1, Qt::AlignLeft);
-
-        EditOwnerAddress = makeEdit(area, "EditOwnerAddress");
-        grid->addWidget(makeLabel(area, QStringLiteral("A&ddress:"), EditOwnerAddress), 2, 0);
-        grid->addWidget(EditOwnerAddress, 2, 1);
-
-        EditOwnerZipCode = makeEdit(area, "EditOwnerZipCode");
-        EditOwnerTown = makeEdit(area, "EditOwnerTown");
-        EditOwnerZipCode->setMaximumWidth(90);
-        auto* town = new QHBoxLayout;
-        town->addWidget(EditOwnerZipCode);
-        town->addWidget(EditOwnerTown, 1);
-        grid->addWidget(makeLabel(area, QStringLiteral("&Zip code/Town:"), EditOwnerZipCode), 3, 0);
-        grid->addLayout(town, 3, 1);
-
-        struct Row
-        {
-            QLineEdit** edit;
-            const char* name;
-            const char* caption;
-        };
-        const Row rows[] = {
-            {&EditOwnerCountry, "EditOwnerCountry", "&Country:"},
-            {&EditOwnerTelephone, "EditOwnerTelephone", "&Telephone:"},
-            {&EditOwnerMobile, "EditOwnerMobile", "&Mobile Phone:"},
-            {&EditOwnerFax, "EditOwnerFax", "&Fax:"},
-            {&EditOwnerEmailAddress1, "EditOwnerEmailAddress1", "E-mail #&1:"},
-            {&EditOwnerEmailAddress2, "EditOwnerEmailAddress2", "E-mail #&2:"},
-            {&EditOwnerWebSite, "EditOwnerWebSite", "&Web Site:"},
-        };
-        int line = 4;
-        for (const Row& r : rows) {
-            *r.edit = makeEdit(area, r.name);
-            grid->addWidget(makeLabel(area, QLatin1String(r.caption), *r.edit), line, 0);
-            grid->addWidget(*r.edit, line, 1);
-            ++line;
-        }
-        grid->setRowStretch(line, 1);
-    }
-
-    // Host
-    TabSheetHost =
-        makePage("TabSheetHost", 4,
-                 QStringLiteral("Please fill in some data about the organization on which behalf you are "
-                                "about to run this questionnaire"),
-                 area);
-    {
-        auto* grid = new QGridLayout(area);
-        struct Row
-        {
-            QLineEdit** edit;
-            const char* name;
-            const char* caption;
-        };
-        const Row rows[] = {
-            {&EditHostBaseOrganization, "EditHostBaseOrganization", "Base &Org.:"},
-            {&EditHostSettledIn, "EditHostSettledIn", "&Settled In:"},
-            {&EditHostTelephone, "EditHostTelephone", "&Telephone:"},
-            {&EditHostMobile, "EditHostMobile", "&Mobile Phone:"},
-            {&EditHostFax, "EditHostFax", "&Fax:"},
-            {&EditHostEmailAddress1, "EditHostEmailAddress1", "E-mail #&1:"},
-            {&EditHostEmailAddress2, "EditHostEmailAddress2", "E-mail #&2:"},
-            {&EditHostWebSite, "EditHostWebSite", "&Web Site:"},
-        };
-        int line = 0;
-        for (const Row& r : rows) {
-            *r.edit = makeEdit(area, r.name);
-            grid->addWidget(makeLabel(area, QLatin1String(r.caption), *r.edit), line, 0);
-            grid->addWidget(*r.edit, line, 1);
-            ++line;
-        }
-        grid->setRowStretch(line, 1);
-    }
-
-    // Folders
-    TabSheetFolders = makePage(
-        "TabSheetFolders", 5,
-        QStringLiteral(
-            "Now supply the directories or folders, that will contain the questionnaire core files, the "
-            "system files and the session files. You can accept the default folders if you like"),
-        area);
-    {
-        auto* grid = new QGridLayout(area);
-        struct Row
-        {
-            QLineEdit** edit;
-            QToolButton** button;
-            const char* editName;
-            const char* buttonName;
-            const char* caption;
-            const char* longHint;
-        };
-        const Row rows[] = {
-            {&EditFoldersCoreFiles, &RzToolbarButtonFoldersCoreFiles, "EditFoldersCoreFiles",
-             "RzToolbarButtonFoldersCoreFiles",
-             "C&ore Files:", "Select the Directory for the core Questionnaire files"},
-            {&EditFoldersSessionsBase, &RzToolbarButtonFoldersSessionsBase, "EditFoldersSessionsBase",
-             "RzToolbarButtonFoldersSessionsBase",
-             "&Sessions Base:", "Select the base Directory for the Questionnaire Session files"},
-            {&EditFoldersSystemFiles, &RzToolbarButtonFoldersSystemFiles, "EditFoldersSystemFiles",
-             "RzToolbarButtonFoldersSystemFiles",
-             "S&ystem Files:", "Select the base Directory for the Questionnaire Sysem files"},
-        };
-        int line = 0;
-        for (const Row& r : rows) {
-            *r.edit = makeEdit(area, r.editName);
-            *r.button = new QToolButton(area);
-            (*r.button)->setObjectName(QLatin1String(r.buttonName));
-            (*r.button)->setToolTip(QStringLiteral("Select Directory"));
-            (*r.button)->setStatusTip(QLatin1String(r.longHint));
-            (*r.button)->setIcon(veloraIcon(QStringLiteral("folder")));
-            (*r.button)->setAutoRaise(true);
-            grid->addWidget(makeLabel(area, QLatin1String(r.caption), *r.edit), line, 0);
-            grid->addWidget(*r.edit, line, 1);
-            grid->addWidget(*r.button, line, 2);
-            ++line;
-        }
-        grid->setRowStretch(line, 1);
-    }
-
-    // Questions
-    TabSheetQuestions =
-        makePage("TabSheetQuestions", 6,
-                 QStringLiteral("Finally, select the questions that you want to include in this "
-                                "questionnaire, using one or more question files"),
-                 area);
-    {
-        auto* box = new QVBoxLayout(area);
-        box->setContentsMargins(0, 0, 0, 0);
-        questions = new TQuestionChooser(area);
-        box->addWidget(questions);
-        ListBoxQuestionsQuestions = questions->ListBoxQuestionsQuestions;
-    }
-
+    buildNamingPage();
+    buildContextPage();
+    buildGoalPage();
+    buildOwnerPage();
+    buildHostPage();
+    buildFoldersPage();
+    buildQuestionsPage();
     addNavigationButtons();
 
     connect(EditNamingQuestionnaireName, &QLineEdit::textChanged, this,
@@ -294,10 +125,192 @@ void TformVLwizard::build()
     resize(820, 520);
 }
 
+void TformVLwizard::buildNamingPage()
+{
+    QWidget* area = nullptr;
+    TabSheetNaming =
+        makePage("TabSheetNaming", 0,
+                 QStringLiteral("Please supply the naming and identification of the questionnaire"), area);
+    auto* grid = new QGridLayout(area);
+    EditNamingQuestionnaireName = makeEdit(area, "EditNamingQuestionnaireName");
+    grid->addWidget(makeLabel(area, QStringLiteral("&Questionnaire Name:"), EditNamingQuestionnaireName), 0,
+                    0);
+    grid->addWidget(EditNamingQuestionnaireName, 0, 1);
+    grid->setRowStretch(1, 1);
+}
+
+void TformVLwizard::buildContextPage()
+{
+    QWidget* area = nullptr;
+    TabSheetContext = makePage(
+        "TabSheetContext", 1,
+        QStringLiteral(
+            "Please supply any information regarding the context of the questionnaire. That is - what is "
+            "the parent project, if any? What standards or protocols need to be met"),
+        area);
+    auto* box = new QVBoxLayout(area);
+    box->setContentsMargins(0, 0, 0, 0);
+    MemoContextContext = new TWizardMemo(area);
+    MemoContextContext->setObjectName(QStringLiteral("MemoContextContext"));
+    box->addWidget(MemoContextContext);
+}
+
+void TformVLwizard::buildGoalPage()
+{
+    QWidget* area = nullptr;
+    TabSheetGoal = makePage(
+        "TabSheetGoal", 2,
+        QStringLiteral(
+            "In this field you are kindly requested to enter the goal or the purpose of this questionnaire"),
+        area);
+    auto* box = new QVBoxLayout(area);
+    box->setContentsMargins(0, 0, 0, 0);
+    MemoGoalGoal = new TWizardMemo(area);
+    MemoGoalGoal->setObjectName(QStringLiteral("MemoGoalGoal"));
+    box->addWidget(MemoGoalGoal);
+}
+
+void TformVLwizard::buildOwnerPage()
+{
+    QWidget* area = nullptr;
+    TabSheetOwner = makePage(
+        "TabSheetOwner", 3,
+        QStringLiteral(
+            "Please fill in some information about yourself, such as your address, or email information"),
+        area);
+    auto* grid = new QGridLayout(area);
+    EditOwnerFirstName = makeEdit(area, "EditOwnerFirstName");
+    EditOwnerMiddleInitial = makeEdit(area, "EditOwnerMiddleInitial");
+    EditOwnerLastName = makeEdit(area, "EditOwnerLastName");
+    EditOwnerMiddleInitial->setMaximumWidth(50);
+    auto* names = new QHBoxLayout;
+    names->addWidget(EditOwnerFirstName, 2);
+    names->addWidget(EditOwnerMiddleInitial);
+    names->addWidget(EditOwnerLastName, 3);
+    grid->addWidget(makeLabel(area, QStringLiteral("N&ame:"), EditOwnerFirstName), 0, 0);
+    grid->addLayout(names, 0, 1);
+
+    ComboBoxOwnerGender = new QComboBox(area);
+    ComboBoxOwnerGender->setObjectName(QStringLiteral("ComboBoxOwnerGender"));
+    ComboBoxOwnerGender->addItems(genderItems());
+    ComboBoxOwnerGender->setCurrentIndex(0);
+    grid->addWidget(makeLabel(area, QStringLiteral("&Gender:"), ComboBoxOwnerGender), 1, 0);
+    grid->addWidget(ComboBoxOwnerGender, 1, 1, Qt::AlignLeft);
+
+    EditOwnerAddress = makeEdit(area, "EditOwnerAddress");
+    grid->addWidget(makeLabel(area, QStringLiteral("A&ddress:"), EditOwnerAddress), 2, 0);
+    grid->addWidget(EditOwnerAddress, 2, 1);
+
+    EditOwnerZipCode = makeEdit(area, "EditOwnerZipCode");
+    EditOwnerTown = makeEdit(area, "EditOwnerTown");
+    EditOwnerZipCode->setMaximumWidth(90);
+    auto* town = new QHBoxLayout;
+    town->addWidget(EditOwnerZipCode);
+    town->addWidget(EditOwnerTown, 1);
+    grid->addWidget(makeLabel(area, QStringLiteral("&Zip code/Town:"), EditOwnerZipCode), 3, 0);
+    grid->addLayout(town, 3, 1);
+
+    const int end = addEditRows(area, grid, 4,
+                                {
+                                    {&EditOwnerCountry, "EditOwnerCountry", "&Country:"},
+                                    {&EditOwnerTelephone, "EditOwnerTelephone", "&Telephone:"},
+                                    {&EditOwnerMobile, "EditOwnerMobile", "&Mobile Phone:"},
+                                    {&EditOwnerFax, "EditOwnerFax", "&Fax:"},
+                                    {&EditOwnerEmailAddress1, "EditOwnerEmailAddress1", "E-mail #&1:"},
+                                    {&EditOwnerEmailAddress2, "EditOwnerEmailAddress2", "E-mail #&2:"},
+                                    {&EditOwnerWebSite, "EditOwnerWebSite", "&Web Site:"},
+                                });
+    grid->setRowStretch(end, 1);
+}
+
+void TformVLwizard::buildHostPage()
+{
+    QWidget* area = nullptr;
+    TabSheetHost =
+        makePage("TabSheetHost", 4,
+                 QStringLiteral("Please fill in some data about the organization on which behalf you are "
+                                "about to run this questionnaire"),
+                 area);
+    auto* grid = new QGridLayout(area);
+    const int end = addEditRows(area, grid, 0,
+                                {
+                                    {&EditHostBaseOrganization, "EditHostBaseOrganization", "Base &Org.:"},
+                                    {&EditHostSettledIn, "EditHostSettledIn", "&Settled In:"},
+                                    {&EditHostTelephone, "EditHostTelephone", "&Telephone:"},
+                                    {&EditHostMobile, "EditHostMobile", "&Mobile Phone:"},
+                                    {&EditHostFax, "EditHostFax", "&Fax:"},
+                                    {&EditHostEmailAddress1, "EditHostEmailAddress1", "E-mail #&1:"},
+                                    {&EditHostEmailAddress2, "EditHostEmailAddress2", "E-mail #&2:"},
+                                    {&EditHostWebSite, "EditHostWebSite", "&Web Site:"},
+                                });
+    grid->setRowStretch(end, 1);
+}
+
+void TformVLwizard::buildFoldersPage()
+{
+    QWidget* area = nullptr;
+    TabSheetFolders = makePage(
+        "TabSheetFolders", 5,
+        QStringLiteral(
+            "Now supply the directories or folders, that will contain the questionnaire core files, the "
+            "system files and the session files. You can accept the default folders if you like"),
+        area);
+    auto* grid = new QGridLayout(area);
+    struct Row
+    {
+        QLineEdit** edit;
+        QToolButton** button;
+        const char* editName;
+        const char* buttonName;
+        const char* caption;
+        const char* longHint;
+    };
+    const Row rows[] = {
+        {&EditFoldersCoreFiles, &RzToolbarButtonFoldersCoreFiles, "EditFoldersCoreFiles",
+         "RzToolbarButtonFoldersCoreFiles",
+         "C&ore Files:", "Select the Directory for the core Questionnaire files"},
+        {&EditFoldersSessionsBase, &RzToolbarButtonFoldersSessionsBase, "EditFoldersSessionsBase",
+         "RzToolbarButtonFoldersSessionsBase",
+         "&Sessions Base:", "Select the base Directory for the Questionnaire Session files"},
+        {&EditFoldersSystemFiles, &RzToolbarButtonFoldersSystemFiles, "EditFoldersSystemFiles",
+         "RzToolbarButtonFoldersSystemFiles",
+         "S&ystem Files:", "Select the base Directory for the Questionnaire Sysem files"},
+    };
+    int line = 0;
+    for (const Row& r : rows) {
+        *r.edit = makeEdit(area, r.editName);
+        *r.button = new QToolButton(area);
+        (*r.button)->setObjectName(QLatin1String(r.buttonName));
+        (*r.button)->setToolTip(QStringLiteral("Select Directory"));
+        (*r.button)->setStatusTip(QLatin1String(r.longHint));
+        (*r.button)->setIcon(veloraIcon(QStringLiteral("folder")));
+        (*r.button)->setAutoRaise(true);
+        grid->addWidget(makeLabel(area, QLatin1String(r.caption), *r.edit), line, 0);
+        grid->addWidget(*r.edit, line, 1);
+        grid->addWidget(*r.button, line, 2);
+        ++line;
+    }
+    grid->setRowStretch(line, 1);
+}
+
+void TformVLwizard::buildQuestionsPage()
+{
+    QWidget* area = nullptr;
+    TabSheetQuestions =
+        makePage("TabSheetQuestions", 6,
+                 QStringLiteral("Finally, select the questions that you want to include in this "
+                                "questionnaire, using one or more question files"),
+                 area);
+    auto* box = new QVBoxLayout(area);
+    box->setContentsMargins(0, 0, 0, 0);
+    questions = new TQuestionChooser(m_context, area);
+    box->addWidget(questions);
+}
+
 void TformVLwizard::FormCreate()
 {
-    ListBoxQuestionsQuestions->DragCursor = kCursorDelete;
-    questions->setQuestionFolder(globalSettings.folderQuestions);
+    questions->setChosenDragCursor(kCursorDelete);
+    questions->setQuestionFolder(m_context.settings.folderQuestions);
     showPage(0);
 }
 
@@ -388,7 +401,7 @@ bool TformVLwizard::ValidatePage()
         if (!AskYesNo(QStringLiteral("You will need to define at least one Question!\n"
                                      "Would you like to enter a general Question?"),
                       QStringLiteral("Questions missing"), false)) {
-            ListBoxQuestionsQuestions->setFocus();
+            questions->focusChosen();
             return false;
         }
         questions->appendChosen(PlaceholderQuestion());
@@ -459,11 +472,11 @@ void TformVLwizard::RzBitBtnFinishClick()
         bool created = false;
         {
             const vl::HourglassCursor hourglass;
-            path = currentQuestionnaire.CreateFromWizard(wizardData());
+            path = m_context.questionnaire.CreateFromWizard(wizardData());
             created = FileAccessible(path);
             if (created) {
-                currentQuestionnaire.Open(path);
-                veloraFrame().AddToMRU(path);
+                m_context.questionnaire.Open(path);
+                m_context.frame.AddToMRU(path);
             }
         }
         if (!created) {

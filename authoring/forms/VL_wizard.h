@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "authoring/forms/VL_wizardquestions.h"
+#include "frame/base/VL_context.h"
 #include "frame/base/VL_wizarddialog.h"
 #include "frame/model/VL_class.h"
 
@@ -25,8 +26,8 @@ protected:
 };
 
 // The new-questionnaire wizard: seven pages (naming, context, goal, owner, host, folders,
-// questions) whose data the questionnaire model turns into a new questionnaire, which the
-// wizard then opens.
+// questions) whose data the questionnaire object turns into a new questionnaire, which the
+// wizard then opens and puts at the top of the frame's most-recently-used list.
 class TformVLwizard : public TWizardDialog
 {
     Q_OBJECT
@@ -35,12 +36,33 @@ public:
     static constexpr int PageCount = 7;
     static constexpr int QuestionsPage = 6;
 
-    explicit TformVLwizard(QWidget* owner);
+    TformVLwizard(const TVeloraContext& context, QWidget* owner);
     ~TformVLwizard() override;
 
     // Set just before a successful Finish closes the wizard; the close query then asks nothing.
     bool wizardFinished = false;
 
+    // The lists of the questions chosen on the question page.
+    const QStringList& chosenQuestions() const { return questions->chosenQuestions(); }
+    const QStringList& chosenDescriptions() const { return questions->chosenDescriptions(); }
+    const QStringList& chosenTypes() const { return questions->chosenTypes(); }
+    const QStringList& chosenAnswerFiles() const { return questions->chosenAnswerFiles(); }
+
+    // What the questionnaire model reads from the wizard.
+    TQuestionnaireWizardData wizardData() const;
+
+    void FormCreate();
+    void RzBitBtnFinishClick() override;
+    // True when the wizard may close.
+    bool FormCloseQuery() override;
+    void EditNamingQuestionnaireNameChange();
+    void RzToolbarButtonFoldersCoreFilesClick();
+    void RzToolbarButtonFoldersSessionsBaseClick();
+    void RzToolbarButtonFoldersSystemFilesClick();
+    // Checks the current page; on failure the message is shown and the control at fault focused.
+    bool ValidatePage();
+
+private:
     QWidget* TabSheetNaming = nullptr;
     QWidget* TabSheetContext = nullptr;
     QWidget* TabSheetGoal = nullptr;
@@ -84,30 +106,17 @@ public:
     QLineEdit* EditFoldersSystemFiles = nullptr;
     QToolButton* RzToolbarButtonFoldersSystemFiles = nullptr;
 
-    // The question page's controls and its eight lists.
     TQuestionChooser* questions = nullptr;
-    TWizardListBox* ListBoxQuestionsQuestions = nullptr;
-    const QStringList& chosenQuestions() const { return questions->chosenQuestions(); }
-    const QStringList& chosenDescriptions() const { return questions->chosenDescriptions(); }
-    const QStringList& chosenTypes() const { return questions->chosenTypes(); }
-    const QStringList& chosenAnswerFiles() const { return questions->chosenAnswerFiles(); }
 
-    // What the questionnaire model reads from the wizard.
-    TQuestionnaireWizardData wizardData() const;
-
-    void FormCreate();
-    void RzBitBtnFinishClick() override;
-    // True when the wizard may close.
-    bool FormCloseQuery() override;
-    void EditNamingQuestionnaireNameChange();
-    void RzToolbarButtonFoldersCoreFilesClick();
-    void RzToolbarButtonFoldersSessionsBaseClick();
-    void RzToolbarButtonFoldersSystemFilesClick();
-    // Checks the current page; on failure the message is shown and the control at fault focused.
-    bool ValidatePage();
-
-private:
     void build();
+    // One function a page, in page order.
+    void buildNamingPage();
+    void buildContextPage();
+    void buildGoalPage();
+    void buildOwnerPage();
+    void buildHostPage();
+    void buildFoldersPage();
+    void buildQuestionsPage();
     void showPage(int page) override;
     bool pageAccepted() override;
     bool validateFolder(QLineEdit* edit);
@@ -115,4 +124,6 @@ private:
     // A questionnaire already on disk (its ".VL" file or its question table) is never written over.
     bool refuseExistingQuestionnaire();
     bool refuseBadName();
+
+    const TVeloraContext m_context;
 };

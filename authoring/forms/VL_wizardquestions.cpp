@@ -152,7 +152,8 @@ void TWizardListBox::dropEvent(QDropEvent* event)
         onDrop();
 }
 
-TQuestionChooser::TQuestionChooser(QWidget* parent) : QWidget(parent)
+TQuestionChooser::TQuestionChooser(const TVeloraContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("QuestionChooser"));
     build();
@@ -162,8 +163,30 @@ void TQuestionChooser::build()
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
+    QLayout* filesColumn = buildFilesColumn();
+    buildFileContents();
+    QLayout* buttons = buildListButtons();
+    QLayout* chosenColumn = buildChosenColumn();
 
-    // Question files
+    ListBoxQuestionsSelectedQuestionFileContents->setPeer(ListBoxQuestionsQuestions);
+    ListBoxQuestionsQuestions->setPeer(ListBoxQuestionsSelectedQuestionFileContents);
+    ListBoxQuestionsQuestions->onDrop = [this] { ListBoxQuestionsQuestionsDragDrop(); };
+    ListBoxQuestionsSelectedQuestionFileContents->onDrop = [this] {
+        ListBoxQuestionsSelectedQuestionFileContentsDragDrop();
+    };
+
+    grid->addLayout(filesColumn, 0, 0);
+    grid->addWidget(ListBoxQuestionsSelectedQuestionFileContents, 0, 1);
+    grid->addLayout(buttons, 0, 2);
+    grid->addLayout(chosenColumn, 0, 3);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(3, 3);
+    connectControls();
+}
+
+QLayout* TQuestionChooser::buildFilesColumn()
+{
     auto* filesColumn = new QVBoxLayout;
     StaticTextQuestionsQuestionFiles =
         makeHeading(this, "StaticTextQuestionsQuestionFiles", QStringLiteral("Question Files"));
@@ -191,8 +214,11 @@ void TQuestionChooser::build()
         makeItem(PopupMenuQuestionFiles, "menuitemChangeQuestionFileDirectory",
                  QStringLiteral("Change Question File &Directory"));
     popupOn(RzFileListBoxQuestionsQuestionFiles, PopupMenuQuestionFiles);
+    return filesColumn;
+}
 
-    // Questions of the selected file
+void TQuestionChooser::buildFileContents()
+{
     ListBoxQuestionsSelectedQuestionFileContents = new TWizardListBox(this);
     ListBoxQuestionsSelectedQuestionFileContents->setObjectName(
         QStringLiteral("ListBoxQuestionsSelectedQuestionFileContents"));
@@ -205,30 +231,39 @@ void TQuestionChooser::build()
         makeItem(PopupMenuShowVLContentsFileContents, "menuitemOpenRelatedAnswerFile",
                  QStringLiteral("Open related Answer File"));
     popupOn(ListBoxQuestionsSelectedQuestionFileContents, PopupMenuShowVLContentsFileContents);
+}
 
-    // The buttons between the lists
+QLayout* TQuestionChooser::buildListButtons()
+{
     auto* buttons = new QVBoxLayout;
     buttons->addStretch(1);
-    RzToolbarButtonQuestionsAddOne = MakeListButton(this, "RzToolbarButtonQuestionsAddOne",
-                                                    QStringLiteral("Add selected Question"), veloraIcon("insert"));
-    RzToolbarButtonQuestionsAddAll = MakeListButton(this, "RzToolbarButtonQuestionsAddAll",
-                                                    QStringLiteral("Add all Questions"), veloraIcon("questions"));
-    RzToolbarButtonQuestionsDeleteOne = MakeListButton(
-        this, "RzToolbarButtonQuestionsDeleteOne", QStringLiteral("Remove the selected Question"), veloraIcon("delete"));
-    RzToolbarButtonQuestionsDeleteAll =
-        MakeListButton(this, "RzToolbarButtonQuestionsDeleteAll",
-                       QStringLiteral("Remove all the Questions from the Questions List"), veloraIcon("close"));
-    RzToolbarButtonQuestionsUp = MakeListButton(this, "RzToolbarButtonQuestionsUp",
-                                                QStringLiteral("Move the selected Question up"), veloraIcon("up"));
-    RzToolbarButtonQuestionsDown = MakeListButton(this, "RzToolbarButtonQuestionsDown",
-                                                  QStringLiteral("Move the selected Question down"), veloraIcon("down"));
+    RzToolbarButtonQuestionsAddOne =
+        MakeListButton(this, "RzToolbarButtonQuestionsAddOne", QStringLiteral("Add selected Question"),
+                       veloraIcon("insert"));
+    RzToolbarButtonQuestionsAddAll = MakeListButton(
+        this, "RzToolbarButtonQuestionsAddAll", QStringLiteral("Add all Questions"), veloraIcon("questions"));
+    RzToolbarButtonQuestionsDeleteOne =
+        MakeListButton(this, "RzToolbarButtonQuestionsDeleteOne",
+                       QStringLiteral("Remove the selected Question"), veloraIcon("delete"));
+    RzToolbarButtonQuestionsDeleteAll = MakeListButton(
+        this, "RzToolbarButtonQuestionsDeleteAll",
+        QStringLiteral("Remove all the Questions from the Questions List"), veloraIcon("close"));
+    RzToolbarButtonQuestionsUp =
+        MakeListButton(this, "RzToolbarButtonQuestionsUp", QStringLiteral("Move the selected Question up"),
+                       veloraIcon("up"));
+    RzToolbarButtonQuestionsDown =
+        MakeListButton(this, "RzToolbarButtonQuestionsDown",
+                       QStringLiteral("Move the selected Question down"), veloraIcon("down"));
     for (QToolButton* button :
          {RzToolbarButtonQuestionsAddOne, RzToolbarButtonQuestionsAddAll, RzToolbarButtonQuestionsDeleteOne,
           RzToolbarButtonQuestionsDeleteAll, RzToolbarButtonQuestionsUp, RzToolbarButtonQuestionsDown})
         buttons->addWidget(button);
     buttons->addStretch(1);
+    return buttons;
+}
 
-    // Chosen questions
+QLayout* TQuestionChooser::buildChosenColumn()
+{
     auto* chosenColumn = new QVBoxLayout;
     StaticTextQuestionsQuestions =
         makeHeading(this, "StaticTextQuestionsQuestions", QStringLiteral("Questions"));
@@ -245,22 +280,11 @@ void TQuestionChooser::build()
         makeItem(PopupMenuShowVLContentsQuestions, "PopupMenuItemOpenrelatedAnswerFile",
                  QStringLiteral("Open related Answer File"));
     popupOn(ListBoxQuestionsQuestions, PopupMenuShowVLContentsQuestions);
+    return chosenColumn;
+}
 
-    ListBoxQuestionsSelectedQuestionFileContents->peer = ListBoxQuestionsQuestions;
-    ListBoxQuestionsQuestions->peer = ListBoxQuestionsSelectedQuestionFileContents;
-    ListBoxQuestionsQuestions->onDrop = [this] { ListBoxQuestionsQuestionsDragDrop(); };
-    ListBoxQuestionsSelectedQuestionFileContents->onDrop = [this] {
-        ListBoxQuestionsSelectedQuestionFileContentsDragDrop();
-    };
-
-    grid->addLayout(filesColumn, 0, 0);
-    grid->addWidget(ListBoxQuestionsSelectedQuestionFileContents, 0, 1);
-    grid->addLayout(buttons, 0, 2);
-    grid->addLayout(chosenColumn, 0, 3);
-    grid->setColumnStretch(0, 2);
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(3, 3);
-
+void TQuestionChooser::connectControls()
+{
     connect(RzFileListBoxQuestionsQuestionFiles, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_refreshing)
             RzFileListBoxQuestionsQuestionFilesChange();
@@ -294,6 +318,16 @@ void TQuestionChooser::build()
             [this] { RzToolbarButtonQuestionsUpClick(); });
     connect(RzToolbarButtonQuestionsDown, &QToolButton::clicked, this,
             [this] { RzToolbarButtonQuestionsDownClick(); });
+}
+
+void TQuestionChooser::setChosenDragCursor(int cursor)
+{
+    ListBoxQuestionsQuestions->DragCursor = cursor;
+}
+
+void TQuestionChooser::focusChosen()
+{
+    ListBoxQuestionsQuestions->setFocus();
 }
 
 bool TQuestionChooser::eventFilter(QObject* watched, QEvent* event)
@@ -389,12 +423,12 @@ void TQuestionChooser::LoadQuestionFile()
     // listed must not be offered.
     ListBoxQuestionsSelectedQuestionFileContents->clear();
     m_file.clear();
-    if (path.isEmpty() || dataMain == nullptr)
+    if (path.isEmpty())
         return;
     bool ok = true;
     {
         const vl::HourglassCursor hourglass;
-        ok = LoadQuestionEntries(*dataMain->cdsTableQuestionsWIZ, path, m_file);
+        ok = LoadQuestionEntries(*m_context.data.cdsTableQuestionsWIZ, path, m_file);
         ListBoxQuestionsSelectedQuestionFileContents->addItems(m_file.indicators);
     }
     if (!ok)
@@ -404,7 +438,7 @@ void TQuestionChooser::LoadQuestionFile()
 void TQuestionChooser::StaticTextQuestionsQuestionFilesClick()
 {
     {
-        TformMaintainQuestions dialog(this);
+        TformMaintainQuestions dialog(m_context, this);
         vl::showModal(dialog);
     }
     RefreshQuestionFiles(QString());
@@ -416,7 +450,7 @@ void TQuestionChooser::menuitemOpenFileAtCursorClick()
     if (path.isEmpty())
         return;
     {
-        TformMaintainQuestions dialog(this, path);
+        TformMaintainQuestions dialog(m_context, this, path);
         vl::showModal(dialog);
     }
     RefreshQuestionFiles(path);
@@ -424,8 +458,8 @@ void TQuestionChooser::menuitemOpenFileAtCursorClick()
 
 void TQuestionChooser::menuitemChangeQuestionFileDirectoryClick()
 {
-    const std::optional<QString> folder =
-        vl::dialogs().chooseFolder(QStringLiteral("Change Question File Directory"), m_folder, vl::FolderChoice::Existing);
+    const std::optional<QString> folder = vl::dialogs().chooseFolder(
+        QStringLiteral("Change Question File Directory"), m_folder, vl::FolderChoice::Existing);
     if (!folder || folder->isEmpty() || !QFileInfo(*folder).isDir())
         return;
     m_folder = *folder;
@@ -550,7 +584,7 @@ void TQuestionChooser::openAnswerFile(const TQuestionList& list, int index)
         ShowError(QStringLiteral("The related Answer File cannot be found!"));
         return;
     }
-    TformMaintainAnswerFiles editor(this, path);
+    TformMaintainAnswerFiles editor(m_context.settings, this, path);
     vl::showModal(editor);
 }
 

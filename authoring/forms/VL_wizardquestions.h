@@ -6,9 +6,11 @@
 #include <QWidget>
 
 #include "authoring/model/VL_wizardmodel.h"
+#include "frame/base/VL_context.h"
 
 class QAction;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QMenu;
 class QMimeData;
@@ -28,9 +30,9 @@ public:
 
     // The program cursor number shown while an item of this list is dragged; 0: the desktop's.
     int DragCursor = 0;
-    // The other list box of the page; drags from it are accepted too.
-    TWizardListBox* peer = nullptr;
     std::function<void()> onDrop;
+    // The other list box of the page; drags from it are accepted too.
+    void setPeer(TWizardListBox* other) { peer = other; }
 
     // The drag-over test: the drag was started by this list box or its peer.
     bool acceptsDrag(const QMimeData* data, const QObject* source) const;
@@ -46,39 +48,26 @@ protected:
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
     void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    TWizardListBox* peer = nullptr;
 };
 
 // The question page of the new-questionnaire wizard (and of the insert dialog): question files
 // of one folder, the questions of the selected file, and the chosen questions in questionnaire
-// order, each list box with its parallel lists.
+// order, each list box with its parallel lists. Question files are read through the data
+// module's cdsTableQuestionsWIZ.
 class TQuestionChooser : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TQuestionChooser(QWidget* parent = nullptr);
+    TQuestionChooser(const TVeloraContext& context, QWidget* parent);
 
-    QLabel* StaticTextQuestionsQuestionFiles = nullptr;
-    QListWidget* RzFileListBoxQuestionsQuestionFiles = nullptr;
-    QLineEdit* EditQuestionsSelectedQuestionFile = nullptr;
-    QMenu* PopupMenuQuestionFiles = nullptr;
-    QAction* menuitemOpenFileAtCursor = nullptr;
-    QAction* menuitemChangeQuestionFileDirectory = nullptr;
-    TWizardListBox* ListBoxQuestionsSelectedQuestionFileContents = nullptr;
-    QMenu* PopupMenuShowVLContentsFileContents = nullptr;
-    QAction* menuitemShowRelatedQuestionProperties = nullptr;
-    QAction* menuitemOpenRelatedAnswerFile = nullptr;
-    QLabel* StaticTextQuestionsQuestions = nullptr;
-    TWizardListBox* ListBoxQuestionsQuestions = nullptr;
-    QMenu* PopupMenuShowVLContentsQuestions = nullptr;
-    QAction* PopupMenuItemShowRelatedQuestion = nullptr;
-    QAction* PopupMenuItemOpenrelatedAnswerFile = nullptr;
-    QToolButton* RzToolbarButtonQuestionsAddOne = nullptr;
-    QToolButton* RzToolbarButtonQuestionsAddAll = nullptr;
-    QToolButton* RzToolbarButtonQuestionsDeleteOne = nullptr;
-    QToolButton* RzToolbarButtonQuestionsDeleteAll = nullptr;
-    QToolButton* RzToolbarButtonQuestionsUp = nullptr;
-    QToolButton* RzToolbarButtonQuestionsDown = nullptr;
+    // The program cursor number shown while a chosen question is dragged out of its list.
+    void setChosenDragCursor(int cursor);
+    // Puts the keyboard focus on the list of chosen questions.
+    void focusChosen();
 
     // The questions of the file on show, parallel to ListBoxQuestionsSelectedQuestionFileContents.
     const TQuestionList& fileList() const { return m_file; }
@@ -134,11 +123,40 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLabel* StaticTextQuestionsQuestionFiles = nullptr;
+    QListWidget* RzFileListBoxQuestionsQuestionFiles = nullptr;
+    QLineEdit* EditQuestionsSelectedQuestionFile = nullptr;
+    QMenu* PopupMenuQuestionFiles = nullptr;
+    QAction* menuitemOpenFileAtCursor = nullptr;
+    QAction* menuitemChangeQuestionFileDirectory = nullptr;
+    TWizardListBox* ListBoxQuestionsSelectedQuestionFileContents = nullptr;
+    QMenu* PopupMenuShowVLContentsFileContents = nullptr;
+    QAction* menuitemShowRelatedQuestionProperties = nullptr;
+    QAction* menuitemOpenRelatedAnswerFile = nullptr;
+    QLabel* StaticTextQuestionsQuestions = nullptr;
+    TWizardListBox* ListBoxQuestionsQuestions = nullptr;
+    QMenu* PopupMenuShowVLContentsQuestions = nullptr;
+    QAction* PopupMenuItemShowRelatedQuestion = nullptr;
+    QAction* PopupMenuItemOpenrelatedAnswerFile = nullptr;
+    QToolButton* RzToolbarButtonQuestionsAddOne = nullptr;
+    QToolButton* RzToolbarButtonQuestionsAddAll = nullptr;
+    QToolButton* RzToolbarButtonQuestionsDeleteOne = nullptr;
+    QToolButton* RzToolbarButtonQuestionsDeleteAll = nullptr;
+    QToolButton* RzToolbarButtonQuestionsUp = nullptr;
+    QToolButton* RzToolbarButtonQuestionsDown = nullptr;
+
     void build();
+    // The four columns, left to right, and the wiring of their controls.
+    QLayout* buildFilesColumn();
+    void buildFileContents();
+    QLayout* buildListButtons();
+    QLayout* buildChosenColumn();
+    void connectControls();
     void showProperties(const TQuestionList& list, int index);
     void openAnswerFile(const TQuestionList& list, int index);
     void showSelectedFileName();
 
+    const TVeloraContext m_context;
     QString m_folder;
     TQuestionList m_file;
     TQuestionList m_chosen;

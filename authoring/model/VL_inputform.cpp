@@ -114,7 +114,8 @@ QStringList CreateInputFormLines(const QList<TInputQuestion>& questions, const T
                 // An answer file without answers leaves the answer cell empty.
                 lines << first;
             } else {
-                lines << first + QLatin1Char(':') + QString(std::max(0, layout.answerWidth), QLatin1Char('_'));
+                lines << first + QLatin1Char(':') +
+                             QString(std::max(0, layout.answerWidth), QLatin1Char('_'));
             }
             lines << QString();
         }

@@ -55,6 +55,20 @@ struct TInputFormOptions
     bool operator==(const TInputFormOptions&) const = default;
 };
 
+// What the print dialog asks for: the kind of form with its options, the report's title and the
+// questionnaire it names.
+struct TInputFormRequest
+{
+    bool personal = false;
+    bool landscape = false;
+    bool angledLines = true;
+    int answerLines = 10;
+    int copies = 1;
+    QString title = QStringLiteral("Questionnaire");
+    QString questionnaireName;
+    bool operator==(const TInputFormRequest&) const = default;
+};
+
 // The plain-text input form: public forms put the questions side by side in cells of lineWidth
 // characters and `spaces` blanks, with `answerLines` underscored rows when lines are drawn;
 // personal forms put each question beside its answers as tick boxes, or beside a line of

@@ -262,7 +262,8 @@ QString OwnerFaultMessage(OwnerFault fault)
 
 bool FolderHoldsQuestionnaire(const QString& folder)
 {
-    return !folder.isEmpty() && FileAccessible(TQuestionnaireLayout(folder, QString(), QString()).questionTable());
+    return !folder.isEmpty() &&
+           FileAccessible(TQuestionnaireLayout(folder, QString(), QString()).questionTable());
 }
 
 QString CoreFolderTakenMessage(const QString& folder)

@@ -5,14 +5,24 @@
 
 void ApplyGlobalReportSettings(vl::Report& report)
 {
-    vl::ReportSettings settings;
-    settings.margins = {double(globalSettings.topMargin), double(globalSettings.leftMargin),
-                        double(globalSettings.bottomMargin), double(globalSettings.rightMargin)};
-    settings.dontPrintImages = globalSettings.dontPrintImages;
-    vl::applyReportSettings(report, settings);
+    ApplyGlobalReportSettings(report, globalSettings);
+}
+
+void ApplyGlobalReportSettings(vl::Report& report, const TGlobalSettings& settings)
+{
+    vl::ReportSettings reportSettings;
+    reportSettings.margins = {double(settings.topMargin), double(settings.leftMargin),
+                              double(settings.bottomMargin), double(settings.rightMargin)};
+    reportSettings.dontPrintImages = settings.dontPrintImages;
+    vl::applyReportSettings(report, reportSettings);
 }
 
 vl::ReportFont GlobalReportFont()
 {
-    return vl::ReportFont{globalSettings.fontName, double(globalSettings.fontSize)};
+    return GlobalReportFont(globalSettings);
+}
+
+vl::ReportFont GlobalReportFont(const TGlobalSettings& settings)
+{
+    return vl::ReportFont{settings.fontName, double(settings.fontSize)};
 }

@@ -14,9 +14,11 @@
 #include <QVBoxLayout>
 
 #include "authoring/forms/VL_printq.h"
+#include "frame/base/VL_frame.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_messages.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/dbcontrols.h"
 #include "platform/gui/dbguard.h"
@@ -404,7 +406,8 @@ bool TformMaintainSession::eventFilter(QObject* watched, QEvent* event)
 
 void TformMaintainSession::RzToolbarButtonPrintQAClick()
 {
-    actionVLprintQuestionnaireExecute(this);
+    actionVLprintQuestionnaireExecute(
+        TVeloraContext{veloraFrame(), *dataMain, globalSettings, currentQuestionnaire}, this);
 }
 
 void TformMaintainSession::RzToolbarButtonPrintSessionClick()

@@ -15,6 +15,7 @@
 #include "platform/gui/modal.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/analysis/analysisfixture.h"
+#include "tests/analysis/forms/analysecontrols.h"
 #include "tests/frame/questionnaire_sample.h"
 #include "tests/frame/support/testcontext.h"
 #include "tests/frame/support/testframe.h"
@@ -78,9 +79,11 @@ protected:
         shownCaptions << dialog.windowTitle();
         if (auto* analyse = qobject_cast<TformVLanalyse*>(&dialog); analyse && work)
             work(*analyse);
-        if (auto* analyse = qobject_cast<TformVLanalyse*>(&dialog))
-            for (int i = 0; i < analyse->CheckListBoxSessions->count(); ++i)
-                shownSessions << analyse->CheckListBoxSessions->item(i)->text();
+        if (auto* analyse = qobject_cast<TformVLanalyse*>(&dialog)) {
+            const QListWidget* sessions = vltest::AnalyseControls(*analyse).CheckListBoxSessions;
+            for (int i = 0; i < sessions->count(); ++i)
+                shownSessions << sessions->item(i)->text();
+        }
         return int(QDialog::Rejected);
     }};
 };
@@ -117,9 +120,10 @@ TEST_F(AnalyseActionTest, ExecuteWritesTheResultOfARealQuestionnaire)
         {{1, "Q1", "30"}, {1, "Q2", "Paris"}, {2, "Q1", "41"}, {2, "Q2", "Paris"}});
     vltest::AnalysisData::writeAnswers(layout.sessionTable("S2"), {{1, "Q2", "Rome, \"old\" town"}});
     work = [](TformVLanalyse& dialog) {
-        dialog.ComboBoxOutputDestination->setCurrentIndex(TformVLanalyse::DestinationCsv);
-        Q_EMIT dialog.ComboBoxOutputDestination->activated(TformVLanalyse::DestinationCsv);
-        dialog.RzBitBtnExecute->click();
+        const vltest::AnalyseControls ui(dialog);
+        ui.ComboBoxOutputDestination->setCurrentIndex(TformVLanalyse::DestinationCsv);
+        Q_EMIT ui.ComboBoxOutputDestination->activated(TformVLanalyse::DestinationCsv);
+        ui.RzBitBtnExecute->click();
     };
     ASSERT_TRUE(frame.trigger("actionAppAnalyseQuestionnaire"));
     ASSERT_EQ(boxes.openedUrls().size(), 1);

@@ -9,6 +9,9 @@
 #include "platform/system/scripteddialogs.h"
 #include "platform/system/tempfiles.h"
 #include "tests/analysis/analysisfixture.h"
+#include "tests/analysis/forms/analysecontrols.h"
+#include "tests/frame/support/testcontext.h"
+#include "tests/frame/support/testframe.h"
 #include "tests/server/browser/webdriver.h"
 
 namespace {
@@ -32,12 +35,14 @@ TEST(OutputBrowserTest, ChromiumShowsHostileAnswersAsText)
     disk.question("Q1", "C", "Say \"<b>\" & more");
     disk.session("S1", rows);
     disk.write();
-    TformVLanalyse dialog(nullptr);
+    vltest::TestFrame frame;
+    TformVLanalyse dialog(nullptr, vltest::programContext(frame, data));
+    const vltest::AnalyseControls ui(dialog);
     dialog.questionnaireLayout = disk.layout;
     dialog.questionnaireName = "Shop & <Co>";
-    dialog.ComboBoxOutputDestination->setCurrentIndex(TformVLanalyse::DestinationHtml);
-    Q_EMIT dialog.ComboBoxOutputDestination->activated(TformVLanalyse::DestinationHtml);
-    dialog.RzBitBtnExecute->click();
+    ui.ComboBoxOutputDestination->setCurrentIndex(TformVLanalyse::DestinationHtml);
+    Q_EMIT ui.ComboBoxOutputDestination->activated(TformVLanalyse::DestinationHtml);
+    ui.RzBitBtnExecute->click();
     ASSERT_EQ(boxes.openedUrls().size(), 1);
     const QString path = boxes.openedUrls().front();
 

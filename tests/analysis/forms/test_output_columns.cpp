@@ -21,6 +21,9 @@
 #include "platform/report/reportdocument.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/analysis/analysisfixture.h"
+#include "tests/analysis/forms/analysecontrols.h"
+#include "tests/frame/support/testcontext.h"
+#include "tests/frame/support/testframe.h"
 
 namespace {
 
@@ -92,22 +95,23 @@ protected:
 
 TEST_P(AnalysisReportColumns, NormalReportHeadingsAndWidestNumbersStayOnOneLineInTheirColumns)
 {
-    TformQRPVLOutputNormal form;
-    form.useDefaultFont = GetParam();
-    const auto row = [&form](const QString& grouping, const QString& figure) {
-        return Row{{form.QRLabelSessionIndicator, "S1"},
-                   {form.QRLabelGrouping, grouping},
-                   {form.QRLabelQuestionIndicator, "Q1"},
-                   {form.QRLabelQuestion, "Age?"},
-                   {form.QRLabelAnswer, "30"},
-                   {form.QRLabelCount, figure},
-                   {form.QRLabelTotalCount, figure},
-                   {form.QRLabelSum, figure},
-                   {form.QRLabelAverage, figure}};
+    TformQRPVLOutputNormal form(globalSettings);
+    form.setUseDefaultFont(GetParam());
+    const auto label = [&form](const char* name) { return form.report().element(QLatin1String(name)); };
+    const auto row = [&label](const QString& grouping, const QString& figure) {
+        return Row{{label("QRLabelSessionIndicator"), "S1"},
+                   {label("QRLabelGrouping"), grouping},
+                   {label("QRLabelQuestionIndicator"), "Q1"},
+                   {label("QRLabelQuestion"), "Age?"},
+                   {label("QRLabelAnswer"), "30"},
+                   {label("QRLabelCount"), figure},
+                   {label("QRLabelTotalCount"), figure},
+                   {label("QRLabelSum"), figure},
+                   {label("QRLabelAverage"), figure}};
     };
     const std::vector<Row> rows = {row(kWidestGrouping, kWidestFigure), row("20000", "1234567")};
-    const vl::ReportPage page = layOut(*form.QuickRepOutputNormal, rows, [&form] { return form.Generate(); });
-    expectOnOneLineInside(*form.QuickRepOutputNormal, page, rows,
+    const vl::ReportPage page = layOut(form.report(), rows, [&form] { return form.Generate(); });
+    expectOnOneLineInside(form.report(), page, rows,
                           {"QRLabelHeaderSessionIndicator", "QRLabelHeaderGrouping",
                            "QRLabelHeaderQuestionIndicator", "QRLabelHeaderQuestion", "QRLabelHeaderAnswer",
                            "QRLabelHeaderCount", "QRLabelHeaderTotalCount", "QRLabelHeaderSum",
@@ -135,16 +139,17 @@ TEST_P(AnalysisReportColumns, NormalReportHeadingsAndWidestNumbersStayOnOneLineI
 
 TEST_P(AnalysisReportColumns, ExtendedReportHeadingsAndWidestNumbersStayOnOneLineInTheirBoxes)
 {
-    TformQRPVLOutputExtended form;
-    form.useDefaultFont = GetParam();
-    const Row row = {{form.QRLabelSessionIndicator, "S1"},    {form.QRLabelDateStarted, "31/12/2010"},
-                     {form.QRLabelDateStatus, "31/12/2010"},  {form.QRLabelDateFinished, "31/12/2010"},
-                     {form.QRLabelGrouping, kWidestGrouping}, {form.QRLabelQuestionType, "N"},
-                     {form.QRLabelCount, kWidestFigure},      {form.QRLabelTotalCount, kWidestFigure},
-                     {form.QRLabelSum, kWidestFigure},        {form.QRLabelAverage, kWidestFigure}};
-    const vl::ReportPage page =
-        layOut(*form.QuickRepOutputExtended, {row}, [&form] { return form.Generate(); });
-    expectOnOneLineInside(*form.QuickRepOutputExtended, page, {row},
+    TformQRPVLOutputExtended form(globalSettings);
+    form.setUseDefaultFont(GetParam());
+    const auto label = [&form](const char* name) { return form.report().element(QLatin1String(name)); };
+    const Row row = {
+        {label("QRLabelSessionIndicator"), "S1"},    {label("QRLabelDateStarted"), "31/12/2010"},
+        {label("QRLabelDateStatus"), "31/12/2010"},  {label("QRLabelDateFinished"), "31/12/2010"},
+        {label("QRLabelGrouping"), kWidestGrouping}, {label("QRLabelQuestionType"), "N"},
+        {label("QRLabelCount"), kWidestFigure},      {label("QRLabelTotalCount"), kWidestFigure},
+        {label("QRLabelSum"), kWidestFigure},        {label("QRLabelAverage"), kWidestFigure}};
+    const vl::ReportPage page = layOut(form.report(), {row}, [&form] { return form.Generate(); });
+    expectOnOneLineInside(form.report(), page, {row},
                           {"QRLabelHeaderSessionIndicator",
                            "QRLabelHeaderPeople",
                            "QRLabelHeaderDates",
@@ -190,11 +195,13 @@ TEST(ResultGridColumns, EveryColumnOfTheNormalSetIsInViewWithItsTitleAndNumbers)
         .question("Q2", "N", "How many people live in your household?");
     disk.session("Saturday-Market", {{1, "Q1", "Old town"}, {1, "Q2", "2147483647"}, {2, "Q2", "3"}});
     disk.write();
-    TformVLanalyse dialog(nullptr);
+    vltest::TestFrame frame;
+    TformVLanalyse dialog(nullptr, vltest::programContext(frame, data));
+    const vltest::AnalyseControls ui(dialog);
     dialog.questionnaireLayout = disk.layout;
     dialog.questionnaireName = "Shop";
-    dialog.ComboBoxOutputDestination->setCurrentIndex(1);
-    Q_EMIT dialog.ComboBoxOutputDestination->activated(1);
+    ui.ComboBoxOutputDestination->setCurrentIndex(1);
+    Q_EMIT ui.ComboBoxOutputDestination->activated(1);
     int shown = 0;
     const vl::ScopedModalRunner runner([&](QDialog& window) {
         ++shown;
@@ -225,7 +232,7 @@ TEST(ResultGridColumns, EveryColumnOfTheNormalSetIsInViewWithItsTitleAndNumbers)
         window.hide();
         return int(QDialog::Accepted);
     });
-    dialog.RzBitBtnExecute->click();
+    ui.RzBitBtnExecute->click();
     EXPECT_EQ(shown, 1);
     for (const auto& message : boxes.messages())
         ADD_FAILURE() << message.text.toStdString();

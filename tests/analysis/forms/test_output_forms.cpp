@@ -16,6 +16,7 @@
 
 #include "analysis/forms/VL_QVLoe.h"
 #include "analysis/forms/VL_QVLon.h"
+#include "analysis/forms/VL_output.h"
 #include "analysis/forms/VL_sgrid.h"
 #include "analysis/forms/VL_vlana.h"
 #include "frame/model/VL_settings.h"
@@ -26,6 +27,9 @@
 #include "platform/system/scripteddialogs.h"
 #include "platform/system/tempfiles.h"
 #include "tests/analysis/analysisfixture.h"
+#include "tests/analysis/forms/analysecontrols.h"
+#include "tests/frame/support/testcontext.h"
+#include "tests/frame/support/testframe.h"
 
 namespace {
 
@@ -58,7 +62,8 @@ public:
             throw std::runtime_error("the file dialog failed");
         return ScriptedDialogs::chooseFiles(request);
     }
-    std::optional<QString> chooseFolder(const QString& caption, const QString& start, vl::FolderChoice choice) override
+    std::optional<QString> chooseFolder(const QString& caption, const QString& start,
+                                        vl::FolderChoice choice) override
     {
         note();
         return ScriptedDialogs::chooseFolder(caption, start, choice);
@@ -110,8 +115,11 @@ protected:
     WatchingDialogs boxes;
     vl::ScopedDialogs seam{boxes};
     TdataMain data;
+    vltest::TestFrame frame;
     vltest::AnalysisData disk{data};
     std::unique_ptr<TformVLanalyse> dialog;
+
+    vltest::AnalyseControls ui() const { return vltest::AnalyseControls(*dialog); }
     TGlobalSettings savedSettings = globalSettings;
     vltest::TempDir dir;
     std::function<void(QDialog&)> onModal;
@@ -148,26 +156,26 @@ protected:
     void openDialog()
     {
         disk.write();
-        dialog = std::make_unique<TformVLanalyse>(nullptr);
+        dialog = std::make_unique<TformVLanalyse>(nullptr, vltest::programContext(frame, data));
         dialog->questionnaireLayout = disk.layout;
         dialog->questionnaireName = "Shop";
     }
 
     void destination(int index)
     {
-        dialog->ComboBoxOutputDestination->setCurrentIndex(index);
-        Q_EMIT dialog->ComboBoxOutputDestination->activated(index);
+        ui().ComboBoxOutputDestination->setCurrentIndex(index);
+        Q_EMIT ui().ComboBoxOutputDestination->activated(index);
     }
 
     void breakOn(int index, const QString& separator = "-")
     {
-        dialog->ComboBoxBreak->setCurrentIndex(index);
-        dialog->EditGroupingSeparator->setText(separator);
+        ui().ComboBoxBreak->setCurrentIndex(index);
+        ui().EditGroupingSeparator->setText(separator);
     }
 
     void execute()
     {
-        dialog->RzBitBtnExecute->click();
+        ui().RzBitBtnExecute->click();
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
 
@@ -208,8 +216,6 @@ TEST_F(OutputFormsTest, NormalReportHasARowPerRecordAndBreakRowsBetweenSessions)
     EXPECT_EQ(rows[1], (QStringList{"A", "0", "Q2", "Age?", "-5", "1", "2", "25", "12"}));
     EXPECT_EQ(rows[3], QStringList(9, "~~"));
     EXPECT_EQ(rows[4][4], "K\u00f6ln");
-    // The form does not keep the engine of a finished run.
-    EXPECT_EQ(FormQRPVLOutputNormal().analysis, nullptr);
     EXPECT_TRUE(boxes.messages().empty());
 
     // No break: exactly one row per record; break on each question: a row between questions.
@@ -225,18 +231,26 @@ TEST_F(OutputFormsTest, ReprintShowsNoStaleBreakRowAboveTheFirstRecord)
 {
     open();
     breakOn(1);
+    // The report Execute makes of the dialog's run.
+    const auto run = std::make_shared<TVLAnalyse>(dialog->AnalyseRequest(), data);
+    run->GatherRawRecords();
+    run->GroupRecords();
+    run->OrderGroupedRecords();
+    run->SetBreakMode(dialog->OutputRequest().breakMode);
+    TformQRPVLOutputNormal report(globalSettings, run);
+    report.setSeparator(dialog->OutputRequest().separator);
     std::vector<QStringList> printed;
     boxes.onPreviewReportPages = [&](vl::ReportPages& pages) {
         // The preview pages to the end, which leaves the last record's break value behind...
         pages.pageCount();
         // ...and a print made from it lays the report out again.
-        vl::ReportDocument document = FormQRPVLOutputNormal().Generate();
+        vl::ReportDocument document = report.Generate();
         std::vector<std::shared_ptr<const vl::ReportPage>> all;
         for (const vl::ReportPage& page : document.pages)
             all.push_back(std::make_shared<const vl::ReportPage>(page));
         printed = detailRows(all, "QRBandDetails", kNormalLabels);
     };
-    execute();
+    report.Preview();
     ASSERT_EQ(printed.size(), 5u);
     EXPECT_EQ(printed[0][0], "A");
     EXPECT_EQ(printed[3], QStringList(9, "-"));
@@ -263,7 +277,7 @@ TEST_F(OutputFormsTest, ReportTitleIsOfferedForEditingAndCancelShowsNothing)
 TEST_F(OutputFormsTest, ExtendedReportShowsABlockPerRecordWithoutBreaks)
 {
     open();
-    dialog->CheckBoxOutputShowExtendedInformation->setChecked(true);
+    ui().CheckBoxOutputShowExtendedInformation->setChecked(true);
     breakOn(1);
     std::vector<QStringList> rows;
     const QStringList labels = {
@@ -278,10 +292,9 @@ TEST_F(OutputFormsTest, ExtendedReportShowsABlockPerRecordWithoutBreaks)
     EXPECT_EQ(rows[1], (QStringList{"A", "Ann", "05/01/2003", "---", "N", "-5", "30", "25", "Location:"}));
     EXPECT_EQ(rows[3][0], "B");
     // Records across sessions have no session: "---".
-    dialog->RzToolbarButtonGroupingQuestionSum->click();
+    ui().RzToolbarButtonGroupingQuestionSum->click();
     execute();
     EXPECT_EQ(rows[0][0], "---");
-    EXPECT_EQ(FormQRPVLOutputExtended().analysis, nullptr);
 }
 
 TEST_F(OutputFormsTest, DefaultFontAndHiddenLogos)
@@ -290,7 +303,7 @@ TEST_F(OutputFormsTest, DefaultFontAndHiddenLogos)
     globalSettings.fontName = "Tahoma";
     globalSettings.fontSize = 8;
     globalSettings.dontPrintImages = true;
-    dialog->CheckBoxOutputUseDefaultFont->setChecked(true);
+    ui().CheckBoxOutputUseDefaultFont->setChecked(true);
     std::shared_ptr<const vl::ReportPage> page;
     boxes.onPreviewReportPages = [&](vl::ReportPages& pages) { page = pages.page(0); };
     execute();
@@ -302,7 +315,7 @@ TEST_F(OutputFormsTest, DefaultFontAndHiddenLogos)
     EXPECT_NE(page->firstItem("quickreportshapeTopFrame"), nullptr);
 
     globalSettings.dontPrintImages = false;
-    dialog->CheckBoxOutputUseDefaultFont->setChecked(false);
+    ui().CheckBoxOutputUseDefaultFont->setChecked(false);
     execute();
     EXPECT_EQ(page->firstItem("QRLabelAnswer")->font().pointSize, 10.0);
     EXPECT_NE(page->firstItem("quickreportimageVelora"), nullptr);
@@ -325,7 +338,7 @@ TEST_F(OutputFormsTest, ALongQuestionWrapsInTheNormalReportAndIsCutInTheExtended
     EXPECT_EQ(normal->text(), question);
     EXPECT_GT(normal->rect.height(), 4.5 + 0.01);
 
-    dialog->CheckBoxOutputShowExtendedInformation->setChecked(true);
+    ui().CheckBoxOutputShowExtendedInformation->setChecked(true);
     execute();
     const vl::ReportItem* extended = page->firstItem("QRLabelQuestion");
     ASSERT_NE(extended, nullptr);
@@ -359,9 +372,9 @@ TEST_F(OutputFormsTest, GridShowsTheCellsAndSavesThemAsTheyStand)
         grid->findChild<QPushButton*>("RzBitBtnSave")->click();
         // A save that cannot be written says so and opens nothing; the window stays.
         boxes.answerFiles(QStringList{dir.filePath("missing/grid.csv")});
-        grid->RzBitBtnSave->click();
+        grid->findChild<QPushButton*>("RzBitBtnSave")->click();
         boxes.answerFiles(std::nullopt);
-        grid->RzBitBtnSave->click();
+        grid->findChild<QPushButton*>("RzBitBtnSave")->click();
     };
     execute();
     EXPECT_EQ(captions, QStringList{"Grid of Questionnaire \"Shop\""});
@@ -390,7 +403,7 @@ TEST_F(OutputFormsTest, ASavedGridTheDesktopCannotOpenIsNamedWithItsFolder)
     onModal = [&](QDialog& window) {
         boxes.answerFiles(QStringList{saved});
         boxes.answerMessage(vl::No);
-        qobject_cast<TformStringGrid*>(&window)->RzBitBtnSave->click();
+        window.findChild<QPushButton*>("RzBitBtnSave")->click();
     };
     execute();
     EXPECT_EQ(boxes.openedUrls(), QStringList{saved});
@@ -430,7 +443,7 @@ TEST_F(OutputFormsTest, ChartHasASeriesPerSessionAndQuestion)
     EXPECT_EQ(records[2].Name, "B");
 
     // Across sessions: one series per question, titled by the question alone.
-    dialog->RzToolbarButtonGroupingQuestionSum->click();
+    ui().RzToolbarButtonGroupingQuestionSum->click();
     execute();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_FALSE(joined);
@@ -443,7 +456,7 @@ TEST_F(OutputFormsTest, GraphicBlockFilesGoToTheChosenFolder)
 {
     open();
     destination(2);
-    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    ui().CheckBoxOutputSaveTemporary->setChecked(false);
     const QString folder = dir.filePath("blocks");
     ASSERT_TRUE(QDir().mkpath(folder));
     boxes.answerFolder(folder);
@@ -498,7 +511,7 @@ TEST_F(OutputFormsTest, TemporaryFilesAreWrittenOpenedAndKeptUntilVeloraEnds)
     EXPECT_EQ(dialog->temporaryOutputFiles.size(), 4);
     // Closing the dialog leaves them for a viewer that starts late; the end of Velora takes them.
     boxes.answerMessage(vl::Yes);
-    dialog->RzBitBtnClose->click();
+    ui().RzBitBtnClose->click();
     for (const QString& path : dialog->temporaryOutputFiles)
         EXPECT_TRUE(QFile::exists(path));
     vl::removeFilesListedForExit();
@@ -510,7 +523,7 @@ TEST_F(OutputFormsTest, ChosenFilesAreAskedForWrittenAndOpened)
 {
     open();
     destination(6);
-    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    ui().CheckBoxOutputSaveTemporary->setChecked(false);
     const QString path = dir.filePath("out.html");
     boxes.answerFiles(QStringList{path});
     execute();
@@ -531,7 +544,7 @@ TEST_F(OutputFormsTest, ChosenFilesAreAskedForWrittenAndOpened)
     EXPECT_TRUE(boxes.openedUrls().isEmpty());
 
     // Without "Start the associated Application" the file is written and not opened.
-    dialog->CheckBoxStartApplication->setChecked(false);
+    ui().CheckBoxStartApplication->setChecked(false);
     const QString quiet = dir.filePath("quiet.html");
     boxes.answerFiles(QStringList{quiet});
     execute();
@@ -539,11 +552,50 @@ TEST_F(OutputFormsTest, ChosenFilesAreAskedForWrittenAndOpened)
     EXPECT_TRUE(boxes.openedUrls().isEmpty());
 }
 
+// The output reads the request value it is handed, with no dialog behind it: a chosen file is
+// asked for with the settings' folder, a temporary one is made, written, opened and given back.
+TEST_F(OutputFormsTest, AnOutputTakesItsRequestWithoutTheDialog)
+{
+    open();
+    const auto run = std::make_shared<TVLAnalyse>(dialog->AnalyseRequest(), data);
+    run->GatherRawRecords();
+    run->GroupRecords();
+    run->OrderGroupedRecords();
+    dialog.reset();
+
+    TVLOutputRequest request;
+    request.destination = TVLDestination::Csv;
+    request.breakMode = 1;
+    request.separator = "~";
+    request.questionnaireName = "Shop";
+    const TVLOutputResult temporary = ProduceOutput(run, request, globalSettings, nullptr);
+    ASSERT_FALSE(temporary.temporaryFile.isEmpty());
+    EXPECT_FALSE(temporary.saveDialog.has_value());
+    EXPECT_EQ(run->BreakMode(), 1);
+    EXPECT_EQ(boxes.openedUrls(), QStringList{temporary.temporaryFile});
+    const QByteArray bytes = vltest::readFile(temporary.temporaryFile);
+    EXPECT_TRUE(bytes.startsWith("\"Session ID\",\"Grouping Level\""));
+    EXPECT_TRUE(bytes.contains("\"~\""));
+
+    request.saveTemporary = false;
+    request.startApplication = false;
+    const QString chosen = dir.filePath("chosen.csv");
+    boxes.answerFiles(QStringList{chosen});
+    const TVLOutputResult saved = ProduceOutput(run, request, globalSettings, nullptr);
+    EXPECT_TRUE(saved.temporaryFile.isEmpty());
+    ASSERT_TRUE(saved.saveDialog.has_value());
+    EXPECT_EQ(saved.saveDialog->folder, globalSettings.folderOutputFiles);
+    EXPECT_EQ(saved.saveDialog->defaultSuffix, "csv");
+    EXPECT_EQ(vltest::readFile(chosen), bytes);
+    EXPECT_EQ(boxes.openedUrls().size(), 1);
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
 TEST_F(OutputFormsTest, AFileThatCannotBeWrittenIsReportedAndNotOpened)
 {
     open();
     destination(4);
-    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    ui().CheckBoxOutputSaveTemporary->setChecked(false);
     boxes.answerFiles(QStringList{dir.filePath("missing/out.csv")});
     execute();
     EXPECT_EQ(messageTexts(), QStringList{"The output file cannot be saved!"});
@@ -645,7 +697,7 @@ TEST_F(OutputFormsTest, AHelperProgramThatCannotStartIsNamedWithTheFile)
 {
     open();
     destination(5);
-    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    ui().CheckBoxOutputSaveTemporary->setChecked(false);
     globalSettings.defaultASCii = false;
     const QString chosen = dir.filePath("out.txt");
     for (const bool present : {false, true}) {
@@ -695,11 +747,11 @@ TEST_F(OutputFormsTest, RefusalsAndNoDataShowTheirMessagesWithoutTheHourglass)
     destination(2);
     dialog->findChild<QRadioButton*>("RadioGroupOrderItem3")->click();
     execute();
-    dialog->RzToolbarButtonGroupingGroupingLevel->click();
+    ui().RzToolbarButtonGroupingGroupingLevel->click();
     execute();
-    dialog->RzToolbarButtonGroupingSessionQuestionSum->click();
+    ui().RzToolbarButtonGroupingSessionQuestionSum->click();
     dialog->findChild<QRadioButton*>("RadioGroupOrderItem0")->click();
-    dialog->RzToolbarButtonSessionsSelectNone->click();
+    ui().RzToolbarButtonSessionsSelectNone->click();
     execute();
     EXPECT_EQ(messageTexts(), (QStringList{"You cannot define any specific order in a graphic.",
                                            "You can only use summarized grouping methods in a graphic.",
@@ -720,11 +772,11 @@ TEST_F(OutputFormsTest, NoModalWindowOrDialogOpensUnderTheHourglass)
     execute(); // grid window
     destination(2);
     execute(); // chart window
-    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    ui().CheckBoxOutputSaveTemporary->setChecked(false);
     boxes.answerFolder(std::nullopt);
     execute(); // folder dialog
     destination(3);
-    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    ui().CheckBoxOutputSaveTemporary->setChecked(false);
     boxes.answerFiles(std::nullopt);
     execute(); // save dialog
     EXPECT_EQ(boxes.cursorUp.size(), 6u);
@@ -735,7 +787,7 @@ TEST_F(OutputFormsTest, AnOutputFailureReachesTheExceptionBox)
 {
     open();
     destination(3);
-    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
+    ui().CheckBoxOutputSaveTemporary->setChecked(false);
     boxes.throwOnFiles = true;
     // Not swallowed by Execute: the application's exception box shows it.
     EXPECT_THROW(dialog->RzBitBtnExecuteClick(), std::runtime_error);

@@ -26,6 +26,9 @@
 #include "platform/system/scripteddialogs.h"
 #include "platform/system/tempfiles.h"
 #include "tests/analysis/analysisfixture.h"
+#include "tests/analysis/forms/analysecontrols.h"
+#include "tests/frame/support/testcontext.h"
+#include "tests/frame/support/testframe.h"
 
 namespace {
 
@@ -35,8 +38,11 @@ protected:
     vl::ScriptedDialogs boxes;
     vl::ScopedDialogs seam{boxes};
     TdataMain data;
+    vltest::TestFrame frame;
     vltest::AnalysisData disk{data};
     std::unique_ptr<TformVLanalyse> dialog;
+
+    vltest::AnalyseControls ui() const { return vltest::AnalyseControls(*dialog); }
 
     // Three questions of the three types and two sessions.
     void standard()
@@ -60,7 +66,7 @@ protected:
     void open()
     {
         disk.write();
-        dialog = std::make_unique<TformVLanalyse>(nullptr);
+        dialog = std::make_unique<TformVLanalyse>(nullptr, vltest::programContext(frame, data));
         dialog->questionnaireLayout = disk.layout;
     }
 
@@ -83,27 +89,27 @@ protected:
     void selectQuestion(const QString& id)
     {
         const auto found =
-            dialog->ListBoxAvailableQuestions->findItems(id, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            ui().ListBoxAvailableQuestions->findItems(id, Qt::MatchExactly | Qt::MatchCaseSensitive);
         ASSERT_EQ(found.size(), 1);
-        dialog->ListBoxAvailableQuestions->setCurrentItem(found.front());
+        ui().ListBoxAvailableQuestions->setCurrentItem(found.front());
     }
 
     void addRule(const QString& question, const QString& op, const QString& value)
     {
         selectQuestion(question);
-        dialog->ComboBoxOperators->setCurrentText(op);
+        ui().ComboBoxOperators->setCurrentText(op);
         if (dialog->questionType == "C")
-            dialog->EditValue->setText(value);
+            ui().EditValue->setText(value);
         else if (dialog->questionType == "N")
-            dialog->RzNumericEditValue->setText(value);
+            ui().RzNumericEditValue->setText(value);
         else
-            dialog->DateTimePickerValue->setDate(QDate::fromString(value, "dd/MM/yyyy"));
-        dialog->RzToolbarButtonAdd->click();
+            ui().DateTimePickerValue->setDate(QDate::fromString(value, "dd/MM/yyyy"));
+        ui().RzToolbarButtonAdd->click();
     }
 
     void expectParallelLists(int size)
     {
-        EXPECT_EQ(dialog->ListBoxRestrictedRules->count(), size);
+        EXPECT_EQ(ui().ListBoxRestrictedRules->count(), size);
         EXPECT_EQ(dialog->ruleTypes.size(), size);
         EXPECT_EQ(dialog->ruleQuestionIds.size(), size);
         EXPECT_EQ(dialog->ruleOperatorCodes.size(), size);
@@ -115,33 +121,33 @@ TEST_F(AnalyseDialogTest, FillsItsListsFromTheCopiesAllChecked)
 {
     standard();
     EXPECT_EQ(dialog->objectName(), "formVLanalyse");
-    EXPECT_EQ(texts(dialog->CheckListBoxSessions), (QStringList{"A+", "B+"}));
-    EXPECT_EQ(texts(dialog->CheckListBoxQuestions), (QStringList{"Q1+", "Q2+", "Q3+"}));
-    EXPECT_EQ(texts(dialog->ListBoxAvailableQuestions), (QStringList{"Q1", "Q2", "Q3"}));
-    EXPECT_TRUE(dialog->CheckBoxTieConditions->isEnabled());
-    EXPECT_EQ(dialog->PageControlAnalyse->count(), 7);
-    EXPECT_EQ(dialog->PageControlAnalyse->currentIndex(), TformVLanalyse::SessionsPage);
+    EXPECT_EQ(texts(ui().CheckListBoxSessions), (QStringList{"A+", "B+"}));
+    EXPECT_EQ(texts(ui().CheckListBoxQuestions), (QStringList{"Q1+", "Q2+", "Q3+"}));
+    EXPECT_EQ(texts(ui().ListBoxAvailableQuestions), (QStringList{"Q1", "Q2", "Q3"}));
+    EXPECT_TRUE(ui().CheckBoxTieConditions->isEnabled());
+    EXPECT_EQ(ui().PageControlAnalyse->count(), 7);
+    EXPECT_EQ(ui().PageControlAnalyse->currentIndex(), TformVLanalyse::SessionsPage);
     // The first session, question and rule question are shown.
-    EXPECT_EQ(dialog->DBEditQuestioner->text(), "Ann");
-    EXPECT_EQ(dialog->DBEditLocation->text(), "Loc A");
-    EXPECT_EQ(dialog->DBEditDateStarted->text(), "05/01/2003");
-    EXPECT_EQ(dialog->dbmemoQuestion->toPlainText(), "How old are you?");
+    EXPECT_EQ(ui().DBEditQuestioner->text(), "Ann");
+    EXPECT_EQ(ui().DBEditLocation->text(), "Loc A");
+    EXPECT_EQ(ui().DBEditDateStarted->text(), "05/01/2003");
+    EXPECT_EQ(ui().dbmemoQuestion->toPlainText(), "How old are you?");
     EXPECT_EQ(dialog->questionType, "N");
-    EXPECT_TRUE(dialog->DBEditQuestioner->isReadOnly());
+    EXPECT_TRUE(ui().DBEditQuestioner->isReadOnly());
 
-    dialog->CheckListBoxSessions->setCurrentRow(1);
-    EXPECT_EQ(dialog->DBEditQuestioner->text(), "Bob");
-    dialog->CheckListBoxQuestions->setCurrentRow(1);
-    EXPECT_EQ(dialog->dbmemoQuestion->toPlainText(), "Where do you live?");
+    ui().CheckListBoxSessions->setCurrentRow(1);
+    EXPECT_EQ(ui().DBEditQuestioner->text(), "Bob");
+    ui().CheckListBoxQuestions->setCurrentRow(1);
+    EXPECT_EQ(ui().dbmemoQuestion->toPlainText(), "Where do you live?");
 
-    dialog->RzToolbarButtonSessionsSelectNone->click();
-    EXPECT_EQ(texts(dialog->CheckListBoxSessions), (QStringList{"A", "B"}));
-    dialog->RzToolbarButtonSessionsSelectAll->click();
-    EXPECT_EQ(texts(dialog->CheckListBoxSessions), (QStringList{"A+", "B+"}));
-    dialog->RzToolbarButtonQuestionsSelectNone->click();
-    EXPECT_EQ(texts(dialog->CheckListBoxQuestions), (QStringList{"Q1", "Q2", "Q3"}));
-    dialog->RzToolbarButtonQuestionsSelectAll->click();
-    EXPECT_EQ(texts(dialog->CheckListBoxQuestions), (QStringList{"Q1+", "Q2+", "Q3+"}));
+    ui().RzToolbarButtonSessionsSelectNone->click();
+    EXPECT_EQ(texts(ui().CheckListBoxSessions), (QStringList{"A", "B"}));
+    ui().RzToolbarButtonSessionsSelectAll->click();
+    EXPECT_EQ(texts(ui().CheckListBoxSessions), (QStringList{"A+", "B+"}));
+    ui().RzToolbarButtonQuestionsSelectNone->click();
+    EXPECT_EQ(texts(ui().CheckListBoxQuestions), (QStringList{"Q1", "Q2", "Q3"}));
+    ui().RzToolbarButtonQuestionsSelectAll->click();
+    EXPECT_EQ(texts(ui().CheckListBoxQuestions), (QStringList{"Q1+", "Q2+", "Q3+"}));
 }
 
 TEST_F(AnalyseDialogTest, StartsWithTheDefaults)
@@ -149,25 +155,25 @@ TEST_F(AnalyseDialogTest, StartsWithTheDefaults)
     standard();
     EXPECT_EQ(dialog->groupingMethod, 1);
     EXPECT_EQ(dialog->sortOrder, 0);
-    EXPECT_TRUE(dialog->RzToolbarButtonAND->isChecked());
-    EXPECT_FALSE(dialog->CheckBoxIncludeBlanks->isChecked());
-    EXPECT_FALSE(dialog->CheckBoxTieConditions->isChecked());
-    EXPECT_EQ(dialog->ComboBoxGroupingLevel->currentText(), "is greater than or equals");
-    EXPECT_EQ(dialog->RzNumericEditGroupingLevel->text(), "0");
-    EXPECT_TRUE(dialog->RzToolbarButtonGroupingSessionQuestionSum->isChecked());
+    EXPECT_TRUE(ui().RzToolbarButtonAND->isChecked());
+    EXPECT_FALSE(ui().CheckBoxIncludeBlanks->isChecked());
+    EXPECT_FALSE(ui().CheckBoxTieConditions->isChecked());
+    EXPECT_EQ(ui().ComboBoxGroupingLevel->currentText(), "is greater than or equals");
+    EXPECT_EQ(ui().RzNumericEditGroupingLevel->text(), "0");
+    EXPECT_TRUE(ui().RzToolbarButtonGroupingSessionQuestionSum->isChecked());
     EXPECT_EQ(dialog->RadioGroupOrderIndex(), 0);
-    EXPECT_EQ(dialog->ComboBoxOutputDestination->currentIndex(), 0);
-    EXPECT_EQ(dialog->ComboBoxOutputDestination->count(), 7);
-    EXPECT_EQ(dialog->ComboBoxBreak->currentIndex(), 0);
-    EXPECT_EQ(dialog->EditGroupingSeparator->text(), "-");
-    EXPECT_TRUE(dialog->CheckBoxOutputSaveTemporary->isChecked());
-    EXPECT_FALSE(dialog->CheckBoxOutputSaveTemporary->isEnabled());
-    EXPECT_TRUE(dialog->CheckBoxStartApplication->isChecked());
-    EXPECT_FALSE(dialog->CheckBoxStartApplication->isEnabled());
-    EXPECT_EQ(dialog->CheckBoxTieConditions->toolTip(), "Tie dependencies between conditions");
-    EXPECT_EQ(dialog->CheckBoxTieConditions->statusTip(),
+    EXPECT_EQ(ui().ComboBoxOutputDestination->currentIndex(), 0);
+    EXPECT_EQ(ui().ComboBoxOutputDestination->count(), 7);
+    EXPECT_EQ(ui().ComboBoxBreak->currentIndex(), 0);
+    EXPECT_EQ(ui().EditGroupingSeparator->text(), "-");
+    EXPECT_TRUE(ui().CheckBoxOutputSaveTemporary->isChecked());
+    EXPECT_FALSE(ui().CheckBoxOutputSaveTemporary->isEnabled());
+    EXPECT_TRUE(ui().CheckBoxStartApplication->isChecked());
+    EXPECT_FALSE(ui().CheckBoxStartApplication->isEnabled());
+    EXPECT_EQ(ui().CheckBoxTieConditions->toolTip(), "Tie dependencies between conditions");
+    EXPECT_EQ(ui().CheckBoxTieConditions->statusTip(),
               "Tie dependencies between conditions using the Grouping Level for a linking pin");
-    EXPECT_EQ(dialog->CheckBoxOutputShowExtendedInformation->statusTip(),
+    EXPECT_EQ(ui().CheckBoxOutputShowExtendedInformation->statusTip(),
               "Extended information on Session and Question");
 }
 
@@ -176,17 +182,17 @@ TEST_F(AnalyseDialogTest, OneQuestionDisablesTieConditions)
     disk.question("Q1", "C");
     disk.session("A", {});
     open();
-    EXPECT_FALSE(dialog->CheckBoxTieConditions->isEnabled());
+    EXPECT_FALSE(ui().CheckBoxTieConditions->isEnabled());
 }
 
 TEST_F(AnalyseDialogTest, EmptyQuestionnaireOpensWithTheRuleControlsDisabled)
 {
     disk.session("A", {});
     open();
-    EXPECT_EQ(dialog->ListBoxAvailableQuestions->count(), 0);
-    EXPECT_FALSE(dialog->RzToolbarButtonAdd->isEnabled());
-    EXPECT_FALSE(dialog->ComboBoxOperators->isEnabled());
-    EXPECT_FALSE(dialog->CheckBoxTieConditions->isEnabled());
+    EXPECT_EQ(ui().ListBoxAvailableQuestions->count(), 0);
+    EXPECT_FALSE(ui().RzToolbarButtonAdd->isEnabled());
+    EXPECT_FALSE(ui().ComboBoxOperators->isEnabled());
+    EXPECT_FALSE(ui().CheckBoxTieConditions->isEnabled());
     dialog->RzToolbarButtonAddClick();
     EXPECT_EQ(messageTexts(), QStringList{"Please select a Question!"});
     expectParallelLists(0);
@@ -208,24 +214,24 @@ TEST_F(AnalyseDialogTest, SelectingAQuestionOffersTheOperatorsAndEditorOfItsType
                           "is greater than or equals",
                           "is smaller than or equals"};
     const Case cases[] = {
-        {"Q2", {"equals", "does not equal", "contains", "is contained within"}, dialog->EditValue},
-        {"Q3", six, dialog->DateTimePickerValue},
-        {"Q1", six, dialog->RzNumericEditValue},
+        {"Q2", {"equals", "does not equal", "contains", "is contained within"}, ui().EditValue},
+        {"Q3", six, ui().DateTimePickerValue},
+        {"Q1", six, ui().RzNumericEditValue},
     };
     for (const Case& c : cases) {
         selectQuestion(c.question);
         QStringList operators;
-        for (int i = 0; i < dialog->ComboBoxOperators->count(); ++i)
-            operators << dialog->ComboBoxOperators->itemText(i);
+        for (int i = 0; i < ui().ComboBoxOperators->count(); ++i)
+            operators << ui().ComboBoxOperators->itemText(i);
         EXPECT_EQ(operators, c.operators) << c.question;
-        EXPECT_EQ(dialog->ComboBoxOperators->currentIndex(), 0);
-        for (QWidget* editor : std::initializer_list<QWidget*>{dialog->EditValue, dialog->DateTimePickerValue,
-                                                               dialog->RzNumericEditValue})
+        EXPECT_EQ(ui().ComboBoxOperators->currentIndex(), 0);
+        for (QWidget* editor : std::initializer_list<QWidget*>{ui().EditValue, ui().DateTimePickerValue,
+                                                               ui().RzNumericEditValue})
             EXPECT_EQ(editor->isHidden(), editor != c.editor)
                 << c.question << " " << editor->objectName().toStdString();
     }
     selectQuestion("Q3");
-    EXPECT_EQ(dialog->DateTimePickerValue->date(), QDate::currentDate());
+    EXPECT_EQ(ui().DateTimePickerValue->date(), QDate::currentDate());
 }
 
 TEST_F(AnalyseDialogTest, AddsRulesOfEachType)
@@ -239,7 +245,7 @@ TEST_F(AnalyseDialogTest, AddsRulesOfEachType)
     addRule("Q3", "is smaller than", "05/01/2003");
     addRule("Q1", "is smaller than or equals", "10");
     expectParallelLists(3);
-    EXPECT_EQ(texts(dialog->ListBoxRestrictedRules),
+    EXPECT_EQ(texts(ui().ListBoxRestrictedRules),
               (QStringList{"[Q2] contains \"Ab c\"", "[Q3] is smaller than 05/01/2003",
                            "[Q1] is smaller than or equals 10"}));
     EXPECT_EQ(dialog->ruleTypes, (QStringList{"C", "D", "N"}));
@@ -258,14 +264,14 @@ TEST_F(AnalyseDialogTest, ADateRuleTypedWithSlashesHoldsTheDateTyped)
     selectQuestion("Q3");
     QStringList lines;
     for (const auto& [keys, stored] : ways) {
-        QTest::keyClick(dialog->DateTimePickerValue, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(dialog->DateTimePickerValue, QString::fromLatin1(keys));
-        dialog->RzToolbarButtonAdd->click();
+        QTest::keyClick(ui().DateTimePickerValue, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ui().DateTimePickerValue, QString::fromLatin1(keys));
+        ui().RzToolbarButtonAdd->click();
         EXPECT_EQ(dialog->ruleValues.last(), QString::fromLatin1(stored)) << keys;
         lines << "[Q3] equals " + QString::fromLatin1(stored);
     }
     EXPECT_TRUE(messageTexts().isEmpty());
-    EXPECT_EQ(texts(dialog->ListBoxRestrictedRules), lines);
+    EXPECT_EQ(texts(ui().ListBoxRestrictedRules), lines);
     EXPECT_EQ(dialog->ruleTypes, QStringList(3, "D"));
 }
 
@@ -275,11 +281,11 @@ TEST_F(AnalyseDialogTest, AnImpossibleOrPartialDateAddsNoRule)
     standard();
     selectQuestion("Q3");
     for (const char* keys : {"31/02/1990", "5/3/", "05/03/19"}) {
-        QTest::keyClick(dialog->DateTimePickerValue, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(dialog->DateTimePickerValue, QString::fromLatin1(keys));
-        dialog->RzToolbarButtonAdd->click();
+        QTest::keyClick(ui().DateTimePickerValue, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ui().DateTimePickerValue, QString::fromLatin1(keys));
+        ui().RzToolbarButtonAdd->click();
         EXPECT_EQ(messageTexts().last(), "'" + QString::fromLatin1(keys) + "' is not a valid date");
-        EXPECT_EQ(dialog->focusWidget(), dialog->DateTimePickerValue) << keys;
+        EXPECT_EQ(dialog->focusWidget(), ui().DateTimePickerValue) << keys;
     }
     EXPECT_EQ(messageTexts().size(), 3);
     expectParallelLists(0);
@@ -288,14 +294,14 @@ TEST_F(AnalyseDialogTest, AnImpossibleOrPartialDateAddsNoRule)
 TEST_F(AnalyseDialogTest, NumericRuleStoresPlainDecimalTextWhateverTheEditShows)
 {
     standard();
-    dialog->RzNumericEditValue->setValue(1000);
-    EXPECT_EQ(dialog->RzNumericEditValue->text(), "1,000");
+    ui().RzNumericEditValue->setValue(1000);
+    EXPECT_EQ(ui().RzNumericEditValue->text(), "1,000");
     selectQuestion("Q1");
-    dialog->RzToolbarButtonAdd->click();
-    dialog->RzNumericEditValue->setValue(-5);
-    EXPECT_EQ(dialog->RzNumericEditValue->text(), "(5)");
-    dialog->RzToolbarButtonAdd->click();
-    EXPECT_EQ(texts(dialog->ListBoxRestrictedRules), (QStringList{"[Q1] equals 1,000", "[Q1] equals (5)"}));
+    ui().RzToolbarButtonAdd->click();
+    ui().RzNumericEditValue->setValue(-5);
+    EXPECT_EQ(ui().RzNumericEditValue->text(), "(5)");
+    ui().RzToolbarButtonAdd->click();
+    EXPECT_EQ(texts(ui().ListBoxRestrictedRules), (QStringList{"[Q1] equals 1,000", "[Q1] equals (5)"}));
     EXPECT_EQ(dialog->ruleValues, (QStringList{"1000", "-5"}));
 
     // So the rules filter: the answer 1000 passes "equals 1,000", 999 does not.
@@ -311,8 +317,8 @@ TEST_F(AnalyseDialogTest, AddRefusesAQuestionWithoutAKnownType)
     disk.session("A", {});
     open();
     selectQuestion("Q9");
-    EXPECT_EQ(dialog->ComboBoxOperators->count(), 0);
-    dialog->RzToolbarButtonAdd->click();
+    EXPECT_EQ(ui().ComboBoxOperators->count(), 0);
+    ui().RzToolbarButtonAdd->click();
     EXPECT_EQ(messageTexts(), QStringList{"Please select a Question of type Character, Date or Numeric!"});
     expectParallelLists(0);
 }
@@ -320,23 +326,23 @@ TEST_F(AnalyseDialogTest, AddRefusesAQuestionWithoutAKnownType)
 TEST_F(AnalyseDialogTest, RulesOnSeveralQuestionsForceAnd)
 {
     standard();
-    dialog->RzToolbarButtonOR->click();
-    EXPECT_TRUE(dialog->RzToolbarButtonOR->isChecked());
+    ui().RzToolbarButtonOR->click();
+    EXPECT_TRUE(ui().RzToolbarButtonOR->isChecked());
     addRule("Q1", "equals", "1");
     addRule("Q1", "equals", "2");
-    EXPECT_FALSE(dialog->RzToolbarButtonOR->isHidden());
-    EXPECT_TRUE(dialog->RzToolbarButtonOR->isChecked());
+    EXPECT_FALSE(ui().RzToolbarButtonOR->isHidden());
+    EXPECT_TRUE(ui().RzToolbarButtonOR->isChecked());
     addRule("Q2", "equals", "x");
-    EXPECT_TRUE(dialog->RzToolbarButtonOR->isHidden());
-    EXPECT_FALSE(dialog->ShapeOR->isHidden());
-    EXPECT_TRUE(dialog->RzToolbarButtonAND->isChecked());
-    EXPECT_EQ(dialog->ShapeOR->toolTip(), "No OR's available when working with multiple Questions");
+    EXPECT_TRUE(ui().RzToolbarButtonOR->isHidden());
+    EXPECT_FALSE(ui().ShapeOR->isHidden());
+    EXPECT_TRUE(ui().RzToolbarButtonAND->isChecked());
+    EXPECT_EQ(ui().ShapeOR->toolTip(), "No OR's available when working with multiple Questions");
 
-    dialog->ListBoxRestrictedRules->setCurrentRow(2);
-    dialog->RzToolbarButtonDelete->click();
-    EXPECT_FALSE(dialog->RzToolbarButtonOR->isHidden());
-    EXPECT_TRUE(dialog->ShapeOR->isHidden());
-    EXPECT_TRUE(dialog->RzToolbarButtonAND->isChecked());
+    ui().ListBoxRestrictedRules->setCurrentRow(2);
+    ui().RzToolbarButtonDelete->click();
+    EXPECT_FALSE(ui().RzToolbarButtonOR->isHidden());
+    EXPECT_TRUE(ui().ShapeOR->isHidden());
+    EXPECT_TRUE(ui().RzToolbarButtonAND->isChecked());
 }
 
 TEST_F(AnalyseDialogTest, DeleteSelectsTheRuleThatTakesThePlace)
@@ -344,53 +350,53 @@ TEST_F(AnalyseDialogTest, DeleteSelectsTheRuleThatTakesThePlace)
     standard();
     for (const char* value : {"a", "b", "c"})
         addRule("Q2", "equals", value);
-    dialog->ListBoxRestrictedRules->setCurrentRow(-1);
-    dialog->RzToolbarButtonDelete->click();
+    ui().ListBoxRestrictedRules->setCurrentRow(-1);
+    ui().RzToolbarButtonDelete->click();
     expectParallelLists(3);
 
-    dialog->ListBoxRestrictedRules->setCurrentRow(0);
-    dialog->RzToolbarButtonDelete->click();
+    ui().ListBoxRestrictedRules->setCurrentRow(0);
+    ui().RzToolbarButtonDelete->click();
     EXPECT_EQ(dialog->ruleValues, (QStringList{"b", "c"}));
-    EXPECT_EQ(dialog->ListBoxRestrictedRules->currentRow(), 0);
-    dialog->ListBoxRestrictedRules->setCurrentRow(1);
-    dialog->RzToolbarButtonDelete->click();
+    EXPECT_EQ(ui().ListBoxRestrictedRules->currentRow(), 0);
+    ui().ListBoxRestrictedRules->setCurrentRow(1);
+    ui().RzToolbarButtonDelete->click();
     EXPECT_EQ(dialog->ruleValues, QStringList{"b"});
-    EXPECT_EQ(dialog->ListBoxRestrictedRules->currentRow(), 0);
-    dialog->RzToolbarButtonDelete->click();
+    EXPECT_EQ(ui().ListBoxRestrictedRules->currentRow(), 0);
+    ui().RzToolbarButtonDelete->click();
     expectParallelLists(0);
-    EXPECT_EQ(dialog->ListBoxRestrictedRules->currentRow(), -1);
+    EXPECT_EQ(ui().ListBoxRestrictedRules->currentRow(), -1);
 }
 
 TEST_F(AnalyseDialogTest, ClearAsksFirst)
 {
     standard();
-    dialog->RzToolbarButtonClear->click();
+    ui().RzToolbarButtonClear->click();
     EXPECT_TRUE(boxes.messages().empty());
     addRule("Q2", "equals", "a");
     addRule("Q1", "equals", "3");
     boxes.answerMessage(vl::No);
-    dialog->RzToolbarButtonClear->click();
+    ui().RzToolbarButtonClear->click();
     expectParallelLists(2);
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_EQ(boxes.messages()[0].caption, "Clear the Restricted Rules");
     EXPECT_EQ(boxes.messages()[0].text, "Do you really want to clear the Restricted Rules list?");
     EXPECT_EQ(boxes.messages()[0].defaultButton, vl::Yes);
     boxes.answerMessage(vl::Yes);
-    dialog->RzToolbarButtonClear->click();
+    ui().RzToolbarButtonClear->click();
     expectParallelLists(0);
-    EXPECT_FALSE(dialog->RzToolbarButtonOR->isHidden());
+    EXPECT_FALSE(ui().RzToolbarButtonOR->isHidden());
 }
 
 TEST_F(AnalyseDialogTest, GroupingButtonsChooseTheMethodAndItsPicture)
 {
     standard();
     QToolButton* const buttons[] = {
-        dialog->RzToolbarButtonGroupingSessionQuestionSum,   dialog->RzToolbarButtonGroupingSessionQuestion,
-        dialog->RzToolbarButtonGroupingQuestionSum,          dialog->RzToolbarButtonGroupingQuestionCount,
-        dialog->RzToolbarButtonGroupingSessionGroupingLevel, dialog->RzToolbarButtonGroupingGroupingLevel};
-    QLabel* const images[] = {dialog->imageGroupingSessionQuestionSum,   dialog->imageGroupingSessionQuestion,
-                              dialog->imageGroupingQuestionSum,          dialog->imageGroupingCount,
-                              dialog->imageGroupingSessionGroupingLevel, dialog->imageGroupingGroupingLevel};
+        ui().RzToolbarButtonGroupingSessionQuestionSum,   ui().RzToolbarButtonGroupingSessionQuestion,
+        ui().RzToolbarButtonGroupingQuestionSum,          ui().RzToolbarButtonGroupingQuestionCount,
+        ui().RzToolbarButtonGroupingSessionGroupingLevel, ui().RzToolbarButtonGroupingGroupingLevel};
+    QLabel* const images[] = {ui().imageGroupingSessionQuestionSum,   ui().imageGroupingSessionQuestion,
+                              ui().imageGroupingQuestionSum,          ui().imageGroupingCount,
+                              ui().imageGroupingSessionGroupingLevel, ui().imageGroupingGroupingLevel};
     for (int method : {4, 6, 2, 5, 3, 1}) {
         buttons[method - 1]->click();
         EXPECT_EQ(dialog->groupingMethod, method);
@@ -399,9 +405,8 @@ TEST_F(AnalyseDialogTest, GroupingButtonsChooseTheMethodAndItsPicture)
             EXPECT_EQ(images[i]->isHidden(), i != method - 1);
         }
     }
-    EXPECT_EQ(dialog->RzToolbarButtonGroupingQuestionCount->text(), "Count Answers [Summarized]");
-    EXPECT_EQ(dialog->RzToolbarButtonGroupingQuestionCount->toolTip(),
-              "Questions are counted, cross Session");
+    EXPECT_EQ(ui().RzToolbarButtonGroupingQuestionCount->text(), "Count Answers [Summarized]");
+    EXPECT_EQ(ui().RzToolbarButtonGroupingQuestionCount->toolTip(), "Questions are counted, cross Session");
 }
 
 TEST_F(AnalyseDialogTest, OrderRadioChoosesTheOrder)
@@ -435,25 +440,25 @@ TEST_P(DestinationTest, SetsTheOutputOptions)
     const DestinationStates& s = GetParam();
     standard();
     // Start from states that every destination changes.
-    dialog->CheckBoxOutputShowExtendedInformation->setChecked(true);
-    dialog->CheckBoxOutputSaveTemporary->setChecked(false);
-    dialog->CheckBoxOutputUseDefaultFont->setChecked(true);
-    dialog->ComboBoxBreak->setCurrentIndex(2);
-    dialog->ComboBoxOutputDestination->setCurrentIndex(s.destination);
-    Q_EMIT dialog->ComboBoxOutputDestination->activated(s.destination);
-    EXPECT_FALSE(dialog->CheckBoxOutputShowExtendedInformation->isChecked());
-    EXPECT_EQ(dialog->CheckBoxOutputShowExtendedInformation->isEnabled(), s.extendedEnabled);
-    EXPECT_TRUE(dialog->CheckBoxOutputSaveTemporary->isChecked());
-    EXPECT_EQ(dialog->CheckBoxOutputSaveTemporary->isEnabled(), s.temporaryEnabled);
-    EXPECT_EQ(dialog->CheckBoxStartApplication->isChecked(), s.startChecked);
-    EXPECT_EQ(dialog->CheckBoxStartApplication->isEnabled(), s.startEnabled);
-    EXPECT_FALSE(dialog->CheckBoxOutputUseDefaultFont->isChecked());
-    EXPECT_EQ(dialog->CheckBoxOutputUseDefaultFont->isEnabled(), s.fontEnabled);
-    EXPECT_EQ(dialog->ComboBoxBreak->isEnabled(), s.breakEnabled);
-    EXPECT_EQ(dialog->EditGroupingSeparator->isEnabled(), s.breakEnabled);
-    EXPECT_EQ(dialog->EditGroupingSeparator->palette().color(QPalette::Base),
+    ui().CheckBoxOutputShowExtendedInformation->setChecked(true);
+    ui().CheckBoxOutputSaveTemporary->setChecked(false);
+    ui().CheckBoxOutputUseDefaultFont->setChecked(true);
+    ui().ComboBoxBreak->setCurrentIndex(2);
+    ui().ComboBoxOutputDestination->setCurrentIndex(s.destination);
+    Q_EMIT ui().ComboBoxOutputDestination->activated(s.destination);
+    EXPECT_FALSE(ui().CheckBoxOutputShowExtendedInformation->isChecked());
+    EXPECT_EQ(ui().CheckBoxOutputShowExtendedInformation->isEnabled(), s.extendedEnabled);
+    EXPECT_TRUE(ui().CheckBoxOutputSaveTemporary->isChecked());
+    EXPECT_EQ(ui().CheckBoxOutputSaveTemporary->isEnabled(), s.temporaryEnabled);
+    EXPECT_EQ(ui().CheckBoxStartApplication->isChecked(), s.startChecked);
+    EXPECT_EQ(ui().CheckBoxStartApplication->isEnabled(), s.startEnabled);
+    EXPECT_FALSE(ui().CheckBoxOutputUseDefaultFont->isChecked());
+    EXPECT_EQ(ui().CheckBoxOutputUseDefaultFont->isEnabled(), s.fontEnabled);
+    EXPECT_EQ(ui().ComboBoxBreak->isEnabled(), s.breakEnabled);
+    EXPECT_EQ(ui().EditGroupingSeparator->isEnabled(), s.breakEnabled);
+    EXPECT_EQ(ui().EditGroupingSeparator->palette().color(QPalette::Base),
               s.breakEnabled ? QColor(0xff, 0xff, 0xff) : QColor(0x43, 0x4e, 0x54));
-    EXPECT_EQ(dialog->ComboBoxBreak->currentIndex(), s.breakEnabled ? 2 : 0);
+    EXPECT_EQ(ui().ComboBoxBreak->currentIndex(), s.breakEnabled ? 2 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Destinations, DestinationTest,
@@ -468,97 +473,97 @@ INSTANTIATE_TEST_SUITE_P(Destinations, DestinationTest,
 TEST_F(AnalyseDialogTest, ExtendedReportHasNoBreak)
 {
     standard();
-    dialog->ComboBoxBreak->setCurrentIndex(1);
-    dialog->CheckBoxOutputShowExtendedInformation->click();
-    EXPECT_EQ(dialog->ComboBoxBreak->currentIndex(), 0);
-    EXPECT_FALSE(dialog->ComboBoxBreak->isEnabled());
-    EXPECT_FALSE(dialog->EditGroupingSeparator->isEnabled());
+    ui().ComboBoxBreak->setCurrentIndex(1);
+    ui().CheckBoxOutputShowExtendedInformation->click();
+    EXPECT_EQ(ui().ComboBoxBreak->currentIndex(), 0);
+    EXPECT_FALSE(ui().ComboBoxBreak->isEnabled());
+    EXPECT_FALSE(ui().EditGroupingSeparator->isEnabled());
     // Any destination chosen again unchecks the box and gives the break back.
-    Q_EMIT dialog->ComboBoxOutputDestination->activated(0);
-    EXPECT_FALSE(dialog->CheckBoxOutputShowExtendedInformation->isChecked());
-    EXPECT_TRUE(dialog->ComboBoxBreak->isEnabled());
+    Q_EMIT ui().ComboBoxOutputDestination->activated(0);
+    EXPECT_FALSE(ui().CheckBoxOutputShowExtendedInformation->isChecked());
+    EXPECT_TRUE(ui().ComboBoxBreak->isEnabled());
     // On another destination the box leaves the break alone.
-    dialog->ComboBoxOutputDestination->setCurrentIndex(4);
-    Q_EMIT dialog->ComboBoxOutputDestination->activated(4);
-    dialog->ComboBoxBreak->setCurrentIndex(3);
-    dialog->CheckBoxOutputShowExtendedInformation->click();
-    EXPECT_EQ(dialog->ComboBoxBreak->currentIndex(), 3);
-    EXPECT_TRUE(dialog->ComboBoxBreak->isEnabled());
+    ui().ComboBoxOutputDestination->setCurrentIndex(4);
+    Q_EMIT ui().ComboBoxOutputDestination->activated(4);
+    ui().ComboBoxBreak->setCurrentIndex(3);
+    ui().CheckBoxOutputShowExtendedInformation->click();
+    EXPECT_EQ(ui().ComboBoxBreak->currentIndex(), 3);
+    EXPECT_TRUE(ui().ComboBoxBreak->isEnabled());
 }
 
 TEST_F(AnalyseDialogTest, SeparatorFollowsTheBreak)
 {
     standard();
-    dialog->ComboBoxBreak->setCurrentIndex(2);
-    Q_EMIT dialog->ComboBoxBreak->activated(2);
-    EXPECT_TRUE(dialog->EditGroupingSeparator->isEnabled());
-    dialog->ComboBoxBreak->setCurrentIndex(0);
-    Q_EMIT dialog->ComboBoxBreak->activated(0);
-    EXPECT_FALSE(dialog->EditGroupingSeparator->isEnabled());
-    EXPECT_EQ(dialog->EditGroupingSeparator->palette().color(QPalette::Base), QColor(0x43, 0x4e, 0x54));
+    ui().ComboBoxBreak->setCurrentIndex(2);
+    Q_EMIT ui().ComboBoxBreak->activated(2);
+    EXPECT_TRUE(ui().EditGroupingSeparator->isEnabled());
+    ui().ComboBoxBreak->setCurrentIndex(0);
+    Q_EMIT ui().ComboBoxBreak->activated(0);
+    EXPECT_FALSE(ui().EditGroupingSeparator->isEnabled());
+    EXPECT_EQ(ui().EditGroupingSeparator->palette().color(QPalette::Base), QColor(0x43, 0x4e, 0x54));
 }
 
 TEST_F(AnalyseDialogTest, RecaptureMemoSumsUpTheSettings)
 {
     standard();
-    dialog->PageControlAnalyse->setCurrentIndex(TformVLanalyse::OutputPage);
-    EXPECT_EQ(dialog->MemoRecapture->toPlainText(),
+    ui().PageControlAnalyse->setCurrentIndex(TformVLanalyse::OutputPage);
+    EXPECT_EQ(ui().MemoRecapture->toPlainText(),
               "[Sessions]\n- A\n- B\n\n"
               "[Questions]\n- Q1\n- Q2\n- Q3\n\n"
               "[Restrictions]\n- Do NOT include Blanks\n\n"
               "[Grouping Level]\n- 'Grouping Level' is greater than or equals '0'\n\n"
               "[Grouping]\n- Group by Session and then by Question [Summarized]\n\n"
               "[Order]\n- No further sorting after grouping\n");
-    EXPECT_EQ(dialog->ComboBoxBreak->currentIndex(), 1);
-    EXPECT_TRUE(dialog->EditGroupingSeparator->isEnabled());
+    EXPECT_EQ(ui().ComboBoxBreak->currentIndex(), 1);
+    EXPECT_TRUE(ui().EditGroupingSeparator->isEnabled());
 
-    dialog->PageControlAnalyse->setCurrentIndex(TformVLanalyse::RestrictionsPage);
-    dialog->CheckListBoxSessions->item(0)->setCheckState(Qt::Unchecked);
+    ui().PageControlAnalyse->setCurrentIndex(TformVLanalyse::RestrictionsPage);
+    ui().CheckListBoxSessions->item(0)->setCheckState(Qt::Unchecked);
     addRule("Q2", "equals", "x");
-    dialog->CheckBoxIncludeBlanks->setChecked(true);
-    dialog->RzToolbarButtonGroupingQuestionCount->click();
+    ui().CheckBoxIncludeBlanks->setChecked(true);
+    ui().RzToolbarButtonGroupingQuestionCount->click();
     dialog->findChild<QRadioButton*>("RadioGroupOrderItem7")->click();
-    dialog->PageControlAnalyse->setCurrentIndex(TformVLanalyse::OutputPage);
-    EXPECT_EQ(dialog->MemoRecapture->toPlainText(),
+    ui().PageControlAnalyse->setCurrentIndex(TformVLanalyse::OutputPage);
+    EXPECT_EQ(ui().MemoRecapture->toPlainText(),
               "[Sessions]\n- B\n\n"
               "[Questions]\n- Q1\n- Q2\n- Q3\n\n"
               "[Restrictions]\n- [Q2] equals \"x\"\n- DO include Blanks\n\n"
               "[Grouping Level]\n- 'Grouping Level' is greater than or equals '0'\n\n"
               "[Grouping]\n- Group by Counting Answers [Summarized]\n\n"
               "[Order]\n- Grouping Level >>> Question ID\n");
-    EXPECT_EQ(dialog->ComboBoxBreak->currentIndex(), 0);
-    EXPECT_FALSE(dialog->EditGroupingSeparator->isEnabled());
+    EXPECT_EQ(ui().ComboBoxBreak->currentIndex(), 0);
+    EXPECT_FALSE(ui().EditGroupingSeparator->isEnabled());
 
-    dialog->PageControlAnalyse->setCurrentIndex(TformVLanalyse::GroupingPage);
-    dialog->RzToolbarButtonGroupingGroupingLevel->click();
-    dialog->PageControlAnalyse->setCurrentIndex(TformVLanalyse::OutputPage);
-    EXPECT_EQ(dialog->ComboBoxBreak->currentIndex(), 2);
-    EXPECT_TRUE(dialog->EditGroupingSeparator->isEnabled());
+    ui().PageControlAnalyse->setCurrentIndex(TformVLanalyse::GroupingPage);
+    ui().RzToolbarButtonGroupingGroupingLevel->click();
+    ui().PageControlAnalyse->setCurrentIndex(TformVLanalyse::OutputPage);
+    EXPECT_EQ(ui().ComboBoxBreak->currentIndex(), 2);
+    EXPECT_TRUE(ui().EditGroupingSeparator->isEnabled());
 }
 
 TEST_F(AnalyseDialogTest, RecaptureKeepsTheBreakWhileTheBreakIsDisabled)
 {
     standard();
-    dialog->ComboBoxOutputDestination->setCurrentIndex(2);
-    Q_EMIT dialog->ComboBoxOutputDestination->activated(2);
-    dialog->RzToolbarButtonGroupingGroupingLevel->click();
-    dialog->PageControlAnalyse->setCurrentIndex(TformVLanalyse::OutputPage);
-    EXPECT_EQ(dialog->ComboBoxBreak->currentIndex(), 0);
+    ui().ComboBoxOutputDestination->setCurrentIndex(2);
+    Q_EMIT ui().ComboBoxOutputDestination->activated(2);
+    ui().RzToolbarButtonGroupingGroupingLevel->click();
+    ui().PageControlAnalyse->setCurrentIndex(TformVLanalyse::OutputPage);
+    EXPECT_EQ(ui().ComboBoxBreak->currentIndex(), 0);
 }
 
 TEST_F(AnalyseDialogTest, RequestMirrorsTheControls)
 {
     standard();
-    dialog->CheckListBoxSessions->item(1)->setCheckState(Qt::Unchecked);
-    dialog->CheckListBoxQuestions->item(0)->setCheckState(Qt::Unchecked);
+    ui().CheckListBoxSessions->item(1)->setCheckState(Qt::Unchecked);
+    ui().CheckListBoxQuestions->item(0)->setCheckState(Qt::Unchecked);
     addRule("Q2", "does not equal", "Rome");
-    dialog->CheckBoxIncludeBlanks->setChecked(true);
-    dialog->CheckBoxTieConditions->setChecked(true);
-    dialog->ComboBoxGroupingLevel->setCurrentIndex(0);
-    dialog->RzNumericEditGroupingLevel->setText("1,234");
-    dialog->RzToolbarButtonGroupingQuestionSum->click();
-    dialog->ComboBoxBreak->setCurrentIndex(3);
-    dialog->EditGroupingSeparator->setText("==");
+    ui().CheckBoxIncludeBlanks->setChecked(true);
+    ui().CheckBoxTieConditions->setChecked(true);
+    ui().ComboBoxGroupingLevel->setCurrentIndex(0);
+    ui().RzNumericEditGroupingLevel->setText("1,234");
+    ui().RzToolbarButtonGroupingQuestionSum->click();
+    ui().ComboBoxBreak->setCurrentIndex(3);
+    ui().EditGroupingSeparator->setText("==");
     const TVLAnalyseRequest r = dialog->AnalyseRequest();
     EXPECT_EQ(r.sessionsChecked, (std::vector<bool>{true, false}));
     EXPECT_EQ(r.questionsChecked, (std::vector<bool>{false, true, true}));
@@ -582,8 +587,8 @@ TEST_F(AnalyseDialogTest, RequestMirrorsTheControls)
 TEST_F(AnalyseDialogTest, ExecuteWithNothingCheckedReportsNoData)
 {
     standard();
-    dialog->RzToolbarButtonSessionsSelectNone->click();
-    dialog->RzBitBtnExecute->click();
+    ui().RzToolbarButtonSessionsSelectNone->click();
+    ui().RzBitBtnExecute->click();
     EXPECT_EQ(messageTexts(), QStringList{"Sorry, the dataset you chose does not yield any information"});
     EXPECT_EQ(boxes.messages()[0].caption, "Velora Information");
 }
@@ -591,7 +596,7 @@ TEST_F(AnalyseDialogTest, ExecuteWithNothingCheckedReportsNoData)
 TEST_F(AnalyseDialogTest, ExecuteRunsQuietlyWhenThereIsData)
 {
     standard();
-    dialog->RzBitBtnExecute->click();
+    ui().RzBitBtnExecute->click();
     EXPECT_TRUE(boxes.messages().empty());
     EXPECT_EQ(boxes.previewedReports(), 1); // the normal report, the first destination
 }
@@ -609,14 +614,14 @@ TEST_F(AnalyseDialogTest, ExecuteNamesSessionsWhoseAnswersCannotBeRead)
     c.withTable = false;
     disk.session(c);
     open();
-    dialog->RzBitBtnExecute->click();
+    ui().RzBitBtnExecute->click();
     EXPECT_EQ(messageTexts(),
               QStringList{"The answers of these Sessions could not be read, so the result leaves "
                           "them out:\n- B\n- C"});
     // When nothing at all could be read, both are said.
     boxes.clearRecord();
-    dialog->CheckListBoxSessions->item(0)->setCheckState(Qt::Unchecked);
-    dialog->RzBitBtnExecute->click();
+    ui().CheckListBoxSessions->item(0)->setCheckState(Qt::Unchecked);
+    ui().RzBitBtnExecute->click();
     ASSERT_EQ(boxes.messages().size(), 2u);
     EXPECT_EQ(boxes.messages()[1].text, "Sorry, the dataset you chose does not yield any information");
 }
@@ -624,31 +629,31 @@ TEST_F(AnalyseDialogTest, ExecuteNamesSessionsWhoseAnswersCannotBeRead)
 TEST_F(AnalyseDialogTest, GraphicRefusesOrdersAndUnsummarisedMethods)
 {
     standard();
-    dialog->ComboBoxOutputDestination->setCurrentIndex(2);
-    Q_EMIT dialog->ComboBoxOutputDestination->activated(2);
+    ui().ComboBoxOutputDestination->setCurrentIndex(2);
+    Q_EMIT ui().ComboBoxOutputDestination->activated(2);
     dialog->findChild<QRadioButton*>("RadioGroupOrderItem3")->click();
-    dialog->RzBitBtnExecute->click();
+    ui().RzBitBtnExecute->click();
     EXPECT_EQ(messageTexts(), QStringList{"You cannot define any specific order in a graphic."});
-    EXPECT_EQ(dialog->PageControlAnalyse->currentIndex(), TformVLanalyse::OrderPage);
+    EXPECT_EQ(ui().PageControlAnalyse->currentIndex(), TformVLanalyse::OrderPage);
     // The order the user must change has the focus.
     ASSERT_NE(dialog->focusWidget(), nullptr);
-    EXPECT_TRUE(dialog->RadioGroupOrder->isAncestorOf(dialog->focusWidget()));
+    EXPECT_TRUE(ui().RadioGroupOrder->isAncestorOf(dialog->focusWidget()));
 
     boxes.clearRecord();
-    dialog->RzToolbarButtonGroupingSessionGroupingLevel->click();
-    dialog->RzBitBtnExecute->click();
+    ui().RzToolbarButtonGroupingSessionGroupingLevel->click();
+    ui().RzBitBtnExecute->click();
     EXPECT_EQ(messageTexts(), QStringList{"You can only use summarized grouping methods in a graphic."});
-    EXPECT_EQ(dialog->PageControlAnalyse->currentIndex(), TformVLanalyse::GroupingPage);
+    EXPECT_EQ(ui().PageControlAnalyse->currentIndex(), TformVLanalyse::GroupingPage);
 
     boxes.clearRecord();
-    dialog->RzToolbarButtonGroupingSessionQuestionSum->click();
+    ui().RzToolbarButtonGroupingSessionQuestionSum->click();
     dialog->findChild<QRadioButton*>("RadioGroupOrderItem0")->click();
     int charts = 0;
     const vl::ScopedModalRunner runner([&](QDialog&) {
         ++charts;
         return int(QDialog::Rejected);
     });
-    dialog->RzBitBtnExecute->click();
+    ui().RzBitBtnExecute->click();
     EXPECT_TRUE(boxes.messages().empty());
     EXPECT_EQ(charts, 1);
 }
@@ -662,14 +667,14 @@ TEST_F(AnalyseDialogTest, CloseAsksAndLeavesTheTemporaryFilesForTheEndOfTheRun)
     dialog->temporaryOutputFiles << file << tmp.filePath("vl$2.csv");
     dialog->show();
     boxes.answerMessage(vl::No);
-    dialog->RzBitBtnClose->click();
+    ui().RzBitBtnClose->click();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(QFile::exists(file));
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_EQ(boxes.messages()[0].caption, "Quit the Analyse");
     EXPECT_EQ(boxes.messages()[0].text, "Do you really want to quit the Analyse box?");
     boxes.answerMessage(vl::Yes);
-    dialog->RzBitBtnClose->click();
+    ui().RzBitBtnClose->click();
     EXPECT_FALSE(dialog->isVisible());
     // A viewer started on the file may open it late: it goes when Velora ends.
     EXPECT_TRUE(QFile::exists(file));

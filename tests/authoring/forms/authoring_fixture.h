@@ -21,11 +21,16 @@
 #include "platform/system/scripteddialogs.h"
 #include "tests/authoring/question_sample.h"
 #include "tests/frame/support/formfixture.h"
+#include "tests/frame/support/testcontext.h"
 
 class AuthoringFixture : public vltest::FormFixture
 {
 protected:
     AuthoringFixture() : vltest::FormFixture(vltest::ModalScript::LeftOpen::Hide) {}
+
+    // What the program's wiring hands the authoring forms: the test frame, the data module, the
+    // settings and the questionnaire object.
+    TVeloraContext context = vltest::programContext(frame, data);
 
     void SetUp() override
     {
@@ -35,7 +40,7 @@ protected:
         QDir().mkpath(globalSettings.folderAnswerFiles);
         QDir().mkpath(globalSettings.folderQuestions);
         QuestionSortState() = TQuestionSortState();
-        RegisterQuestionEditorHooks(data);
+        RegisterQuestionEditorHooks(context);
     }
 
     QString answers(const QString& name) const
@@ -57,8 +62,8 @@ protected:
         QList<TQuestionEntry> entries;
         for (int i = 0; i < questions; ++i)
             entries.append({QStringLiteral("Q%1").arg(i, 2, 10, QLatin1Char('0')),
-                            QStringLiteral("Question number %1").arg(i), QStringLiteral("Description %1").arg(i),
-                            QStringLiteral("N"), QString()});
+                            QStringLiteral("Question number %1").arg(i),
+                            QStringLiteral("Description %1").arg(i), QStringLiteral("N"), QString()});
         vltest::writeQuestionFile(data, path, entries);
     }
 

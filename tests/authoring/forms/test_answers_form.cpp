@@ -23,7 +23,7 @@ protected:
 
 TEST_F(AnswerEditor, StartsClosedWithItsComponents)
 {
-    TformMaintainAnswerFiles form(nullptr);
+    TformMaintainAnswerFiles form(globalSettings, nullptr);
     form.show();
     EXPECT_EQ(form.windowTitle(), "Maintain Answer Files");
     EXPECT_EQ(form.statusText(), " No Answer File currently opened");
@@ -42,7 +42,7 @@ TEST_F(AnswerEditor, NewThenSaveWritesTheTextAsTypedWithCrLf)
 {
     const QString path = answers("colours.txt");
     boxes.answerFiles(QStringList{path});
-    TformMaintainAnswerFiles form(nullptr);
+    TformMaintainAnswerFiles form(globalSettings, nullptr);
     form.show();
     button(form, "raizeToolButtonNew")->click();
     ASSERT_EQ(boxes.shown().size(), 1u);
@@ -76,7 +76,7 @@ TEST_F(AnswerEditor, LeavingAnOpenedFileAsksOnlyWhenTheFileWasNotEmpty)
     {
         boxes.answerFiles(QStringList{full});
         boxes.answerMessage(vl::No);
-        TformMaintainAnswerFiles form(nullptr);
+        TformMaintainAnswerFiles form(globalSettings, nullptr);
         form.show();
         button(form, "raizeToolButtonOpen")->click();
         EXPECT_EQ(memo(form)->toPlainText(), "Yes\nNo\n");
@@ -90,7 +90,7 @@ TEST_F(AnswerEditor, LeavingAnOpenedFileAsksOnlyWhenTheFileWasNotEmpty)
     boxes.clearRecord();
     {
         boxes.answerFiles(QStringList{empty});
-        TformMaintainAnswerFiles form(nullptr);
+        TformMaintainAnswerFiles form(globalSettings, nullptr);
         form.show();
         button(form, "raizeToolButtonOpen")->click();
         EXPECT_TRUE(form.fileOpen);
@@ -106,7 +106,7 @@ TEST_F(AnswerEditor, LeaveQuestionCancelKeepsYesSavesNoDiscards)
     const QString path = answers("a.txt");
     ASSERT_TRUE(vltest::writeFile(path, "old"));
     boxes.answerFiles(QStringList{path});
-    TformMaintainAnswerFiles form(nullptr);
+    TformMaintainAnswerFiles form(globalSettings, nullptr);
     form.show();
     button(form, "raizeToolButtonOpen")->click();
     memo(form)->setPlainText("new\n");
@@ -124,7 +124,7 @@ TEST_F(AnswerEditor, LeaveQuestionCancelKeepsYesSavesNoDiscards)
 
     boxes.answerFiles(QStringList{path});
     boxes.answerMessage(vl::No);
-    TformMaintainAnswerFiles again(nullptr);
+    TformMaintainAnswerFiles again(globalSettings, nullptr);
     again.show();
     button(again, "raizeToolButtonOpen")->click();
     memo(again)->setPlainText("dropped");
@@ -139,7 +139,7 @@ TEST_F(AnswerEditor, NewWhileAFileIsOpenWritesThatFileWithoutAsking)
     const QString second = answers("second.txt");
     boxes.answerFiles(QStringList{first});
     boxes.answerFiles(QStringList{second});
-    TformMaintainAnswerFiles form(nullptr);
+    TformMaintainAnswerFiles form(globalSettings, nullptr);
     form.show();
     button(form, "raizeToolButtonNew")->click();
     memo(form)->insertPlainText("one");
@@ -154,7 +154,7 @@ TEST_F(AnswerEditor, FailedSaveKeepsTheTextAndTheOpenFile)
 {
     const QString path = tmp.filePath("gone/folder/a.txt");
     boxes.answerFiles(QStringList{path});
-    TformMaintainAnswerFiles form(nullptr);
+    TformMaintainAnswerFiles form(globalSettings, nullptr);
     form.show();
     button(form, "raizeToolButtonNew")->click();
     memo(form)->insertPlainText("precious");
@@ -177,7 +177,7 @@ TEST_F(AnswerEditor, NewAfterAFailedSaveStaysOnTheUnsavedFile)
     const QString unwritable = tmp.filePath("gone/a.txt");
     boxes.answerFiles(QStringList{unwritable});
     boxes.answerFiles(QStringList{answers("b.txt")});
-    TformMaintainAnswerFiles form(nullptr);
+    TformMaintainAnswerFiles form(globalSettings, nullptr);
     form.show();
     button(form, "raizeToolButtonNew")->click();
     memo(form)->insertPlainText("unsaved");
@@ -192,7 +192,7 @@ TEST_F(AnswerEditor, FailedSaveOnLeavingKeepsTheDialogOpen)
 {
     boxes.answerFiles(QStringList{tmp.filePath("gone/a.txt")});
     boxes.answerMessage(vl::Yes);
-    TformMaintainAnswerFiles form(nullptr);
+    TformMaintainAnswerFiles form(globalSettings, nullptr);
     form.show();
     button(form, "raizeToolButtonNew")->click();
     memo(form)->insertPlainText("text");
@@ -205,7 +205,7 @@ TEST_F(AnswerEditor, FailedSaveOnLeavingKeepsTheDialogOpen)
 
 TEST_F(AnswerEditor, SaveAndDiscardWithoutAFileInform)
 {
-    TformMaintainAnswerFiles form(nullptr);
+    TformMaintainAnswerFiles form(globalSettings, nullptr);
     form.show();
     button(form, "raizeToolButtonSave")->click();
     button(form, "raizeToolButtonDiscard")->click();
@@ -217,7 +217,7 @@ TEST_F(AnswerEditor, SaveAndDiscardWithoutAFileInform)
 TEST_F(AnswerEditor, UnreadableFileIsRefusedAndTheEditorStaysClosed)
 {
     boxes.answerFiles(QStringList{tmp.path()}); // a folder
-    TformMaintainAnswerFiles form(nullptr);
+    TformMaintainAnswerFiles form(globalSettings, nullptr);
     form.show();
     button(form, "raizeToolButtonOpen")->click();
     EXPECT_EQ(messageTexts(), QStringList{"The Answer File cannot be opened!"});
@@ -229,7 +229,7 @@ TEST_F(AnswerEditor, PathLongerThanTheNameBufferIsRefusedNotCut)
 {
     const QString longPath = answers(QString(140, QLatin1Char('x')) + ".txt");
     boxes.answerFiles(QStringList{longPath});
-    TformMaintainAnswerFiles form(nullptr);
+    TformMaintainAnswerFiles form(globalSettings, nullptr);
     form.show();
     button(form, "raizeToolButtonNew")->click();
     ASSERT_EQ(boxes.messages().size(), 1u);
@@ -241,7 +241,7 @@ TEST_F(AnswerEditor, PathLongerThanTheNameBufferIsRefusedNotCut)
 TEST_F(AnswerEditor, PresetEditorOfAMissingFileStartsEmptyAndCreatesItOnSave)
 {
     const QString path = answers("new.txt");
-    TformMaintainAnswerFiles form(nullptr, path);
+    TformMaintainAnswerFiles form(globalSettings, nullptr, path);
     EXPECT_TRUE(form.presetFile);
     form.show();
     EXPECT_TRUE(form.fileOpen);
@@ -261,7 +261,7 @@ TEST_F(AnswerEditor, PresetEditorClosedByTheWindowDropsChangesWithoutAsking)
 {
     const QString path = answers("kept.txt");
     ASSERT_TRUE(vltest::writeFile(path, "Yes\r\nNo"));
-    TformMaintainAnswerFiles form(nullptr, path);
+    TformMaintainAnswerFiles form(globalSettings, nullptr, path);
     form.show();
     EXPECT_EQ(memo(form)->toPlainText(), "Yes\nNo");
     memo(form)->insertPlainText("changed");
@@ -270,7 +270,7 @@ TEST_F(AnswerEditor, PresetEditorClosedByTheWindowDropsChangesWithoutAsking)
     EXPECT_TRUE(boxes.messages().empty());
     EXPECT_EQ(vltest::readFile(path), "Yes\r\nNo");
 
-    TformMaintainAnswerFiles missing(nullptr, answers("never.txt"));
+    TformMaintainAnswerFiles missing(globalSettings, nullptr, answers("never.txt"));
     missing.show();
     missing.close();
     EXPECT_FALSE(QFile::exists(answers("never.txt")));
@@ -279,7 +279,7 @@ TEST_F(AnswerEditor, PresetEditorClosedByTheWindowDropsChangesWithoutAsking)
 TEST_F(AnswerEditor, WordWrapFollowsTheCheckBox)
 {
     boxes.answerFiles(QStringList{answers("w.txt")});
-    TformMaintainAnswerFiles form(nullptr);
+    TformMaintainAnswerFiles form(globalSettings, nullptr);
     form.show();
     button(form, "raizeToolButtonNew")->click();
     auto* wrap = form.findChild<QCheckBox*>("checkboxWordWrap");
@@ -299,7 +299,7 @@ TEST_F(AnswerEditor, PrintShowsTheLinesWithTitleFileNameAndChosenFont)
     font.family = "Courier";
     font.pointSize = 14;
     boxes.answerFont(font);
-    TformMaintainAnswerFiles form(nullptr);
+    TformMaintainAnswerFiles form(globalSettings, nullptr);
     form.show();
     button(form, "raizeToolButtonOpen")->click();
     button(form, "raizeToolButtonFont")->click();
@@ -323,7 +323,7 @@ TEST_F(AnswerEditor, PrintTitlePromptCancelPrintsNothing)
     globalSettings.promptReportTitle = true;
     boxes.answerFiles(QStringList{answers("t.txt")});
     boxes.answerInput(std::nullopt);
-    TformMaintainAnswerFiles form(nullptr);
+    TformMaintainAnswerFiles form(globalSettings, nullptr);
     form.show();
     button(form, "raizeToolButtonNew")->click();
     button(form, "raizeToolButtonPrint")->click();

@@ -73,22 +73,22 @@ TEST_F(QuestionEditor, NewRecordGetsTypeCAndTheAddCaptionWithoutCountingAsAChang
 TEST_F(QuestionEditor, ChecksFocusTheFieldAtFaultInOrder)
 {
     insertQuestion();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     editor.activateWindow();
     editor.buttonOKClick();
     EXPECT_EQ(messageTexts(), QStringList{"Please supply a value for the \"Question ID\" field"});
     EXPECT_EQ(boxes.messages()[0].icon, vl::MessageIcon::Critical);
-    EXPECT_EQ(editor.focusWidget(), editor.dbeditQuestionID);
+    EXPECT_EQ(editor.focusWidget(), editor.findChild<QLineEdit*>("dbeditQuestionID"));
 
     data.cdsTableQuestionsQuestionIndicator->setAsString("Q5");
     editor.buttonOKClick();
     EXPECT_EQ(messageTexts().last(), "Please supply a value for the \"Question\" field");
-    EXPECT_EQ(editor.focusWidget(), editor.dbmemoQuestion);
+    EXPECT_EQ(editor.focusWidget(), editor.findChild<QPlainTextEdit*>("dbmemoQuestion"));
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(table().state(), vl::ClientDataSet::State::Insert);
 
-    editor.dbmemoQuestion->insertPlainText("Fifth?");
+    editor.findChild<QPlainTextEdit*>("dbmemoQuestion")->insertPlainText("Fifth?");
     editor.buttonOKClick();
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(table().recordCount(), 3);
@@ -98,18 +98,18 @@ TEST_F(QuestionEditor, ChecksFocusTheFieldAtFaultInOrder)
 TEST_F(QuestionEditor, LeavingTheIdentifierFillsAnEmptyQuestionText)
 {
     insertQuestion();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
-    typeInto(editor.dbeditQuestionID, "Q9");
-    leave(editor.dbeditQuestionID);
+    typeInto(editor.findChild<QLineEdit*>("dbeditQuestionID"), "Q9");
+    leave(editor.findChild<QLineEdit*>("dbeditQuestionID"));
     EXPECT_EQ(data.cdsTableQuestionsQuestion->asString(), "Q9");
-    EXPECT_EQ(editor.dbmemoQuestion->toPlainText(), "Q9");
+    EXPECT_EQ(editor.findChild<QPlainTextEdit*>("dbmemoQuestion")->toPlainText(), "Q9");
     // Typing on continues the filled-in text.
-    editor.dbmemoQuestion->insertPlainText(" - how old?");
+    editor.findChild<QPlainTextEdit*>("dbmemoQuestion")->insertPlainText(" - how old?");
     EXPECT_EQ(data.cdsTableQuestionsQuestion->asString(), "Q9 - how old?");
     // A text already there stays.
-    typeInto(editor.dbeditQuestionID, "X");
-    leave(editor.dbeditQuestionID);
+    typeInto(editor.findChild<QLineEdit*>("dbeditQuestionID"), "X");
+    leave(editor.findChild<QLineEdit*>("dbeditQuestionID"));
     EXPECT_EQ(data.cdsTableQuestionsQuestion->asString(), "Q9 - how old?");
     editor.buttonOKClick();
     EXPECT_FALSE(editor.isVisible());
@@ -118,18 +118,18 @@ TEST_F(QuestionEditor, LeavingTheIdentifierFillsAnEmptyQuestionText)
 TEST_F(QuestionEditor, DuplicateIdentifierIsRefusedAndTheEditorStaysOpen)
 {
     insertQuestion();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
-    typeInto(editor.dbeditQuestionID, "Q01");
-    editor.dbmemoQuestion->insertPlainText("Again?");
+    typeInto(editor.findChild<QLineEdit*>("dbeditQuestionID"), "Q01");
+    editor.findChild<QPlainTextEdit*>("dbmemoQuestion")->insertPlainText("Again?");
     editor.buttonOKClick();
     EXPECT_TRUE(editor.isVisible());
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_TRUE(boxes.messages()[0].text.startsWith("The current Question cannot be posted"));
     EXPECT_EQ(table().state(), vl::ClientDataSet::State::Insert);
     EXPECT_EQ(table().recordCount(), 2);
-    editor.dbeditQuestionID->clear();
-    typeInto(editor.dbeditQuestionID, "Q02");
+    editor.findChild<QLineEdit*>("dbeditQuestionID")->clear();
+    typeInto(editor.findChild<QLineEdit*>("dbeditQuestionID"), "Q02");
     editor.buttonOKClick();
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(table().recordCount(), 3);
@@ -139,10 +139,10 @@ TEST_F(QuestionEditor, CloseQueryAsksOnlyAfterChanges)
 {
     table().first();
     table().edit();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     EXPECT_EQ(editor.windowTitle(), "Edit Question \"Q00\"");
-    editor.dbmemoQuestionDescription->insertPlainText(" more");
+    editor.findChild<QPlainTextEdit*>("dbmemoQuestionDescription")->insertPlainText(" more");
     ASSERT_TRUE(data.questionDirty);
 
     boxes.answerMessage(vl::Cancel);
@@ -159,7 +159,7 @@ TEST_F(QuestionEditor, CloseQueryAsksOnlyAfterChanges)
     EXPECT_FALSE(data.questionDirty);
 
     table().edit();
-    TformEditQuestions unchanged;
+    TformEditQuestions unchanged(context);
     unchanged.show();
     unchanged.close();
     EXPECT_FALSE(unchanged.isVisible());
@@ -169,15 +169,15 @@ TEST_F(QuestionEditor, CloseQueryAsksOnlyAfterChanges)
 TEST_F(QuestionEditor, YesOnLeavingValidatesAndPosts)
 {
     insertQuestion();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
-    typeInto(editor.dbeditQuestionID, "Q7");
+    typeInto(editor.findChild<QLineEdit*>("dbeditQuestionID"), "Q7");
     boxes.answerMessage(vl::Yes);
     editor.close();
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(messageTexts().last(), "Please supply a value for the \"Question\" field");
 
-    editor.dbmemoQuestion->insertPlainText("Seven?");
+    editor.findChild<QPlainTextEdit*>("dbmemoQuestion")->insertPlainText("Seven?");
     boxes.answerMessage(vl::Yes);
     editor.close();
     EXPECT_FALSE(editor.isVisible());
@@ -187,10 +187,10 @@ TEST_F(QuestionEditor, YesOnLeavingValidatesAndPosts)
 TEST_F(QuestionEditor, LineBreaksTypedInTheQuestionMemoAreStoredAsBlanks)
 {
     insertQuestion();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
-    typeInto(editor.dbeditQuestionID, "Q8");
-    editor.dbmemoQuestion->insertPlainText("How old\nare\nyou?");
+    typeInto(editor.findChild<QLineEdit*>("dbeditQuestionID"), "Q8");
+    editor.findChild<QPlainTextEdit*>("dbmemoQuestion")->insertPlainText("How old\nare\nyou?");
     editor.buttonOKClick();
     ASSERT_EQ(table().state(), vl::ClientDataSet::State::Browse);
     ASSERT_TRUE(table().findKey({QStringLiteral("Q8")}));
@@ -200,13 +200,13 @@ TEST_F(QuestionEditor, LineBreaksTypedInTheQuestionMemoAreStoredAsBlanks)
 TEST_F(QuestionEditor, TypedLineBreakCountsAsOneCharacterAgainstTheWidth)
 {
     insertQuestion();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
-    typeInto(editor.dbeditQuestionID, "Q7");
+    typeInto(editor.findChild<QLineEdit*>("dbeditQuestionID"), "Q7");
     const QString typed = QString(150, 'A') + "\n" + QString(49, 'B');
-    editor.dbmemoQuestion->insertPlainText(typed);
-    editor.dbmemoQuestionDescription->insertPlainText(QString(199, 'D') + "\n");
-    EXPECT_EQ(editor.dbmemoQuestion->toPlainText(), typed);
+    editor.findChild<QPlainTextEdit*>("dbmemoQuestion")->insertPlainText(typed);
+    editor.findChild<QPlainTextEdit*>("dbmemoQuestionDescription")->insertPlainText(QString(199, 'D') + "\n");
+    EXPECT_EQ(editor.findChild<QPlainTextEdit*>("dbmemoQuestion")->toPlainText(), typed);
     editor.buttonOKClick();
     ASSERT_TRUE(table().findKey({QStringLiteral("Q7")}));
     EXPECT_EQ(data.cdsTableQuestionsQuestion->asString(), QString(150, 'A') + " " + QString(49, 'B'));
@@ -217,10 +217,11 @@ TEST_F(QuestionEditor, TypedLineBreakCountsAsOneCharacterAgainstTheWidth)
 TEST_F(QuestionEditor, TabInTheMemosMovesOnInsteadOfTypingATab)
 {
     insertQuestion();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     editor.activateWindow();
-    for (QPlainTextEdit* memo : {editor.dbmemoQuestion, editor.dbmemoQuestionDescription}) {
+    for (QPlainTextEdit* memo : {editor.findChild<QPlainTextEdit*>("dbmemoQuestion"),
+                                 editor.findChild<QPlainTextEdit*>("dbmemoQuestionDescription")}) {
         memo->setFocus();
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
         QApplication::sendEvent(memo, &tab);
@@ -233,10 +234,10 @@ TEST_F(QuestionEditor, QuestionTypeRadioStoresItsCode)
 {
     table().first();
     table().edit();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
-    EXPECT_TRUE(editor.radioNumeric->isChecked());
-    editor.radioDate->click();
+    EXPECT_TRUE(editor.findChild<QRadioButton*>("dbradiogroupQuestionTypeN")->isChecked());
+    editor.findChild<QRadioButton*>("dbradiogroupQuestionTypeD")->click();
     EXPECT_EQ(data.cdsTableQuestionsQuestionType->asString(), "D");
     EXPECT_TRUE(data.questionDirty);
     editor.buttonOKClick();
@@ -246,9 +247,9 @@ TEST_F(QuestionEditor, QuestionTypeRadioStoresItsCode)
 TEST_F(QuestionEditor, NewAnswerFileProposesTheSlugAndStoresOnlyASavedFile)
 {
     insertQuestion();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
-    typeInto(editor.dbeditQuestionID, "Age, Group");
+    typeInto(editor.findChild<QLineEdit*>("dbeditQuestionID"), "Age, Group");
     const QString folder = globalSettings.folderAnswerFiles;
 
     // Left with the window's close button: nothing is created or stored.
@@ -259,7 +260,7 @@ TEST_F(QuestionEditor, NewAnswerFileProposesTheSlugAndStoresOnlyASavedFile)
                   globalSettings.folderAnswerFiles + "/age-group.txt");
         dialog.close();
     });
-    editor.speedbuttonNewAnswerFile->click();
+    editor.findChild<QToolButton*>("speedbuttonNewAnswerFile")->click();
     ASSERT_GE(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].caption, "Please supply a filename");
     EXPECT_EQ(boxes.shown()[0].text, "Answer File:");
@@ -274,24 +275,24 @@ TEST_F(QuestionEditor, NewAnswerFileProposesTheSlugAndStoresOnlyASavedFile)
     boxes.answerMessage(vl::Yes); // create the folder
     modalSteps.push_back([](QDialog& dialog) {
         auto& answers = static_cast<TformMaintainAnswerFiles&>(dialog);
-        answers.memoAnswerFile->insertPlainText("0-17\n18-64\n65+");
+        answers.findChild<QPlainTextEdit*>("memoAnswerFile")->insertPlainText("0-17\n18-64\n65+");
         answers.findChild<QToolButton*>("raizeToolButtonSave")->click();
     });
-    editor.speedbuttonNewAnswerFile->click();
+    editor.findChild<QToolButton*>("speedbuttonNewAnswerFile")->click();
     const QString path = folder + "/sub/age-group.txt";
     EXPECT_EQ(vltest::readFile(path), "0-17\r\n18-64\r\n65+");
     EXPECT_EQ(data.cdsTableQuestionsAnswerFile->asString(), path);
-    EXPECT_EQ(editor.dbeditAnswerFile->text(), path);
+    EXPECT_EQ(editor.findChild<QLineEdit*>("dbeditAnswerFile")->text(), path);
     EXPECT_EQ(messageTexts(), QStringList{"The specified directory does not exist. Create it?"});
 }
 
 TEST_F(QuestionEditor, TypedAnswerFileNameThatIsNoFileNameIsRefused)
 {
     insertQuestion();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     boxes.answerInput(QString("../escape"));
-    editor.speedbuttonNewAnswerFile->click();
+    editor.findChild<QToolButton*>("speedbuttonNewAnswerFile")->click();
     EXPECT_EQ(messageTexts(), QStringList{"The name of the Answer File is not valid!"});
     EXPECT_TRUE(modalNames.isEmpty());
 }
@@ -300,18 +301,18 @@ TEST_F(QuestionEditor, ChosenAnswerFileLongerThanTheFieldIsRefusedNotCut)
 {
     table().first();
     table().edit();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     const QString shortPath = answers("yes-no.txt");
     boxes.answerFiles(QStringList{shortPath});
-    editor.speedbuttonOpenAnswerFile->click();
+    editor.findChild<QToolButton*>("speedbuttonOpenAnswerFile")->click();
     EXPECT_EQ(data.cdsTableQuestionsAnswerFile->asString(), shortPath);
     EXPECT_EQ(boxes.shown()[0].caption, "Open an existing Answer File");
     EXPECT_EQ(boxes.shown()[0].filter, "Text Files (*.txt);;All Files (*.*)");
 
     const QString longPath = answers(QString(130, QLatin1Char('n')) + ".txt");
     boxes.answerFiles(QStringList{longPath});
-    editor.speedbuttonOpenAnswerFile->click();
+    editor.findChild<QToolButton*>("speedbuttonOpenAnswerFile")->click();
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_TRUE(boxes.messages()[0].text.contains("128"));
     EXPECT_EQ(data.cdsTableQuestionsAnswerFile->asString(), shortPath);
@@ -322,22 +323,22 @@ TEST_F(QuestionEditor, OpenAnswerFileDialogStartsAtTheStoredFileWhenItExists)
 {
     table().first();
     table().edit();
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
     const QString path = tmp.filePath("elsewhere/yes-no.txt");
     data.cdsTableQuestionsAnswerFile->setAsString(path);
     boxes.answerFiles(std::nullopt);
-    editor.speedbuttonOpenAnswerFile->click();
+    editor.findChild<QToolButton*>("speedbuttonOpenAnswerFile")->click();
     ASSERT_TRUE(vltest::writeFile(path, "Yes\r\nNo"));
     boxes.answerFiles(std::nullopt);
-    editor.speedbuttonOpenAnswerFile->click();
+    editor.findChild<QToolButton*>("speedbuttonOpenAnswerFile")->click();
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].text, globalSettings.folderAnswerFiles); // missing: the answer folder
     EXPECT_EQ(boxes.shown()[1].text, QString());                        // present: the file's own place
     EXPECT_EQ(data.cdsTableQuestionsAnswerFile->asString(), path);
 
     // The answer-file screen leaves the question's file alone.
-    editor.SpeedButtonStartAnswerForm->click();
+    editor.findChild<QToolButton*>("SpeedButtonStartAnswerForm")->click();
     EXPECT_EQ(modalNames, QStringList{"formMaintainAnswerFiles"});
     EXPECT_EQ(data.cdsTableQuestionsAnswerFile->asString(), path);
     editor.buttonOKClick();
@@ -349,12 +350,12 @@ TEST_F(QuestionEditor, ClearShapeClearsOnlyOnAReleaseInsideIt)
     table().first();
     table().edit();
     data.cdsTableQuestionsAnswerFile->setAsString("/data/a.txt");
-    TformEditQuestions editor;
+    TformEditQuestions editor(context);
     editor.show();
-    release(editor.ShapeClearAnswerFile, QPoint(20, 5));
+    release(editor.findChild<TClearShape*>("ShapeClearAnswerFile"), QPoint(20, 5));
     EXPECT_EQ(data.cdsTableQuestionsAnswerFile->asString(), "/data/a.txt");
-    EXPECT_EQ(editor.ShapeClearAnswerFile->fillColor(), QColor(Qt::red));
-    release(editor.ShapeClearAnswerFile, QPoint(7, 20));
+    EXPECT_EQ(editor.findChild<TClearShape*>("ShapeClearAnswerFile")->fillColor(), QColor(Qt::red));
+    release(editor.findChild<TClearShape*>("ShapeClearAnswerFile"), QPoint(7, 20));
     EXPECT_TRUE(data.cdsTableQuestionsAnswerFile->asString().isEmpty());
     boxes.answerMessage(vl::No);
     editor.close();

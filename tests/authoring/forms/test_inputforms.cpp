@@ -49,7 +49,8 @@ std::vector<PageContent> publicPages(const vl::ReportDocument& document)
     return pages;
 }
 
-vl::ReportDocument printPublic(TformQRPVLfew& form, int questions, int copies, int lines, bool drawLines = true)
+vl::ReportDocument printPublic(TformQRPVLfew& form, int questions, int copies, int lines,
+                               bool drawLines = true)
 {
     form.GetQuestionList() = numbered(questions);
     form.copyCount = copies;
@@ -62,7 +63,7 @@ vl::ReportDocument printPublic(TformQRPVLfew& form, int questions, int copies, i
 
 TEST(InputFormReports, PortraitFormFillsThreeColumnsAPageAndStartsEveryCopyOnANewPage)
 {
-    TformQRPVLportraitFew form;
+    TformQRPVLportraitFew form(globalSettings);
     const auto pages = publicPages(printPublic(form, 4, 2, 4));
     ASSERT_EQ(pages.size(), 4u);
     EXPECT_EQ(pages[0].questions, (QStringList{"Question 1", "Question 2", "Question 3"}));
@@ -86,18 +87,17 @@ TEST(InputFormReports, PagesAndColumnsForOneToSevenQuestions)
         std::vector<int> questionsPerPage;
     };
     const Case cases[] = {
-        {false, 1, 2, {1, 1}},          {false, 3, 2, {3, 3}},       {false, 5, 2, {3, 2, 3, 2}},
-        {false, 7, 1, {3, 3, 1}},       {true, 1, 1, {1}},           {true, 5, 2, {5, 5}},
-        {true, 6, 1, {5, 1}},           {true, 7, 2, {5, 2, 5, 2}},
+        {false, 1, 2, {1, 1}}, {false, 3, 2, {3, 3}}, {false, 5, 2, {3, 2, 3, 2}}, {false, 7, 1, {3, 3, 1}},
+        {true, 1, 1, {1}},     {true, 5, 2, {5, 5}},  {true, 6, 1, {5, 1}},        {true, 7, 2, {5, 2, 5, 2}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.landscape ? "landscape " : "portrait ") << c.questions << " x"
-                                        << c.copies);
+        SCOPED_TRACE(testing::Message()
+                     << (c.landscape ? "landscape " : "portrait ") << c.questions << " x" << c.copies);
         std::unique_ptr<TformQRPVLfew> form;
         if (c.landscape)
-            form = std::make_unique<TformQRPVLlandscapeFew>();
+            form = std::make_unique<TformQRPVLlandscapeFew>(globalSettings);
         else
-            form = std::make_unique<TformQRPVLportraitFew>();
+            form = std::make_unique<TformQRPVLportraitFew>(globalSettings);
         const vl::ReportDocument document = printPublic(*form, c.questions, c.copies, 6);
         EXPECT_EQ(document.orientation,
                   c.landscape ? vl::ReportOrientation::Landscape : vl::ReportOrientation::Portrait);
@@ -111,7 +111,7 @@ TEST(InputFormReports, PagesAndColumnsForOneToSevenQuestions)
 
 TEST(InputFormReports, NoLinesPrintsUnframedRows)
 {
-    TformQRPVLlandscapeFew form;
+    TformQRPVLlandscapeFew form(globalSettings);
     const vl::ReportDocument document = printPublic(form, 1, 1, 6, false);
     const auto rows = document.pages.at(0).itemsNamed("QRLabelQuestionData");
     ASSERT_EQ(rows.size(), 7u);
@@ -124,8 +124,9 @@ TEST(InputFormReports, NoLinesPrintsUnframedRows)
 
 TEST(InputFormReports, PersonalFormShowsTickBoxesOrALineAndStartsEachCopyOnANewPage)
 {
-    TformQRPVLportraitPersonal form;
-    form.GetQuestionList() = {{"Happy?", QStringList{"Yes", "No"}}, {"Name?", std::nullopt}, {"Empty?", QStringList{}}};
+    TformQRPVLportraitPersonal form(globalSettings);
+    form.GetQuestionList() = {
+        {"Happy?", QStringList{"Yes", "No"}}, {"Name?", std::nullopt}, {"Empty?", QStringList{}}};
     form.copyCount = 3;
     const vl::ReportDocument document = form.Generate("Questionnaire", "Survey");
     ASSERT_EQ(document.pageCount(), 3);
@@ -155,8 +156,8 @@ TEST(InputFormReports, ThePreviewLaysTheFormsOutPageByPage)
         vltest::expectPagesOfWholeLayout(pages, whole);
     };
 
-    TformQRPVLportraitFew portrait;
-    TformQRPVLlandscapeFew landscape;
+    TformQRPVLportraitFew portrait(globalSettings);
+    TformQRPVLlandscapeFew landscape(globalSettings);
     for (TformQRPVLfew* form :
          {static_cast<TformQRPVLfew*>(&portrait), static_cast<TformQRPVLfew*>(&landscape)}) {
         form->report->setPrintDateTime(when);
@@ -168,7 +169,7 @@ TEST(InputFormReports, ThePreviewLaysTheFormsOutPageByPage)
         EXPECT_TRUE(form->questionList.isEmpty());
     }
 
-    TformQRPVLportraitPersonal personal;
+    TformQRPVLportraitPersonal personal(globalSettings);
     personal.report->setPrintDateTime(when);
     QList<TInputQuestion> questions;
     for (int i = 1; i <= 40; ++i)
@@ -232,17 +233,20 @@ TEST(InputFormReports, EveryQuestionOfThePublicFormStaysInOneColumnWithLargeMarg
     };
     // A portrait column holds 297 - 80 - 24.1 - 12.7 - 6.4 = 173.8 mm: nine rows of 19.05, the
     // question and eight answer rows; a landscape one 210 - 80 - 43.2 = 86.8 mm: four rows.
-    const Case cases[] = {{false, 40, 40, 40, 8}, {true, 40, 40, 40, 3}, {false, 40, 10, 10, 9},
-                          {false, 10, 10, 10, 11}, {true, 10, 10, 10, 6}};
+    const Case cases[] = {{false, 40, 40, 40, 8},
+                          {true, 40, 40, 40, 3},
+                          {false, 40, 10, 10, 9},
+                          {false, 10, 10, 10, 11},
+                          {true, 10, 10, 10, 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.landscape ? "landscape" : "portrait") << " top " << c.top
                                         << " sides " << c.side << " bottom " << c.bottom);
         const Margins margins(c.top, c.side, c.bottom, c.side);
         std::unique_ptr<TformQRPVLfew> form;
         if (c.landscape)
-            form = std::make_unique<TformQRPVLlandscapeFew>();
+            form = std::make_unique<TformQRPVLlandscapeFew>(globalSettings);
         else
-            form = std::make_unique<TformQRPVLportraitFew>();
+            form = std::make_unique<TformQRPVLportraitFew>(globalSettings);
         const int columns = c.landscape ? 5 : 3;
         EXPECT_EQ(form->AnswerRowsThatFit(), c.answerRows);
         const vl::ReportDocument document = printPublic(*form, 7, 2, c.landscape ? 6 : 11);
@@ -290,16 +294,16 @@ TEST(InputFormReports, MarginsThatLeaveNoRoomForAQuestionLayOutNone)
         const Margins margins(landscape ? 70 : 110, 10, landscape ? 70 : 110, 10);
         std::unique_ptr<TformQRPVLfew> form;
         if (landscape)
-            form = std::make_unique<TformQRPVLlandscapeFew>();
+            form = std::make_unique<TformQRPVLlandscapeFew>(globalSettings);
         else
-            form = std::make_unique<TformQRPVLportraitFew>();
+            form = std::make_unique<TformQRPVLportraitFew>(globalSettings);
         EXPECT_EQ(form->AnswerRowsThatFit(), 0);
         const vl::ReportDocument document = printPublic(*form, 3, 1, 1, false);
         for (const vl::ReportPage& page : document.pages)
             EXPECT_TRUE(page.itemsNamed("QRLabelQuestionData").empty());
     }
     const Margins margins(125, 10, 125, 10);
-    TformQRPVLportraitPersonal personal;
+    TformQRPVLportraitPersonal personal(globalSettings);
     EXPECT_EQ(personal.TextLinesThatFit(), 0);
 }
 
@@ -311,7 +315,7 @@ TEST(InputFormReports, EveryQuestionOfThePersonalFormStaysWholeOnOnePageInsideTh
     QStringList many;
     for (int i = 1; i <= 80; ++i)
         many << QStringLiteral("Answer %1").arg(i);
-    TformQRPVLportraitPersonal form;
+    TformQRPVLportraitPersonal form(globalSettings);
     form.GetQuestionList() = {{"Happy?", QStringList{"Yes", "No"}},
                               {"Which town?", many},
                               {"Name?", std::nullopt},
@@ -373,26 +377,75 @@ protected:
 
 TEST_F(PrintQuestionnaire, PrintPreviewsTheChosenFormAndClosesWhenAsked)
 {
-    TformPrintQuestionnaire dialog;
+    TformPrintQuestionnaire dialog(context, nullptr);
     dialog.show();
-    dialog.RadioGroupTypeInputForm->button(1)->click();
-    dialog.RzSpinnerNumberOfCopies->setValue(2);
+    dialog.findChild<vl::RadioGroup*>("RadioGroupTypeInputForm")->button(1)->click();
+    dialog.findChild<QSpinBox*>("RzSpinnerNumberOfCopies")->setValue(2);
     dialog.ButtonPrintClick();
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0].pageCount(), 2);
-    EXPECT_EQ(previews[0].pages[0].itemsNamed("QRLabelAnswerData")[0]->lines, (QStringList{"[  ] Yes", "[  ] No"}));
+    EXPECT_EQ(previews[0].pages[0].itemsNamed("QRLabelAnswerData")[0]->lines,
+              (QStringList{"[  ] Yes", "[  ] No"}));
     EXPECT_EQ(previews[0].pages[0].firstItem("QRLabelReportQuestionnaireName")->text(), "\"Survey\"");
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
-    EXPECT_TRUE(FormQRPVLportraitPersonal().questionList.isEmpty());
+}
+
+// The print takes what the dialog asked for as a plain value, so it runs without the dialog.
+TEST_F(PrintQuestionnaire, TheFormsArePrintedFromARequestValueWithoutTheDialog)
+{
+    TInputFormRequest request;
+    request.landscape = true;
+    request.answerLines = 3;
+    request.copies = 2;
+    request.title = "Forms of May";
+    request.questionnaireName = "Survey";
+    ASSERT_TRUE(PrintInputForms(request, *data.cdsTableQuestionnaire, globalSettings));
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].orientation, vl::ReportOrientation::Landscape);
+    const auto pages = publicPages(previews[0]);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].questions, (QStringList{"Happy?", "Age?"}));
+    EXPECT_EQ(pages[0].rows, 2 * (1 + 3));
+    EXPECT_EQ(previews[0].pages[0].firstItem("QRLabelReportTitle")->text(), "Forms of May");
+    EXPECT_EQ(previews[0].pages[0].firstItem("QRLabelReportQuestionnaireName")->text(), "\"Survey\"");
+
+    request.personal = true;
+    request.copies = 1;
+    ASSERT_TRUE(PrintInputForms(request, *data.cdsTableQuestionnaire, globalSettings));
+    ASSERT_EQ(previews.size(), 2u);
+    EXPECT_EQ(previews[1].orientation, vl::ReportOrientation::Portrait);
+    EXPECT_EQ(previews[1].pages[0].itemsNamed("QRLabelAnswerData")[0]->lines,
+              (QStringList{"[  ] Yes", "[  ] No"}));
+    EXPECT_TRUE(messageTexts().isEmpty());
+}
+
+// The title typed at the prompt is the title the forms are printed under.
+TEST_F(PrintQuestionnaire, TheTitleTypedAtThePromptTitlesThePrintedForms)
+{
+    globalSettings.promptReportTitle = true;
+    TformPrintQuestionnaire dialog(context, nullptr);
+    dialog.show();
+    dialog.findChild<QCheckBox*>("CheckBoxCloseAfterPrint")->setChecked(false);
+    boxes.answerInput(QStringLiteral("Forms of May"));
+    dialog.ButtonPrintClick();
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].pages[0].firstItem("QRLabelReportTitle")->text(), "Forms of May");
+    EXPECT_EQ(previews[0].pages[0].firstItem("QRLabelReportQuestionnaireName")->text(), "\"Survey\"");
+
+    // A cancelled prompt prints nothing.
+    boxes.answerInput(std::nullopt);
+    dialog.ButtonPrintClick();
+    EXPECT_EQ(previews.size(), 1u);
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(PrintQuestionnaire, UnreadableAnswerFileShowsOneMessageAndKeepsTheDialogOpen)
 {
     QFile::remove(answers("yesno.txt"));
-    TformPrintQuestionnaire dialog;
+    TformPrintQuestionnaire dialog(context, nullptr);
     dialog.show();
-    ASSERT_TRUE(dialog.CheckBoxCloseAfterPrint->isChecked());
-    dialog.RadioGroupTypeInputForm->button(1)->click();
+    ASSERT_TRUE(dialog.findChild<QCheckBox*>("CheckBoxCloseAfterPrint")->isChecked());
+    dialog.findChild<vl::RadioGroup*>("RadioGroupTypeInputForm")->button(1)->click();
     dialog.ButtonPrintClick();
     EXPECT_TRUE(previews.empty());
     EXPECT_EQ(messageTexts(), QStringList{"An error has occured resolving the data to be printed!"});
@@ -412,7 +465,7 @@ TEST_F(PrintQuestionnaire, QuestionnaireWithoutQuestionsPrintsNothingAndSaysSo)
         while (!table.isEmpty())
             table.deleteRecord();
     }
-    TformPrintQuestionnaire dialog;
+    TformPrintQuestionnaire dialog(context, nullptr);
     dialog.show();
     dialog.ButtonPrintClick();
     EXPECT_TRUE(previews.empty());
@@ -428,10 +481,10 @@ TEST_F(PrintQuestionnaire, EditWithoutQuestionsSaysSoInsteadOfOpeningTheEditor)
         while (!table.isEmpty())
             table.deleteRecord();
     }
-    TformPrintQuestionnaire dialog;
+    TformPrintQuestionnaire dialog(context, nullptr);
     dialog.show();
     dialog.RzBitBtnEditClick();
-    dialog.RadioGroupTypeInputForm->button(1)->click();
+    dialog.findChild<vl::RadioGroup*>("RadioGroupTypeInputForm")->button(1)->click();
     dialog.RzBitBtnEditClick();
     EXPECT_TRUE(modalNames.isEmpty());
     EXPECT_EQ(messageTexts(), QStringList(2, "The Questionnaire holds no Questions to print!"));
@@ -446,18 +499,17 @@ TEST_F(PrintQuestionnaire, MarginsWithoutRoomAreSaidBeforePrintingAndCutQuestion
                            "Please choose smaller margins in the Global Options.";
     globalSettings.topMargin = 110;
     globalSettings.bottomMargin = 110;
-    TformPrintQuestionnaire dialog;
+    TformPrintQuestionnaire dialog(context, nullptr);
     dialog.show();
     dialog.ButtonPrintClick();
     EXPECT_TRUE(previews.empty());
     EXPECT_EQ(messageTexts(), QStringList{noRoom});
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 0);
-    EXPECT_TRUE(FormQRPVLportraitFew().questionList.isEmpty());
 
     globalSettings.topMargin = 125;
     globalSettings.bottomMargin = 125;
-    dialog.RadioGroupTypeInputForm->button(1)->click();
+    dialog.findChild<vl::RadioGroup*>("RadioGroupTypeInputForm")->button(1)->click();
     dialog.ButtonPrintClick();
     EXPECT_TRUE(previews.empty());
     EXPECT_EQ(messageTexts(), QStringList(2, noRoom));
@@ -471,8 +523,9 @@ TEST_F(PrintQuestionnaire, MarginsWithoutRoomAreSaidBeforePrintingAndCutQuestion
     globalSettings.bottomMargin = 60;
     boxes.clearRecord();
     dialog.ButtonPrintClick();
-    EXPECT_EQ(messageTexts(), QStringList{"With the report margins, a page cannot hold the whole of the following "
-                                          "question(s); each is printed cut to one page:\nHappy?"});
+    EXPECT_EQ(messageTexts(),
+              QStringList{"With the report margins, a page cannot hold the whole of the following "
+                          "question(s); each is printed cut to one page:\nHappy?"});
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
 }
@@ -483,38 +536,40 @@ TEST_F(PrintQuestionnaire, EditorLaysTheFormOutWithTheDialogsChoicesAndSavesIt)
     modalSteps.push_back([&](QDialog& shown) {
         auto& editor = static_cast<TformEditQuestionnaire&>(shown);
         EXPECT_EQ(shown.objectName(), "formEditQuestionnaire");
-        EXPECT_FALSE(editor.RzSpinnerAnswerWidth->isEnabled());
-        editor.RzSpinnerLineWidth->setValue(10);
-        editor.RzSpinnerSpaces->setValue(2);
+        EXPECT_FALSE(editor.findChild<QSpinBox*>("RzSpinnerAnswerWidth")->isEnabled());
+        editor.findChild<QSpinBox*>("RzSpinnerLineWidth")->setValue(10);
+        editor.findChild<QSpinBox*>("RzSpinnerSpaces")->setValue(2);
         editor.RzBitBtnCreateClick();
-        laidOut = editor.MemoEdit->toPlainText();
+        laidOut = editor.findChild<QPlainTextEdit*>("MemoEdit")->toPlainText();
         boxes.answerFiles(QStringList{tmp.filePath("output/form.txt")});
         editor.RzBitBtnSaveClick();
         editor.accept();
     });
-    TformPrintQuestionnaire dialog;
-    dialog.RzSpinnerNumberOfLines->setValue(2);
+    TformPrintQuestionnaire dialog(context, nullptr);
+    dialog.findChild<QSpinBox*>("RzSpinnerNumberOfLines")->setValue(2);
     dialog.RzBitBtnEditClick();
     EXPECT_EQ(modalNames, QStringList{"formEditQuestionnaire"});
     const QString header = "Happy?" + QString(4, ' ') + "  " + "Age?" + QString(6, ' ') + "  ";
     const QString row = "__________  __________  ";
     EXPECT_EQ(laidOut, header + "\n" + row + "\n" + row);
-    EXPECT_EQ(vltest::readFile(tmp.filePath("output/form.txt")), (header + "\r\n" + row + "\r\n" + row).toUtf8());
+    EXPECT_EQ(vltest::readFile(tmp.filePath("output/form.txt")),
+              (header + "\r\n" + row + "\r\n" + row).toUtf8());
     ASSERT_FALSE(boxes.shown().empty());
     EXPECT_EQ(boxes.shown().back().text, globalSettings.folderOutputFiles);
 }
 
 TEST_F(PrintQuestionnaire, EditorThatCannotSaveKeepsItsTextAndSaysSo)
 {
-    TformEditQuestionnaire editor(nullptr, true);
-    editor.questionList = {{"Happy?", QStringList{"Yes", "No"}}};
+    TTextFormLayout personal;
+    personal.personal = true;
+    TformEditQuestionnaire editor(nullptr, personal, {{"Happy?", QStringList{"Yes", "No"}}}, globalSettings);
     editor.show();
-    editor.MemoEdit->appendPlainText("typed by hand");
+    editor.findChild<QPlainTextEdit*>("MemoEdit")->appendPlainText("typed by hand");
     boxes.answerFiles(QStringList{tmp.filePath("no-such-folder/form.txt")});
     editor.RzBitBtnSaveClick();
     EXPECT_EQ(messageTexts(), QStringList{"The contents of the Questionnaire Input Form cannot be saved!"});
-    EXPECT_TRUE(editor.MemoEdit->toPlainText().endsWith("typed by hand"));
-    EXPECT_TRUE(editor.RzSpinnerAnswerWidth->isEnabled());
+    EXPECT_TRUE(editor.findChild<QPlainTextEdit*>("MemoEdit")->toPlainText().endsWith("typed by hand"));
+    EXPECT_TRUE(editor.findChild<QSpinBox*>("RzSpinnerAnswerWidth")->isEnabled());
 }
 
 } // namespace

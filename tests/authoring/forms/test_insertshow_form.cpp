@@ -35,7 +35,7 @@ protected:
         w.chosenTypes = QStringList{"N", "C", "D"};
         w.chosenAnswerFiles = QStringList{"", answers("towns.txt"), ""};
         ASSERT_NO_FATAL_FAILURE(openQuestionnaire(w));
-        ConnectQuestionnaireQuestions(vltest::programContext(frame, data));
+        ConnectQuestionnaireQuestions(context);
     }
 
     void TearDown() override
@@ -95,21 +95,21 @@ TEST_F(QuestionnaireQuestions, InsertDialogOpensOnTheQuestionFolder)
     writeQuestionFile({{"Q4", "Why?", "", "C", ""}, {"Q5", "When?", "", "D", ""}});
     insert([&](TformInsertQuestions& form) {
         EXPECT_EQ(form.windowTitle(), "Insert Questions");
-        EXPECT_EQ(form.GroupBoxAvailableQuestions->title(),
+        EXPECT_EQ(form.findChild<QGroupBox*>("GroupBoxAvailableQuestions")->title(),
                   "Available Question Files in " + globalSettings.folderQuestions);
-        EXPECT_EQ(form.ListBoxQuestionsQuestions->DragCursor, kCursorDelete);
-        EXPECT_TRUE(form.ButtonOK->isDefault());
+        EXPECT_EQ(form.findChild<TWizardListBox*>("ListBoxQuestionsQuestions")->DragCursor, kCursorDelete);
+        EXPECT_TRUE(form.findChild<QPushButton*>("ButtonOK")->isDefault());
         EXPECT_EQ(form.fileQuestions(), (QStringList{"Why?", "When?"}));
         EXPECT_NE(form.findChild<QObject*>("PopupMenuQuestionFiles"), nullptr);
         // The caption keeps the folder the dialog opened with.
         const QString other = tmp.filePath("other");
         QDir().mkpath(other);
         boxes.answerFolder(other);
-        form.questions->menuitemChangeQuestionFileDirectoryClick();
-        EXPECT_EQ(form.questions->questionFolder(), other);
-        EXPECT_EQ(form.GroupBoxAvailableQuestions->title(),
+        form.findChild<TQuestionChooser*>("QuestionChooser")->menuitemChangeQuestionFileDirectoryClick();
+        EXPECT_EQ(form.findChild<TQuestionChooser*>("QuestionChooser")->questionFolder(), other);
+        EXPECT_EQ(form.findChild<QGroupBox*>("GroupBoxAvailableQuestions")->title(),
                   "Available Question Files in " + globalSettings.folderQuestions);
-        form.ButtonCancel->click();
+        form.findChild<QPushButton*>("ButtonCancel")->click();
     });
     EXPECT_EQ(modalNames, QStringList{"formInsertQuestions"});
     EXPECT_EQ(indicators(), (QStringList{"Q1", "Q2", "Q3"}));
@@ -122,10 +122,10 @@ TEST_F(QuestionnaireQuestions, InsertAppendsTheChosenQuestionsInOrder)
                        {"Q6", "How many?", "Count", "N", ""}});
     questionnaire().last();
     insert([&](TformInsertQuestions& form) {
-        form.questions->RzToolbarButtonQuestionsAddAllClick();
-        form.ListBoxQuestionsQuestions->setCurrentRow(2);
-        form.questions->RzToolbarButtonQuestionsUpClick(); // Q4, Q6, Q5
-        form.ButtonOK->click();
+        form.findChild<TQuestionChooser*>("QuestionChooser")->RzToolbarButtonQuestionsAddAllClick();
+        form.findChild<TWizardListBox*>("ListBoxQuestionsQuestions")->setCurrentRow(2);
+        form.findChild<TQuestionChooser*>("QuestionChooser")->RzToolbarButtonQuestionsUpClick(); // Q4, Q6, Q5
+        form.findChild<QPushButton*>("ButtonOK")->click();
         EXPECT_EQ(form.result(), QDialog::Accepted);
     });
     EXPECT_EQ(indicators(), (QStringList{"Q1", "Q2", "Q3", "Q4", "Q6", "Q5"}));
@@ -142,7 +142,7 @@ TEST_F(QuestionnaireQuestions, InsertAppendsTheChosenQuestionsInOrder)
 TEST_F(QuestionnaireQuestions, InsertWithNothingChosenStaysOpen)
 {
     insert([&](TformInsertQuestions& form) {
-        form.ButtonOK->click();
+        form.findChild<QPushButton*>("ButtonOK")->click();
         EXPECT_TRUE(form.isVisible());
         ASSERT_EQ(boxes.messages().size(), 1u);
         EXPECT_EQ(boxes.messages()[0].text, "No Questions will be appended");
@@ -158,8 +158,8 @@ TEST_F(QuestionnaireQuestions, InsertRefusesIdentifiersTheQuestionnaireHoldsAndA
                        {"Q2", "Town?", "", "C", ""},
                        {"Q5", "When?", "", "D", ""}});
     insert([&](TformInsertQuestions& form) {
-        form.questions->RzToolbarButtonQuestionsAddAllClick();
-        form.ButtonOK->click();
+        form.findChild<TQuestionChooser*>("QuestionChooser")->RzToolbarButtonQuestionsAddAllClick();
+        form.findChild<QPushButton*>("ButtonOK")->click();
         EXPECT_EQ(form.result(), QDialog::Accepted);
     });
     EXPECT_EQ(indicators(), (QStringList{"Q1", "Q2", "Q3", "Q4", "Q5"}));
@@ -176,8 +176,8 @@ TEST_F(QuestionnaireQuestions, InsertOfOnlyHeldQuestionsAppendsNothingAndStaysOp
 {
     writeQuestionFile({{"Q3", "Date?", "", "D", ""}});
     insert([&](TformInsertQuestions& form) {
-        form.questions->RzToolbarButtonQuestionsAddAllClick();
-        form.ButtonOK->click();
+        form.findChild<TQuestionChooser*>("QuestionChooser")->RzToolbarButtonQuestionsAddAllClick();
+        form.findChild<QPushButton*>("ButtonOK")->click();
         EXPECT_TRUE(form.isVisible());
     });
     EXPECT_EQ(indicators(), (QStringList{"Q1", "Q2", "Q3"}));
@@ -197,8 +197,8 @@ TEST_F(QuestionnaireQuestions, FailedAppendKeptEarlierQuestionsWithoutSayingSo)
         beforePost(table);
     };
     insert([&](TformInsertQuestions& form) {
-        form.questions->RzToolbarButtonQuestionsAddAllClick();
-        form.ButtonOK->click();
+        form.findChild<TQuestionChooser*>("QuestionChooser")->RzToolbarButtonQuestionsAddAllClick();
+        form.findChild<QPushButton*>("ButtonOK")->click();
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.chosenQuestions(), (QStringList{"When?", "How many?"}));
     });
@@ -219,10 +219,10 @@ TEST_F(QuestionnaireQuestions, ViewWithoutChangesClosesWithoutAQuestion)
         EXPECT_EQ(form.windowTitle(), "View Question");
         EXPECT_EQ(questionnaire().state(), vl::ClientDataSet::State::Edit);
         EXPECT_FALSE(data.questionnaireQuestionDirty);
-        EXPECT_EQ(form.dbeditQuestionID->text(), "Q2");
-        EXPECT_EQ(form.dbmemoQuestion->toPlainText(), "Where do you live?");
-        EXPECT_TRUE(form.radioCharacter->isChecked());
-        form.ButtonOK->click();
+        EXPECT_EQ(form.findChild<QLineEdit*>("dbeditQuestionID")->text(), "Q2");
+        EXPECT_EQ(form.findChild<QPlainTextEdit*>("dbmemoQuestion")->toPlainText(), "Where do you live?");
+        EXPECT_TRUE(form.findChild<QRadioButton*>("dbradiogroupQuestionTypeC")->isChecked());
+        form.findChild<QPushButton*>("ButtonOK")->click();
     });
     EXPECT_TRUE(boxes.messages().empty());
     EXPECT_EQ(questionnaire().state(), vl::ClientDataSet::State::Browse);
@@ -240,24 +240,24 @@ TEST_F(QuestionnaireQuestions, ChangedQuestionAsksBeforeSavingWithItsThreeAnswer
     boxes.answerMessage(vl::Cancel);
     boxes.answerMessage(vl::Yes);
     view([&](TformShowQuestions& form) {
-        typeInto(form.dbmemoQuestion, " Really?");
+        typeInto(form.findChild<QPlainTextEdit*>("dbmemoQuestion"), " Really?");
         EXPECT_TRUE(data.questionnaireQuestionDirty);
-        form.ButtonOK->click(); // Cancel: stays with the change
+        form.findChild<QPushButton*>("ButtonOK")->click(); // Cancel: stays with the change
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(questionnaire().state(), vl::ClientDataSet::State::Edit);
         EXPECT_EQ(data.cdsTableQuestionnaireQuestion->asString(), "Where do you live? Really?");
-        form.ButtonOK->click(); // No: drops it
+        form.findChild<QPushButton*>("ButtonOK")->click(); // No: drops it
         EXPECT_FALSE(form.isVisible());
     });
     EXPECT_EQ(data.cdsTableQuestionnaireQuestion->asString(), "Where do you live?");
     EXPECT_EQ(questionnaire().state(), vl::ClientDataSet::State::Browse);
 
     view([&](TformShowQuestions& form) {
-        form.radioDate->click();
+        form.findChild<QRadioButton*>("dbradiogroupQuestionTypeD")->click();
         EXPECT_TRUE(data.questionnaireQuestionDirty);
-        form.ButtonOK->click(); // Cancel
+        form.findChild<QPushButton*>("ButtonOK")->click(); // Cancel
         EXPECT_TRUE(form.isVisible());
-        form.ButtonOK->click(); // Yes: saved
+        form.findChild<QPushButton*>("ButtonOK")->click(); // Yes: saved
         EXPECT_FALSE(form.isVisible());
     });
     EXPECT_EQ(data.cdsTableQuestionnaireQuestionType->asString(), "D");
@@ -275,13 +275,13 @@ TEST_F(QuestionnaireQuestions, ChangedQuestionAsksBeforeSavingWithItsThreeAnswer
 TEST_F(QuestionnaireQuestions, CancelAndCloseDropTheChanges)
 {
     view([&](TformShowQuestions& form) {
-        form.dbeditQuestionID->selectAll();
-        form.dbeditQuestionID->insert("Q9");
+        form.findChild<QLineEdit*>("dbeditQuestionID")->selectAll();
+        form.findChild<QLineEdit*>("dbeditQuestionID")->insert("Q9");
         EXPECT_EQ(data.cdsTableQuestionnaireQuestionIndicator->asString(), "Q9");
-        form.ButtonCancel->click();
+        form.findChild<QPushButton*>("ButtonCancel")->click();
     });
     view([&](TformShowQuestions& form) {
-        typeInto(form.dbmemoQuestionDescription, " and more");
+        typeInto(form.findChild<QPlainTextEdit*>("dbmemoQuestionDescription"), " and more");
         form.close();
     });
     questionnaire().first();
@@ -313,12 +313,12 @@ TEST_F(QuestionnaireQuestions, SavingAChangedQuestionChecksItFirst)
         view([&](TformShowQuestions& form) {
             form.activateWindow();
             questionnaire().fieldByName(c.field)->setAsString(c.value);
-            form.ButtonOK->click();
+            form.findChild<QPushButton*>("ButtonOK")->click();
             EXPECT_TRUE(form.isVisible()) << c.field;
             EXPECT_EQ(questionnaire().state(), vl::ClientDataSet::State::Edit) << c.field;
             const QWidget* focused = form.focusWidget();
             EXPECT_EQ(focused ? focused->objectName() : QString(), c.focus) << c.field;
-            form.ButtonCancel->click();
+            form.findChild<QPushButton*>("ButtonCancel")->click();
         });
         ASSERT_EQ(boxes.messages().size(), 2u) << c.field;
         EXPECT_EQ(boxes.messages()[1].text, c.message);
@@ -336,20 +336,21 @@ TEST_F(QuestionnaireQuestions, AnswerFileLinkShowsTheAnswersInABox)
     ASSERT_TRUE(WriteAnswerFileText(answers("empty.txt"), ""));
     questionnaire().setRecNo(2);
     view([&](TformShowQuestions& form) {
-        EXPECT_EQ(form.labelAnswerFile->toolTip(), "View the Contents of the Answer File");
+        EXPECT_EQ(form.findChild<QLabel*>("labelAnswerFile")->toolTip(),
+                  "View the Contents of the Answer File");
         QMouseEvent press(QEvent::MouseButtonRelease, QPointF(2, 2),
-                          form.labelAnswerFile->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::NoButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(form.labelAnswerFile, &press);
+                          form.findChild<QLabel*>("labelAnswerFile")->mapToGlobal(QPointF(2, 2)),
+                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(form.findChild<QLabel*>("labelAnswerFile"), &press);
         // The box shows the file the edit names now, before it is saved.
-        form.dbeditAnswerFile->selectAll();
-        form.dbeditAnswerFile->insert(answers("empty.txt"));
+        form.findChild<QLineEdit*>("dbeditAnswerFile")->selectAll();
+        form.findChild<QLineEdit*>("dbeditAnswerFile")->insert(answers("empty.txt"));
         form.labelAnswerFileClick();
         data.cdsTableQuestionnaireAnswerFile->setAsString(answers("gone.txt"));
         form.labelAnswerFileClick();
         data.cdsTableQuestionnaireAnswerFile->setAsString(QString());
         form.labelAnswerFileClick();
-        form.ButtonCancel->click();
+        form.findChild<QPushButton*>("ButtonCancel")->click();
     });
     const auto shown = boxes.messages();
     ASSERT_EQ(shown.size(), 4u);

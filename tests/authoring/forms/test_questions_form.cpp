@@ -44,7 +44,7 @@ TEST_F(QuestionDialog, NewCreatesTheFileAtCloseAndCloseWithoutAFileInforms)
 {
     const QString path = tmp.filePath("questions/library.cds");
     boxes.answerFiles(QStringList{path});
-    TformMaintainQuestions form(nullptr);
+    TformMaintainQuestions form(context, nullptr);
     form.show();
     EXPECT_EQ(form.windowTitle(), "Maintain Questions");
     EXPECT_EQ(form.statusText(), " No Question File currently opened");
@@ -80,7 +80,7 @@ TEST_F(QuestionDialog, NewCreatesTheFileAtCloseAndCloseWithoutAFileInforms)
 TEST_F(QuestionDialog, NewFileClosedWithoutQuestionsIsWrittenAndNewOverAFileEmptiesIt)
 {
     const QString path = tmp.filePath("questions/empty.cds");
-    TformMaintainQuestions form(nullptr);
+    TformMaintainQuestions form(context, nullptr);
     form.show();
     boxes.answerFiles(QStringList{path});
     button(form, "raizeToolButtonNew")->click();
@@ -105,7 +105,7 @@ TEST_F(QuestionDialog, FailedCloseKeepsTheFileOpenWithItsQuestions)
 {
     const QString path = tmp.filePath("missing/folder/q.cds");
     boxes.answerFiles(QStringList{path});
-    TformMaintainQuestions form(nullptr);
+    TformMaintainQuestions form(context, nullptr);
     form.show();
     button(form, "raizeToolButtonNew")->click();
     modalSteps.push_back(editorTyping("Q1", "Kept?"));
@@ -131,7 +131,7 @@ TEST_F(QuestionDialog, APostedQuestionIsOnDiskWhenTheProgramIsKilled)
 {
     if (vltest::inKilledChild()) {
         const QString path = tmp.filePath("library.cds");
-        TformMaintainQuestions form(nullptr);
+        TformMaintainQuestions form(context, nullptr);
         openWith(form, path, 2);
         modalSteps.push_back(editorTyping("Q9", "Kept?"));
         form.findChild<QAction*>("menuitemAddQuestion")->trigger();
@@ -156,7 +156,7 @@ TEST_F(QuestionDialog, UnreadableFileShowsTheOpenErrorAndStaysClosed)
     const QString path = tmp.filePath("broken.cds");
     ASSERT_TRUE(vltest::writeFile(path, "not a table"));
     boxes.answerFiles(QStringList{path});
-    TformMaintainQuestions form(nullptr);
+    TformMaintainQuestions form(context, nullptr);
     form.show();
     button(form, "raizeToolButtonOpen")->click();
     EXPECT_EQ(messageTexts(), QStringList{"The Question File cannot be opened!"});
@@ -169,7 +169,7 @@ TEST_F(QuestionDialog, PresetFileOpensOnShowWithNewOpenAndCloseDisabled)
 {
     const QString path = tmp.filePath("preset.cds");
     createQuestionFile(path, 3);
-    TformMaintainQuestions form(nullptr, path);
+    TformMaintainQuestions form(context, nullptr, path);
     form.show();
     EXPECT_TRUE(form.fileOpen);
     EXPECT_EQ(table().recordCount(), 3);
@@ -182,7 +182,7 @@ TEST_F(QuestionDialog, PresetFileOpensOnShowWithNewOpenAndCloseDisabled)
 
 TEST_F(QuestionDialog, TitleClicksSortAndMarkTheColumns)
 {
-    TformMaintainQuestions form(nullptr);
+    TformMaintainQuestions form(context, nullptr);
     openWith(form, tmp.filePath("s.cds"), 3);
     auto* titles = form.findChild<TTitleHeader*>("dbgridQuestionTitles");
     const QColor maroon(0x80, 0, 0);
@@ -214,13 +214,13 @@ TEST_F(QuestionDialog, TitleClicksSortAndMarkTheColumns)
 TEST_F(QuestionDialog, SortStateSurvivesTheDialogButANewDialogShowsDesignColours)
 {
     {
-        TformMaintainQuestions form(nullptr);
+        TformMaintainQuestions form(context, nullptr);
         openWith(form, tmp.filePath("a.cds"), 2);
         form.dbgridQuestionTitleClick(1);
         form.close();
     }
     EXPECT_EQ(table().indexName(), "QuestionIndicator_asc");
-    TformMaintainQuestions form(nullptr);
+    TformMaintainQuestions form(context, nullptr);
     openWith(form, tmp.filePath("b.cds"), 2);
     auto* titles = form.findChild<TTitleHeader*>("dbgridQuestionTitles");
     EXPECT_EQ(titles->titleBackground(0), QColor(0x80, 0, 0));
@@ -233,7 +233,7 @@ TEST_F(QuestionDialog, SortStateSurvivesTheDialogButANewDialogShowsDesignColours
 
 TEST_F(QuestionDialog, SearchGoesToTheNearestRecordOfTheSortColumn)
 {
-    TformMaintainQuestions form(nullptr);
+    TformMaintainQuestions form(context, nullptr);
     openWith(form, tmp.filePath("find.cds"), 20);
     boxes.answerInput(QString("Q07"));
     button(form, "raizeToolButtonSearch")->click();
@@ -265,7 +265,7 @@ TEST_F(QuestionDialog, SearchGoesToTheNearestRecordOfTheSortColumn)
 
 TEST_F(QuestionDialog, EditOnAnEmptyFileAddsAndOnARecordEditsIt)
 {
-    TformMaintainQuestions form(nullptr);
+    TformMaintainQuestions form(context, nullptr);
     openWith(form, tmp.filePath("e.cds"), 0);
     modalSteps.push_back(editorTyping("Age", "How old?"));
     form.EditQuestion();
@@ -285,7 +285,7 @@ TEST_F(QuestionDialog, EditOnAnEmptyFileAddsAndOnARecordEditsIt)
 
 TEST_F(QuestionDialog, PrintListsEveryQuestionOverPagesAndKeepsThePosition)
 {
-    TformMaintainQuestions form(nullptr);
+    TformMaintainQuestions form(context, nullptr);
     const QString path = tmp.filePath("Print.cds");
     openWith(form, path, 30);
     table().setRecNo(17);
@@ -314,7 +314,7 @@ TEST_F(QuestionDialog, PrintListsEveryQuestionOverPagesAndKeepsThePosition)
 TEST_F(QuestionDialog, PrintCancelledAtTheTitlePromptPrintsNothingAndKeepsThePosition)
 {
     globalSettings.promptReportTitle = true;
-    TformMaintainQuestions form(nullptr);
+    TformMaintainQuestions form(context, nullptr);
     openWith(form, tmp.filePath("p.cds"), 5);
     table().setRecNo(3);
     boxes.answerInput(std::nullopt);

@@ -36,7 +36,7 @@ TEST_F(OpenQuestionnaire, QuestionListPrintIsTitledWithTheQuestionnaireName)
     vl::ClientDataSet& table = *data.cdsTableQuestionnaire;
     ASSERT_TRUE(table.isActive());
     table.setRecNo(2);
-    actionVLprintQuestionsExecute();
+    actionVLprintQuestionsExecute(context);
     ASSERT_EQ(previews.size(), 1u);
     const vl::ReportPage& page = previews[0].pages.at(0);
     EXPECT_EQ(page.firstItem("QRLabelReportTitle")->text(), "Survey");
@@ -51,9 +51,9 @@ TEST_F(OpenQuestionnaire, QuestionListPrintIsTitledWithTheQuestionnaireName)
 
 TEST_F(OpenQuestionnaire, ContextAndGoalPrintTheirLinesUnderTheQuestionnaireTitle)
 {
-    RzToolbarButtonContextPrintClick("Why we ask\nSecond line\n", false, QFont());
+    RzToolbarButtonContextPrintClick(context, "Why we ask\nSecond line\n", false, QFont());
     QFont memoFont("Courier", 12);
-    RzToolbarButtonGoalPrintClick("What we learn", true, memoFont);
+    RzToolbarButtonGoalPrintClick(context, "What we learn", true, memoFont);
     ASSERT_EQ(previews.size(), 2u);
 
     const vl::ReportPage& context = previews[0].pages.at(0);
@@ -74,7 +74,7 @@ TEST_F(OpenQuestionnaire, ReportsFollowTheMarginAndPictureSettings)
 {
     globalSettings.dontPrintImages = true;
     globalSettings.leftMargin = 25;
-    RzToolbarButtonContextPrintClick("x", false, QFont());
+    RzToolbarButtonContextPrintClick(context, "x", false, QFont());
     ASSERT_EQ(previews.size(), 1u);
     const vl::ReportPage& page = previews[0].pages.at(0);
     EXPECT_EQ(page.firstItem("quickreportimageVelora"), nullptr);
@@ -92,11 +92,11 @@ TEST_F(OpenQuestionnaire, TheQuestionListAndTheContextArePreviewedPageByPage)
         knownAfterTheFirst.push_back(pages.knownPageCount());
         previews.push_back(vltest::wholeDocument(pages));
     };
-    actionVLprintQuestionsExecute();
+    actionVLprintQuestionsExecute(context);
     QStringList lines;
     for (int i = 1; i <= 300; ++i)
         lines << QStringLiteral("Line %1 of the context").arg(i);
-    RzToolbarButtonContextPrintClick(lines.join(QLatin1Char('\n')), false, QFont());
+    RzToolbarButtonContextPrintClick(context, lines.join(QLatin1Char('\n')), false, QFont());
 
     EXPECT_EQ(laidOutBeforeShown, (std::vector<bool>{false, false}));
     EXPECT_EQ(knownAfterTheFirst, (std::vector<int>{1, 1}));

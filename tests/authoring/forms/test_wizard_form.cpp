@@ -202,7 +202,7 @@ protected:
 
 TEST_F(Wizard, StartsOnTheNamingPageWithOnlyNextAvailable)
 {
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     EXPECT_EQ(form.objectName(), "formVLwizard");
     EXPECT_EQ(form.windowTitle(), "Create a new Questionnaire");
@@ -221,7 +221,7 @@ TEST_F(Wizard, StartsOnTheNamingPageWithOnlyNextAvailable)
     EXPECT_FALSE(gender->isEditable());
     EXPECT_EQ(gender->currentText(), "Male");
     EXPECT_EQ(gender->count(), 2);
-    EXPECT_EQ(form.ListBoxQuestionsQuestions->DragCursor, kCursorDelete);
+    EXPECT_EQ(form.findChild<TWizardListBox*>("ListBoxQuestionsQuestions")->DragCursor, kCursorDelete);
     EXPECT_EQ(tool(form, "RzToolbarButtonFoldersCoreFiles")->toolTip(), "Select Directory");
     EXPECT_EQ(tool(form, "RzToolbarButtonFoldersSystemFiles")->statusTip(),
               "Select the base Directory for the Questionnaire Sysem files");
@@ -246,7 +246,7 @@ TEST_F(Wizard, NamingPageChecksTheName)
         {"My Survey", ""},
     };
     for (const Case& c : cases) {
-        TformVLwizard form(nullptr);
+        TformVLwizard form(context, nullptr);
         form.show();
         boxes.clearRecord();
         edit(form, "EditNamingQuestionnaireName")->setText(c.name);
@@ -254,7 +254,7 @@ TEST_F(Wizard, NamingPageChecksTheName)
         if (c.message.isEmpty()) {
             EXPECT_EQ(form.currentPage(), 1) << c.name.toStdString();
             EXPECT_TRUE(messageTexts().isEmpty());
-            EXPECT_EQ(form.focusWidget(), form.MemoContextContext);
+            EXPECT_EQ(form.focusWidget(), form.findChild<TWizardMemo*>("MemoContextContext"));
         } else {
             EXPECT_EQ(form.currentPage(), 0) << c.name.toStdString();
             EXPECT_EQ(messageTexts(), QStringList{c.message});
@@ -287,7 +287,7 @@ TEST_F(Wizard, ANameThatWouldAliasAnotherQuestionnaireIsRefusedOnTheNamingPage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        TformVLwizard form(nullptr);
+        TformVLwizard form(context, nullptr);
         form.show();
         boxes.clearRecord();
         const QStringList before = listing();
@@ -313,10 +313,10 @@ TEST_F(Wizard, ANameThatWouldAliasAnotherQuestionnaireIsRefusedOnTheNamingPage)
 // there, before anything is created.
 TEST_F(Wizard, FinishRefusesANameThatWouldAliasAnotherQuestionnaire)
 {
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6, "survey");
-    form.questions->appendChosen({"Q1", "?", "", "C", ""});
+    form.findChild<TQuestionChooser*>("QuestionChooser")->appendChosen({"Q1", "?", "", "C", ""});
     edit(form, "EditNamingQuestionnaireName")->setText("survey ");
     setFolders(form, tmp.filePath("q/survey "));
     boxes.clearRecord();
@@ -341,7 +341,7 @@ TEST_F(Wizard, AFolderTypedWithAnOuterBlankIsRefusedBeforeAnythingIsMade)
     for (const char* folder : folders) {
         for (const bool leading : {false, true}) {
             SCOPED_TRACE(std::string(folder) + (leading ? " leading" : " trailing"));
-            TformVLwizard form(nullptr);
+            TformVLwizard form(context, nullptr);
             form.show();
             walkTo(form, 5);
             QLineEdit* typedInto = edit(form, folder);
@@ -382,7 +382,7 @@ TEST_F(Wizard, OwnerPageNeedsFirstAndLastName)
         {"Ann", "Smith", "", "EditHostBaseOrganization"},
     };
     for (const Case& c : cases) {
-        TformVLwizard form(nullptr);
+        TformVLwizard form(context, nullptr);
         form.show();
         walkTo(form, 3);
         boxes.clearRecord();
@@ -441,7 +441,7 @@ TEST_F(Wizard, FoldersPageOffersToCreateMissingFoldersOneLevelDeep)
         {"empty", "", {}, {"Please enter a valid directory name!"}, false, {}},
     };
     for (const Case& c : cases) {
-        TformVLwizard form(nullptr);
+        TformVLwizard form(context, nullptr);
         form.show();
         walkTo(form, 5);
         boxes.clearRecord();
@@ -470,7 +470,7 @@ TEST_F(Wizard, FoldersPageOffersToCreateMissingFoldersOneLevelDeep)
 
 TEST_F(Wizard, BackNeverChecksAndTheButtonsFollowThePage)
 {
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     EXPECT_FALSE(button(form, "RzBitBtnNext")->isEnabled());
@@ -497,7 +497,7 @@ TEST_F(Wizard, BackNeverChecksAndTheButtonsFollowThePage)
 
 TEST_F(Wizard, TheNameFillsTheFoldersAndOverwritesEditedOnes)
 {
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     const QString core = vl::dataFolder() + "/questionnaires/Survey";
     edit(form, "EditNamingQuestionnaireName")->setText("Survey");
     EXPECT_EQ(edit(form, "EditFoldersCoreFiles")->text(), core);
@@ -511,7 +511,7 @@ TEST_F(Wizard, TheNameFillsTheFoldersAndOverwritesEditedOnes)
 
 TEST_F(Wizard, FolderButtonsReplaceTheTextWithTheChosenFolder)
 {
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     edit(form, "EditFoldersSessionsBase")->setText("/start/here");
     boxes.answerFolder(QString("/chosen/sessions"));
     tool(form, "RzToolbarButtonFoldersSessionsBase")->click();
@@ -524,10 +524,10 @@ TEST_F(Wizard, FolderButtonsReplaceTheTextWithTheChosenFolder)
 
 TEST_F(Wizard, EnterInAMemoGoesToTheNextPageAndCtrlEnterBreaksTheLine)
 {
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 1);
-    QPlainTextEdit* memo = form.MemoContextContext;
+    QPlainTextEdit* memo = form.findChild<TWizardMemo*>("MemoContextContext");
     memo->insertPlainText("first");
     press(memo, Qt::Key_Return, Qt::ControlModifier);
     memo->insertPlainText("second");
@@ -541,11 +541,12 @@ TEST_F(Wizard, EnterInAMemoGoesToTheNextPageAndCtrlEnterBreaksTheLine)
 TEST_F(Wizard, QuestionPageListsFilesAndMovesQuestions)
 {
     writeLibrary();
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
-    TQuestionChooser& page = *form.questions;
-    EXPECT_EQ(items(page.RzFileListBoxQuestionsQuestionFiles), QStringList({"a-basics.cds", "b-more.cds"}));
+    TQuestionChooser& page = *form.findChild<TQuestionChooser*>("QuestionChooser");
+    EXPECT_EQ(items(page.findChild<QListWidget*>("RzFileListBoxQuestionsQuestionFiles")),
+              QStringList({"a-basics.cds", "b-more.cds"}));
     EXPECT_EQ(edit(form, "EditQuestionsSelectedQuestionFile")->text(), "A-BASICS.CDS");
     TWizardListBox* contents = list(form, "ListBoxQuestionsSelectedQuestionFileContents");
     TWizardListBox* chosen = list(form, "ListBoxQuestionsQuestions");
@@ -562,7 +563,7 @@ TEST_F(Wizard, QuestionPageListsFilesAndMovesQuestions)
     EXPECT_EQ(items(chosen), QStringList({"Name", "Town"}));
 
     // Another file: its questions replace the contents; the chosen ones stay.
-    page.RzFileListBoxQuestionsQuestionFiles->setCurrentRow(1);
+    page.findChild<QListWidget*>("RzFileListBoxQuestionsQuestionFiles")->setCurrentRow(1);
     EXPECT_EQ(edit(form, "EditQuestionsSelectedQuestionFile")->text(), "B-MORE.CDS");
     EXPECT_EQ(items(contents), QStringList({"AGE", "Income"}));
     tool(form, "RzToolbarButtonQuestionsAddAll")->click();
@@ -607,7 +608,7 @@ TEST_F(Wizard, QuestionPageListsFilesAndMovesQuestions)
     button(form, "RzBitBtnBack")->click();
     writeQuestions(questions("0-first.cds"), {{"Zip", "Code?", "", "C", ""}});
     button(form, "RzBitBtnNext")->click();
-    EXPECT_EQ(items(page.RzFileListBoxQuestionsQuestionFiles),
+    EXPECT_EQ(items(page.findChild<QListWidget*>("RzFileListBoxQuestionsQuestionFiles")),
               QStringList({"0-first.cds", "a-basics.cds", "b-more.cds"}));
     EXPECT_EQ(items(contents), QStringList({"Zip"}));
     EXPECT_EQ(items(chosen), QStringList({"AGE", "Income"}));
@@ -616,7 +617,7 @@ TEST_F(Wizard, QuestionPageListsFilesAndMovesQuestions)
 TEST_F(Wizard, AnIdentifierAlreadyChosenIsRefusedWhateverItsCase)
 {
     writeLibrary();
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     TWizardListBox* contents = list(form, "ListBoxQuestionsSelectedQuestionFileContents");
@@ -630,7 +631,9 @@ TEST_F(Wizard, AnIdentifierAlreadyChosenIsRefusedWhateverItsCase)
     EXPECT_EQ(contents->selectedIndex(), 0);
 
     boxes.clearRecord();
-    form.questions->RzFileListBoxQuestionsQuestionFiles->setCurrentRow(1);
+    form.findChild<TQuestionChooser*>("QuestionChooser")
+        ->findChild<QListWidget*>("RzFileListBoxQuestionsQuestionFiles")
+        ->setCurrentRow(1);
     tool(form, "RzToolbarButtonQuestionsAddAll")->click();
     EXPECT_EQ(items(chosen), QStringList({"Age", "Income"}));
     EXPECT_EQ(form.chosenQuestions(), QStringList({"How old?", "How much?"}));
@@ -642,30 +645,35 @@ TEST_F(Wizard, WithoutASelectedFileTheContentsAreEmptied)
     writeLibrary();
     const QString empty = tmp.filePath("empty");
     QDir().mkpath(empty);
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     TWizardListBox* contents = list(form, "ListBoxQuestionsSelectedQuestionFileContents");
     ASSERT_EQ(contents->count(), 3);
     boxes.answerFolder(empty);
     form.findChild<QAction*>("menuitemChangeQuestionFileDirectory")->trigger();
-    EXPECT_EQ(form.questions->questionFolder(), empty);
-    EXPECT_EQ(form.questions->RzFileListBoxQuestionsQuestionFiles->count(), 0);
+    EXPECT_EQ(form.findChild<TQuestionChooser*>("QuestionChooser")->questionFolder(), empty);
+    EXPECT_EQ(form.findChild<TQuestionChooser*>("QuestionChooser")
+                  ->findChild<QListWidget*>("RzFileListBoxQuestionsQuestionFiles")
+                  ->count(),
+              0);
     EXPECT_EQ(contents->count(), 0);
-    EXPECT_TRUE(form.questions->fileQuestions().isEmpty());
+    EXPECT_TRUE(form.findChild<TQuestionChooser*>("QuestionChooser")->fileQuestions().isEmpty());
     EXPECT_EQ(edit(form, "EditQuestionsSelectedQuestionFile")->text(), "*.*");
     tool(form, "RzToolbarButtonQuestionsAddAll")->click();
-    EXPECT_EQ(form.ListBoxQuestionsQuestions->count(), 0);
+    EXPECT_EQ(form.findChild<TWizardListBox*>("ListBoxQuestionsQuestions")->count(), 0);
 }
 
 TEST_F(Wizard, AFileThatIsNoQuestionFileCannotBeOpened)
 {
     writeLibrary();
     ASSERT_TRUE(vltest::writeFile(questions("c-notes.txt"), "not a table"));
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
-    form.questions->RzFileListBoxQuestionsQuestionFiles->setCurrentRow(2);
+    form.findChild<TQuestionChooser*>("QuestionChooser")
+        ->findChild<QListWidget*>("RzFileListBoxQuestionsQuestionFiles")
+        ->setCurrentRow(2);
     EXPECT_EQ(messageTexts(), QStringList{"The selected Question File cannot be opened!"});
     EXPECT_EQ(list(form, "ListBoxQuestionsSelectedQuestionFileContents")->count(), 0);
     EXPECT_FALSE(data.cdsTableQuestionsWIZ->isActive());
@@ -675,7 +683,7 @@ TEST_F(Wizard, AFileThatIsNoQuestionFileCannotBeOpened)
 TEST_F(Wizard, DroppingOnAListAddsOrRemovesTheSelectedQuestion)
 {
     writeLibrary();
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     TWizardListBox* contents = list(form, "ListBoxQuestionsSelectedQuestionFileContents");
@@ -706,7 +714,7 @@ TEST_F(Wizard, QuestionPropertiesAndAnswerFiles)
 {
     writeLibrary();
     ASSERT_TRUE(vltest::writeFile(answers("ages.txt"), "1\r\n2\r\n"));
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     TWizardListBox* contents = list(form, "ListBoxQuestionsSelectedQuestionFileContents");
@@ -725,10 +733,10 @@ TEST_F(Wizard, QuestionPropertiesAndAnswerFiles)
 
     tool(form, "RzToolbarButtonQuestionsAddAll")->click();
     boxes.clearRecord();
-    form.ListBoxQuestionsQuestions->setCurrentRow(1);
+    form.findChild<TWizardListBox*>("ListBoxQuestionsQuestions")->setCurrentRow(1);
     form.findChild<QAction*>("PopupMenuItemOpenrelatedAnswerFile")->trigger();
     QFile::remove(answers("ages.txt"));
-    form.ListBoxQuestionsQuestions->setCurrentRow(0);
+    form.findChild<TWizardListBox*>("ListBoxQuestionsQuestions")->setCurrentRow(0);
     form.findChild<QAction*>("PopupMenuItemOpenrelatedAnswerFile")->trigger();
     form.findChild<QAction*>("PopupMenuItemShowRelatedQuestion")->trigger();
     EXPECT_EQ(
@@ -741,10 +749,12 @@ TEST_F(Wizard, QuestionPropertiesAndAnswerFiles)
 TEST_F(Wizard, OpeningAFileAtTheCursorKeepsItSelectedAndReloadsIt)
 {
     writeLibrary();
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
-    form.questions->RzFileListBoxQuestionsQuestionFiles->setCurrentRow(1);
+    form.findChild<TQuestionChooser*>("QuestionChooser")
+        ->findChild<QListWidget*>("RzFileListBoxQuestionsQuestionFiles")
+        ->setCurrentRow(1);
     modalSteps.push_back([this](QDialog& dialog) {
         EXPECT_EQ(dialog.objectName(), "formMaintainQuestions");
         EXPECT_EQ(data.cdsTableQuestions->fileName(), questions("b-more.cds"));
@@ -756,7 +766,10 @@ TEST_F(Wizard, OpeningAFileAtTheCursorKeepsItSelectedAndReloadsIt)
     });
     form.findChild<QAction*>("menuitemOpenFileAtCursor")->trigger();
     EXPECT_EQ(modalNames, QStringList{"formMaintainQuestions"});
-    EXPECT_EQ(form.questions->RzFileListBoxQuestionsQuestionFiles->currentRow(), 1);
+    EXPECT_EQ(form.findChild<TQuestionChooser*>("QuestionChooser")
+                  ->findChild<QListWidget*>("RzFileListBoxQuestionsQuestionFiles")
+                  ->currentRow(),
+              1);
     EXPECT_EQ(items(list(form, "ListBoxQuestionsSelectedQuestionFileContents")),
               QStringList({"AGE", "Extra", "Income"}));
 }
@@ -764,10 +777,12 @@ TEST_F(Wizard, OpeningAFileAtTheCursorKeepsItSelectedAndReloadsIt)
 TEST_F(Wizard, TheQuestionFilesHeadingOpensTheQuestionDialogAndRereadsTheFolder)
 {
     writeLibrary();
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
-    form.questions->RzFileListBoxQuestionsQuestionFiles->setCurrentRow(1);
+    form.findChild<TQuestionChooser*>("QuestionChooser")
+        ->findChild<QListWidget*>("RzFileListBoxQuestionsQuestionFiles")
+        ->setCurrentRow(1);
     modalSteps.push_back([this](QDialog& dialog) {
         EXPECT_FALSE(static_cast<TformMaintainQuestions&>(dialog).fileOpen);
         writeQuestions(questions("0-new.cds"), {{"New", "Fresh?", "", "C", ""}});
@@ -781,7 +796,10 @@ TEST_F(Wizard, TheQuestionFilesHeadingOpensTheQuestionDialogAndRereadsTheFolder)
     QApplication::sendEvent(heading, &press);
     QApplication::sendEvent(heading, &release);
     EXPECT_EQ(modalNames, QStringList{"formMaintainQuestions"});
-    EXPECT_EQ(form.questions->RzFileListBoxQuestionsQuestionFiles->currentRow(), 0);
+    EXPECT_EQ(form.findChild<TQuestionChooser*>("QuestionChooser")
+                  ->findChild<QListWidget*>("RzFileListBoxQuestionsQuestionFiles")
+                  ->currentRow(),
+              0);
     EXPECT_EQ(edit(form, "EditQuestionsSelectedQuestionFile")->text(), "0-NEW.CDS");
     EXPECT_EQ(items(list(form, "ListBoxQuestionsSelectedQuestionFileContents")), QStringList{"New"});
 }
@@ -789,11 +807,11 @@ TEST_F(Wizard, TheQuestionFilesHeadingOpensTheQuestionDialogAndRereadsTheFolder)
 TEST_F(Wizard, FinishWritesTheQuestionnaireAndOpensIt)
 {
     writeLibrary();
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     edit(form, "EditNamingQuestionnaireName")->setText("Survey");
-    form.MemoContextContext->setPlainText("Context line 1\nline 2");
-    form.MemoGoalGoal->setPlainText("Goal\n");
+    form.findChild<TWizardMemo*>("MemoContextContext")->setPlainText("Context line 1\nline 2");
+    form.findChild<TWizardMemo*>("MemoGoalGoal")->setPlainText("Goal\n");
     const char* owner[] = {"EditOwnerFirstName", "EditOwnerMiddleInitial", "EditOwnerLastName"};
     const char* ownerRest[] = {"EditOwnerAddress", "EditOwnerZipCode",       "EditOwnerTown",
                                "EditOwnerCountry", "EditOwnerTelephone",     "EditOwnerMobile",
@@ -879,13 +897,13 @@ TEST_F(Wizard, FinishRefreshedTheBoundQuestionsGridOnceForEveryQuestion)
     QObject::connect(grid.model(), &QAbstractItemModel::modelReset, &grid, [&] { ++resets; });
     QObject::connect(grid.model(), &QAbstractItemModel::rowsInserted, &grid, [&] { ++inserts; });
 
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     constexpr int Questions = 300;
     for (int i = 0; i < Questions; ++i)
-        form.questions->appendChosen(
-            {QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0')), "?", "", "C", ""});
+        form.findChild<TQuestionChooser*>("QuestionChooser")
+            ->appendChosen({QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0')), "?", "", "C", ""});
     button(form, "RzBitBtnFinish")->click();
     ASSERT_TRUE(form.wizardFinished) << messageTexts().join('|').toStdString();
 
@@ -906,7 +924,7 @@ TEST_F(Wizard, FinishRefusesToWriteOverAnExistingQuestionnaire)
         bool vlFile;
     };
     for (const Case& c : {Case{"questionnaire file", true}, Case{"question table", false}}) {
-        TformVLwizard form(nullptr);
+        TformVLwizard form(context, nullptr);
         form.show();
         const QString name = c.vlFile ? "One" : "Two";
         walkTo(form, 6, name);
@@ -932,7 +950,7 @@ TEST_F(Wizard, FinishRefusesToWriteOverAnExistingQuestionnaire)
 
 TEST_F(Wizard, FinishWithoutQuestionsOffersThePlaceholder)
 {
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
     boxes.answerMessage(vl::No);
@@ -942,7 +960,7 @@ TEST_F(Wizard, FinishWithoutQuestionsOffersThePlaceholder)
     EXPECT_EQ(boxes.messages()[0].text,
               "You will need to define at least one Question!\nWould you like to enter a general Question?");
     EXPECT_EQ(boxes.messages()[0].defaultButton, vl::No);
-    EXPECT_EQ(form.focusWidget(), form.ListBoxQuestionsQuestions);
+    EXPECT_EQ(form.focusWidget(), form.findChild<TWizardListBox*>("ListBoxQuestionsQuestions"));
     EXPECT_FALSE(QFile::exists(globalSettings.folderQuestionnaires + "/Survey.VL"));
 
     boxes.answerMessage(vl::Yes);
@@ -961,10 +979,10 @@ TEST_F(Wizard, FinishWithoutQuestionsOffersThePlaceholder)
 
 TEST_F(Wizard, FinishShowsTheCodeOfAFailedCreationAndStaysOpen)
 {
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     walkTo(form, 6);
-    form.questions->appendChosen({"Q1", "?", "", "C", ""});
+    form.findChild<TQuestionChooser*>("QuestionChooser")->appendChosen({"Q1", "?", "", "C", ""});
     // The questionnaires folder is a file: the questionnaire file cannot be written.
     globalSettings.folderQuestionnaires = tmp.filePath("blocked");
     ASSERT_TRUE(vltest::writeFile(globalSettings.folderQuestionnaires, "x"));
@@ -978,7 +996,7 @@ TEST_F(Wizard, FinishShowsTheCodeOfAFailedCreationAndStaysOpen)
 
 TEST_F(Wizard, ClosingAsksUnlessFinished)
 {
-    TformVLwizard form(nullptr);
+    TformVLwizard form(context, nullptr);
     form.show();
     edit(form, "EditNamingQuestionnaireName")->setText("Kept");
     boxes.answerMessage(vl::No);
@@ -1001,17 +1019,17 @@ TEST_F(Wizard, TheActionShowsTheWizardModally)
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(dialog.windowTitle(), "Create a new Questionnaire");
     });
-    actionAppNewQuestionnaireExecute(nullptr);
+    actionAppNewQuestionnaireExecute(context, nullptr);
     EXPECT_EQ(modalNames, QStringList{"formVLwizard"});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(Wizard, FinishPutsTheNewQuestionnaireOnTopOfTheMainWindowsList)
 {
-    TformVLwizard form(frame.frameWindow());
+    TformVLwizard form(context, frame.frameWindow());
     form.show();
     walkTo(form, 6);
-    form.questions->appendChosen({"Q1", "?", "", "C", ""});
+    form.findChild<TQuestionChooser*>("QuestionChooser")->appendChosen({"Q1", "?", "", "C", ""});
     button(form, "RzBitBtnFinish")->click();
     ASSERT_TRUE(form.wizardFinished);
     EXPECT_EQ(frame.mru, QStringList{globalSettings.folderQuestionnaires + "/Survey.VL"});

@@ -10,7 +10,15 @@ namespace {
 
 TEST(InputFormOptions, ClicksFollowTheDialogsRules)
 {
-    enum Click { Portrait, Landscape, NoLines, Angled, Public, Personal };
+    enum Click
+    {
+        Portrait,
+        Landscape,
+        NoLines,
+        Angled,
+        Public,
+        Personal
+    };
     struct Case
     {
         const char* name;
@@ -23,7 +31,14 @@ TEST(InputFormOptions, ClicksFollowTheDialogsRules)
         {"landscape", {Landscape}, 6, 6, true, true, true, true},
         {"back to portrait", {Landscape, Portrait}, 10, 11, true, true, false, true},
         {"no lines", {NoLines}, 1, 11, false, true, false, false},
-        {"no lines then landscape keeps the spinner disabled", {NoLines, Landscape}, 6, 6, false, true, true, false},
+        {"no lines then landscape keeps the spinner disabled",
+         {NoLines, Landscape},
+         6,
+         6,
+         false,
+         true,
+         true,
+         false},
         {"angled in landscape", {Landscape, NoLines, Angled}, 6, 6, true, true, true, true},
         {"personal", {Landscape, Personal}, 10, 11, false, false, false, false},
         {"personal and back", {Personal, Public}, 10, 11, true, true, false, false},
@@ -33,12 +48,24 @@ TEST(InputFormOptions, ClicksFollowTheDialogsRules)
         TInputFormOptions options;
         for (Click click : c.clicks) {
             switch (click) {
-            case Portrait: options.chooseDirection(false); break;
-            case Landscape: options.chooseDirection(true); break;
-            case NoLines: options.chooseDensity(false); break;
-            case Angled: options.chooseDensity(true); break;
-            case Public: options.chooseType(false); break;
-            case Personal: options.chooseType(true); break;
+            case Portrait:
+                options.chooseDirection(false);
+                break;
+            case Landscape:
+                options.chooseDirection(true);
+                break;
+            case NoLines:
+                options.chooseDensity(false);
+                break;
+            case Angled:
+                options.chooseDensity(true);
+                break;
+            case Public:
+                options.chooseType(false);
+                break;
+            case Personal:
+                options.chooseType(true);
+                break;
             }
         }
         EXPECT_EQ(options.answerLines, c.lines);
@@ -83,15 +110,15 @@ TEST(InputFormText, PersonalFormPutsAnswersAsTickBoxesOrALine)
     layout.spaces = 1;
     layout.answerWidth = 12;
     EXPECT_EQ(CreateInputFormLines(questions, layout), (QStringList{
-                                                            "Colour?    [  ] Red",
-                                                            "           [  ] Green",
-                                                            "           [  ] Blue",
-                                                            "",
-                                                            "Name?      :____________",
-                                                            "",
-                                                            "Nothing li ",
-                                                            "",
-                                                        }));
+                                                           "Colour?    [  ] Red",
+                                                           "           [  ] Green",
+                                                           "           [  ] Blue",
+                                                           "",
+                                                           "Name?      :____________",
+                                                           "",
+                                                           "Nothing li ",
+                                                           "",
+                                                       }));
     EXPECT_EQ(PersonalAnswerCell(questions[0]), "[  ] Red\n[  ] Green\n[  ] Blue");
     EXPECT_EQ(PersonalAnswerCell(questions[1]), QString(50, '_'));
     EXPECT_EQ(PersonalAnswerCell(questions[2]), QString());
