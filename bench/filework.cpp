@@ -138,7 +138,8 @@ public:
             seen = round->state.load();
             lock.unlock();
             if (seen != kDone)
-                ::syscall(SYS_futex, reinterpret_cast<int*>(&round->state), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+                ::syscall(SYS_futex, reinterpret_cast<int*>(&round->state), FUTEX_WAIT_PRIVATE, seen, nullptr,
+                          nullptr, 0);
         }
     }
 
@@ -164,7 +165,7 @@ private:
 struct Worker
 {
     long files = 0;
-    int error = 0; // the errno of a failed step, which ends the thread
+    int error = 0;                 // the errno of a failed step, which ends the thread
     std::vector<double> latencies; // ms, one per file
 };
 
@@ -173,7 +174,8 @@ struct Worker
 int main(int argc, char** argv)
 {
     if (argc < 5 || argc > 7) {
-        std::fprintf(stderr, "usage: %s FOLDER SECONDS THREADS TEMPLATE [unique|clock [group|each|none]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FOLDER SECONDS THREADS TEMPLATE [unique|clock [group|each|none]]\n",
+                     argv[0]);
         return 2;
     }
     const bool clockNames = argc >= 6 && std::strcmp(argv[5], "clock") == 0;
@@ -211,7 +213,8 @@ int main(int argc, char** argv)
             for (long n = 0; Clock::now() < end; ++n) {
                 const auto started = Clock::now();
                 const std::string base = std::to_string(t) + "-" + std::to_string(n);
-                const std::string temp = ".plain-" + std::to_string(pid) + "-" + std::to_string(t) + "-" + std::to_string(n) + ".tmp";
+                const std::string temp = ".plain-" + std::to_string(pid) + "-" + std::to_string(t) + "-" +
+                                         std::to_string(n) + ".tmp";
                 const int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
                 if (fd < 0) {
                     w.error = errno;
@@ -219,17 +222,21 @@ int main(int argc, char** argv)
                 }
                 const bool written = writeAll(fd, bytes) && ::fdatasync(fd) == 0;
                 const bool closed = ::close(fd) == 0;
-                if (!written || !closed || !(clockNames ? moveToClockName(dir, temp) : moveNoReplace(dir, temp, base + ".vlr"))) {
+                if (!written || !closed ||
+                    !(clockNames ? moveToClockName(dir, temp) : moveNoReplace(dir, temp, base + ".vlr"))) {
                     w.error = errno ? errno : EIO;
                     return;
                 }
-                const int synced = sync == "group" ? group.synced() : sync == "each" ? (::fsync(dir) == 0 ? 0 : errno) : 0;
+                const int synced = sync == "group"  ? group.synced()
+                                   : sync == "each" ? (::fsync(dir) == 0 ? 0 : errno)
+                                                    : 0;
                 if (synced != 0) {
                     w.error = synced;
                     return;
                 }
                 ++w.files;
-                w.latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+                w.latencies.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - started).count());
             }
         });
     }
@@ -243,16 +250,19 @@ int main(int argc, char** argv)
     std::vector<double> latencies;
     for (const Worker& w : workers) {
         if (w.error) {
-            std::fprintf(stderr, "a file could not be written in %s: %s\n", folder.c_str(), std::strerror(w.error));
+            std::fprintf(stderr, "a file could not be written in %s: %s\n", folder.c_str(),
+                         std::strerror(w.error));
             return 1;
         }
         files += w.files;
         latencies.insert(latencies.end(), w.latencies.begin(), w.latencies.end());
     }
     std::sort(latencies.begin(), latencies.end());
-    const auto at = [&](double q) { return latencies.empty() ? 0.0 : latencies[std::size_t(q * double(latencies.size() - 1))]; };
-    std::printf("files %ld in %.2f s, %d threads, %zu bytes each, %s names, folder sync: %s\n", files, elapsed, threads,
-                bytes.size(), clockNames ? "clock" : "unique", sync.c_str());
+    const auto at = [&](double q) {
+        return latencies.empty() ? 0.0 : latencies[std::size_t(q * double(latencies.size() - 1))];
+    };
+    std::printf("files %ld in %.2f s, %d threads, %zu bytes each, %s names, folder sync: %s\n", files,
+                elapsed, threads, bytes.size(), clockNames ? "clock" : "unique", sync.c_str());
     std::printf("Files/sec: %.2f\n", double(files) / elapsed);
     std::printf("latency of a file: median %.2f ms, 99%% %.2f ms\n", at(0.5), at(0.99));
     return 0;

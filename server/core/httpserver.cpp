@@ -46,7 +46,11 @@ struct PostThread
     std::shared_ptr<Session> job;
 };
 
-enum class ThreadKind { network, post };
+enum class ThreadKind
+{
+    network,
+    post
+};
 
 // What an epoll event that is no connection stands for.
 char listenerMark;
@@ -66,14 +70,14 @@ struct Network
     Network& operator=(const Network&) = delete;
 
     int epoll = -1;
-    SessionList waiting; // touched by this thread alone
+    SessionList waiting;             // touched by this thread alone
     Clock::time_point acceptAgain{}; // while out of descriptors, the listener is left alone until then
     bool listening = true;
 
     std::mutex incomingMutex;
-    SessionList incoming; // answers a POST thread could not send whole, to be finished here
+    SessionList incoming;                // answers a POST thread could not send whole, to be finished here
     std::atomic<bool> handedOver{false}; // `incoming` may hold some: set before they are armed
-    bool stopped = false; // nothing is handed to a stopped thread
+    bool stopped = false;                // nothing is handed to a stopped thread
 };
 
 // Everything one Start shares between its threads and connections. Each thread and each
@@ -110,8 +114,7 @@ struct HttpServer::Run : std::enable_shared_from_this<HttpServer::Run>
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
-    template <typename T>
-    static std::vector<std::unique_ptr<T>> makeAll(int count)
+    template <typename T> static std::vector<std::unique_ptr<T>> makeAll(int count)
     {
         std::vector<std::unique_ptr<T>> made;
         for (int i = 0; i < count; ++i)
@@ -142,8 +145,8 @@ struct HttpServer::Run : std::enable_shared_from_this<HttpServer::Run>
     int listener = -1;
     int stopSignal = -1; // an eventfd in every network thread's epoll
     const std::vector<std::unique_ptr<Network>> networks;
-    std::atomic<int> open{0};           // connections accepted and not yet closed
-    std::atomic<bool> stopping{false};  // written under `mutex`
+    std::atomic<int> open{0};          // connections accepted and not yet closed
+    std::atomic<bool> stopping{false}; // written under `mutex`
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -154,7 +157,7 @@ struct HttpServer::Run : std::enable_shared_from_this<HttpServer::Run>
 
     std::mutex postMutex;
     const std::vector<std::unique_ptr<PostThread>> postThreads; // the first `postRunning.size()` run
-    std::vector<std::thread> postRunning; // taken by Stop to be joined
+    std::vector<std::thread> postRunning;                       // taken by Stop to be joined
     std::vector<PostThread*> idle;
     std::deque<std::shared_ptr<Session>> queued;
     bool postsClosed = false;
@@ -189,10 +192,9 @@ std::string upperTrimmed(std::string_view text)
 
 bool iequals(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 HttpResponse handled(RequestHandler& handler, const HttpRequest& request)
@@ -244,7 +246,8 @@ private:
     void addNumber(std::size_t value)
     {
         char digits[24];
-        add({digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)});
+        add({digits,
+             static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)});
     }
 
     std::array<char, 192> m_text{};
@@ -407,8 +410,18 @@ public:
     }
 
 private:
-    enum class Read { more, whole, failed };
-    enum class Write { more, done, failed };
+    enum class Read
+    {
+        more,
+        whole,
+        failed
+    };
+    enum class Write
+    {
+        more,
+        done,
+        failed
+    };
 
     bool arm(std::uint32_t events)
     {
@@ -462,7 +475,8 @@ private:
         std::size_t used = 0;
         for (;;) {
             error_code ec;
-            const std::size_t took = m_parser->put(boost::asio::buffer(input.data() + used, input.size() - used), ec);
+            const std::size_t took =
+                m_parser->put(boost::asio::buffer(input.data() + used, input.size() - used), ec);
             used += took;
             if (ec == http::error::need_more)
                 break;
@@ -476,8 +490,8 @@ private:
                 m_deadline = after(m_run->limits.bodyTime);
                 m_parser->eager(true);
                 const auto expect = m_parser->get().find(http::field::expect);
-                if (expect != m_parser->get().end() && iequals(toStd(expect->value()), "100-continue")
-                    && !sendWhole(kContinue))
+                if (expect != m_parser->get().end() && iequals(toStd(expect->value()), "100-continue") &&
+                    !sendWhole(kContinue))
                     return Read::failed;
             }
             if (m_parser->is_done())
@@ -530,7 +544,8 @@ private:
     void answer(HttpResponse result)
     {
         m_result = std::move(result);
-        m_body = m_result.body && m_request.method != "HEAD" ? std::string_view(*m_result.body) : std::string_view();
+        m_body = m_result.body && m_request.method != "HEAD" ? std::string_view(*m_result.body)
+                                                             : std::string_view();
         m_head.emplace(m_result.status, m_body.size());
         m_sent = 0;
         switch (sendAvailable()) {
@@ -574,7 +589,7 @@ private:
     }
 
     const std::shared_ptr<Run> m_run;
-    Network& m_home; // the network thread that accepted it, whose epoll it waits in
+    Network& m_home;   // the network thread that accepted it, whose epoll it waits in
     std::mutex m_lock; // the descriptor's close against an abort from another thread
     int m_fd;
     bool m_aborted = false;
@@ -940,11 +955,12 @@ void HttpServer::start(int port)
     if (m_run)
         return;
     if (port < 0 || port > 65535)
-        throw vl::Error(QStringLiteral("Could not bind socket: the port %1 is outside 1 to 65535.").arg(port));
+        throw vl::Error(
+            QStringLiteral("Could not bind socket: the port %1 is outside 1 to 65535.").arg(port));
     raiseOpenFileLimit(static_cast<long>(m_limits.connections) + 256);
     const int network = m_limits.networkThreads > 0
-        ? m_limits.networkThreads
-        : std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+                            ? m_limits.networkThreads
+                            : std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
     const int posts = std::max(1, m_limits.handlerThreads);
 
     // One listening socket, bound once and only by us: a second server of the same user cannot
@@ -957,9 +973,9 @@ void HttpServer::start(int port)
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_ANY);
-        if (::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0
-            || ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
-            || ::listen(listener, SOMAXCONN) != 0)
+        if (::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+            ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener, SOMAXCONN) != 0)
             error = errno;
     }
     sockaddr_in bound{};
@@ -987,12 +1003,13 @@ void HttpServer::start(int port)
         epoll_event stop{};
         stop.events = EPOLLIN;
         stop.data.ptr = &stopMark;
-        if (each->epoll < 0 || ::epoll_ctl(each->epoll, EPOLL_CTL_ADD, run->stopSignal, &stop) != 0
-            || !watchListener(each->epoll, listener))
+        if (each->epoll < 0 || ::epoll_ctl(each->epoll, EPOLL_CTL_ADD, run->stopSignal, &stop) != 0 ||
+            !watchListener(each->epoll, listener))
             error = errno;
     }
     if (error)
-        throw vl::Error(QStringLiteral("Could not start the server: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
+        throw vl::Error(QStringLiteral("Could not start the server: %1")
+                            .arg(QString::fromLocal8Bit(std::strerror(error))));
     m_run = run;
 
     try {
@@ -1012,7 +1029,8 @@ void HttpServer::start(int port)
         }
     } catch (const std::exception& failure) {
         stop(std::chrono::seconds(1));
-        throw vl::Error(QStringLiteral("Could not start the server: %1").arg(QString::fromLocal8Bit(failure.what())));
+        throw vl::Error(
+            QStringLiteral("Could not start the server: %1").arg(QString::fromLocal8Bit(failure.what())));
     }
 }
 
@@ -1088,8 +1106,9 @@ long raiseOpenFileLimit(long wanted)
         return -1;
     if (limit.rlim_cur != RLIM_INFINITY && static_cast<rlim_t>(wanted) > limit.rlim_cur) {
         rlimit raised = limit;
-        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? static_cast<rlim_t>(wanted)
-                                                          : std::min(static_cast<rlim_t>(wanted), limit.rlim_max);
+        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY
+                              ? static_cast<rlim_t>(wanted)
+                              : std::min(static_cast<rlim_t>(wanted), limit.rlim_max);
         if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
             limit = raised;
     }

@@ -278,8 +278,13 @@ LocalTime localTimeNow()
         ::localtime_r(&now.tv_sec, &cached);
         cachedSecond = now.tv_sec;
     }
-    return {cached.tm_year + 1900, cached.tm_mon + 1, cached.tm_mday, cached.tm_hour,
-            cached.tm_min,         cached.tm_sec,     static_cast<int>(now.tv_nsec / 1000000)};
+    return {cached.tm_year + 1900,
+            cached.tm_mon + 1,
+            cached.tm_mday,
+            cached.tm_hour,
+            cached.tm_min,
+            cached.tm_sec,
+            static_cast<int>(now.tv_nsec / 1000000)};
 }
 
 LocalTime localTimeOf(const QDateTime& when)
@@ -330,7 +335,9 @@ ResponseFileWriter::~ResponseFileWriter() = default;
 
 std::shared_ptr<ResponseFileWriter::Folder> ResponseFileWriter::folderFor(const QByteArray& path, bool fresh)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return nullptr;
     {
@@ -347,7 +354,9 @@ std::shared_ptr<ResponseFileWriter::Folder> ResponseFileWriter::folderFor(const 
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    struct stat opened {};
+    struct stat opened
+    {
+    };
     if (::fstat(fd, &opened) != 0) {
         ::close(fd);
         return nullptr;
@@ -433,7 +442,8 @@ std::optional<QString> ResponseFileWriter::write(const QString& folder, const Lo
 std::shared_ptr<ResponseFileWriter> sharedResponseFileWriter()
 {
     // Never destroyed, so that a thread still writing while the process ends finds it.
-    static const auto* const shared = new std::shared_ptr<ResponseFileWriter>(std::make_shared<ResponseFileWriter>());
+    static const auto* const shared =
+        new std::shared_ptr<ResponseFileWriter>(std::make_shared<ResponseFileWriter>());
     return *shared;
 }
 
@@ -461,7 +471,9 @@ int removeStaleTemporaryFiles(const QString& folder)
         if (owner <= 0 || processRuns(owner))
             continue;
         // The entry itself, never what a link points to; and unlinking a name never follows one.
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
         if (::unlinkat(dirFd, entry->d_name, 0) == 0)

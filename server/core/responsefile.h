@@ -43,8 +43,9 @@ std::string responseFileBytes(const std::vector<std::string>& lines);
 // returns 0 or an errno. Tests put in their own to watch what is synced when.
 struct FileSyncs
 {
-    std::function<int(int fd)> file;   // by default fdatasync
-    std::function<int(int fd)> folder; // by default fsync; a file system that cannot sync a folder counts as synced
+    std::function<int(int fd)> file; // by default fdatasync
+    std::function<int(int fd)>
+        folder; // by default fsync; a file system that cannot sync a folder counts as synced
 };
 
 // Writes response files, from many threads at once. Each file is written whole under a hidden
@@ -63,7 +64,8 @@ public:
     // The path written, or nullopt when the folder text is empty or names no folder, or the file
     // cannot be written (nothing is left behind then) or its folder cannot be synced (the renamed
     // file stays, whole).
-    std::optional<QString> write(const QString& folder, const LocalTime& when, const std::vector<std::string>& lines);
+    std::optional<QString> write(const QString& folder, const LocalTime& when,
+                                 const std::vector<std::string>& lines);
 
     struct Folder;
 

@@ -43,7 +43,8 @@ HttpResponse ResponseHandler::handle(const HttpRequest& request)
         const LocalTime now = m_clock ? localTimeOf(m_clock()) : localTimeNow();
         const std::string_view target = request.target;
         const std::size_t mark = target.find('?');
-        const std::string_view query = mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
+        const std::string_view query =
+            mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
         const std::vector<std::string> fields = decodeFormFields(request.body, query);
         // A POST without fields is answered as usual but leaves no file; the folder must still
         // be there, as for every POST.
@@ -69,7 +70,8 @@ ResponseServer::ResponseServer(ResponseHandler::ClockFunction clock, HttpLimits 
 void ResponseServer::start(int port)
 {
     if (port < 1 || port > 65535)
-        throw vl::Error(QStringLiteral("Could not bind socket: the port %1 is outside 1 to 65535.").arg(port));
+        throw vl::Error(
+            QStringLiteral("Could not bind socket: the port %1 is outside 1 to 65535.").arg(port));
     // What a server killed while writing left in the folder goes as the next one starts.
     removeStaleTemporaryFiles(m_box->current()->outputFolder);
     m_http.start(port);
@@ -108,7 +110,8 @@ void ResponseServer::setPages(std::string interfacePage, std::string replyPage)
 
 void ResponseServer::setInterfacePage(std::string page)
 {
-    update([&](ServerSnapshot& s) { s.interfacePage = std::make_shared<const std::string>(std::move(page)); });
+    update(
+        [&](ServerSnapshot& s) { s.interfacePage = std::make_shared<const std::string>(std::move(page)); });
 }
 
 void ResponseServer::setReplyPage(std::string page)

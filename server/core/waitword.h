@@ -19,7 +19,8 @@ static_assert(sizeof(std::atomic<int>) == sizeof(int), "a futex is a plain int")
 inline void waitWhileEquals(std::atomic<int>& word, int value)
 {
     while (word.load(std::memory_order_acquire) == value) {
-        const long result = ::syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
+        const long result = ::syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAIT_PRIVATE, value,
+                                      nullptr, nullptr, 0);
         if (result != 0 && errno != EAGAIN && errno != EINTR)
             return;
     }

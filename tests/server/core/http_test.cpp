@@ -26,26 +26,28 @@ namespace {
 
 using namespace std::chrono_literals;
 using vxtest::bodyOf;
-using vxtest::roundTrip;
 using vxtest::headOf;
 using vxtest::request;
+using vxtest::roundTrip;
 
 const std::string kInterface = "<HTML><BODY><FORM METHOD=\"POST\"></FORM></BODY></HTML>\r\n";
 
 std::string okHead(std::size_t length)
 {
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(length)
-        + "\r\nConnection: close\r\n\r\n";
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+           std::to_string(length) + "\r\nConnection: close\r\n\r\n";
 }
 
-const std::string kHeadOnly = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n\r\n";
+const std::string kHeadOnly =
+    "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n\r\n";
 
 class ServerTest : public ::testing::Test
 {
 protected:
     void startServer(vx::HttpLimits limits = {}, std::shared_ptr<vx::ResponseFileWriter> writer = {})
     {
-        server = std::make_unique<vx::ResponseServer>(vx::ResponseHandler::ClockFunction{}, limits, std::move(writer));
+        server = std::make_unique<vx::ResponseServer>(vx::ResponseHandler::ClockFunction{}, limits,
+                                                      std::move(writer));
         server->setOutputFolder(out.path());
         server->setReply(true);
         server->setPages(kInterface, vx::replyPage(QStringLiteral("Thank you for your time.")));
@@ -67,7 +69,10 @@ protected:
     {
         return QDir(out.path()).entryList({QStringLiteral("*.vlr")}, QDir::Files, QDir::Name);
     }
-    QStringList allFiles() const { return QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    QStringList allFiles() const
+    {
+        return QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
     // The next GET is still served in full.
     void expectServing()
     {
@@ -110,12 +115,15 @@ TEST_F(ServerTest, PostWritesOneResponseFileAndAnswersTheReply)
 {
     startServer();
     const std::string reply = vx::replyPage(QStringLiteral("Thank you for your time."));
-    const auto answer = roundTrip(port, request("POST", "/somewhere/else?extra=q%2By",
-                                               "ID=ID&ID00001=Q1&VL00001=a+b%26c%3Dd&VL00002=%C3%A9t%C3%A9&SUBMIT=Submit+Questionnaire"));
+    const auto answer = roundTrip(
+        port,
+        request("POST", "/somewhere/else?extra=q%2By",
+                "ID=ID&ID00001=Q1&VL00001=a+b%26c%3Dd&VL00002=%C3%A9t%C3%A9&SUBMIT=Submit+Questionnaire"));
     EXPECT_EQ(answer.received, okHead(reply.size()) + reply);
     const QStringList files = responseFiles();
     ASSERT_EQ(files.size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\A\\d{8}-\\d{9}\\.vlr\\z")).match(files[0]).hasMatch()) << files[0].toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\A\\d{8}-\\d{9}\\.vlr\\z")).match(files[0]).hasMatch())
+        << files[0].toStdString();
     EXPECT_EQ(vltest::readFile(out.filePath(files[0])),
               QByteArray("ID=ID\r\nID00001=Q1\r\nVL00001=a b&c=d\r\nVL00002=\xC3\xA9t\xC3\xA9\r\n"
                          "SUBMIT=Submit Questionnaire\r\nextra=q+y\r\n"));
@@ -131,14 +139,15 @@ TEST_F(ServerTest, APostWasAnsweredBeforeItsFilesNameWasOnTheDisk)
     bool syncing = false;
     bool released = false;
     QStringList seenBySync;
-    auto writer = std::make_shared<vx::ResponseFileWriter>(vx::FileSyncs{{}, [&](int fd) {
-        std::unique_lock lock(mutex);
-        seenBySync = QDir(out.path()).entryList({QStringLiteral("*.vlr")}, QDir::Files);
-        syncing = true;
-        changed.notify_all();
-        changed.wait(lock, [&] { return released; });
-        return ::fsync(fd) == 0 ? 0 : errno;
-    }});
+    auto writer = std::make_shared<vx::ResponseFileWriter>(
+        vx::FileSyncs{{}, [&](int fd) {
+                          std::unique_lock lock(mutex);
+                          seenBySync = QDir(out.path()).entryList({QStringLiteral("*.vlr")}, QDir::Files);
+                          syncing = true;
+                          changed.notify_all();
+                          changed.wait(lock, [&] { return released; });
+                          return ::fsync(fd) == 0 ? 0 : errno;
+                      }});
     startServer({}, writer);
     std::atomic<bool> answered{false};
     vxtest::Exchange answer;
@@ -172,7 +181,8 @@ TEST_F(ServerTest, ALongReplyToAPostIsSentWhole)
     server->setPages(kInterface, reply);
     const auto answer = roundTrip(port, request("POST", "/", "a=1"), 20000ms);
     EXPECT_EQ(headOf(answer.received), okHead(reply.size()));
-    EXPECT_TRUE(bodyOf(answer.received) == reply) << "a body of " << bodyOf(answer.received).size() << " bytes";
+    EXPECT_TRUE(bodyOf(answer.received) == reply)
+        << "a body of " << bodyOf(answer.received).size() << " bytes";
     EXPECT_EQ(responseFiles().size(), 1);
 }
 
@@ -255,7 +265,8 @@ TEST_F(ServerTest, ExpectContinueIsHonoured)
 {
     startServer();
     const auto answer = roundTrip(port, request("POST", "/", "a=1", "Expect: 100-continue\r\n"));
-    EXPECT_EQ(answer.received.rfind("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n", 0), 0u) << answer.received;
+    EXPECT_EQ(answer.received.rfind("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n", 0), 0u)
+        << answer.received;
     EXPECT_EQ(responseFiles().size(), 1);
 }
 
@@ -263,14 +274,17 @@ TEST_F(ServerTest, HandlerFailureAnswers500WithItsMessage)
 {
     struct Failing : vx::RequestHandler
     {
-        vx::HttpResponse handle(const vx::HttpRequest&) override { throw vl::Error(QStringLiteral("broken")); }
+        vx::HttpResponse handle(const vx::HttpRequest&) override
+        {
+            throw vl::Error(QStringLiteral("broken"));
+        }
     };
     vx::HttpServer http(std::make_shared<Failing>());
     http.start(0);
     const auto answer = roundTrip(http.port(), request("GET", "/"));
-    EXPECT_EQ(answer.received,
-              "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: 6\r\n"
-              "Connection: close\r\n\r\nbroken");
+    EXPECT_EQ(answer.received, "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html; "
+                               "charset=utf-8\r\nContent-Length: 6\r\n"
+                               "Connection: close\r\n\r\nbroken");
     EXPECT_TRUE(http.stop(1000ms));
 }
 
@@ -308,7 +322,9 @@ TEST_F(ServerTest, BadInputIsClosedWithoutAnswerAndServingGoesOn)
     EXPECT_TRUE(responseFiles().isEmpty());
 
     // Malformed escapes in a well-formed request are decoded, not refused.
-    EXPECT_EQ(headOf(roundTrip(port, request("POST", "/", "a=%zz1%4&b=%")).received).rfind("HTTP/1.1 200 OK", 0), 0u);
+    EXPECT_EQ(
+        headOf(roundTrip(port, request("POST", "/", "a=%zz1%4&b=%")).received).rfind("HTTP/1.1 200 OK", 0),
+        0u);
     ASSERT_EQ(responseFiles().size(), 1);
     EXPECT_EQ(vltest::readFile(out.filePath(responseFiles()[0])), QByteArray("a=1\r\nb=\r\n"));
 }
@@ -338,7 +354,8 @@ TEST_F(ServerTest, TheHeaderAndTheBodyHaveTimeLimitsOfTheirOwn)
     EXPECT_LT(stalledFor, 4000ms);
 
     // A body finished past the header's limit but within its own is answered.
-    const auto slow = vxtest::roundTripInParts(port, {"POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\na=1", "&b=2345"}, 700ms);
+    const auto slow = vxtest::roundTripInParts(
+        port, {"POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\na=1", "&b=2345"}, 700ms);
     EXPECT_EQ(bodyOf(slow.received), vx::replyPage(QStringLiteral("Thank you for your time.")));
     ASSERT_EQ(responseFiles().size(), 1);
     EXPECT_EQ(vltest::readFile(out.filePath(responseFiles()[0])), QByteArray("a=1\r\nb=2345\r\n"));
@@ -501,7 +518,8 @@ TEST(ServerThreads, HandlerIsNeverLeftToBeDestroyedOnAConnectionThreadAfterStop)
         for (int i = 0; i < 8; ++i) {
             clients.emplace_back([&] {
                 for (int n = 0; n < 5; ++n)
-                    served += bodyOf(roundTrip(http.port(), request("GET", "/")).received) == "<HTML></HTML>\r\n";
+                    served +=
+                        bodyOf(roundTrip(http.port(), request("GET", "/")).received) == "<HTML></HTML>\r\n";
             });
         }
         for (auto& t : clients)
@@ -511,7 +529,8 @@ TEST(ServerThreads, HandlerIsNeverLeftToBeDestroyedOnAConnectionThreadAfterStop)
     }
     std::lock_guard lock(probe->mutex);
     EXPECT_TRUE(probe->destroyed) << "no thread of the stopped server still holds the handler";
-    EXPECT_EQ(probe->destroyedOn, std::this_thread::get_id()) << "it goes with the server, on the thread that stopped it";
+    EXPECT_EQ(probe->destroyedOn, std::this_thread::get_id())
+        << "it goes with the server, on the thread that stopped it";
 }
 
 TEST(ServerThreads, AThreadStillAnsweringAfterStopKeepsWhatItUses)
@@ -523,7 +542,8 @@ TEST(ServerThreads, AThreadStillAnsweringAfterStopKeepsWhatItUses)
         vx::HttpServer http(std::make_shared<ProbedHandler>(probe));
         http.start(0);
         const int port = http.port();
-        respondent = std::thread([&answer, port] { answer = roundTrip(port, request("POST", "/", "a=1"), 10000ms); });
+        respondent =
+            std::thread([&answer, port] { answer = roundTrip(port, request("POST", "/", "a=1"), 10000ms); });
         {
             std::unique_lock lock(probe->mutex);
             EXPECT_TRUE(probe->changed.wait_for(lock, 10s, [&] { return probe->entered; }));
@@ -541,7 +561,8 @@ TEST(ServerThreads, AThreadStillAnsweringAfterStopKeepsWhatItUses)
     respondent.join();
     EXPECT_EQ(answer.received, "") << "Stop closed the connection without a page";
     std::unique_lock lock(probe->mutex);
-    EXPECT_TRUE(probe->changed.wait_for(lock, 10s, [&] { return probe->destroyed; })) << "it goes with the last thread";
+    EXPECT_TRUE(probe->changed.wait_for(lock, 10s, [&] { return probe->destroyed; }))
+        << "it goes with the last thread";
     EXPECT_FALSE(probe->usedAfterDestruction);
 }
 
@@ -581,7 +602,8 @@ TEST(ServerThreads, PostsWaitingOnTheDiskAtOnceEachHaveAThreadOfTheirOwn)
     std::atomic<int> answered{0};
     for (int i = 0; i < kPosts; ++i) {
         clients.emplace_back([&] {
-            answered += bodyOf(roundTrip(http.port(), request("POST", "/", "a=1"), 30000ms).received) == "<HTML></HTML>\r\n";
+            answered += bodyOf(roundTrip(http.port(), request("POST", "/", "a=1"), 30000ms).received) ==
+                        "<HTML></HTML>\r\n";
         });
     }
     {
@@ -604,7 +626,8 @@ TEST(ServerThreads, PostsWaitingOnTheDiskAtOnceEachHaveAThreadOfTheirOwn)
 // The threads of this process now.
 int processThreads()
 {
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
 // A server that takes no posts has no POST threads for Stop to end: only its network threads.
