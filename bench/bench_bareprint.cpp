@@ -26,6 +26,7 @@
 
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_layout.h"
+#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/scanguard.h"
 #include "platform/report/report.h"
@@ -154,7 +155,6 @@ int child(int argc, char** argv, const QString& work, const QString& folder)
     // Browse Responses: the session's table in the question order, on its first record.
     OpenSessionAnswers(answers, layoutIn(folder), Session);
     answers.first();
-    TformQRPVLbareResponses& report = FormQRPVLbareResponses();
     PagingDialogs seam(work, folder);
     const vl::ScopedDialogs scoped(seam);
     const double residentOpen = statusMb("VmRSS");
@@ -162,10 +162,11 @@ int child(int argc, char** argv, const QString& work, const QString& folder)
 
     seam.start = Clock::now();
     {
-        // RzToolbarButtonPrintClick, less the title prompt.
+        // RzToolbarButtonPrintClick, less the title prompt: the report is made for the print.
         const vl::ScanGuard scan(answers);
+        TformQRPVLbareResponses report(globalSettings);
         report.setReportTitle(QStringLiteral("Bare Questionnaire Responses"));
-        report.QRLabelReportQuestionnaireName->text = QStringLiteral("Session 'S1' of Questionnaire 'Bench'");
+        report.setQuestionnaireName(QStringLiteral("Session 'S1' of Questionnaire 'Bench'"));
         if (work == QLatin1String("whole")) {
             // As the print went before: the whole document laid out, then handed to the preview,
             // which kept a copy of it.

@@ -154,7 +154,7 @@ int measureRead(int files)
         auto& read = static_cast<TformRespRead&>(dialog);
         read.show();
         boxes.answerFolder(inbox);
-        read.speedbuttonSelectFolder->click();
+        read.findChild<QToolButton*>(QStringLiteral("speedbuttonSelectFolder"))->click();
         boxes.answerMessage(vl::Yes);
         settle();
         QElapsedTimer sinceTurn;
@@ -172,7 +172,7 @@ int measureRead(int files)
         clock.start();
         sinceTurn.start();
         turn.start();
-        read.RzBitBtnRead->click();
+        read.findChild<QPushButton*>(QStringLiteral("RzBitBtnRead"))->click();
         turn.stop();
         longestStall = std::max(longestStall, sinceTurn.elapsed());
         overTenth += sinceTurn.elapsed() > 100 ? 1 : 0;

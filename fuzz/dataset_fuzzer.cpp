@@ -3,8 +3,8 @@
 // an input that already ends in its own check sum is taken as it is. A table that loads is
 // then walked through each of its indexes, searched (often enough for an index to search by
 // its exact keys), and its first record posted again. Every input is also read back from a file
-// by the table file reader, which judges a file by its header before it reads the rest: a file
-// the parser takes must come through it whole.
+// by the table file reader, which judges a file by its header before it reads the rest in
+// pieces: it must come to the parser's verdict, and to the same table.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -34,6 +34,25 @@ QByteArray sealed(const uint8_t* data, size_t size)
     return bytes;
 }
 
+// The table as the writer would write it again: equal bytes, equal tables.
+QByteArray written(const vl::datasetfile::TableData& t)
+{
+    vl::datasetfile::Slots fileOrder(t.recordCount);
+    for (std::size_t r = 0; r < t.recordCount; ++r)
+        fileOrder[r] = int(r);
+    vl::datasetfile::TableView view;
+    view.fields = &t.fields;
+    view.indexes = &t.indexes;
+    view.nextAutoInc = &t.nextAutoInc;
+    for (const vl::datasetfile::Column& c : t.columns)
+        view.columns.push_back(&c);
+    view.fileOrder = &fileOrder;
+    for (const vl::datasetfile::Slots& o : t.orders)
+        view.orders.push_back(o.size() == t.recordCount ? &o : nullptr);
+    view.slotCount = t.recordCount;
+    return vl::datasetfile::serialize(view);
+}
+
 void readThroughAFile(const QByteArray& bytes)
 {
     static const int fd = ::memfd_create("table", MFD_CLOEXEC);
@@ -42,15 +61,21 @@ void readThroughAFile(const QByteArray& bytes)
         __builtin_trap();
     const QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
     vl::datasetfile::TableData parsed;
-    const bool whole =
-        vl::datasetfile::parse(bytes.constData(), std::size_t(bytes.size()), parsed) == vl::datasetfile::ParseResult::Ok;
-    vl::datasetfile::FileBytes read;
-    vl::datasetfile::ParseResult header = vl::datasetfile::ParseResult::Ok;
-    if (!vl::datasetfile::readFile(path, read, header))
-        __builtin_trap(); // a regular file that is there can be opened
-    if (whole && (header != vl::datasetfile::ParseResult::Ok || read.size != std::size_t(bytes.size()) ||
-                  std::memcmp(read.data.get(), bytes.constData(), read.size) != 0))
-        __builtin_trap();
+    const vl::datasetfile::ParseResult whole =
+        vl::datasetfile::parse(bytes.constData(), std::size_t(bytes.size()), parsed);
+    // Through the usual window, and through one of a few dozen bytes.
+    for (const std::size_t window : {std::size_t(64) << 10, 16 + std::size_t(bytes.size()) % 61}) {
+        vl::datasetfile::TableData read;
+        vl::datasetfile::ParseResult result = vl::datasetfile::ParseResult::Ok;
+        if (!vl::datasetfile::readTable(path, read, result, 0, window))
+            __builtin_trap(); // a regular file that is there can be opened
+        if (result != whole)
+            __builtin_trap();
+        if (whole == vl::datasetfile::ParseResult::Ok &&
+            (read.fileSize != parsed.fileSize || read.fileChecksum != parsed.fileChecksum ||
+             written(read) != written(parsed)))
+            __builtin_trap();
+    }
 }
 
 void exercise(vl::ClientDataSet& t)

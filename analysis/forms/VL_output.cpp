@@ -137,7 +137,7 @@ void Output::produceGrid()
 void Output::produceChart()
 {
     const TVLGroupedRecords& records = m_analysis->GetGroupedRecords();
-    TformGraphic window(m_owner, 0, m_request.groupingMethod == 1);
+    TformGraphic window(m_owner, 0, m_request.groupingMethod == 1, m_settings);
     for (const TVLRecordRun& run : SessionQuestionRuns(records)) {
         QStringList labels;
         QStringList counts;

@@ -52,7 +52,8 @@ QString nativeName(const QString& path)
 [[noreturn]] void failParse(datasetfile::ParseResult result, const QString& path)
 {
     if (result == datasetfile::ParseResult::UnknownVersion)
-        fail(QStringLiteral("Table file \"%1\" was written by a newer version of the program").arg(nativeName(path)));
+        fail(QStringLiteral("Table file \"%1\" was written by a newer version of the program")
+                 .arg(nativeName(path)));
     fail(QStringLiteral("Table file \"%1\" is damaged").arg(nativeName(path)));
 }
 
@@ -203,7 +204,8 @@ struct IndexState
     Slots order;
     // Per position of `order`, its record's leading key fields packed into one number whose
     // order is the index order wherever two of them differ (see packSlot): a search compares
-    // numbers in one array and reads records only where the numbers cannot decide.
+    // numbers in one array and reads records only where the numbers cannot decide. Made with a
+    // sort; an order read from a file goes without them (see hasKeys).
     RecordVector<quint64> keys;
     // Every TopStride-th packed key: a search looks there first and then within one stretch of
     // `keys`, so that it reads a few cache lines instead of one per halving. Made after a run
@@ -306,7 +308,7 @@ public:
     std::vector<Column> columns;
     // A slot is never given to another record until the records are loaded or emptied again
     // (a new generation), so that a bookmark (generation and slot) stays checkable.
-    RecordVector<std::uint8_t> deleted;
+    datasetfile::Flags deleted;
     quint64 generation = 0;
     // Orders records with equal index keys by file order; empty while the file order is the
     // order of the slots (nothing inserted before another record), which it usually is.
@@ -1087,13 +1089,171 @@ public:
         return ix.cols.size() == 1 ? partMask(ix, 0) : partMask(ix, 0) | partMask(ix, 1);
     }
 
+    // Packs the keys of many records: a text's part is the same for every record of its value,
+    // so a column of fewer values than records has each value packed once; the records' parts
+    // are then gathered field by field, in loops of one kind each.
+    class KeyPacker
+    {
+    public:
+        KeyPacker(const Private& p, const IndexState& ix, std::size_t records)
+            : m_ix(ix), m_count(std::min<std::size_t>(ix.cols.size(), 2))
+        {
+            for (std::size_t k = 0; k < m_count; ++k) {
+                const Column& c = p.columns[std::size_t(ix.cols[k])];
+                m_columns[k] = &c;
+                if (c.type != FieldType::Text || c.values.size() > records)
+                    continue;
+                RecordVector<quint64>& parts = m_byValue[k];
+                parts.resize(c.values.size());
+                for (std::size_t id = 0; id < c.values.size(); ++id) {
+                    quint64 flags = 0;
+                    parts[id] = packPart(ix, k, true, false, 0, c.values[id], flags) | flags;
+                }
+            }
+        }
+
+        // The packed keys of `count` records, as packSlot makes them.
+        void pack(const int* slots, std::size_t count, quint64* out) const
+        {
+            std::fill(out, out + count, quint64(0));
+            for (std::size_t k = 0; k < m_count; ++k) {
+                const Column& c = *m_columns[k];
+                if (!m_byValue[k].empty()) {
+                    const quint64* parts = m_byValue[k].data();
+                    c.ids.visit([&](const auto* ids) {
+                        for (std::size_t i = 0; i < count; ++i)
+                            out[i] |= parts[ids[std::size_t(slots[i])]];
+                    });
+                } else if (c.type == FieldType::Text) {
+                    for (std::size_t i = 0; i < count; ++i) {
+                        quint64 flags = 0;
+                        out[i] |=
+                            packPart(m_ix, k, true, false, 0, c.text(std::size_t(slots[i])), flags) | flags;
+                    }
+                } else {
+                    // As packPart does for a number: null below every value, offset by half the
+                    // part's range; Unpacked where a value does not fit.
+                    const int bits = partBits(m_ix, k);
+                    const qint64 half = qint64(1) << (bits - 1);
+                    const quint64 highest = (quint64(1) << bits) - 1;
+                    const int shift = partShift(k) - bits;
+                    const bool descending = m_ix.descending;
+                    const bool nulls = !c.nulls.none();
+                    c.ints.visit([&](const auto* ints) {
+                        for (std::size_t i = 0; i < count; ++i) {
+                            const std::size_t s = std::size_t(slots[i]);
+                            const qint64 v = ints[s];
+                            quint64 part = 0;
+                            if (!nulls || !c.nulls[s]) {
+                                if (v <= -half || v >= half) {
+                                    out[i] |= Unpacked;
+                                    continue;
+                                }
+                                part = quint64(v + half);
+                            }
+                            if (descending)
+                                part = highest - part;
+                            out[i] |= part << shift;
+                        }
+                    });
+                }
+            }
+            for (std::size_t i = 0; i < count; ++i)
+                if (out[i] & Unpacked)
+                    out[i] = Unpacked;
+        }
+
+    private:
+        const IndexState& m_ix;
+        std::size_t m_count;
+        const Column* m_columns[2] = {nullptr, nullptr};
+        RecordVector<quint64> m_byValue[2];
+    };
+
+    // Packs the keys of an order a piece at a time and hands each with its position to
+    // f(position, key), which stops the walk by returning false; false then.
+    template <typename F> bool walkPacked(const IndexState& ix, F f) const
+    {
+        const std::size_t n = ix.order.size();
+        const KeyPacker packer(*this, ix, n);
+        constexpr std::size_t Piece = 1024;
+        quint64 keys[Piece];
+        for (std::size_t from = 0; from < n; from += Piece) {
+            const std::size_t m = std::min(Piece, n - from);
+            packer.pack(ix.order.data() + from, m, keys);
+            for (std::size_t i = 0; i < m; ++i)
+                if (!f(from + i, keys[i]))
+                    return false;
+        }
+        return true;
+    }
+
+    void fillKeys(IndexState& ix) const
+    {
+        const std::size_t n = ix.order.size();
+        ix.keys.reserve(datasetfile::roomToGrow(n));
+        ix.keys.resize(n);
+        // Made after the keys and gone first: in an arena the keys keep its room.
+        const KeyPacker packer(*this, ix, n);
+        packer.pack(ix.order.data(), n, ix.keys.data());
+    }
+
     void computeKeys(IndexState& ix) const
     {
         ix.changed();
-        ix.keys.reserve(datasetfile::roomToGrow(ix.order.size()));
-        ix.keys.resize(ix.order.size());
-        for (std::size_t i = 0; i < ix.order.size(); ++i)
-            ix.keys[i] = packSlot(ix, ix.order[i]);
+        fillKeys(ix);
+    }
+
+    // An order read from a file goes without packed keys: a load does not make them, and a
+    // table read in order (a report, an export) or searched (through the exact keys, made after
+    // a run of searches) does not need them. Edits keep such an order by comparing records; a
+    // merge of many records or a sort makes them. The keys are there when they number as many
+    // as the order.
+    static bool hasKeys(const IndexState& ix)
+    {
+        return ix.keys.size() == ix.order.size();
+    }
+    void ensureKeys(IndexState& ix) const
+    {
+        if (!hasKeys(ix))
+            fillKeys(ix);
+    }
+
+    // Position of the first record not before the given one, with the packed keys or without.
+    std::size_t positionOf(const IndexState& ix, int slot) const
+    {
+        if (hasKeys(ix))
+            return lowerBoundSlot(ix, slot);
+        return std::size_t(std::lower_bound(ix.order.begin(), ix.order.end(), slot,
+                                            [this, &ix](int a, int b) { return less(ix, a, b); }) -
+                           ix.order.begin());
+    }
+
+    // Position of the first record whose leading key fields are not before the values.
+    std::size_t positionOfKey(IndexState& ix, const std::vector<Cell>& key) const
+    {
+        if (hasKeys(ix))
+            return lowerBoundKey(ix, key);
+        return std::size_t(
+            std::lower_bound(ix.order.begin(), ix.order.end(), 0,
+                             [this, &ix, &key](int slot, int) { return compareWithKey(ix, slot, key) < 0; }) -
+            ix.order.begin());
+    }
+
+    // Whether consecutive records of the order are in the index's order (a stored order checked).
+    bool inOrder(const IndexState& ix) const
+    {
+        const quint64 mask = allParts(ix);
+        quint64 before = 0;
+        return walkPacked(ix, [&](std::size_t r, quint64 key) {
+            if (r > 0) {
+                const int c = packedOrder(ix, before, key, mask);
+                if (c ? c > 0 : !less(ix, ix.order[r - 1], ix.order[r]))
+                    return false;
+            }
+            before = key;
+            return true;
+        });
     }
 
     // The record at position i of the order comes before the given record (packed key sk).
@@ -1386,11 +1546,9 @@ public:
     {
         if (ix.built && !ix.verified) {
             ix.verified = true;
-            computeKeys(ix);
-            for (std::size_t r = 1; r < ix.order.size() && ix.built; ++r) {
-                const int c = packedOrder(ix, ix.keys[r - 1], ix.keys[r], allParts(ix));
-                ix.built = c ? c < 0 : less(ix, ix.order[r - 1], ix.order[r]);
-            }
+            ix.changed();
+            ix.keys.clear();
+            ix.built = inOrder(ix);
         }
         if (!ix.built) {
             ix.order = fileOrder;
@@ -1410,12 +1568,15 @@ public:
             // A few records (one post between two reads, as under a grid): a shift each is
             // cheaper than a merge over the whole order.
             for (int slot : ix.pending) {
-                const std::size_t at = lowerBoundSlot(ix, slot);
+                const bool keyed = hasKeys(ix);
+                const std::size_t at = positionOf(ix, slot);
                 ix.order.insert(ix.order.begin() + std::ptrdiff_t(at), slot);
-                ix.keys.insert(ix.keys.begin() + std::ptrdiff_t(at), packSlot(ix, slot));
+                if (keyed)
+                    ix.keys.insert(ix.keys.begin() + std::ptrdiff_t(at), packSlot(ix, slot));
             }
             ix.changed();
         } else {
+            ensureKeys(ix);
             const std::size_t n = ix.order.size();
             const std::size_t m = ix.pending.size();
             RecordVector<quint64> pendingKeys(m);
@@ -1461,10 +1622,16 @@ public:
         if (!ix.built)
             return;
         if (ix.verified && ix.pending.empty()) {
-            const quint64 sk = packSlot(ix, slot);
-            if (ix.order.empty() || lessAt(ix, ix.order.size() - 1, slot, sk)) {
+            if (hasKeys(ix)) {
+                const quint64 sk = packSlot(ix, slot);
+                if (ix.order.empty() || lessAt(ix, ix.order.size() - 1, slot, sk)) {
+                    ix.order.push_back(slot);
+                    ix.keys.push_back(sk);
+                    ix.changed();
+                    return;
+                }
+            } else if (less(ix, ix.order.back(), slot)) {
                 ix.order.push_back(slot);
-                ix.keys.push_back(sk);
                 ix.changed();
                 return;
             }
@@ -1491,10 +1658,12 @@ public:
         if (!ix.built)
             return;
         ensureBuilt(ix);
-        const std::size_t at = lowerBoundSlot(ix, slot);
+        const bool keyed = hasKeys(ix);
+        const std::size_t at = positionOf(ix, slot);
         if (at < ix.order.size() && ix.order[at] == slot) {
             ix.order.erase(ix.order.begin() + std::ptrdiff_t(at));
-            ix.keys.erase(ix.keys.begin() + std::ptrdiff_t(at));
+            if (keyed)
+                ix.keys.erase(ix.keys.begin() + std::ptrdiff_t(at));
             ix.changed();
         } else {
             ix.built = false; // cannot happen while the order is sorted; rebuild to stay correct
@@ -1508,9 +1677,11 @@ public:
         if (!ix.built)
             return;
         ensureBuilt(ix);
-        const std::size_t at = lowerBoundSlot(ix, slot);
+        const bool keyed = hasKeys(ix);
+        const std::size_t at = positionOf(ix, slot);
         ix.order.insert(ix.order.begin() + std::ptrdiff_t(at), slot);
-        ix.keys.insert(ix.keys.begin() + std::ptrdiff_t(at), packSlot(ix, slot));
+        if (keyed)
+            ix.keys.insert(ix.keys.begin() + std::ptrdiff_t(at), packSlot(ix, slot));
         ix.changed();
     }
 
@@ -1533,12 +1704,14 @@ public:
     bool hasDuplicateKeys(IndexState& ix)
     {
         ensureBuilt(ix);
-        for (std::size_t r = 1; r < ix.order.size(); ++r) {
-            if (packedOrder(ix, ix.keys[r - 1], ix.keys[r], allParts(ix)) == 0 &&
-                compareKeys(ix, ix.order[r - 1], ix.order[r]) == 0)
-                return true;
-        }
-        return false;
+        const quint64 mask = allParts(ix);
+        quint64 before = 0;
+        return !walkPacked(ix, [&](std::size_t r, quint64 key) {
+            const bool twice = r > 0 && packedOrder(ix, before, key, mask) == 0 &&
+                               compareKeys(ix, ix.order[r - 1], ix.order[r]) == 0;
+            before = key;
+            return !twice;
+        });
     }
 
     void checkUnique()
@@ -1552,7 +1725,7 @@ public:
             if (h == ix.hashes.end() || h->second <= 0)
                 continue;
             ensureBuilt(ix);
-            for (std::size_t at = lowerBoundKey(ix, key);
+            for (std::size_t at = positionOfKey(ix, key);
                  at < ix.order.size() && compareWithKey(ix, ix.order[at], key) == 0; ++at)
                 if (!(state == State::Edit && ix.order[at] == editSlot))
                     fail(QStringLiteral("Key violation."));
@@ -1733,8 +1906,8 @@ public:
             if (col.type == FieldType::Text) {
                 col.setText(s, cell.null ? QString() : cell.s);
             } else {
-                col.nulls[s] = cell.null;
-                col.ints[s] = cell.null ? 0 : cell.i;
+                col.nulls.set(s, cell.null);
+                col.ints.set(s, cell.null ? 0 : cell.i);
             }
         }
     }
@@ -1749,7 +1922,7 @@ public:
             return;
         }
         if (fileKeys.empty()) {
-            fileKeys.resize(deleted.size());
+            fileKeys.resize(deleted.size(), 0);
             qint64 k = 0;
             for (int s : fileOrder)
                 fileKeys[std::size_t(s)] = (k += FileKeyGap);
@@ -1837,11 +2010,11 @@ public:
             key.push_back(toCell(columnDef(ix.cols[std::size_t(k)]), keyValues[k]));
         const Slots& v = rows();
         std::size_t at;
-        if (&v == &ix.order && ix.keys.size() == v.size()) {
+        if (&v == &ix.order) {
             KeySearch result;
             if (exactSearch(ix, key, onlyExact, result))
                 return result;
-            at = lowerBoundKey(ix, key);
+            at = positionOfKey(ix, key);
         } else {
             at = std::size_t(std::lower_bound(v.begin(), v.end(), 0,
                                               [this, &ix, &key](int slot, int) {
@@ -1883,7 +2056,11 @@ public:
         }
     }
 
-    void load(const char* data, std::size_t size);
+    // What a load adds a record to the file's arrays, from the same memory: the deletion flag
+    // and the file order.
+    static constexpr std::size_t LoadBytesPerRecord = sizeof(std::uint8_t) + sizeof(int);
+    // Takes the records of a table read from its file (whose arrays move into the table).
+    void load(datasetfile::TableData& file);
     // Closes without writing.
     void deactivate();
     // The whole table to a file; `durable` waits for the disk, makes the rename durable and
@@ -2128,14 +2305,14 @@ void ClientDataSet::open()
     if (d->active)
         return;
     const QString name = d->fileName;
-    datasetfile::FileBytes bytes;
-    datasetfile::ParseResult header = datasetfile::ParseResult::Ok;
-    if (!datasetfile::readFile(name, bytes, header))
+    datasetfile::TableData file;
+    datasetfile::ParseResult result = datasetfile::ParseResult::Ok;
+    if (!datasetfile::readTable(name, file, result, Private::LoadBytesPerRecord))
         fail(QStringLiteral("Cannot open file \"%1\"").arg(nativeName(name)));
-    if (header != datasetfile::ParseResult::Ok)
-        failParse(header, name);
-    const datasetjournal::BaseIdentity base = datasetjournal::identityOf(bytes.data.get(), bytes.size);
-    d->load(bytes.data.get(), bytes.size);
+    if (result != datasetfile::ParseResult::Ok)
+        failParse(result, name);
+    const datasetjournal::BaseIdentity base{file.fileSize, file.fileChecksum};
+    d->load(file);
     d->replayJournal(base);
 }
 
@@ -2143,18 +2320,18 @@ void ClientDataSet::loadFromBytes(const QByteArray& bytes)
 {
     if (d->active)
         close();
-    d->load(bytes.constData(), std::size_t(bytes.size()));
+    datasetfile::TableData file;
+    const datasetfile::ParseResult result =
+        datasetfile::parse(bytes.constData(), std::size_t(bytes.size()), file, Private::LoadBytesPerRecord);
+    if (result != datasetfile::ParseResult::Ok)
+        failParse(result, d->fileName);
+    d->load(file);
     d->journal = Private::Journal();
 }
 
-void ClientDataSet::Private::load(const char* data, std::size_t size)
+void ClientDataSet::Private::load(datasetfile::TableData& file)
 {
     const QString name = nativeName(fileName);
-    datasetfile::TableData file;
-    const datasetfile::ParseResult parsed = datasetfile::parse(data, size, file);
-    if (parsed != datasetfile::ParseResult::Ok)
-        failParse(parsed, fileName);
-
     const bool ownFields = !fieldDefs.empty() && !fieldsFromFile;
     std::vector<FieldDef> newDefs = ownFields ? fieldDefs : file.fields;
     const bool fileIndexes = (indexDefs.empty() || indexesFromFile) && !ownFields;
@@ -2305,6 +2482,8 @@ void ClientDataSet::Private::load(const char* data, std::size_t size)
     }
     bof = true;
     eof = v.empty();
+    // The load's arrays are made; what the listeners do from here on takes its own memory.
+    file.memory.reset();
     notifyState();
     notifyLayout();
     afterScroll();
@@ -2629,10 +2808,10 @@ bool ClientDataSet::Private::applyEntry(const datasetjournal::Entry& entry)
         for (IndexState& ix : indexes)
             indexRemove(ix, slot);
         fileOrder.erase(fileOrder.begin() + std::ptrdiff_t(at));
-        deleted[std::size_t(slot)] = 1;
+        deleted.set(std::size_t(slot), 1);
         for (Column& c : columns)
             if (c.type == FieldType::Text)
-                c.ids[std::size_t(slot)] = 0;
+                c.ids.set(std::size_t(slot), 0);
         rangeValid = false;
         calcFor = NoCalc;
         return true;
@@ -2985,10 +3164,10 @@ void ClientDataSet::deleteRecord()
     const std::size_t position = std::size_t(it - d->fileOrder.begin());
     if (it != d->fileOrder.end())
         d->fileOrder.erase(it);
-    d->deleted[std::size_t(slot)] = 1;
+    d->deleted.set(std::size_t(slot), 1);
     for (Column& c : d->columns)
         if (c.type == FieldType::Text)
-            c.ids[std::size_t(slot)] = 0;
+            c.ids.set(std::size_t(slot), 0);
     d->changed = true;
     d->journalChange(datasetjournal::Change::Delete, position, slot);
     d->rangeValid = false;

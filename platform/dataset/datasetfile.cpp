@@ -1,6 +1,7 @@
 #include "platform/dataset/datasetfile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -11,6 +12,16 @@
 #include <QtEndian>
 #ifdef __linux__
 #include <sys/mman.h>
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VL_DATASET_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VL_DATASET_ASAN 1
+#endif
+#endif
+#ifdef VL_DATASET_ASAN
+#include <sanitizer/asan_interface.h>
 #endif
 
 #include "platform/system/textfile.h"
@@ -220,6 +231,81 @@ std::size_t encodeUtf8(const QString& s, char* out)
     return std::size_t(d - out);
 }
 
+// The rest of a table file, read in pieces into a window that a Reader takes its bytes from.
+// The bytes are added to the check sum as the reader leaves them behind, while they are still
+// in the processor's cache; no more than the size the file had when opened is read.
+class FileSource
+{
+public:
+    // The file's first `got` bytes are in `window` already.
+    FileSource(RegularFile& file, std::vector<char>& window, std::size_t got, std::uint64_t size)
+        : m_file(file), m_window(window), m_read(got), m_size(size), m_body(size - 8),
+          m_sum(std::size_t(size - 8))
+    {
+    }
+
+    std::size_t windowSize() const { return m_window.size(); }
+    // A read of the file failed (not: it ended early).
+    bool failed() const { return m_failed; }
+
+    // Makes at least `need` bytes from `p` at hand (`p` points into the window, `have` bytes of
+    // it read); both are updated. False when the file ends first or cannot be read.
+    bool fill(const char*& p, std::size_t& have, std::size_t need)
+    {
+        const std::size_t at = std::size_t(p - m_window.data());
+        const std::uint64_t passed = std::min<std::uint64_t>(m_offset + at, m_body) & ~std::uint64_t(31);
+        if (passed > m_summed) {
+            m_sum.blocks(m_window.data() + std::size_t(m_summed - m_offset), std::size_t(passed - m_summed));
+            m_summed = passed;
+        }
+        // What is not summed yet stays (fewer than 32 bytes before p), and what follows p.
+        const std::size_t keep = std::size_t(m_summed - m_offset);
+        const std::size_t lead = at - keep;
+        std::memmove(m_window.data(), m_window.data() + keep, m_read - keep);
+        m_read -= keep;
+        m_offset += keep;
+        if (lead + need > m_window.size())
+            m_window.resize(lead + need); // a value longer than the window
+        while (m_read < lead + need) {
+            const std::uint64_t rest = m_size - (m_offset + m_read);
+            const auto want = std::size_t(std::min<std::uint64_t>(m_window.size() - m_read, rest));
+            if (want == 0)
+                break;
+            const qint64 got = m_file.read(m_window.data() + m_read, qint64(want));
+            if (got < 0)
+                m_failed = true;
+            if (got <= 0)
+                break;
+            m_read += std::size_t(got);
+        }
+        p = m_window.data() + lead;
+        have = m_read - lead;
+        return have >= need;
+    }
+
+    // At the end of the body (`p`): reads the check sum after it; true when it matches the bytes.
+    bool sumMatches(const char* p, std::uint64_t& stored)
+    {
+        std::size_t have = m_read - std::size_t(p - m_window.data());
+        if (!fill(p, have, 8))
+            return false;
+        stored = qFromLittleEndian<std::uint64_t>(p);
+        const char* rest = m_window.data() + std::size_t(m_summed - m_offset);
+        return m_sum.finish(rest, std::size_t(m_body - m_summed)) == stored;
+    }
+
+private:
+    RegularFile& m_file;
+    std::vector<char>& m_window;
+    std::size_t m_read = 0;     // bytes of the window read from the file
+    std::uint64_t m_offset = 0; // where in the file the window starts
+    std::uint64_t m_summed = 0; // bytes of the file in the check sum (whole blocks)
+    const std::uint64_t m_size;
+    const std::uint64_t m_body;
+    Summer m_sum;
+    bool m_failed = false;
+};
+
 class Reader
 {
 public:
@@ -228,6 +314,12 @@ public:
     // and a read past what is at hand marks the reader short rather than the data damaged.
     Reader(const char* data, std::size_t available, std::size_t size)
         : m_p(data), m_have(std::min(available, size)), m_left(size)
+    {
+    }
+    // The first `available` bytes at hand in the source's window, the rest of `size` read from it
+    // as they are needed.
+    Reader(FileSource& source, const char* data, std::size_t available, std::size_t size)
+        : m_p(data), m_have(available), m_left(size), m_source(&source)
     {
     }
 
@@ -250,6 +342,7 @@ public:
         return true;
     }
 
+    // The next n bytes, valid until the next read.
     const char* take(std::size_t n)
     {
         if (!has(n))
@@ -259,13 +352,40 @@ public:
         return p;
     }
 
+    // Hands the next `count` entries of `width` bytes each to fill(bytes, from, to), entries
+    // [from, to), in pieces that fit the window. False when they are not there, or when fill
+    // refuses a piece.
+    template <typename Fill> bool each(std::size_t count, std::size_t width, Fill fill)
+    {
+        if (count > m_left / width) {
+            m_short = false;
+            return false;
+        }
+        const std::size_t most =
+            m_source ? std::max<std::size_t>(1, m_source->windowSize() / 2 / width) : count;
+        for (std::size_t from = 0; from < count;) {
+            const std::size_t to = from + std::min(count - from, most);
+            const char* p = take((to - from) * width);
+            if (!p || !fill(p, from, to))
+                return false;
+            from = to;
+        }
+        return true;
+    }
+
+    // Makes every byte that remains readable at once, so that what take() handed out stays valid.
+    bool holdRest() { return has(m_left); }
+
+    const char* position() const { return m_p; }
     std::size_t left() const { return m_left; }
     bool isShort() const { return m_short; }
 
 private:
     bool has(std::size_t n)
     {
-        if (n <= m_have)
+        if (n <= m_have && n <= m_left)
+            return true;
+        if (n <= m_left && m_source && m_source->fill(m_p, m_have, n))
             return true;
         m_short = n <= m_left;
         return false;
@@ -279,6 +399,7 @@ private:
     const char* m_p;
     std::size_t m_have;
     std::size_t m_left;
+    FileSource* m_source = nullptr;
     bool m_short = false;
 };
 
@@ -308,14 +429,390 @@ void preferHugePages(void* data, std::size_t bytes)
 #endif
 }
 
+namespace {
+
+// What the address checker of a sanitized build is told: room of an arena that no array holds
+// is out of bounds, as freed heap memory is.
+void markUnused(const void* data, std::size_t bytes)
+{
+#ifdef VL_DATASET_ASAN
+    __asan_poison_memory_region(data, bytes);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+void markUsed(const void* data, std::size_t bytes)
+{
+#ifdef VL_DATASET_ASAN
+    __asan_unpoison_memory_region(data, bytes);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+// Just before every array: where its block came from.
+struct BlockHead
+{
+    ArenaScope::Arena* arena; // nullptr: a block of its own
+    std::size_t mapped;       // the bytes of its own mapping; 0: from the heap
+};
+constexpr std::size_t HeadBytes = 16;
+static_assert(sizeof(BlockHead) == HeadBytes);
+
+constexpr std::size_t HugePage = std::size_t(2) << 20;
+constexpr std::size_t ArenaFrom = std::size_t(1) << 20;
+// An array of this size and more outside an arena is mapped on its own, in huge pages.
+constexpr std::size_t MappedFrom = HugePage;
+constexpr std::size_t PieceFrom = 4096;
+// Each array starts on a cache line of its own, its head in the line before.
+constexpr std::size_t PieceAlign = 64;
+
+std::size_t roundUp(std::size_t bytes, std::size_t unit)
+{
+    return (bytes + unit - 1) / unit * unit;
+}
+
+thread_local ArenaScope* t_scope = nullptr;
+
+// Anonymous memory of `size` bytes (a multiple of HugePage) on a huge-page boundary, asked to be
+// backed by huge pages; nullptr when the system gives none.
+char* mapHuge(std::size_t size, bool reserveOnly)
+{
+#ifdef __linux__
+    void* mapped = mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | (reserveOnly ? MAP_NORESERVE : 0), -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    char* const start = static_cast<char*>(mapped);
+    char* const base =
+        reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + HugePage - 1) & ~(HugePage - 1));
+    if (base > start)
+        munmap(start, std::size_t(base - start));
+    if (base + size < start + size + HugePage)
+        munmap(base + size, std::size_t(start + size + HugePage - (base + size)));
+    madvise(base, size, MADV_HUGEPAGE);
+    return base;
+#else
+    (void)size;
+    (void)reserveOnly;
+    return nullptr;
+#endif
+}
+
+void unmap(char* base, std::size_t size)
+{
+#ifdef __linux__
+    munmap(base, size);
+#else
+    (void)base;
+    (void)size;
+#endif
+}
+
+} // namespace
+
+class ArenaScope::Arena
+{
+public:
+    static Arena* make(std::size_t bytes)
+    {
+        if (bytes > (std::size_t(1) << 46))
+            return nullptr;
+        const std::size_t size = roundUp(bytes, HugePage);
+        // Reserved only (no swap is set aside for it): pages are taken as they are written.
+        char* const base = mapHuge(size, true);
+        if (!base)
+            return nullptr;
+        markUnused(base, size);
+        return new Arena(base, size);
+    }
+
+    void* take(std::size_t bytes)
+    {
+        if (bytes > m_size)
+            return nullptr;
+        const std::size_t span = roundUp(bytes, PieceAlign);
+        if (PieceAlign + span > m_size - m_used)
+            return nullptr;
+        char* const data = m_base + m_used + PieceAlign;
+        m_used += PieceAlign + span;
+        markUsed(data - HeadBytes, HeadBytes + bytes);
+        *reinterpret_cast<BlockHead*>(data - HeadBytes) = BlockHead{this, 0};
+        m_refs.fetch_add(1, std::memory_order_relaxed);
+        return data;
+    }
+
+    void give(char* data, std::size_t bytes)
+    {
+        const std::size_t span = roundUp(bytes, PieceAlign);
+        markUnused(data - HeadBytes, HeadBytes + span);
+        if (m_open.load(std::memory_order_relaxed) && data + span == m_base + m_used) {
+            // The last array carved (scratch of the load): the next one takes its room, whose
+            // pages are already there.
+            m_used = std::size_t(data - PieceAlign - m_base);
+        } else if (span >= HugePage) {
+#ifdef __linux__
+            const auto from = (reinterpret_cast<std::uintptr_t>(data) + HugePage - 1) & ~(HugePage - 1);
+            const auto to = (reinterpret_cast<std::uintptr_t>(data) + span) & ~(HugePage - 1);
+            if (to > from)
+                madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#endif
+        }
+        release();
+    }
+
+    // The scope's own hold on the arena. Nothing is carved after it: the rest of the huge page
+    // the last array ends in goes back to the system (that page is then held in small pages).
+    void close()
+    {
+        m_open.store(false, std::memory_order_relaxed);
+#ifdef __linux__
+        const std::size_t from = roundUp(m_used, 4096);
+        const std::size_t to = std::min(roundUp(m_used, HugePage), m_size);
+        if (to > from)
+            madvise(m_base + from, to - from, MADV_DONTNEED);
+#endif
+        release();
+    }
+
+private:
+    Arena(char* base, std::size_t size) : m_base(base), m_size(size) {}
+
+    void release()
+    {
+        if (m_refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        markUsed(m_base, m_size);
+        unmap(m_base, m_size);
+        delete this;
+    }
+
+    char* const m_base;
+    const std::size_t m_size;
+    std::size_t m_used = 0; // changed only by the thread of the open scope
+    std::atomic<bool> m_open{true};
+    std::atomic<std::size_t> m_refs{1}; // the scope's and one an array
+};
+
+ArenaScope::ArenaScope(std::size_t bytes)
+{
+    if (bytes >= ArenaFrom)
+        m_arena = Arena::make(bytes);
+    m_outer = t_scope;
+    t_scope = this;
+    m_open = true;
+}
+
+ArenaScope::~ArenaScope()
+{
+    close();
+}
+
+void ArenaScope::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (t_scope == this) {
+        t_scope = m_outer;
+    } else {
+        // Closed before a scope opened after it: that one now stands on this one's outer.
+        for (ArenaScope* s = t_scope; s; s = s->m_outer) {
+            if (s->m_outer == this) {
+                s->m_outer = m_outer;
+                break;
+            }
+        }
+    }
+    if (m_arena)
+        m_arena->close();
+    m_arena = nullptr;
+}
+
 void* allocateLarge(std::size_t bytes)
 {
-    void* p = std::malloc(bytes ? bytes : 1);
-    if (!p)
+    if (bytes >= PieceFrom && t_scope && t_scope->m_arena) {
+        if (void* p = t_scope->m_arena->take(bytes))
+            return p;
+    }
+    if (bytes > std::numeric_limits<std::size_t>::max() / 2)
         throw std::bad_alloc();
+    if (bytes >= MappedFrom) {
+        // Whole huge pages: the edges of a heap block would be taken page by page.
+        const std::size_t size = roundUp(PieceAlign + bytes, HugePage);
+        if (char* const base = mapHuge(size, false)) {
+            *reinterpret_cast<BlockHead*>(base + PieceAlign - HeadBytes) = BlockHead{nullptr, size};
+            return base + PieceAlign;
+        }
+    }
+    char* const block = static_cast<char*>(std::malloc(HeadBytes + bytes));
+    if (!block)
+        throw std::bad_alloc();
+    *reinterpret_cast<BlockHead*>(block) = BlockHead{nullptr, 0};
     if (bytes >= (std::size_t(4) << 20))
-        preferHugePages(p, bytes);
-    return p;
+        preferHugePages(block + HeadBytes, bytes);
+    return block + HeadBytes;
+}
+
+void freeLarge(void* data, std::size_t bytes)
+{
+    if (!data)
+        return;
+    char* const p = static_cast<char*>(data);
+    const BlockHead head = *reinterpret_cast<const BlockHead*>(p - HeadBytes);
+    if (head.arena)
+        head.arena->give(p, bytes);
+    else if (head.mapped)
+        unmap(p - PieceAlign, head.mapped);
+    else
+        std::free(p - HeadBytes);
+}
+
+void ValueNumbers::resize(std::size_t n, std::uint32_t id)
+{
+    if (id > limit())
+        widen(id);
+    if (m_width == 1)
+        m_1.resize(n, std::uint8_t(id));
+    else if (m_width == 2)
+        m_2.resize(n, std::uint16_t(id));
+    else
+        m_4.resize(n, id);
+}
+
+void ValueNumbers::reserve(std::size_t n)
+{
+    if (m_width == 1)
+        m_1.reserve(n);
+    else if (m_width == 2)
+        m_2.reserve(n);
+    else
+        m_4.reserve(n);
+}
+
+void* ValueNumbers::prepare(std::size_t width, std::size_t n, std::size_t room)
+{
+    *this = ValueNumbers();
+    m_width = std::uint8_t(width);
+    reserve(room);
+    if (m_width == 1) {
+        m_1.resize(n);
+        return m_1.data();
+    }
+    if (m_width == 2) {
+        m_2.resize(n);
+        return m_2.data();
+    }
+    m_4.resize(n);
+    return m_4.data();
+}
+
+void ValueNumbers::widen(std::uint32_t id)
+{
+    const std::size_t room = m_width == 1 ? m_1.capacity() : m_2.capacity();
+    if (id > 0xFFFFu) {
+        m_4.reserve(room);
+        if (m_width == 1)
+            m_4.assign(m_1.begin(), m_1.end());
+        else
+            m_4.assign(m_2.begin(), m_2.end());
+        m_width = 4;
+    } else {
+        m_2.reserve(room);
+        m_2.assign(m_1.begin(), m_1.end());
+        m_width = 2;
+    }
+    m_1 = RecordVector<std::uint8_t>();
+    if (m_width == 4)
+        m_2 = RecordVector<std::uint16_t>();
+}
+
+void Numbers::resize(std::size_t n, qint64 v)
+{
+    if (!m_wide && !fits(v))
+        widen();
+    if (m_wide)
+        m_64.resize(n, v);
+    else
+        m_32.resize(n, qint32(v));
+}
+
+void Numbers::reserve(std::size_t n)
+{
+    if (m_wide)
+        m_64.reserve(n);
+    else
+        m_32.reserve(n);
+}
+
+qint32* Numbers::prepare(std::size_t n, std::size_t room)
+{
+    *this = Numbers();
+    m_32.reserve(room);
+    m_32.resize(n);
+    return m_32.data();
+}
+
+void Numbers::widen()
+{
+    m_64.reserve(m_32.capacity());
+    m_64.assign(m_32.begin(), m_32.end());
+    m_32 = RecordVector<qint32>();
+    m_wide = true;
+}
+
+void Flags::hold()
+{
+    if (!m_flags.empty())
+        return;
+    m_flags.reserve(std::max(m_room, m_size));
+    m_flags.assign(m_size, 0);
+}
+
+void Flags::resize(std::size_t n, std::uint8_t v)
+{
+    const bool setsSome = v && n > m_size;
+    if (setsSome)
+        hold();
+    if (setsSome || !m_flags.empty())
+        m_flags.resize(n, v);
+    m_size = n;
+}
+
+void Flags::assign(std::size_t n, std::uint8_t v)
+{
+    m_flags = RecordVector<std::uint8_t>();
+    m_size = n;
+    if (v && n) {
+        m_flags.reserve(std::max(m_room, n));
+        m_flags.assign(n, v);
+    }
+}
+
+void Flags::reserve(std::size_t n)
+{
+    m_room = n;
+    if (!m_flags.empty())
+        m_flags.reserve(n);
+}
+
+void Flags::clear()
+{
+    m_flags = RecordVector<std::uint8_t>();
+    m_size = 0;
+}
+
+std::uint8_t* Flags::prepare(std::size_t n, std::size_t room)
+{
+    m_flags = RecordVector<std::uint8_t>();
+    m_room = room;
+    m_flags.reserve(room);
+    m_flags.resize(n);
+    m_size = n;
+    return m_flags.data();
 }
 
 std::uint64_t checksum(const char* data, std::size_t size)
@@ -548,7 +1045,7 @@ bool write(const TableView& t, QIODevice& device)
             }
             body += 4 + plan.used.size() * 4 + plan.bytes + n * idWidth(std::uint32_t(plan.used.size()));
         } else {
-            for (std::size_t r = 0; r < n && !hasNulls[k]; ++r)
+            for (std::size_t r = 0; r < n && !hasNulls[k] && !c->nulls.none(); ++r)
                 hasNulls[k] = c->nulls[std::size_t(order[r])] != 0;
             body += 1 + (hasNulls[k] ? n : 0) + n * (c->type == FieldType::Date ? 8 : 4);
         }
@@ -578,18 +1075,19 @@ bool write(const TableView& t, QIODevice& device)
             }
             // Each record's number in as few bytes as the list needs.
             const std::size_t width = idWidth(std::uint32_t(plan.used.size()));
-            const std::uint32_t* ids = c->ids.data();
             const std::uint32_t* renumber = plan.renumber.data();
-            w.putArray(n, width, [&](char* out, std::size_t from, std::size_t to) {
-                for (std::size_t r = from; r < to; ++r, out += width) {
-                    const std::uint32_t id = renumber[ids[std::size_t(order[r])]];
-                    if (width == 1)
-                        *out = char(id);
-                    else if (width == 2)
-                        qToLittleEndian(std::uint16_t(id), out);
-                    else
-                        qToLittleEndian(id, out);
-                }
+            c->ids.visit([&](const auto* ids) {
+                w.putArray(n, width, [&](char* out, std::size_t from, std::size_t to) {
+                    for (std::size_t r = from; r < to; ++r, out += width) {
+                        const std::uint32_t id = renumber[ids[std::size_t(order[r])]];
+                        if (width == 1)
+                            *out = char(id);
+                        else if (width == 2)
+                            qToLittleEndian(std::uint16_t(id), out);
+                        else
+                            qToLittleEndian(id, out);
+                    }
+                });
             });
         } else {
             // The null flags only when a record has one; then the values, 32 bits each
@@ -600,17 +1098,18 @@ bool write(const TableView& t, QIODevice& device)
                     for (std::size_t r = from; r < to; ++r)
                         *out++ = char(c->nulls[std::size_t(order[r])]);
                 });
-            const qint64* ints = c->ints.data();
-            if (c->type == FieldType::Date)
-                w.putArray(n, 8, [&](char* out, std::size_t from, std::size_t to) {
-                    for (std::size_t r = from; r < to; ++r, out += 8)
-                        qToLittleEndian(std::int64_t(ints[std::size_t(order[r])]), out);
-                });
-            else
-                w.putArray(n, 4, [&](char* out, std::size_t from, std::size_t to) {
-                    for (std::size_t r = from; r < to; ++r, out += 4)
-                        qToLittleEndian(std::int32_t(ints[std::size_t(order[r])]), out);
-                });
+            c->ints.visit([&](const auto* ints) {
+                if (c->type == FieldType::Date)
+                    w.putArray(n, 8, [&](char* out, std::size_t from, std::size_t to) {
+                        for (std::size_t r = from; r < to; ++r, out += 8)
+                            qToLittleEndian(std::int64_t(ints[std::size_t(order[r])]), out);
+                    });
+                else
+                    w.putArray(n, 4, [&](char* out, std::size_t from, std::size_t to) {
+                        for (std::size_t r = from; r < to; ++r, out += 4)
+                            qToLittleEndian(std::int32_t(ints[std::size_t(order[r])]), out);
+                    });
+            });
         }
     }
 
@@ -805,24 +1304,41 @@ HeaderCheck checkHeader(const char* data, std::size_t available, std::uint64_t f
     return fileSize > largestFile(header, version, headerBytes) ? HeaderCheck::Damaged : HeaderCheck::Ok;
 }
 
-} // namespace
-
-ParseResult parse(const char* data, std::size_t size, TableData& out)
+// Copies numbers of a file into an array of their width; the highest of them.
+template <typename T> std::uint32_t copyNumbers(T* to, const char* from, std::size_t count)
 {
-    out = TableData();
-    if (size < sizeof(Magic) + 4 + 8 || std::memcmp(data, Magic, sizeof(Magic)) != 0)
-        return ParseResult::Damaged;
-    const std::size_t body = size - 8;
-    if (checksum(data, body) != qFromLittleEndian<std::uint64_t>(data + body))
-        return ParseResult::Damaged;
+    std::uint32_t highest = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const T v = qFromLittleEndian<T>(from + k * sizeof(T));
+        to[k] = v;
+        highest = std::max<std::uint32_t>(highest, v);
+    }
+    return highest;
+}
 
-    Reader r(data + sizeof(Magic), body - sizeof(Magic));
-    std::uint32_t version = 0;
-    const ParseResult header = parseHeader(r, out, version);
-    if (header != ParseResult::Ok)
-        return header;
-    if (size > largestFile(out, version, body - r.left()))
-        return ParseResult::Damaged;
+// Memory for a table of the header's records: each column's arrays and list of values (no
+// more values than records, nor than the file could hold), each index's stored order with the
+// scratch to check it, and what the caller adds a record. A plan above the need costs nothing.
+std::size_t plannedBytes(const TableData& header, std::uint64_t fileSize, std::size_t extraPerRecord)
+{
+    const std::uint64_t room = roomToGrow(header.recordCount);
+    const std::uint64_t values = std::min<std::uint64_t>(header.recordCount, fileSize / 5) + 1;
+    std::uint64_t bytes = 0;
+    std::uint64_t pieces = 8;
+    for (const FieldDef& f : header.fields) {
+        bytes += f.type == FieldType::Text ? 4 * room + sizeof(QString) * values : 9 * room;
+        pieces += 2;
+    }
+    bytes += header.indexes.size() * (4 * room + room / 8 + 8);
+    pieces += 2 * header.indexes.size();
+    bytes += extraPerRecord * room;
+    bytes += pieces * 2 * PieceAlign;
+    return std::size_t(std::min<std::uint64_t>(bytes, std::numeric_limits<std::size_t>::max() / 2));
+}
+
+// The columns and index orders, the header read.
+ParseResult parseBody(Reader& r, TableData& out, std::uint32_t version)
+{
     const auto fieldCount = std::uint32_t(out.fields.size());
     const auto indexCount = std::uint32_t(out.indexes.size());
     const std::size_t n = out.recordCount;
@@ -834,6 +1350,10 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
             return ParseResult::Damaged;
         out.nextAutoInc[i] = next;
     }
+    // The first format takes a text's bytes by reference while it reads its column: it is read
+    // whole (its files are from before tables grew large).
+    if (version == 1 && !r.holdRest())
+        return ParseResult::Damaged;
 
     out.columns.resize(fieldCount);
     for (std::uint32_t i = 0; i < fieldCount; ++i) {
@@ -847,10 +1367,10 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
                     s = cutToWidth(s, width);
                 return s;
             };
-            c.ids.reserve(roomToGrow(n));
-            c.ids.resize(n);
             if (version == 1) {
                 // A length and the bytes per record; repeated values become one.
+                c.ids.reserve(roomToGrow(n));
+                c.ids.resize(n, 0);
                 const char* lengths = r.take(n * 4);
                 if (!lengths)
                     return ParseResult::Damaged;
@@ -874,7 +1394,7 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
                             seen.emplace(std::string_view(bytes, len), id);
                         }
                     }
-                    c.ids[k] = id;
+                    c.ids.set(k, id);
                     bytes += len;
                 }
                 continue;
@@ -883,159 +1403,249 @@ ParseResult parse(const char* data, std::size_t size, TableData& out)
             std::uint32_t count = 0;
             if (!r.get(count) || count > n || count > r.left() / 5)
                 return ParseResult::Damaged;
-            const char* lengths = r.take(std::size_t(count) * 4);
-            std::uint64_t total = 0;
-            for (std::size_t k = 0; k < count; ++k)
-                total += qFromLittleEndian<std::uint32_t>(lengths + k * 4);
-            const char* bytes = total <= r.left() ? r.take(std::size_t(total)) : nullptr;
-            if (!bytes)
-                return ParseResult::Damaged;
             c.values.reserve(std::size_t(count) + 1);
-            for (std::size_t k = 0; k < count; ++k) {
-                const std::uint32_t len = qFromLittleEndian<std::uint32_t>(lengths + k * 4);
-                // Plain ASCII (the usual identifier, number or short answer) straight into a
-                // block; anything else through Qt's decoder, which also mends bad bytes.
-                char16_t* at =
-                    len && (width == 0 || len <= std::uint32_t(width)) ? c.blocks.room(len) : nullptr;
-                bool ascii = at != nullptr;
-                for (std::uint32_t b = 0; b < len && ascii; ++b)
-                    ascii = std::uint8_t(bytes[b]) < 0x80;
-                if (ascii) {
-                    for (std::uint32_t b = 0; b < len; ++b)
-                        at[b] = char16_t(std::uint8_t(bytes[b]));
-                    c.values.push_back(c.blocks.commit(len));
-                } else {
-                    c.values.push_back(len ? c.blocks.keep(textOf(bytes, len)) : QString());
-                }
-                bytes += len;
-            }
-            const std::size_t idBytes = idWidth(count);
-            const char* ids = r.take(n * idBytes);
-            if (!ids)
-                return ParseResult::Damaged;
-            for (std::size_t k = 0; k < n; ++k) {
-                const std::uint32_t id = idBytes == 1   ? std::uint8_t(ids[k])
-                                         : idBytes == 2 ? qFromLittleEndian<std::uint16_t>(ids + k * 2)
-                                                        : qFromLittleEndian<std::uint32_t>(ids + k * 4);
-                if (id > count)
+            {
+                // Made after the list and gone before the records' numbers: in an arena they
+                // take its room.
+                RecordVector<std::uint32_t> lengths(count);
+                std::uint64_t total = 0;
+                if (!r.each(count, 4, [&](const char* p, std::size_t from, std::size_t to) {
+                        for (std::size_t k = from; k < to; ++k, p += 4) {
+                            lengths[k] = qFromLittleEndian<std::uint32_t>(p);
+                            total += lengths[k];
+                        }
+                        return true;
+                    }))
                     return ParseResult::Damaged;
-                c.ids[k] = id;
+                if (total > r.left())
+                    return ParseResult::Damaged;
+                for (std::size_t k = 0; k < count; ++k) {
+                    const std::uint32_t len = lengths[k];
+                    const char* bytes = r.take(len);
+                    if (!bytes)
+                        return ParseResult::Damaged;
+                    // Plain ASCII (the usual identifier, number or short answer) straight into a
+                    // block; anything else through Qt's decoder, which also mends bad bytes.
+                    char16_t* at =
+                        len && (width == 0 || len <= std::uint32_t(width)) ? c.blocks.room(len) : nullptr;
+                    bool ascii = at != nullptr;
+                    for (std::uint32_t b = 0; b < len && ascii; ++b)
+                        ascii = std::uint8_t(bytes[b]) < 0x80;
+                    if (ascii) {
+                        for (std::uint32_t b = 0; b < len; ++b)
+                            at[b] = char16_t(std::uint8_t(bytes[b]));
+                        c.values.push_back(c.blocks.commit(len));
+                    } else {
+                        c.values.push_back(len ? c.blocks.keep(textOf(bytes, len)) : QString());
+                    }
+                }
             }
+            // The records' numbers in the width the file holds them in, which is the one the
+            // list needs.
+            const std::size_t idBytes = idWidth(count);
+            void* const ids = c.ids.prepare(idBytes, n, roomToGrow(n));
+            const auto numbers = [&](const char* p, std::size_t from, std::size_t to) {
+                const std::size_t m = to - from;
+                const std::uint32_t highest =
+                    idBytes == 1   ? copyNumbers(static_cast<std::uint8_t*>(ids) + from, p, m)
+                    : idBytes == 2 ? copyNumbers(static_cast<std::uint16_t*>(ids) + from, p, m)
+                                   : copyNumbers(static_cast<std::uint32_t*>(ids) + from, p, m);
+                return highest <= count;
+            };
+            if (!r.each(n, idBytes, numbers))
+                return ParseResult::Damaged;
         } else {
             std::uint8_t hasNulls = 1;
             if (version >= 2 && (!r.get(hasNulls) || hasNulls > 1))
                 return ParseResult::Damaged;
-            const char* nulls = hasNulls ? r.take(n) : "";
-            const std::size_t width = version == 1 || c.type == FieldType::Date ? 8 : 4;
-            const char* values = nulls ? r.take(n * width) : nullptr;
-            if (!values)
-                return ParseResult::Damaged;
-            c.nulls.reserve(roomToGrow(n));
-            c.ints.reserve(roomToGrow(n));
-            c.nulls.resize(n);
-            c.ints.resize(n);
-            for (std::size_t k = 0; k < n; ++k) {
-                const std::uint8_t isNull = hasNulls ? std::uint8_t(nulls[k]) : 0;
-                if (isNull > 1)
+            const std::size_t room = roomToGrow(n);
+            std::uint8_t* nulls = nullptr;
+            if (hasNulls) {
+                nulls = c.nulls.prepare(n, room);
+                if (!r.each(n, 1, [&](const char* p, std::size_t from, std::size_t to) {
+                        std::uint8_t any = 0;
+                        for (std::size_t k = from; k < to; ++k) {
+                            nulls[k] = std::uint8_t(p[k - from]);
+                            any |= nulls[k];
+                        }
+                        return any <= 1;
+                    }))
                     return ParseResult::Damaged;
-                c.nulls[k] = isNull;
-                c.ints[k] = isNull       ? 0
-                            : width == 8 ? qFromLittleEndian<std::int64_t>(values + k * 8)
-                                         : qint64(qFromLittleEndian<std::int32_t>(values + k * 4));
-            }
-            if (c.type == FieldType::Date) {
-                // A day outside what QDate keeps would come back as a null date: refuse it.
-                for (std::size_t k = 0; k < n; ++k)
-                    if (!c.nulls[k] && !QDate::fromJulianDay(c.ints[k]).isValid())
-                        return ParseResult::Damaged;
             } else {
-                // Every value must fit its field, so that no later arithmetic on it overflows.
-                const std::int64_t low = c.type == FieldType::SmallInt ? -32768
-                                         : c.type == FieldType::AutoInc
-                                             ? 0
-                                             : std::numeric_limits<std::int32_t>::min();
-                const std::int64_t high =
-                    c.type == FieldType::SmallInt ? 32767 : std::numeric_limits<std::int32_t>::max();
-                for (std::size_t k = 0; k < n; ++k)
-                    if (!c.nulls[k] && (c.ints[k] < low || c.ints[k] > high))
-                        return ParseResult::Damaged;
+                c.nulls.reserve(room);
+                c.nulls.assign(n, 0);
             }
+            const std::size_t width = version == 1 || c.type == FieldType::Date ? 8 : 4;
+            if (c.type == FieldType::Date) {
+                // A day outside what QDate keeps would come back as a null date. Most days take
+                // 32 bits; the array widens at the first that does not.
+                c.ints.reserve(room);
+                const auto days = [&](const char* p, std::size_t from, std::size_t to) {
+                    bool valid = true;
+                    for (std::size_t k = from; k < to; ++k, p += 8) {
+                        const bool null = nulls && nulls[k];
+                        const qint64 v = null ? 0 : qFromLittleEndian<std::int64_t>(p);
+                        c.ints.push_back(v);
+                        valid = valid && (null || QDate::fromJulianDay(v).isValid());
+                    }
+                    return valid;
+                };
+                if (!r.each(n, 8, days))
+                    return ParseResult::Damaged;
+                continue;
+            }
+            // Every value must fit its field, so that no later arithmetic on it overflows.
+            const std::int64_t low = c.type == FieldType::SmallInt ? -32768
+                                     : c.type == FieldType::AutoInc
+                                         ? 0
+                                         : std::numeric_limits<std::int32_t>::min();
+            const std::int64_t high =
+                c.type == FieldType::SmallInt ? 32767 : std::numeric_limits<std::int32_t>::max();
+            qint32* const ints = c.ints.prepare(n, room);
+            const auto values = [&](const char* p, std::size_t from, std::size_t to) {
+                bool fits = true;
+                for (std::size_t k = from; k < to; ++k, p += width) {
+                    const std::int64_t v = nulls && nulls[k] ? 0
+                                           : width == 8      ? qFromLittleEndian<std::int64_t>(p)
+                                                        : std::int64_t(qFromLittleEndian<std::int32_t>(p));
+                    fits = fits && v >= low && v <= high;
+                    ints[k] = qint32(v);
+                }
+                return fits;
+            };
+            if (!r.each(n, width, values))
+                return ParseResult::Damaged;
         }
     }
 
     out.orders.resize(indexCount);
-    RecordVector<std::uint8_t> seen;
     for (std::uint32_t i = 0; i < indexCount; ++i) {
         std::uint8_t has = 0;
         if (!r.get(has) || has > 1)
             return ParseResult::Damaged;
         if (!has)
             continue;
-        const char* p = r.take(n * 4);
-        if (!p)
+        if (n > r.left() / 4)
             return ParseResult::Damaged;
-        seen.assign(n, 0);
         Slots& o = out.orders[i];
         o.reserve(roomToGrow(n));
         o.resize(n);
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::uint32_t pos = qFromLittleEndian<std::uint32_t>(p + k * 4);
-            if (pos >= n || seen[pos])
-                return ParseResult::Damaged;
-            seen[pos] = 1;
-            o[k] = int(pos);
-        }
+        // Made after the order and gone before the next: in an arena the next takes its room.
+        RecordVector<std::uint64_t> seen(n / 64 + 1, 0);
+        int* const slots = o.data();
+        const auto positions = [&](const char* p, std::size_t from, std::size_t to) {
+            for (std::size_t k = from; k < to; ++k, p += 4) {
+                const std::uint32_t pos = qFromLittleEndian<std::uint32_t>(p);
+                const std::uint64_t bit = std::uint64_t(1) << (pos & 63);
+                if (pos >= n || (seen[pos >> 6] & bit))
+                    return false;
+                seen[pos >> 6] |= bit;
+                slots[k] = int(pos);
+            }
+            return true;
+        };
+        if (!r.each(n, 4, positions))
+            return ParseResult::Damaged;
     }
     if (r.left() != 0)
         return ParseResult::Damaged;
     return ParseResult::Ok;
 }
 
-bool readFile(const QString& path, FileBytes& out, ParseResult& header)
+// The header, the size it allows, then the rest (`r` just after the magic).
+ParseResult parseTable(Reader& r, std::uint64_t fileSize, TableData& out, std::size_t extraPerRecord)
 {
-    out = FileBytes();
-    header = ParseResult::Ok;
+    std::uint32_t version = 0;
+    const ParseResult header = parseHeader(r, out, version);
+    if (header != ParseResult::Ok)
+        return header;
+    if (fileSize > largestFile(out, version, (fileSize - 8) - r.left()))
+        return ParseResult::Damaged;
+    out.memory = std::make_unique<ArenaScope>(plannedBytes(out, fileSize, extraPerRecord));
+    return parseBody(r, out, version);
+}
+
+} // namespace
+
+ParseResult parse(const char* data, std::size_t size, TableData& out, std::size_t extraPerRecord)
+{
+    out = TableData();
+    if (size < sizeof(Magic) + 4 + 8 || std::memcmp(data, Magic, sizeof(Magic)) != 0)
+        return ParseResult::Damaged;
+    const std::size_t body = size - 8;
+    if (checksum(data, body) != qFromLittleEndian<std::uint64_t>(data + body))
+        return ParseResult::Damaged;
+    Reader r(data + sizeof(Magic), body - sizeof(Magic));
+    const ParseResult result = parseTable(r, size, out, extraPerRecord);
+    if (result != ParseResult::Ok) {
+        out = TableData();
+        return result;
+    }
+    out.fileSize = size;
+    out.fileChecksum = qFromLittleEndian<std::uint64_t>(data + body);
+    return ParseResult::Ok;
+}
+
+bool readTable(const QString& path, TableData& out, ParseResult& result, std::size_t extraPerRecord,
+               std::size_t windowBytes)
+{
+    out = TableData();
+    result = ParseResult::Ok;
     RegularFile file(path);
     if (!file.isOpen())
         return false;
     const auto size = std::uint64_t(file.size());
-    const auto keep = [&out](const char* bytes, std::size_t length, std::size_t room) {
-        out.data.reset(static_cast<char*>(allocateLarge(room)));
-        std::memcpy(out.data.get(), bytes, length);
-        out.size = length;
-    };
-    // The header first, from a small piece of the start: the rest is taken into memory only when
-    // the header's counts allow a file of this size.
-    std::vector<char> head(std::size_t(std::min<std::uint64_t>(size, 64 * 1024)));
+    // The header first, from a small piece of the start: the rest is read only when the header's
+    // counts allow a file of this size. The piece is then the window the rest is read through.
+    std::vector<char> window(
+        std::size_t(std::min<std::uint64_t>(size, std::max<std::size_t>(windowBytes, 16))));
     std::size_t got = 0;
     for (;;) {
-        const qint64 n = file.read(head.data() + got, qint64(head.size() - got));
+        const qint64 n = file.read(window.data() + got, qint64(window.size() - got));
         if (n < 0)
             return false;
         got += std::size_t(n);
-        if (got < head.size()) {
+        if (got < window.size()) {
             // Cut short while we read: what is there is judged as it is.
-            keep(head.data(), got, got);
+            result = parse(window.data(), got, out, extraPerRecord);
             return true;
         }
-        const HeaderCheck check = checkHeader(head.data(), got, size);
+        const HeaderCheck check = checkHeader(window.data(), got, size);
         if (check == HeaderCheck::Damaged || check == HeaderCheck::UnknownVersion) {
-            header = check == HeaderCheck::Damaged ? ParseResult::Damaged : ParseResult::UnknownVersion;
+            result = check == HeaderCheck::Damaged ? ParseResult::Damaged : ParseResult::UnknownVersion;
             return true;
         }
         if (check == HeaderCheck::Ok || got == size)
             break;
-        head.resize(std::size_t(std::min<std::uint64_t>(size, std::uint64_t(got) * 4)));
+        window.resize(std::size_t(std::min<std::uint64_t>(size, std::uint64_t(got) * 4)));
+    }
+    if (got == size) {
+        // All of it at hand already.
+        result = parse(window.data(), got, out, extraPerRecord);
+        return true;
     }
 
-    // Read, not mapped: a file cut short by another program while we read it must not crash us
-    // (it fails its check sum instead). No more than the size seen at the open is read: a file
-    // that grew meanwhile fails its check sum as well.
-    keep(head.data(), got, std::size_t(size));
-    const qint64 n = file.read(out.data.get() + got, qint64(size - got));
-    if (n < 0)
+    FileSource source(file, window, got, size);
+    Reader r(source, window.data() + sizeof(Magic), got - sizeof(Magic),
+             std::size_t(size - 8 - sizeof(Magic)));
+    result = parseTable(r, size, out, extraPerRecord);
+    if (source.failed()) {
+        out = TableData();
         return false;
-    out.size = got + std::size_t(n);
+    }
+    std::uint64_t stored = 0;
+    if (result == ParseResult::Ok && !source.sumMatches(r.position(), stored))
+        result = ParseResult::Damaged;
+    if (source.failed()) {
+        out = TableData();
+        return false;
+    }
+    if (result != ParseResult::Ok) {
+        out = TableData();
+        return true;
+    }
+    out.fileSize = size;
+    out.fileChecksum = stored;
     return true;
 }
 

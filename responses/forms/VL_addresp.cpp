@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/base/VL_context.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_settings.h"
@@ -37,11 +38,6 @@ namespace {
 
 const QString kQuestionOrders[] = {QString(), QStringLiteral("QuestionIndicator_asc"),
                                    QStringLiteral("Question_asc")};
-
-vl::ClientDataSet& questions()
-{
-    return *dataMain->cdsTableQuestionnaireRESP;
-}
 
 QToolButton* toggleButton(QWidget* parent, const char* name, const QString& caption, const QString& hint,
                           int tag)
@@ -71,10 +67,16 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& caption, const Q
 
 } // namespace
 
-TformAddResponses::TformAddResponses(QWidget* owner) : TformTemplateDialog(owner)
+TformAddResponses::TformAddResponses(const TVeloraContext& context, QWidget* owner)
+    : TformTemplateDialog(owner), m_context(context), m_data(context.data)
 {
     build();
     FormCreate();
+}
+
+vl::ClientDataSet& TformAddResponses::questions() const
+{
+    return *m_data.cdsTableQuestionnaireRESP;
 }
 
 void TformAddResponses::build()
@@ -210,18 +212,18 @@ void TformAddResponses::buildControls(QWidget* parent)
     DBNavigatorQuestions1->setVisibleButtons({B::First, B::Prior});
     DBNavigatorQuestions1->setHint(B::First, QStringLiteral("First Question"));
     DBNavigatorQuestions1->setHint(B::Prior, QStringLiteral("Prior Question"));
-    DBNavigatorQuestions1->setDataSource(dataMain->datasourceQuestionnaireRESP);
+    DBNavigatorQuestions1->setDataSource(m_data.datasourceQuestionnaireRESP);
     DBNavigatorQuestions2 = new vl::DbNavigator(parent);
     DBNavigatorQuestions2->setObjectName(QStringLiteral("DBNavigatorQuestions2"));
     DBNavigatorQuestions2->setVisibleButtons({B::Next, B::Last});
     DBNavigatorQuestions2->setHint(B::Next, QStringLiteral("Next Question"));
     DBNavigatorQuestions2->setHint(B::Last, QStringLiteral("Last Question"));
-    DBNavigatorQuestions2->setDataSource(dataMain->datasourceQuestionnaireRESP);
+    DBNavigatorQuestions2->setDataSource(m_data.datasourceQuestionnaireRESP);
 }
 
 void TformAddResponses::buildViews(QWidget* parent)
 {
-    vl::DataSource* source = dataMain->datasourceQuestionnaireRESP;
+    vl::DataSource* source = m_data.datasourceQuestionnaireRESP;
     DBCtrlGridQuestions = new vl::DbCtrlGrid(parent);
     DBCtrlGridQuestions->setObjectName(QStringLiteral("DBCtrlGridQuestions"));
     QWidget* panel = DBCtrlGridQuestions->panel();
@@ -332,7 +334,7 @@ void TformAddResponses::buildMenu()
 
 void TformAddResponses::FormCreate()
 {
-    vl::runDataSetStep([this] { groupingLevel = HighestGrouping(*dataMain->cdsTableQuestionnaireSession); });
+    vl::runDataSetStep([this] { groupingLevel = HighestGrouping(*m_data.cdsTableQuestionnaireSession); });
 }
 
 void TformAddResponses::showEvent(QShowEvent* event)
@@ -346,21 +348,21 @@ void TformAddResponses::showEvent(QShowEvent* event)
 
 void TformAddResponses::FormShow()
 {
-    raizeToolButtonValidate->setChecked(globalSettings.defaultValidation);
+    raizeToolButtonValidate->setChecked(m_context.settings.defaultValidation);
 }
 
 void TformAddResponses::changeOrder(int order, bool fromMenu)
 {
     if (order < 0 || order > 2)
         return;
-    vl::runDataSetStep([order] { questions().setIndexName(kQuestionOrders[order]); });
+    vl::runDataSetStep([this, order] { questions().setIndexName(kQuestionOrders[order]); });
     if (fromMenu)
         m_orderButtons[order]->setChecked(true);
     for (int t = 0; t < m_orderItems.size(); ++t)
         m_orderItems[t]->setChecked(t == order);
     auto* search = static_cast<QStackedLayout*>(GroupBoxSearch->layout());
     if (order == 0) {
-        vl::runDataSetStep([] { questions().first(); });
+        vl::runDataSetStep([this] { questions().first(); });
         search->setCurrentWidget(RzLEDDisplayAnswerMessage);
     } else {
         search->setCurrentWidget(EditSearch);
@@ -389,7 +391,7 @@ void TformAddResponses::searchNearest(const QString& text)
     // Without an order there is nothing to search along.
     if (questions().indexName().isEmpty())
         return;
-    vl::runDataSetStep([&text] { questions().findNearest({text}); });
+    vl::runDataSetStep([this, &text] { questions().findNearest({text}); });
 }
 
 void TformAddResponses::EditSearchKeyPress(int key, const QString& text)
@@ -442,8 +444,8 @@ void TformAddResponses::newResponse()
     std::unique_ptr<TformNewResponse> dialog;
     {
         const vl::HourglassCursor hourglass;
-        dialog =
-            std::make_unique<TformNewResponse>(this, groupingLevel, raizeToolButtonValidate->isChecked());
+        dialog = std::make_unique<TformNewResponse>(m_context, this, groupingLevel,
+                                                    raizeToolButtonValidate->isChecked());
     }
     vl::showModal(*dialog);
     groupingLevel = dialog->groupingLevel;
@@ -453,11 +455,10 @@ void TformAddResponses::newResponse()
 
 void TformAddResponses::raizeToolButtonBrowseClick()
 {
-    vl::runDataSetStep([] { dataMain->cdsTableQuestionnaireSession->first(); });
-    const QString session = dataMain->cdsTableQuestionnaireSessionsSessionIndicator->asString();
-    const QString questionnaire =
-        currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
-    TformBrowseAnswers dialog(this);
+    vl::runDataSetStep([this] { m_data.cdsTableQuestionnaireSession->first(); });
+    const QString session = m_data.cdsTableQuestionnaireSessionsSessionIndicator->asString();
+    const QString questionnaire = OpenQuestionnaireName(m_context.questionnaire);
+    TformBrowseAnswers dialog(m_context, this);
     dialog.setWindowTitle(QStringLiteral("Browse through Responses of session '") + session +
                           QStringLiteral("' of Questionnaire '") + questionnaire + QLatin1Char('\''));
     vl::showModal(dialog);

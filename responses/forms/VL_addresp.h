@@ -3,6 +3,7 @@
 #include <QList>
 
 #include "frame/base/VL_Tdlg.h"
+#include "frame/base/VL_context.h"
 
 class QAction;
 class QButtonGroup;
@@ -14,62 +15,27 @@ class QPlainTextEdit;
 class QSpinBox;
 class QToolButton;
 class TLedDisplay;
+class TdataMain;
 
 namespace vl {
+class ClientDataSet;
 class DbCtrlGrid;
 class DbGrid;
 class DbNavigator;
 } // namespace vl
 
-// The Add Responses dialog: the questions of the questionnaire's read-only copy in three views and
-// three orders with an incremental search, from which each answer of one respondent is entered
-// with the new-answer dialog, under the grouping number this dialog proposes.
+// The Add Responses dialog: the questions of the data module's read-only question copy in three
+// views and three orders with an incremental search, from which each answer of one respondent is
+// entered with the new-answer dialog, under the grouping number this dialog proposes.
 class TformAddResponses : public TformTemplateDialog
 {
     Q_OBJECT
 
 public:
-    explicit TformAddResponses(QWidget* owner = nullptr);
+    TformAddResponses(const TVeloraContext& context, QWidget* owner);
 
     // The grouping number proposed for the next answer.
     int groupingLevel = 0;
-
-    vl::DbCtrlGrid* DBCtrlGridQuestions = nullptr;
-    QLineEdit* DBEditQuestionIndicator = nullptr;
-    QPlainTextEdit* DBMemoQuestion = nullptr;
-    QPlainTextEdit* DBMemoQuestionDescription = nullptr;
-    vl::DbGrid* DBGridQuestionIndicator = nullptr;
-    vl::DbGrid* DBGridQuestion = nullptr;
-    QGroupBox* GroupBoxSearch = nullptr;
-    QLineEdit* EditSearch = nullptr;
-    TLedDisplay* RzLEDDisplayAnswerMessage = nullptr;
-    QGroupBox* GroupBoxOrder = nullptr;
-    QToolButton* RzToolbarButtonOrderNoOrder = nullptr;
-    QToolButton* RzToolbarButtonOrderQuestionIndicator = nullptr;
-    QToolButton* RzToolbarButtonOrderQuestion = nullptr;
-    QToolButton* raizeToolButtonNew = nullptr;
-    QToolButton* raizeToolButtonBrowse = nullptr;
-    QToolButton* raizeToolButtonValidate = nullptr;
-    vl::DbNavigator* DBNavigatorQuestions1 = nullptr;
-    vl::DbNavigator* DBNavigatorQuestions2 = nullptr;
-    QSpinBox* RzSpinnerQuestions = nullptr;
-    QToolButton* SpeedButtonControlGrid = nullptr;
-    QToolButton* SpeedButtonGridQuestionIndicator = nullptr;
-    QToolButton* SpeedButtonGridQuestion = nullptr;
-    QCheckBox* CheckBoxAdvance = nullptr;
-
-    QMenu* PopupMenuResponses = nullptr;
-    QAction* MenuItemNoOrder = nullptr;
-    QAction* MenuItemOrderQuestionID = nullptr;
-    QAction* MenuItemOrderQuestion = nullptr;
-    QAction* MenuItemBrowseAll = nullptr;
-    QAction* MenuItemBrowseQuestionID = nullptr;
-    QAction* MenuItemBrowseQuestion = nullptr;
-    QAction* MenuItemNextQuestion = nullptr;
-    QAction* MenuItemPreviousQuestion = nullptr;
-    QAction* MenuItemFirstQuestion = nullptr;
-    QAction* MenuItemLastQuestion = nullptr;
-    QAction* MenuItemEnterNewAnswer = nullptr;
 
     void FormCreate();
     void FormShow();
@@ -93,12 +59,53 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    vl::DbCtrlGrid* DBCtrlGridQuestions = nullptr;
+    vl::DbGrid* DBGridQuestionIndicator = nullptr;
+    vl::DbGrid* DBGridQuestion = nullptr;
+    vl::DbNavigator* DBNavigatorQuestions1 = nullptr;
+    vl::DbNavigator* DBNavigatorQuestions2 = nullptr;
+
+    QLineEdit* DBEditQuestionIndicator = nullptr;
+    QPlainTextEdit* DBMemoQuestion = nullptr;
+    QPlainTextEdit* DBMemoQuestionDescription = nullptr;
+    QGroupBox* GroupBoxSearch = nullptr;
+    QLineEdit* EditSearch = nullptr;
+    TLedDisplay* RzLEDDisplayAnswerMessage = nullptr;
+    QGroupBox* GroupBoxOrder = nullptr;
+    QToolButton* RzToolbarButtonOrderNoOrder = nullptr;
+    QToolButton* RzToolbarButtonOrderQuestionIndicator = nullptr;
+    QToolButton* RzToolbarButtonOrderQuestion = nullptr;
+    QToolButton* raizeToolButtonNew = nullptr;
+    QToolButton* raizeToolButtonBrowse = nullptr;
+    QToolButton* raizeToolButtonValidate = nullptr;
+    QSpinBox* RzSpinnerQuestions = nullptr;
+    QToolButton* SpeedButtonControlGrid = nullptr;
+    QToolButton* SpeedButtonGridQuestionIndicator = nullptr;
+    QToolButton* SpeedButtonGridQuestion = nullptr;
+    QCheckBox* CheckBoxAdvance = nullptr;
+    QMenu* PopupMenuResponses = nullptr;
+    QAction* MenuItemNoOrder = nullptr;
+    QAction* MenuItemOrderQuestionID = nullptr;
+    QAction* MenuItemOrderQuestion = nullptr;
+    QAction* MenuItemBrowseAll = nullptr;
+    QAction* MenuItemBrowseQuestionID = nullptr;
+    QAction* MenuItemBrowseQuestion = nullptr;
+    QAction* MenuItemNextQuestion = nullptr;
+    QAction* MenuItemPreviousQuestion = nullptr;
+    QAction* MenuItemFirstQuestion = nullptr;
+    QAction* MenuItemLastQuestion = nullptr;
+    QAction* MenuItemEnterNewAnswer = nullptr;
+
+    // The question copy the dialog shows.
+    vl::ClientDataSet& questions() const;
     void build();
     void buildViews(QWidget* parent);
     void buildControls(QWidget* parent);
     void buildMenu();
     void searchNearest(const QString& text);
 
+    const TVeloraContext m_context;
+    TdataMain& m_data;
     QList<QToolButton*> m_orderButtons;
     QList<QToolButton*> m_viewButtons;
     QList<QAction*> m_orderItems;

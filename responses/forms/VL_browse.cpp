@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/base/VL_context.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_messages.h"
@@ -31,11 +32,6 @@
 
 namespace {
 
-vl::ClientDataSet& answers()
-{
-    return *dataMain->cdsTableQuestionnaireSession;
-}
-
 QToolButton* directionButton(QWidget* parent, const char* name, const QString& caption, const QString& hint,
                              const char* icon, int tag)
 {
@@ -50,10 +46,16 @@ QToolButton* directionButton(QWidget* parent, const char* name, const QString& c
 
 } // namespace
 
-TformBrowseAnswers::TformBrowseAnswers(QWidget* owner) : QDialog(owner)
+TformBrowseAnswers::TformBrowseAnswers(const TVeloraContext& context, QWidget* owner)
+    : QDialog(owner), m_context(context)
 {
     build();
     FormCreate();
+}
+
+vl::ClientDataSet& TformBrowseAnswers::answers() const
+{
+    return *m_context.data.cdsTableQuestionnaireSession;
 }
 
 void TformBrowseAnswers::build()
@@ -61,10 +63,39 @@ void TformBrowseAnswers::build()
     setObjectName(QStringLiteral("formBrowseAnswers"));
     setFont(QFont(QStringLiteral("MS Sans Serif")));
     resize(593, 460);
-    vl::DataSource* source = dataMain->datasourceQuestionnaireSession;
+    vl::DataSource* source = m_context.data.datasourceQuestionnaireSession;
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 0);
+    outer->addLayout(buildToolbar());
+    outer->addWidget(buildPanels(source), 1);
+
+    DBGridAnswers = new vl::DbGrid(this);
+    DBGridAnswers->setObjectName(QStringLiteral("DBGridAnswers"));
+    DBGridAnswers->setDataSource(source);
+    DBGridAnswers->setColumns({{QStringLiteral("Grouping"), QStringLiteral("Grouping"), 70},
+                               {QStringLiteral("QuestionIndicator"), QStringLiteral("Question ID"), 120},
+                               {QStringLiteral("Answer"), QStringLiteral("Answer"), 340}});
+    DBGridAnswers->hide();
+    outer->addWidget(DBGridAnswers, 1);
+
+    outer->addLayout(buildNavigation(source));
+    buildStatusBar();
+    outer->addWidget(StatusBarBrowse);
+    showOrder(false);
+
+    connect(RzToolbarButtonGrid, &QToolButton::clicked, this, [this] { changeDirection(0); });
+    connect(RzToolbarButtonControlGrid, &QToolButton::clicked, this, [this] { changeDirection(1); });
+    connect(RzToolbarButtonPrint, &QToolButton::clicked, this, [this] { RzToolbarButtonPrintClick(); });
+    connect(RzSpinnerAnswers, &QSpinBox::valueChanged, this, [this] { RzSpinnerAnswersChange(); });
+    connect(RzBitBtnClose, &QPushButton::clicked, this, [this] { RzBitBtnCloseClick(); });
+
+    DBEditQuestionIndicator->setFocus();
+}
+
+// The direction buttons, the print button and the number of rows of the panels.
+QLayout* TformBrowseAnswers::buildToolbar()
+{
     auto* toolbar = new QHBoxLayout;
     RzToolbarButtonGrid = directionButton(this, "RzToolbarButtonGrid", QStringLiteral("Grid"),
                                           QStringLiteral("Field visibility from left to right"), "view", 0);
@@ -90,8 +121,12 @@ void TformBrowseAnswers::build()
     RzSpinnerAnswers->setValue(3);
     RzSpinnerAnswers->setToolTip(QStringLiteral("Alter the number of visible rows in the Grid"));
     toolbar->addWidget(RzSpinnerAnswers);
-    outer->addLayout(toolbar);
+    return toolbar;
+}
 
+// One panel an answer: its question, the answer and its grouping.
+QWidget* TformBrowseAnswers::buildPanels(vl::DataSource* source)
+{
     DBCtrlGridAnswers = new vl::DbCtrlGrid(this);
     DBCtrlGridAnswers->setObjectName(QStringLiteral("DBCtrlGridAnswers"));
     QWidget* panel = DBCtrlGridAnswers->panel();
@@ -133,17 +168,11 @@ void TformBrowseAnswers::build()
     DBCtrlGridAnswers->addFieldControl(RzDBSpinnerGrouping, QStringLiteral("Grouping"), false);
     DBCtrlGridAnswers->setRowCount(3);
     DBCtrlGridAnswers->setDataSource(source);
-    outer->addWidget(DBCtrlGridAnswers, 1);
+    return DBCtrlGridAnswers;
+}
 
-    DBGridAnswers = new vl::DbGrid(this);
-    DBGridAnswers->setObjectName(QStringLiteral("DBGridAnswers"));
-    DBGridAnswers->setDataSource(source);
-    DBGridAnswers->setColumns({{QStringLiteral("Grouping"), QStringLiteral("Grouping"), 70},
-                               {QStringLiteral("QuestionIndicator"), QStringLiteral("Question ID"), 120},
-                               {QStringLiteral("Answer"), QStringLiteral("Answer"), 340}});
-    DBGridAnswers->hide();
-    outer->addWidget(DBGridAnswers, 1);
-
+QLayout* TformBrowseAnswers::buildNavigation(vl::DataSource* source)
+{
     auto* bottom = new QHBoxLayout;
     using B = vl::DbNavigator::Button;
     DBNavigatorAnswers = new vl::DbNavigator(this);
@@ -160,7 +189,12 @@ void TformBrowseAnswers::build()
     RzBitBtnClose->setObjectName(QStringLiteral("RzBitBtnClose"));
     RzBitBtnClose->setAutoDefault(false);
     bottom->addWidget(RzBitBtnClose);
-    outer->addLayout(bottom);
+    return bottom;
+}
+
+// The status bar shows the answers' order; a click on it changes the order.
+void TformBrowseAnswers::buildStatusBar()
+{
 
     StatusBarBrowse = new QStatusBar(this);
     StatusBarBrowse->setObjectName(QStringLiteral("StatusBarBrowse"));
@@ -171,27 +205,17 @@ void TformBrowseAnswers::build()
     StatusBarBrowse->addWidget(StatusBarBrowseText, 1);
     StatusBarBrowse->installEventFilter(this);
     StatusBarBrowseText->installEventFilter(this);
-    outer->addWidget(StatusBarBrowse);
-    showOrder(false);
-
-    connect(RzToolbarButtonGrid, &QToolButton::clicked, this, [this] { changeDirection(0); });
-    connect(RzToolbarButtonControlGrid, &QToolButton::clicked, this, [this] { changeDirection(1); });
-    connect(RzToolbarButtonPrint, &QToolButton::clicked, this, [this] { RzToolbarButtonPrintClick(); });
-    connect(RzSpinnerAnswers, &QSpinBox::valueChanged, this, [this] { RzSpinnerAnswersChange(); });
-    connect(RzBitBtnClose, &QPushButton::clicked, this, [this] { RzBitBtnCloseClick(); });
-
-    DBEditQuestionIndicator->setFocus();
 }
 
 void TformBrowseAnswers::FormCreate()
 {
-    vl::runDataSetStep([] { answers().setIndexName(kAnswersByQuestion); });
+    vl::runDataSetStep([this] { answers().setIndexName(kAnswersByQuestion); });
 }
 
 void TformBrowseAnswers::FormClose()
 {
     // Setting the order posts an answer still being typed, so it is not lost with the dialog.
-    vl::runDataSetStep([] {
+    vl::runDataSetStep([this] {
         if (answers().isActive())
             answers().setIndexName(kAnswersByQuestion);
     });
@@ -217,8 +241,9 @@ void TformBrowseAnswers::showOrder(bool byGrouping)
 void TformBrowseAnswers::StatusBarBrowseClick()
 {
     const bool toGrouping = answers().indexName() == kAnswersByQuestion;
-    if (vl::runDataSetStep(
-            [toGrouping] { answers().setIndexName(toGrouping ? kAnswersByGrouping : kAnswersByQuestion); }))
+    if (vl::runDataSetStep([this, toGrouping] {
+            answers().setIndexName(toGrouping ? kAnswersByGrouping : kAnswersByQuestion);
+        }))
         showOrder(toGrouping);
 }
 
@@ -238,18 +263,19 @@ void TformBrowseAnswers::RzSpinnerAnswersChange()
 void TformBrowseAnswers::RzToolbarButtonPrintClick()
 {
     QString title = QStringLiteral("Bare Questionnaire Responses");
-    if (!ConfirmReportTitle(globalSettings, title))
+    if (!ConfirmReportTitle(m_context.settings, title))
         return;
-    const QString session = dataMain->cdsTableQuestionnaireSessionsSessionIndicator->asString();
-    const QString questionnaire =
-        currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
+    const QString session = m_context.data.cdsTableQuestionnaireSessionsSessionIndicator->asString();
+    const QString questionnaire = OpenQuestionnaireName(m_context.questionnaire);
     vl::runDataSetStep([&] {
         const vl::ScanGuard scan(answers());
-        TformQRPVLbareResponses& report = FormQRPVLbareResponses();
+        TformQRPVLbareResponses report(m_context.settings);
+        if (m_printMoment.isValid())
+            report.report().setPrintDateTime(m_printMoment);
         report.setReportTitle(title);
-        report.QRLabelReportQuestionnaireName->text = QStringLiteral("Session '") + session +
-                                                      QStringLiteral("' of Questionnaire '") + questionnaire +
-                                                      QLatin1Char('\'');
+        report.setQuestionnaireName(QStringLiteral("Session '") + session +
+                                    QStringLiteral("' of Questionnaire '") + questionnaire +
+                                    QLatin1Char('\''));
         report.Preview(answers());
     });
 }

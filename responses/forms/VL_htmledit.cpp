@@ -1,5 +1,6 @@
 #include "responses/forms/VL_htmledit.h"
 
+#include <utility>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QPalette>
@@ -13,7 +14,6 @@
 #include "frame/model/VL_messages.h"
 #include "frame/model/VL_shell.h"
 #include "platform/system/textfile.h"
-#include "responses/forms/VL_respinterface.h"
 #include "responses/model/VL_interfacepage.h"
 
 namespace {
@@ -29,8 +29,8 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
 
 } // namespace
 
-TformHTMLEdit::TformHTMLEdit(TformRespInterface* owner, QStringList& temporaryFiles)
-    : QDialog(owner), m_temporaryFiles(temporaryFiles)
+TformHTMLEdit::TformHTMLEdit(QWidget* owner, QStringList& temporaryFiles, TInterfaceSavePlace savePlace)
+    : QDialog(owner), m_temporaryFiles(temporaryFiles), m_savePlace(std::move(savePlace))
 {
     setObjectName(QStringLiteral("formHTMLEdit"));
     setWindowTitle(QStringLiteral("Edit the HTML Response Interface"));
@@ -107,7 +107,7 @@ void TformHTMLEdit::RzBitBtnViewClick()
 
 void TformHTMLEdit::RzBitBtnSaveClick()
 {
-    const std::optional<QString> path = chooseInterfaceSavePath();
+    const std::optional<QString> path = chooseInterfaceSavePath(m_savePlace);
     if (!path)
         return;
     if (!vl::writeTextFile(*path, pageText())) {

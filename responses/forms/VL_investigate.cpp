@@ -32,6 +32,7 @@
 #include "resources/pictures.h"
 #include "responses/forms/VL_qrpstats.h"
 #include "responses/forms/VL_sessionprint.h"
+#include "responses/model/VL_responsemodel.h"
 
 const QString kNoSessionEntry = QStringLiteral("--- Please select a Session ---");
 
@@ -78,11 +79,6 @@ QToolButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-QString openQuestionnaireName()
-{
-    return currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
-}
-
 // A read-only copy is never written, so closing it cannot lose anything; its file name goes too.
 void closeCopy(vl::ClientDataSet& copy)
 {
@@ -113,7 +109,8 @@ void releaseAnswersCopy(TdataMain& data)
 
 } // namespace
 
-TformInvestigate::TformInvestigate(QWidget* owner) : QDialog(owner)
+TformInvestigate::TformInvestigate(const TVeloraContext& context, QWidget* owner)
+    : QDialog(owner), m_context(context), m_data(context.data)
 {
     build();
     FormCreate();
@@ -122,8 +119,7 @@ TformInvestigate::TformInvestigate(QWidget* owner) : QDialog(owner)
 TformInvestigate::~TformInvestigate()
 {
     // The answer copy follows the question copy only while this dialog shows it.
-    if (dataMain != nullptr)
-        releaseAnswersCopy(*dataMain);
+    releaseAnswersCopy(m_data);
 }
 
 void TformInvestigate::build()
@@ -131,8 +127,22 @@ void TformInvestigate::build()
     setObjectName(QStringLiteral("formInvestigate"));
     resize(696, 480);
     auto* outer = new QVBoxLayout(this);
+    outer->addLayout(buildTopRow());
+    outer->addWidget(buildPanes(), 1);
+    buildPopupMenu();
 
-    // Session, question order, navigation and exit
+    StatusBarInvestigate = named(new QStatusBar(this), "StatusBarInvestigate");
+    StatusBarInvestigate->setSizeGripEnabled(false);
+    outer->addWidget(StatusBarInvestigate);
+
+    connectControls();
+    StatusBarInvestigate->showMessage(QStringLiteral(" No Session selected"));
+    setStatisticsEnabled(false);
+}
+
+// Session, question order, navigation and exit
+QLayout* TformInvestigate::buildTopRow()
+{
     auto* top = new QHBoxLayout;
     GroupBoxSession = named(new QGroupBox(QStringLiteral("&Session"), this), "GroupBoxSession");
     auto* sessionLayout = new QHBoxLayout(GroupBoxSession);
@@ -166,18 +176,21 @@ void TformInvestigate::build()
     DBNavigatorQuestions->setHint(B::Prior, QStringLiteral("Prior Question"));
     DBNavigatorQuestions->setHint(B::Next, QStringLiteral("Next Question"));
     DBNavigatorQuestions->setHint(B::Last, QStringLiteral("Last Question"));
-    DBNavigatorQuestions->setDataSource(dataMain->datasourceQuestionnaireINVES);
+    DBNavigatorQuestions->setDataSource(m_data.datasourceQuestionnaireINVES);
     navigateLayout->addWidget(DBNavigatorQuestions);
     top->addWidget(GroupBoxNavigate);
 
     raizeToolButtonExit = makeButton(this, "raizeToolButtonExit", QStringLiteral("E&xit"), "exit",
                                      QStringLiteral("Exit|Leave this Module"));
     top->addWidget(raizeToolButtonExit);
-    outer->addLayout(top);
+    return top;
+}
 
-    // Questions above, the chosen session's answers below
+// Questions above, the chosen session's answers below
+QWidget* TformInvestigate::buildPanes()
+{
     SplitterInvestigate = named(new QSplitter(Qt::Vertical, this), "SplitterInvestigate");
-    DBGridQuestions = makeGrid(SplitterInvestigate, "DBGridQuestions", dataMain->datasourceQuestionnaireINVES,
+    DBGridQuestions = makeGrid(SplitterInvestigate, "DBGridQuestions", m_data.datasourceQuestionnaireINVES,
                                {{QStringLiteral("QuestionIndicator"), QStringLiteral("Question ID"), 90},
                                 {QStringLiteral("Question"), QStringLiteral("Question"), 220},
                                 {QStringLiteral("QuestionDescription"), QStringLiteral("Description"), 160},
@@ -203,9 +216,8 @@ void TformInvestigate::build()
     PanelSessionCarrier = named(new QWidget(lower), "PanelSessionCarrier");
     auto* sessionArea = new QHBoxLayout(PanelSessionCarrier);
     sessionArea->setContentsMargins(0, 0, 0, 0);
-    DBGridSession =
-        makeGrid(PanelSessionCarrier, "DBGridSession", dataMain->datasourceQuestionnaireSessionINVES,
-                 {{QStringLiteral("Answer"), QStringLiteral("Answer"), 400}});
+    DBGridSession = makeGrid(PanelSessionCarrier, "DBGridSession", m_data.datasourceQuestionnaireSessionINVES,
+                             {{QStringLiteral("Answer"), QStringLiteral("Answer"), 400}});
     sessionArea->addWidget(DBGridSession, 1);
     auto* statsButtons = new QVBoxLayout;
     RzToolbarButtonSessionStats = makeButton(
@@ -221,8 +233,11 @@ void TformInvestigate::build()
     PanelSessionCarrier->hide();
     lowerLayout->addWidget(PanelSessionCarrier, 1);
     SplitterInvestigate->addWidget(lower);
-    outer->addWidget(SplitterInvestigate, 1);
+    return SplitterInvestigate;
+}
 
+void TformInvestigate::buildPopupMenu()
+{
     popupmenuInvestigate = named(new QMenu(this), "popupmenuInvestigate");
     menuitemSessionStatistics = named(popupmenuInvestigate->addAction(QStringLiteral("&Session Statistics")),
                                       "menuitemSessionStatistics");
@@ -237,11 +252,10 @@ void TformInvestigate::build()
     PanelSessionCarrier->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(PanelSessionCarrier, &QWidget::customContextMenuRequested, popupmenuInvestigate,
             [this](const QPoint& pos) { popupmenuInvestigate->exec(PanelSessionCarrier->mapToGlobal(pos)); });
+}
 
-    StatusBarInvestigate = named(new QStatusBar(this), "StatusBarInvestigate");
-    StatusBarInvestigate->setSizeGripEnabled(false);
-    outer->addWidget(StatusBarInvestigate);
-
+void TformInvestigate::connectControls()
+{
     connect(ComboBoxSession, &QComboBox::activated, this, [this](int) { ComboBoxSessionChange(); });
     connect(RadioGroupQuestionsOrderItems, &QButtonGroup::idClicked, this,
             [this](int) { RadioGroupQuestionsOrderClick(); });
@@ -254,19 +268,16 @@ void TformInvestigate::build()
             [this] { RzToolbarButtonSessionStatsClick(); });
     connect(menuitemQuestionStatistics, &QAction::triggered, this,
             [this] { RzToolbarButtonQuestionStatsClick(); });
-
-    StatusBarInvestigate->showMessage(QStringLiteral(" No Session selected"));
-    setStatisticsEnabled(false);
 }
 
 void TformInvestigate::FormCreate()
 {
     ComboBoxSession->clear();
     ComboBoxSession->addItem(kNoSessionEntry);
-    vl::ClientDataSet& sessions = *dataMain->cdsTableQuestionnaireSessionsINVES;
+    vl::ClientDataSet& sessions = *m_data.cdsTableQuestionnaireSessionsINVES;
     if (sessions.isActive()) {
         const vl::ScanGuard scan(sessions);
-        vl::Field& indicator = *dataMain->cdsTableQuestionnaireSessionsINVESSessionIndicator;
+        vl::Field& indicator = *m_data.cdsTableQuestionnaireSessionsINVESSessionIndicator;
         for (sessions.first(); !sessions.eof(); sessions.next())
             ComboBoxSession->addItem(indicator.asString());
     }
@@ -293,8 +304,9 @@ void TformInvestigate::RadioGroupQuestionsOrderClick()
     const int item = questionsOrder();
     if (item < 0 || item > 2)
         return;
-    vl::runDataSetStep(
-        [item] { dataMain->cdsTableQuestionnaireINVES->setIndexName(QString::fromLatin1(indexes[item])); });
+    vl::runDataSetStep([this, item] {
+        m_data.cdsTableQuestionnaireINVES->setIndexName(QString::fromLatin1(indexes[item]));
+    });
 }
 
 void TformInvestigate::setStatisticsEnabled(bool enabled)
@@ -330,14 +342,14 @@ void TformInvestigate::openSession(const QString& session)
     {
         const vl::HourglassCursor hourglass;
         selectedSession = session;
-        selectedSessionFile = currentQuestionnaire.IsOpen()
-                                  ? currentQuestionnaire.GetData().layout().sessionTable(session)
+        selectedSessionFile = m_context.questionnaire.IsOpen()
+                                  ? m_context.questionnaire.GetData().layout().sessionTable(session)
                                   : QString();
         try {
-            vl::ClientDataSet& sessions = *dataMain->cdsTableQuestionnaireSessionsINVES;
-            vl::ClientDataSet& answers = *dataMain->cdsTableQuestionnaireSessionINVES;
+            vl::ClientDataSet& sessions = *m_data.cdsTableQuestionnaireSessionsINVES;
+            vl::ClientDataSet& answers = *m_data.cdsTableQuestionnaireSessionINVES;
             if (!sessions.isActive() || !sessions.findKey({session}) ||
-                dataMain->cdsTableQuestionnaireSessionsINVESSessionIndicator->asString() != session) {
+                m_data.cdsTableQuestionnaireSessionsINVESSessionIndicator->asString() != session) {
                 outcome = Outcome::NotFound;
             } else if (selectedSessionFile.isEmpty() || !QFileInfo::exists(selectedSessionFile)) {
                 // An identifier that names no single folder can have no answers saved either.
@@ -351,7 +363,7 @@ void TformInvestigate::openSession(const QString& session)
                 if (answers.isEmpty()) {
                     outcome = Outcome::NotEntered;
                 } else {
-                    answers.setMasterSource(dataMain->datasourceQuestionnaireINVES);
+                    answers.setMasterSource(m_data.datasourceQuestionnaireINVES);
                     answers.setMasterFields(QStringLiteral("QuestionIndicator"));
                     PanelSessionsCarrier->hide();
                     PanelSessionCarrier->show();
@@ -397,46 +409,44 @@ void TformInvestigate::ResetSessionView(bool resetCombo)
     StatusBarInvestigate->showMessage(QStringLiteral(" No Session selected"));
     m_sessionOpen = false;
     setStatisticsEnabled(false);
-    releaseAnswersCopy(*dataMain);
+    releaseAnswersCopy(m_data);
 }
 
 void TformInvestigate::RzToolbarButtonQuestionStatsClick()
 {
-    vl::ClientDataSet& answers = *dataMain->cdsTableQuestionnaireSessionINVES;
+    vl::ClientDataSet& answers = *m_data.cdsTableQuestionnaireSessionINVES;
     if (!m_sessionOpen)
         return;
     if (!answers.isActive() || answers.isEmpty()) {
         ShowInformation(QStringLiteral("There is no data to report on"));
         return;
     }
-    QString title = QuestionnaireReportTitle(openQuestionnaireName());
-    if (!ConfirmReportTitle(globalSettings, title))
+    QString title = QuestionnaireReportTitle(OpenQuestionnaireName(m_context.questionnaire));
+    if (!ConfirmReportTitle(m_context.settings, title))
         return;
 
-    TformQRPStats& report = FormQRPStats();
     try {
         TQuestionValues question;
-        question.indicator = dataMain->cdsTableQuestionnaireINVESQuestionIndicator->asString();
-        question.question = dataMain->cdsTableQuestionnaireINVESQuestion->asString();
-        question.description = dataMain->cdsTableQuestionnaireINVESQuestionDescription->asString();
-        question.type = dataMain->cdsTableQuestionnaireINVESQuestionType->asString();
-        question.typeFull = dataMain->cdsTableQuestionnaireINVESQuestionTypeFull->asString();
+        question.indicator = m_data.cdsTableQuestionnaireINVESQuestionIndicator->asString();
+        question.question = m_data.cdsTableQuestionnaireINVESQuestion->asString();
+        question.description = m_data.cdsTableQuestionnaireINVESQuestionDescription->asString();
+        question.type = m_data.cdsTableQuestionnaireINVESQuestionType->asString();
+        question.typeFull = m_data.cdsTableQuestionnaireINVESQuestionTypeFull->asString();
         QStringList texts;
         {
             // The grid must not repaint for every answer of a long walk.
             const vl::ScanGuard scan(answers);
-            vl::Field& answer = *dataMain->cdsTableQuestionnaireSessionINVESAnswer;
+            vl::Field& answer = *m_data.cdsTableQuestionnaireSessionINVESAnswer;
             texts.reserve(answers.recordCount());
             for (answers.first(); !answers.eof(); answers.next())
                 texts << answer.asString();
         }
+        TformQRPStats report(m_context.settings);
         report.setReportTitle(title);
         report.setSecondReportTitle(SessionReportTitle(selectedSession));
         report.AddRows(QuestionStatisticsRows(question, texts, QDate::currentDate()));
         report.Preview();
     } catch (const std::exception&) {
-        report.GetKeys().clear();
-        report.GetValues().clear();
         ShowError(QStringLiteral("An error has occured resolving the data to be printed!"));
     }
 }
@@ -445,7 +455,7 @@ void TformInvestigate::RzToolbarButtonSessionStatsClick()
 {
     if (!m_sessionOpen)
         return;
-    PrintSessionValues(m_session);
+    PrintSessionValues(m_context, m_session);
 }
 
 void TformInvestigate::raizeToolButtonExitClick()
@@ -453,9 +463,9 @@ void TformInvestigate::raizeToolButtonExitClick()
     reject();
 }
 
-void actionVLinvestigateExecute(QWidget* owner)
+void actionVLinvestigateExecute(const TVeloraContext& context, QWidget* owner)
 {
-    TdataMain& data = *dataMain;
+    TdataMain& data = context.data;
     vl::ClientDataSet& sessions = *data.cdsTableQuestionnaireSessions;
     if (!sessions.isActive() || sessions.isEmpty()) {
         ShowError(QStringLiteral("There should be at least one Session in order to show some results!"));
@@ -480,9 +490,9 @@ void actionVLinvestigateExecute(QWidget* owner)
             questionCopy.setIndexName(QString());
             openCopy(questionCopy, questions.fileName());
             openCopy(*data.cdsTableQuestionnaireSessionsINVES, sessions.fileName());
-            dialog = std::make_unique<TformInvestigate>(owner);
-            dialog->setWindowTitle(QStringLiteral("Investigate Questionnaire '") + openQuestionnaireName() +
-                                   QLatin1Char('\''));
+            dialog = std::make_unique<TformInvestigate>(context, owner);
+            dialog->setWindowTitle(QStringLiteral("Investigate Questionnaire '") +
+                                   OpenQuestionnaireName(context.questionnaire) + QLatin1Char('\''));
         }
         vl::showModal(*dialog);
     } catch (const vl::DatabaseError&) {
@@ -494,7 +504,7 @@ void ConnectInvestigation(const TVeloraContext& context)
 {
     TVeloraFrame& frame = context.frame;
     frame.setHandler(QStringLiteral("actionVLinvestigate"),
-                     [context] { actionVLinvestigateExecute(context.frame.frameWindow()); });
-    frame.setHandler(QStringLiteral("raizeToolButtonSessionsPrint"), [] { PrintSession(); });
-    frame.setHandler(QStringLiteral("menuitemPrintSession"), [] { PrintSession(); });
+                     [context] { actionVLinvestigateExecute(context, context.frame.frameWindow()); });
+    frame.setHandler(QStringLiteral("raizeToolButtonSessionsPrint"), [context] { PrintSession(context); });
+    frame.setHandler(QStringLiteral("menuitemPrintSession"), [context] { PrintSession(context); });
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "frame/base/VL_context.h"
 #include "responses/model/VL_investigation.h"
 
 class QAction;
@@ -10,14 +11,14 @@ class QButtonGroup;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QMenu;
 class QRadioButton;
 class QSplitter;
 class QStatusBar;
 class QToolButton;
 class QWidget;
-
-struct TVeloraContext;
+class TdataMain;
 
 namespace vl {
 class DbGrid;
@@ -26,8 +27,8 @@ class DbNavigator;
 
 // Investigation of the open questionnaire's answers: one session at a time is chosen, its answers
 // are shown for the current question, and the question and session statistics are printed
-// through the key/value report. It reads the read-only copies of the question, sessions and
-// answer tables and writes nothing.
+// through the key/value report. It reads the data module's read-only copies of the question,
+// sessions and answer tables and writes nothing.
 class TformInvestigate : public QDialog
 {
     Q_OBJECT
@@ -41,30 +42,11 @@ public:
         QuestionOrder = 2
     };
 
-    explicit TformInvestigate(QWidget* owner);
+    TformInvestigate(const TVeloraContext& context, QWidget* owner);
     ~TformInvestigate() override;
 
     QString selectedSession;
     QString selectedSessionFile;
-
-    QGroupBox* GroupBoxSession = nullptr;
-    QComboBox* ComboBoxSession = nullptr;
-    QGroupBox* RadioGroupQuestionsOrder = nullptr;
-    QButtonGroup* RadioGroupQuestionsOrderItems = nullptr;
-    QGroupBox* GroupBoxNavigate = nullptr;
-    vl::DbNavigator* DBNavigatorQuestions = nullptr;
-    QToolButton* raizeToolButtonExit = nullptr;
-    QSplitter* SplitterInvestigate = nullptr;
-    vl::DbGrid* DBGridQuestions = nullptr;
-    QLabel* PanelSessionsCarrier = nullptr;
-    QWidget* PanelSessionCarrier = nullptr;
-    QMenu* popupmenuInvestigate = nullptr;
-    QAction* menuitemSessionStatistics = nullptr;
-    QAction* menuitemQuestionStatistics = nullptr;
-    vl::DbGrid* DBGridSession = nullptr;
-    QToolButton* RzToolbarButtonSessionStats = nullptr;
-    QToolButton* RzToolbarButtonQuestionStats = nullptr;
-    QStatusBar* StatusBarInvestigate = nullptr;
 
     // The radio group's chosen item (QuestionsOrder); choosing one runs RadioGroupQuestionsOrderClick.
     int questionsOrder() const;
@@ -82,10 +64,36 @@ public:
     void ResetSessionView(bool resetCombo);
 
 private:
+    vl::DbNavigator* DBNavigatorQuestions = nullptr;
+    vl::DbGrid* DBGridQuestions = nullptr;
+    vl::DbGrid* DBGridSession = nullptr;
+
+    QGroupBox* GroupBoxSession = nullptr;
+    QComboBox* ComboBoxSession = nullptr;
+    QGroupBox* RadioGroupQuestionsOrder = nullptr;
+    QButtonGroup* RadioGroupQuestionsOrderItems = nullptr;
+    QGroupBox* GroupBoxNavigate = nullptr;
+    QToolButton* raizeToolButtonExit = nullptr;
+    QSplitter* SplitterInvestigate = nullptr;
+    QLabel* PanelSessionsCarrier = nullptr;
+    QWidget* PanelSessionCarrier = nullptr;
+    QMenu* popupmenuInvestigate = nullptr;
+    QAction* menuitemSessionStatistics = nullptr;
+    QAction* menuitemQuestionStatistics = nullptr;
+    QToolButton* RzToolbarButtonSessionStats = nullptr;
+    QToolButton* RzToolbarButtonQuestionStats = nullptr;
+    QStatusBar* StatusBarInvestigate = nullptr;
+
     void build();
+    QLayout* buildTopRow();
+    QWidget* buildPanes();
+    void buildPopupMenu();
+    void connectControls();
     void openSession(const QString& session);
     void setStatisticsEnabled(bool enabled);
 
+    const TVeloraContext m_context;
+    TdataMain& m_data;
     bool m_sessionOpen = false;
     // The session record found when the session was chosen.
     TSessionValues m_session;
@@ -96,7 +104,7 @@ extern const QString kNoSessionEntry;
 
 // actionVLinvestigate: saves the question and sessions tables, opens their read-only copies and
 // shows the investigation dialog; the copies are closed again afterwards in every case.
-void actionVLinvestigateExecute(QWidget* owner);
+void actionVLinvestigateExecute(const TVeloraContext& context, QWidget* owner);
 
 // Wires investigation into the program: "In&vestigate Responses", and the Sessions tab's print
 // button and menu item, which print the current session.

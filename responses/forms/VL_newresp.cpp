@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "authoring/model/VL_answerfile.h"
+#include "frame/base/VL_context.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_messages.h"
 #include "frame/model/VL_settings.h"
@@ -23,7 +24,6 @@
 #include "platform/gui/dbcontrols.h"
 #include "platform/gui/modal.h"
 #include "platform/system/datetext.h"
-#include "responses/forms/VL_addresp.h"
 #include "responses/forms/VL_respcontrols.h"
 #include "responses/model/VL_responsemodel.h"
 
@@ -51,8 +51,10 @@ QGroupBox* group(QWidget* parent, const QString& caption, QWidget* content)
 
 } // namespace
 
-TformNewResponse::TformNewResponse(TformAddResponses* owner, int groupingLevel, bool validateAnswer)
-    : QDialog(owner), answerSaved(false), validateAnswer(validateAnswer), groupingLevel(groupingLevel)
+TformNewResponse::TformNewResponse(const TVeloraContext& context, QWidget* owner, int groupingLevel,
+                                   bool validateAnswer)
+    : QDialog(owner), answerSaved(false), validateAnswer(validateAnswer), groupingLevel(groupingLevel),
+      m_data(context.data), m_settings(context.settings)
 {
     build();
     FormCreate();
@@ -65,10 +67,27 @@ void TformNewResponse::build()
     setFont(QFont(QStringLiteral("MS Sans Serif")));
     // A fixed dialog border: the size follows the contents only.
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    vl::DataSource* questions = dataMain->datasourceQuestionnaireRESP;
 
     auto* outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
+    buildQuestion(outer);
+    outer->addWidget(buildAnswerBox());
+    outer->addLayout(buildButtons());
+    buildPopupMenu();
+
+    connect(MenuItemIncreasetheGroupingLevel, &QAction::triggered, this,
+            [this] { MenuItemIncreasetheGroupingLevelClick(); });
+    connect(MenuItemDecreasetheGroupingLevel, &QAction::triggered, this,
+            [this] { MenuItemDecreasetheGroupingLevelClick(); });
+    connect(RzBitBtnOK, &QPushButton::clicked, this, [this] { RzBitBtnOKClick(); });
+    connect(RzBitBtnCancel, &QPushButton::clicked, this, [this] { RzBitBtnCancelClick(); });
+    MemoAnswer->installEventFilter(this);
+}
+
+// The question being answered, read-only from the question table, and its data type.
+void TformNewResponse::buildQuestion(QVBoxLayout* outer)
+{
+    vl::DataSource* questions = m_data.datasourceQuestionnaireRESP;
     DBEditQuestionIndicator = new QLineEdit(this);
     DBEditQuestionIndicator->setObjectName(QStringLiteral("DBEditQuestionIndicator"));
     QPalette cream = DBEditQuestionIndicator->palette();
@@ -108,7 +127,11 @@ void TformNewResponse::build()
     outer->addLayout(top);
     outer->addWidget(group(this, QStringLiteral("Question"), DBMemoQuestion));
     outer->addWidget(group(this, QStringLiteral("Description"), DBMemoQuestionDescription));
+}
 
+// One editor an answer type; the question's type shows the one that fits.
+QWidget* TformNewResponse::buildAnswerBox()
+{
     GroupBoxAnswer = new QGroupBox(QStringLiteral("&Answer"), this);
     GroupBoxAnswer->setObjectName(QStringLiteral("GroupBoxAnswer"));
     auto* answerLayout = new QVBoxLayout(GroupBoxAnswer);
@@ -128,8 +151,11 @@ void TformNewResponse::build()
         editor->hide();
         answerLayout->addWidget(editor);
     }
-    outer->addWidget(GroupBoxAnswer);
+    return GroupBoxAnswer;
+}
 
+QLayout* TformNewResponse::buildButtons()
+{
     auto* bottom = new QHBoxLayout;
     auto* groupingLabel = new QLabel(QStringLiteral("Grouping:"), this);
     RzSpinnerGrouping = new QSpinBox(this);
@@ -149,8 +175,11 @@ void TformNewResponse::build()
     RzBitBtnCancel->setObjectName(QStringLiteral("RzBitBtnCancel"));
     bottom->addWidget(RzBitBtnOK);
     bottom->addWidget(RzBitBtnCancel);
-    outer->addLayout(bottom);
+    return bottom;
+}
 
+void TformNewResponse::buildPopupMenu()
+{
     PopupMenuNewResponses = new QMenu(this);
     PopupMenuNewResponses->setObjectName(QStringLiteral("PopupMenuNewResponses"));
     MenuItemIncreasetheGroupingLevel =
@@ -166,14 +195,6 @@ void TformNewResponse::build()
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenuNewResponses->popup(mapToGlobal(at)); });
-
-    connect(MenuItemIncreasetheGroupingLevel, &QAction::triggered, this,
-            [this] { MenuItemIncreasetheGroupingLevelClick(); });
-    connect(MenuItemDecreasetheGroupingLevel, &QAction::triggered, this,
-            [this] { MenuItemDecreasetheGroupingLevelClick(); });
-    connect(RzBitBtnOK, &QPushButton::clicked, this, [this] { RzBitBtnOKClick(); });
-    connect(RzBitBtnCancel, &QPushButton::clicked, this, [this] { RzBitBtnCancelClick(); });
-    MemoAnswer->installEventFilter(this);
 }
 
 void TformNewResponse::FormCreate()
@@ -192,7 +213,7 @@ void TformNewResponse::showEvent(QShowEvent* event)
 
 void TformNewResponse::FormShow()
 {
-    questionType = QuestionTypeLetter(dataMain->cdsTableQuestionnaireRESPQuestionType->asString());
+    questionType = QuestionTypeLetter(m_data.cdsTableQuestionnaireRESPQuestionType->asString());
     highlightType();
     SetupAnswerEditor();
 }
@@ -207,12 +228,12 @@ void TformNewResponse::highlightType()
 void TformNewResponse::SetupAnswerEditor()
 {
     QStringList answers;
-    const QString answerFile = dataMain->cdsTableQuestionnaireRESPAnswerFile->asString();
+    const QString answerFile = m_data.cdsTableQuestionnaireRESPAnswerFile->asString();
     useAnswerList = !answerFile.isEmpty() && ReadAnswerFile(answerFile, answers) && !answers.isEmpty();
     if (useAnswerList) {
         ComboBoxAnswer->clear();
         ComboBoxAnswer->addItems(answers);
-        if (globalSettings.restrictedDropDownList) {
+        if (m_settings.restrictedDropDownList) {
             ComboBoxAnswer->setEditable(false);
             ComboBoxAnswer->setCurrentIndex(0);
         } else {
@@ -246,8 +267,7 @@ std::optional<QString> TformNewResponse::takeAnswer()
         if (validateAnswer) {
             const AnswerFault fault = CheckListedAnswer(questionType, answer);
             if (fault != AnswerFault::None) {
-                ShowError(
-                    AnswerFaultMessage(fault, dataMain->cdsTableQuestionnaireRESPAnswerFile->asString()));
+                ShowError(AnswerFaultMessage(fault, m_data.cdsTableQuestionnaireRESPAnswerFile->asString()));
                 return std::nullopt;
             }
         }
@@ -287,8 +307,8 @@ void TformNewResponse::RzBitBtnOKClick()
         return;
     if (const std::optional<QString> answer = takeAnswer()) {
         try {
-            AppendAnswer(*dataMain->cdsTableQuestionnaireSession, RzSpinnerGrouping->value(),
-                         dataMain->cdsTableQuestionnaireRESPQuestionIndicator->asString(), *answer);
+            AppendAnswer(*m_data.cdsTableQuestionnaireSession, RzSpinnerGrouping->value(),
+                         m_data.cdsTableQuestionnaireRESPQuestionIndicator->asString(), *answer);
             answerSaved = true;
         } catch (const std::exception&) {
             ShowError(AppendFailedMessage());

@@ -7,48 +7,35 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QMenu;
 class QAction;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QVBoxLayout;
 class TDateEdit;
 class TNumericEdit;
-class TformAddResponses;
+class TGlobalSettings;
+class TdataMain;
+struct TVeloraContext;
 
-// The new-answer dialog: one answer to the question copy's current question, with the editor of
-// the question's type or the list of its answer file, appended to the session's answer table.
+// The new-answer dialog: one answer to the current question of the data module's question copy,
+// with the editor of the question's type or the list of its answer file, appended to the
+// session's answer table.
 class TformNewResponse : public QDialog
 {
     Q_OBJECT
 
 public:
-    TformNewResponse(TformAddResponses* owner, int groupingLevel, bool validateAnswer);
+    TformNewResponse(const TVeloraContext& context, QWidget* owner, int groupingLevel, bool validateAnswer);
 
     bool answerSaved = false;
     bool validateAnswer = false;
     bool useAnswerList = false;
     std::optional<QChar> questionType;
     int groupingLevel = 0;
-
-    QLineEdit* DBEditQuestionIndicator = nullptr;
-    QPlainTextEdit* DBMemoQuestion = nullptr;
-    QPlainTextEdit* DBMemoQuestionDescription = nullptr;
-    QLabel* StaticTextCharacter = nullptr;
-    QLabel* StaticTextNumeric = nullptr;
-    QLabel* StaticTextDate = nullptr;
-    QGroupBox* GroupBoxAnswer = nullptr;
-    QComboBox* ComboBoxAnswer = nullptr;
-    QPlainTextEdit* MemoAnswer = nullptr;
-    TDateEdit* DateTimePickerAnswer = nullptr;
-    TNumericEdit* RzNumericEditAnswer = nullptr;
-    QSpinBox* RzSpinnerGrouping = nullptr;
-    QPushButton* RzBitBtnOK = nullptr;
-    QPushButton* RzBitBtnCancel = nullptr;
-    QMenu* PopupMenuNewResponses = nullptr;
-    QAction* MenuItemIncreasetheGroupingLevel = nullptr;
-    QAction* MenuItemDecreasetheGroupingLevel = nullptr;
 
     void FormCreate();
     void FormShow();
@@ -69,7 +56,29 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLineEdit* DBEditQuestionIndicator = nullptr;
+    QPlainTextEdit* DBMemoQuestion = nullptr;
+    QPlainTextEdit* DBMemoQuestionDescription = nullptr;
+    QLabel* StaticTextCharacter = nullptr;
+    QLabel* StaticTextNumeric = nullptr;
+    QLabel* StaticTextDate = nullptr;
+    QGroupBox* GroupBoxAnswer = nullptr;
+    QComboBox* ComboBoxAnswer = nullptr;
+    QPlainTextEdit* MemoAnswer = nullptr;
+    TDateEdit* DateTimePickerAnswer = nullptr;
+    TNumericEdit* RzNumericEditAnswer = nullptr;
+    QSpinBox* RzSpinnerGrouping = nullptr;
+    QPushButton* RzBitBtnOK = nullptr;
+    QPushButton* RzBitBtnCancel = nullptr;
+    QMenu* PopupMenuNewResponses = nullptr;
+    QAction* MenuItemIncreasetheGroupingLevel = nullptr;
+    QAction* MenuItemDecreasetheGroupingLevel = nullptr;
+
     void build();
+    void buildQuestion(QVBoxLayout* outer);
+    QWidget* buildAnswerBox();
+    QLayout* buildButtons();
+    void buildPopupMenu();
     // The answer as the dialog holds it; none, with the message shown, when it is refused.
     std::optional<QString> takeAnswer();
     // False, with the message shown and the date selected for typing again, when the typed date
@@ -77,5 +86,7 @@ private:
     bool typedDateReady();
     void highlightType();
 
+    TdataMain& m_data;
+    const TGlobalSettings& m_settings;
     bool m_shown = false;
 };

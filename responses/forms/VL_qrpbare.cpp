@@ -6,18 +6,6 @@
 #include "platform/report/reportstandard.h"
 #include "resources/pictures.h"
 
-TformQRPVLbareResponses* formQRPVLbareResponses = nullptr;
-
-TformQRPVLbareResponses& FormQRPVLbareResponses()
-{
-    static std::unique_ptr<TformQRPVLbareResponses> made;
-    if (formQRPVLbareResponses == nullptr) {
-        made = std::make_unique<TformQRPVLbareResponses>();
-        formQRPVLbareResponses = made.get();
-    }
-    return *formQRPVLbareResponses;
-}
-
 namespace {
 
 // Column positions in millimetres from the printable area's left edge.
@@ -31,7 +19,7 @@ constexpr double kColumnTitleTop = 22.0;
 
 } // namespace
 
-TformQRPVLbareResponses::TformQRPVLbareResponses()
+TformQRPVLbareResponses::TformQRPVLbareResponses(const TGlobalSettings& settings) : m_settings(settings)
 {
     QuickRepBareResponses = std::make_unique<vl::Report>(QStringLiteral("Bare Questionnaire Responses"));
     vl::Report& report = *QuickRepBareResponses;
@@ -86,11 +74,7 @@ TformQRPVLbareResponses::TformQRPVLbareResponses()
     report.beforePrint = [this](vl::Report&) { QuickRepBareResponsesBeforePrint(); };
 }
 
-TformQRPVLbareResponses::~TformQRPVLbareResponses()
-{
-    if (formQRPVLbareResponses == this)
-        formQRPVLbareResponses = nullptr;
-}
+TformQRPVLbareResponses::~TformQRPVLbareResponses() = default;
 
 void TformQRPVLbareResponses::setReportTitle(const QString& title)
 {
@@ -98,13 +82,18 @@ void TformQRPVLbareResponses::setReportTitle(const QString& title)
     QuickRepBareResponses->title = title;
 }
 
+void TformQRPVLbareResponses::setQuestionnaireName(const QString& text)
+{
+    QRLabelReportQuestionnaireName->text = text;
+}
+
 void TformQRPVLbareResponses::QuickRepBareResponsesBeforePrint()
 {
-    ApplyGlobalReportSettings(*QuickRepBareResponses);
+    ApplyGlobalReportSettings(*QuickRepBareResponses, m_settings);
     for (vl::ReportElement* text : {QRLabelGrouping, QRLabelQuestionID, QRLabelAnswer, QRDBTextGrouping,
                                     QRDBTextQuestionID, QRDBTextAnswer}) {
-        text->font.family = globalSettings.fontName;
-        text->font.pointSize = double(globalSettings.fontSize);
+        text->font.family = m_settings.fontName;
+        text->font.pointSize = double(m_settings.fontSize);
     }
     // One line of the chosen font a band, with a small gap; a wrapped answer stretches it.
     const double line = vl::reportunits::lineHeightMm(QRDBTextAnswer->font);

@@ -7,19 +7,7 @@
 #include "resources/pictures.h"
 #include "responses/model/VL_investigation.h"
 
-TformQRPStats* formQRPStats = nullptr;
-
-TformQRPStats& FormQRPStats()
-{
-    static std::unique_ptr<TformQRPStats> made;
-    if (formQRPStats == nullptr) {
-        made = std::make_unique<TformQRPStats>();
-        formQRPStats = made.get();
-    }
-    return *formQRPStats;
-}
-
-TformQRPStats::TformQRPStats()
+TformQRPStats::TformQRPStats(const TGlobalSettings& settings) : m_settings(settings)
 {
     QuickRepStats = std::make_unique<vl::Report>(QStringLiteral("Statistics"));
     vl::Report& report = *QuickRepStats;
@@ -32,7 +20,6 @@ TformQRPStats::TformQRPStats()
     vl::addStandardPageBands(report, bands);
     QRLabelReportTitle = report.element(QStringLiteral("QRLabelReportTitle"));
     QRLabelSecondReportTitle = report.element(QStringLiteral("QRLabelSecondReportTitle"));
-    QRlabelKorvane = report.element(QStringLiteral("QRlabelKorvane"));
 
     const vl::ReportFont rowFont{QStringLiteral("Tahoma"), 10.0};
     QRBandDetails = &report.setDetail(QStringLiteral("QRBandDetails"), 5.5);
@@ -51,15 +38,11 @@ TformQRPStats::TformQRPStats()
 
     report.beforePrint = [this](vl::Report&) { QuickRepStatsBeforePrint(); };
     // The row index is where the report stands, so a long report is laid out page by page.
-    report.setNeedData([this] { return QuickRepStatsNeedData(); }, [this] { return std::any(rowIndex); },
-                       [this](const std::any& position) { rowIndex = std::any_cast<int>(position); });
+    report.setNeedData([this] { return QuickRepStatsNeedData(); }, [this] { return std::any(m_rowIndex); },
+                       [this](const std::any& position) { m_rowIndex = std::any_cast<int>(position); });
 }
 
-TformQRPStats::~TformQRPStats()
-{
-    if (formQRPStats == this)
-        formQRPStats = nullptr;
-}
+TformQRPStats::~TformQRPStats() = default;
 
 void TformQRPStats::AddRows(const TKeyValueRows& rows)
 {
@@ -80,17 +63,17 @@ void TformQRPStats::setSecondReportTitle(const QString& title)
 
 void TformQRPStats::QuickRepStatsBeforePrint()
 {
-    rowIndex = 0;
-    ApplyGlobalReportSettings(*QuickRepStats);
+    m_rowIndex = 0;
+    ApplyGlobalReportSettings(*QuickRepStats, m_settings);
 }
 
 bool TformQRPStats::QuickRepStatsNeedData()
 {
-    if (rowIndex >= keyColumn.size())
+    if (m_rowIndex >= keyColumn.size())
         return false;
-    QRLabelKey->text = keyColumn.at(rowIndex);
-    QRLabelValue->text = valueColumn.value(rowIndex);
-    ++rowIndex;
+    QRLabelKey->text = keyColumn.at(m_rowIndex);
+    QRLabelValue->text = valueColumn.value(m_rowIndex);
+    ++m_rowIndex;
     return true;
 }
 

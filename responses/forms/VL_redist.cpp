@@ -42,7 +42,8 @@ QString sameNameMessage(const QString& name)
 
 } // namespace
 
-TformRedist::TformRedist(QWidget* owner) : QDialog(owner)
+TformRedist::TformRedist(const TGlobalSettings& settings, QWidget* owner)
+    : QDialog(owner), m_settings(settings)
 {
     build();
     FormCreate();
@@ -113,7 +114,7 @@ void TformRedist::build()
 
 void TformRedist::FormCreate()
 {
-    opendialogInterfaceFileFolder = globalSettings.folderVelresp;
+    opendialogInterfaceFileFolder = m_settings.folderVelresp;
 }
 
 void TformRedist::showEvent(QShowEvent* event)
@@ -134,8 +135,9 @@ QStringList TformRedist::interfaceFiles() const
 
 void TformRedist::speedbuttonOutputFolderClick()
 {
-    const std::optional<QString> folder = vl::dialogs().chooseFolder(
-        QStringLiteral("Select a Folder for the Output Files"), editOutputFolder->text(), vl::FolderChoice::MayMake);
+    const std::optional<QString> folder =
+        vl::dialogs().chooseFolder(QStringLiteral("Select a Folder for the Output Files"),
+                                   editOutputFolder->text(), vl::FolderChoice::MayMake);
     if (folder)
         editOutputFolder->setText(*folder);
 }
@@ -190,7 +192,7 @@ void TformRedist::RzBitBtnCopyClick()
     TRedistResult result;
     {
         const vl::HourglassCursor hourglass;
-        result = RedistributeFiles(globalSettings.folderVelresp, interfaceFiles(), outputFolder);
+        result = RedistributeFiles(m_settings.folderVelresp, interfaceFiles(), outputFolder);
     }
     switch (result.status) {
     case TRedistResult::Status::Copied:
@@ -210,14 +212,15 @@ void TformRedist::RzBitBtnCopyClick()
     }
 }
 
-void actionAppRedistVelrespExecute(QWidget* owner)
+void actionAppRedistVelrespExecute(const TGlobalSettings& settings, QWidget* owner)
 {
-    TformRedist dialog(owner);
+    TformRedist dialog(settings, owner);
     vl::showModal(dialog);
 }
 
 void ConnectRedistribution(const TVeloraContext& context)
 {
-    context.frame.setHandler(QStringLiteral("actionAppRedistVelresp"),
-                             [context] { actionAppRedistVelrespExecute(context.frame.frameWindow()); });
+    context.frame.setHandler(QStringLiteral("actionAppRedistVelresp"), [context] {
+        actionAppRedistVelrespExecute(context.settings, context.frame.frameWindow());
+    });
 }

@@ -9,25 +9,18 @@ class QListWidget;
 class QPushButton;
 class QToolButton;
 
+class TGlobalSettings;
 struct TVeloraContext;
 
-// The redistribution dialog: copies the Velresp program and chosen interface files into one
-// output folder, from which they are carried to a machine that runs the response server.
+// The redistribution dialog: copies the Velresp program of the settings' Velresp folder and chosen
+// interface files into one output folder, from which they are carried to a machine that runs the
+// response server.
 class TformRedist : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TformRedist(QWidget* owner);
-
-    QLineEdit* editOutputFolder = nullptr;
-    QToolButton* speedbuttonOutputFolder = nullptr;
-    QListWidget* listboxInterfaceFiles = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QCheckBox* checkboxCloseWhenDone = nullptr;
-    QPushButton* RzBitBtnCopy = nullptr;
-    QPushButton* RzBitBtnClose = nullptr;
+    TformRedist(const TGlobalSettings& settings, QWidget* owner);
 
     // The folder the interface-file dialog starts in.
     QString opendialogInterfaceFileFolder;
@@ -44,10 +37,21 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QLineEdit* editOutputFolder = nullptr;
+    QToolButton* speedbuttonOutputFolder = nullptr;
+    QListWidget* listboxInterfaceFiles = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QCheckBox* checkboxCloseWhenDone = nullptr;
+    QPushButton* RzBitBtnCopy = nullptr;
+    QPushButton* RzBitBtnClose = nullptr;
+
     void build();
+
+    const TGlobalSettings& m_settings;
 };
 
 // actionAppRedistVelresp: the redistribution dialog with the main window as owner, modal.
-void actionAppRedistVelrespExecute(QWidget* owner);
+void actionAppRedistVelrespExecute(const TGlobalSettings& settings, QWidget* owner);
 // Wires the main window's redistribution action to its dialog.
 void ConnectRedistribution(const TVeloraContext& context);

@@ -9,7 +9,6 @@
 #include "responses/model/VL_sessionmodel.h"
 #include "resources/pictures.h"
 
-
 void SetResponseHint(QWidget* widget, const QString& hint)
 {
     const qsizetype bar = hint.indexOf(QLatin1Char('|'));

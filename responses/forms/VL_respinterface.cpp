@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "frame/base/VL_context.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_exit.h"
@@ -28,6 +29,8 @@
 #include "platform/system/dialogs.h"
 #include "platform/system/textfile.h"
 #include "responses/forms/VL_htmledit.h"
+#include "responses/forms/VL_interfacesave.h"
+#include "responses/model/VL_responsemodel.h"
 
 namespace {
 
@@ -135,21 +138,9 @@ bool setColorBoxColor(QComboBox* box, TColor color)
     return true;
 }
 
-std::optional<QString> chooseInterfaceSavePath()
-{
-    vl::FileDialogRequest request;
-    request.mode = vl::FileDialogRequest::Mode::Save;
-    request.caption = QStringLiteral("Save the HTML Response File");
-    request.folder = globalSettings.folderVelresp;
-    request.fileName = proposedInterfaceFileName(
-        currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString());
-    request.filter = QStringLiteral("HTML Files (*.html *.htm)");
-    request.defaultSuffix = QStringLiteral("html");
-    request.overwritePrompt = true;
-    return vl::chooseFile(request);
-}
-
-TformRespInterface::TformRespInterface(QWidget* owner) : QDialog(owner)
+TformRespInterface::TformRespInterface(const TVeloraContext& context, QWidget* owner)
+    : QDialog(owner), m_data(context.data), m_settings(context.settings),
+      m_questionnaire(context.questionnaire)
 {
     build();
 }
@@ -166,6 +157,43 @@ void TformRespInterface::build()
     setWindowTitle(QStringLiteral("Create an HTML Response Interface"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
+    buildGeneral(defaults);
+    buildReturnAddress(defaults);
+    GroupBoxFirstHeading = headingGroup(this, QStringLiteral("GroupBoxFirstHeading"),
+                                        QStringLiteral("&First Heading"), 1, defaults.heading1, EditText1,
+                                        ColorBoxColor1, ComboBoxSize1, ComboBoxAlignment1, CheckBoxInclude1);
+    GroupBoxSecondHeading = headingGroup(this, QStringLiteral("GroupBoxSecondHeading"),
+                                         QStringLiteral("&Second Heading"), 2, defaults.heading2, EditText2,
+                                         ColorBoxColor2, ComboBoxSize2, ComboBoxAlignment2, CheckBoxInclude2);
+    buildButtons();
+
+    auto* headings = new QHBoxLayout;
+    headings->addWidget(GroupBoxFirstHeading);
+    headings->addWidget(GroupBoxSecondHeading);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* button :
+         {RzBitBtnCreate, RzBitBtnView, RzBitBtnEdit, RzBitBtnStartVelresp, RzBitBtnClose})
+        buttons->addWidget(button);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(GroupBoxGeneral);
+    layout->addWidget(GroupBoxReturnAddress);
+    layout->addLayout(headings);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(CheckBoxUseFontName, &QCheckBox::clicked, this, [this] { CheckBoxUseFontNameClick(); });
+    connect(RzBitBtnCreate, &QPushButton::clicked, this, [this] { RzBitBtnCreateClick(); });
+    connect(RzBitBtnView, &QPushButton::clicked, this, [this] { RzBitBtnViewClick(); });
+    connect(RzBitBtnEdit, &QPushButton::clicked, this, [this] { RzBitBtnEditClick(); });
+    connect(RzBitBtnStartVelresp, &QPushButton::clicked, this, [this] { RzBitBtnStartVelrespClick(); });
+    connect(RzBitBtnClose, &QPushButton::clicked, this, [this] { close(); });
+    EditPageTitle->setFocus();
+}
+
+// The page title, the font and the colours.
+void TformRespInterface::buildGeneral(const TInterfaceOptions& defaults)
+{
     GroupBoxGeneral = new QGroupBox(QStringLiteral("&General"), this);
     GroupBoxGeneral->setObjectName(QStringLiteral("GroupBoxGeneral"));
     EditPageTitle = new QLineEdit(defaults.title, GroupBoxGeneral);
@@ -204,7 +232,11 @@ void TformRespInterface::build()
                                  QStringLiteral("&Background Color:"), ColorBoxBackground),
                        3, 0);
     general->addWidget(ColorBoxBackground, 3, 1);
+}
 
+// Where the page's form posts its answers.
+void TformRespInterface::buildReturnAddress(const TInterfaceOptions& defaults)
+{
     GroupBoxReturnAddress = new QGroupBox(QStringLiteral("&Return (POST) Address"), this);
     GroupBoxReturnAddress->setObjectName(QStringLiteral("GroupBoxReturnAddress"));
     EditURL = new QLineEdit(defaults.url, GroupBoxReturnAddress);
@@ -221,14 +253,10 @@ void TformRespInterface::build()
                                  QStringLiteral("&Port Number:"), RzNumericEditPort),
                        1, 0);
     address->addWidget(RzNumericEditPort, 1, 1, Qt::AlignLeft);
+}
 
-    GroupBoxFirstHeading = headingGroup(this, QStringLiteral("GroupBoxFirstHeading"),
-                                        QStringLiteral("&First Heading"), 1, defaults.heading1, EditText1,
-                                        ColorBoxColor1, ComboBoxSize1, ComboBoxAlignment1, CheckBoxInclude1);
-    GroupBoxSecondHeading = headingGroup(this, QStringLiteral("GroupBoxSecondHeading"),
-                                         QStringLiteral("&Second Heading"), 2, defaults.heading2, EditText2,
-                                         ColorBoxColor2, ComboBoxSize2, ComboBoxAlignment2, CheckBoxInclude2);
-
+void TformRespInterface::buildButtons()
+{
     RzBitBtnCreate = makeButton(this, QStringLiteral("RzBitBtnCreate"), QStringLiteral("&Create"),
                                 QStringLiteral("Create the HTML Interface file and save it"));
     RzBitBtnCreate->setDefault(true);
@@ -241,29 +269,6 @@ void TformRespInterface::build()
         QStringLiteral("Start the Velora Response Server parameterized with the current Interface"));
     RzBitBtnClose = makeButton(this, QStringLiteral("RzBitBtnClose"), QStringLiteral("Clos&e"),
                                QStringLiteral("Close this window"));
-
-    auto* headings = new QHBoxLayout;
-    headings->addWidget(GroupBoxFirstHeading);
-    headings->addWidget(GroupBoxSecondHeading);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* button :
-         {RzBitBtnCreate, RzBitBtnView, RzBitBtnEdit, RzBitBtnStartVelresp, RzBitBtnClose})
-        buttons->addWidget(button);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBoxGeneral);
-    layout->addWidget(GroupBoxReturnAddress);
-    layout->addLayout(headings);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(CheckBoxUseFontName, &QCheckBox::clicked, this, [this] { CheckBoxUseFontNameClick(); });
-    connect(RzBitBtnCreate, &QPushButton::clicked, this, [this] { RzBitBtnCreateClick(); });
-    connect(RzBitBtnView, &QPushButton::clicked, this, [this] { RzBitBtnViewClick(); });
-    connect(RzBitBtnEdit, &QPushButton::clicked, this, [this] { RzBitBtnEditClick(); });
-    connect(RzBitBtnStartVelresp, &QPushButton::clicked, this, [this] { RzBitBtnStartVelrespClick(); });
-    connect(RzBitBtnClose, &QPushButton::clicked, this, [this] { close(); });
-    EditPageTitle->setFocus();
 }
 
 void TformRespInterface::showEvent(QShowEvent* event)
@@ -300,9 +305,7 @@ bool TformRespInterface::createInterfaceFile(const QString& path)
     {
         const vl::HourglassCursor hourglass;
         try {
-            if (dataMain && dataMain->cdsTableQuestionnaire)
-                result =
-                    writeInterfaceFile(path, interfaceOptions(), *dataMain->cdsTableQuestionnaire, htmlLines);
+            result = writeInterfaceFile(path, interfaceOptions(), *m_data.cdsTableQuestionnaire, htmlLines);
         } catch (const std::exception&) {
             result = TInterfaceWriteResult::Failed;
         }
@@ -322,7 +325,7 @@ bool TformRespInterface::createInterfaceFile(const QString& path)
 
 void TformRespInterface::RzBitBtnCreateClick()
 {
-    const std::optional<QString> path = chooseInterfaceSavePath();
+    const std::optional<QString> path = chooseInterfaceSavePath(savePlace());
     if (!path)
         return;
     if (!createInterfaceFile(*path))
@@ -353,14 +356,14 @@ void TformRespInterface::RzBitBtnEditClick()
         ShowError(QStringLiteral("An error occured during the creation of the Interface HTML file"));
         return;
     }
-    TformHTMLEdit editor(this, temporaryFiles);
+    TformHTMLEdit editor(this, temporaryFiles, savePlace());
     editor.setPageText(text);
     vl::showModal(editor);
 }
 
 void TformRespInterface::RzBitBtnStartVelrespClick()
 {
-    const QString folder = globalSettings.folderVelresp;
+    const QString folder = m_settings.folderVelresp;
     if (!VelrespAvailable(folder)) {
         ShowError(QStringLiteral("The Velora Response Server cannot be found!"));
         return;
@@ -376,6 +379,11 @@ void TformRespInterface::RzBitBtnStartVelrespClick()
     if (!vl::dialogs().startProgram(QFileInfo(VelrespProgramPath(folder)).absoluteFilePath(), {temporary},
                                     folder))
         QFile::remove(temporary);
+}
+
+TInterfaceSavePlace TformRespInterface::savePlace() const
+{
+    return TInterfaceSavePlace{m_settings.folderVelresp, OpenQuestionnaireName(m_questionnaire)};
 }
 
 void TformRespInterface::CheckBoxUseFontNameClick()

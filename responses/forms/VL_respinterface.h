@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -14,6 +13,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class TGlobalSettings;
+class TQuestionnaire;
+class TdataMain;
+struct TInterfaceSavePlace;
+struct TVeloraContext;
 
 // The interface dialog: generates the HTML response interface of the open questionnaire with
 // the chosen title, colours, font, headings and post address, and saves it, shows it in the
@@ -23,7 +27,7 @@ class TformRespInterface : public QDialog
     Q_OBJECT
 
 public:
-    explicit TformRespInterface(QWidget* owner);
+    TformRespInterface(const TVeloraContext& context, QWidget* owner);
     ~TformRespInterface() override;
 
     // The lines of the page generated last.
@@ -31,6 +35,29 @@ public:
     // The temporary files of View, Edit and the editor's View; deleted when the dialog closes.
     QStringList temporaryFiles;
 
+    // The choices of the controls.
+    TInterfaceOptions interfaceOptions() const;
+    // Generates the page into htmlLines and writes it to the path; true when the file was
+    // written. A failure is shown and reported as false.
+    bool createInterfaceFile(const QString& path);
+
+    void RzBitBtnCreateClick();
+    void RzBitBtnViewClick();
+    void RzBitBtnEditClick();
+    void RzBitBtnStartVelrespClick();
+    void CheckBoxUseFontNameClick();
+    // Deletes the temporary files; failures are ignored.
+    void FormClose();
+
+    void done(int result) override;
+
+    // Where a page is saved: the Velresp folder, proposing the open questionnaire's name.
+    TInterfaceSavePlace savePlace() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     QGroupBox* GroupBoxGeneral = nullptr;
     QLineEdit* EditPageTitle = nullptr;
     QLabel* LabelFontName = nullptr;
@@ -59,27 +86,14 @@ public:
     QPushButton* RzBitBtnStartVelresp = nullptr;
     QPushButton* RzBitBtnClose = nullptr;
 
-    // The choices of the controls.
-    TInterfaceOptions interfaceOptions() const;
-    // Generates the page into htmlLines and writes it to the path; true when the file was
-    // written. A failure is shown and reported as false.
-    bool createInterfaceFile(const QString& path);
-
-    void RzBitBtnCreateClick();
-    void RzBitBtnViewClick();
-    void RzBitBtnEditClick();
-    void RzBitBtnStartVelrespClick();
-    void CheckBoxUseFontNameClick();
-    // Deletes the temporary files; failures are ignored.
-    void FormClose();
-
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     void build();
+    void buildGeneral(const TInterfaceOptions& defaults);
+    void buildReturnAddress(const TInterfaceOptions& defaults);
+    void buildButtons();
+
+    TdataMain& m_data;
+    const TGlobalSettings& m_settings;
+    const TQuestionnaire& m_questionnaire;
     bool m_centred = false;
 };
 
@@ -87,7 +101,3 @@ private:
 TColor colorBoxColor(const QComboBox* box);
 // Selects the colour in a colour box; false when the box does not offer it.
 bool setColorBoxColor(QComboBox* box, TColor color);
-
-// The save dialog of the interface dialog and its editor: in folderVelresp, proposing the file
-// name made from the open questionnaire's name. Nothing when the user cancels.
-std::optional<QString> chooseInterfaceSavePath();

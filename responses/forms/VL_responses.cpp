@@ -28,20 +28,10 @@ namespace {
 
 const QString kQuestionCopyOrder = QStringLiteral("Question_asc");
 
-vl::ClientDataSet& sessions()
-{
-    return *dataMain->cdsTableQuestionnaireSessions;
-}
-
 bool editing(const vl::ClientDataSet& table)
 {
     return table.state() == vl::ClientDataSet::State::Insert ||
            table.state() == vl::ClientDataSet::State::Edit;
-}
-
-QString questionnaireName()
-{
-    return currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
 }
 
 // Asks for a new session's identifier until a valid one is given; none when the user cancels.
@@ -145,9 +135,10 @@ void closeQuestionCopy(vl::ClientDataSet& copy)
     copy.setFileName(QString());
 }
 
-bool hasSessions()
+bool hasSessions(const TVeloraContext& context)
 {
-    if (currentQuestionnaire.IsOpen() && sessions().isActive() && !sessions().isEmpty())
+    const vl::ClientDataSet& sessions = *context.data.cdsTableQuestionnaireSessions;
+    if (context.questionnaire.IsOpen() && sessions.isActive() && !sessions.isEmpty())
         return true;
     ShowError(QStringLiteral("There should be at least one Session!"));
     return false;
@@ -172,13 +163,13 @@ void RegisterSessionHooks(const TVeloraContext& context)
         SetNewSessionDefaults(table, *identifier, DefaultQuestioner(owner), QDate::currentDate());
         data.OpenSessionEditor();
     });
-    data.registerSessionEditor([&data] {
+    data.registerSessionEditor([context] {
         {
-            TformMaintainSession dialog(vl::dialogParent());
+            TformMaintainSession dialog(context, vl::dialogParent());
             vl::showModal(dialog);
         }
         // The dialog leaves the record posted or cancelled, whichever way it was closed.
-        vl::ClientDataSet& table = *data.cdsTableQuestionnaireSessions;
+        vl::ClientDataSet& table = *context.data.cdsTableQuestionnaireSessions;
         if (table.isActive() && editing(table))
             table.cancel();
     });
@@ -200,42 +191,43 @@ void ConnectResponses(const TVeloraContext& context)
 {
     RegisterSessionHooks(context);
     TVeloraFrame& frame = context.frame;
-    frame.setHandler(QStringLiteral("menuitemAddSession"), [] { menuitemAddSessionClick(); });
+    TdataMain& data = context.data;
+    frame.setHandler(QStringLiteral("menuitemAddSession"), [&data] { menuitemAddSessionClick(data); });
     for (const char* name : {"menuitemEditSession", "raizeToolButtonSessionsEdit", "DBGridSessions"})
-        frame.setHandler(QString::fromLatin1(name), [] { EditSession(); });
-    frame.setHandler(QStringLiteral("menuitemDeleteSession"), [] { menuitemDeleteSessionClick(); });
+        frame.setHandler(QString::fromLatin1(name), [&data] { EditSession(data); });
+    frame.setHandler(QStringLiteral("menuitemDeleteSession"), [&data] { menuitemDeleteSessionClick(data); });
     frame.setHandler(QStringLiteral("actionVLaddAnswers"),
-                     [context] { actionVLaddAnswersExecute(context.frame.frameWindow()); });
+                     [context] { actionVLaddAnswersExecute(context, context.frame.frameWindow()); });
     frame.setHandler(QStringLiteral("actionVLbrowse"),
-                     [context] { actionVLbrowseExecute(context.frame.frameWindow()); });
+                     [context] { actionVLbrowseExecute(context, context.frame.frameWindow()); });
 }
 
-void menuitemAddSessionClick()
+void menuitemAddSessionClick(TdataMain& data)
 {
-    vl::ClientDataSet& table = sessions();
+    vl::ClientDataSet& table = *data.cdsTableQuestionnaireSessions;
     if (!table.isActive() || editing(table))
         return;
     vl::runDataSetStep([&table] { table.insert(); });
 }
 
-void EditSession()
+void EditSession(TdataMain& data)
 {
-    vl::ClientDataSet& table = sessions();
+    vl::ClientDataSet& table = *data.cdsTableQuestionnaireSessions;
     if (!table.isActive())
         return;
     if (table.isEmpty()) {
-        menuitemAddSessionClick();
+        menuitemAddSessionClick(data);
         return;
     }
-    vl::runDataSetStep([&table] {
+    vl::runDataSetStep([&table, &data] {
         table.edit();
-        dataMain->OpenSessionEditor();
+        data.OpenSessionEditor();
     });
 }
 
-void menuitemDeleteSessionClick()
+void menuitemDeleteSessionClick(TdataMain& data)
 {
-    vl::ClientDataSet& table = sessions();
+    vl::ClientDataSet& table = *data.cdsTableQuestionnaireSessions;
     if (!table.isActive() || table.isEmpty())
         return;
     if (!vl::confirmRecordDelete())
@@ -243,14 +235,15 @@ void menuitemDeleteSessionClick()
     vl::runDataSetStep([&table] { table.deleteRecord(); });
 }
 
-void actionVLaddAnswersExecute(QWidget* owner)
+void actionVLaddAnswersExecute(const TVeloraContext& context, QWidget* owner)
 {
-    if (!hasSessions())
+    if (!hasSessions(context))
         return;
-    vl::ClientDataSet& answers = *dataMain->cdsTableQuestionnaireSession;
-    vl::ClientDataSet& copy = *dataMain->cdsTableQuestionnaireRESP;
-    vl::ClientDataSet& questions = *dataMain->cdsTableQuestionnaire;
-    const QString session = dataMain->cdsTableQuestionnaireSessionsSessionIndicator->asString();
+    TdataMain& data = context.data;
+    vl::ClientDataSet& answers = *data.cdsTableQuestionnaireSession;
+    vl::ClientDataSet& copy = *data.cdsTableQuestionnaireRESP;
+    vl::ClientDataSet& questions = *data.cdsTableQuestionnaire;
+    const QString session = data.cdsTableQuestionnaireSessionsSessionIndicator->asString();
     vl::HourglassCursor hourglass;
     const auto cleanUp = qScopeGuard([&] {
         hourglass.release();
@@ -271,7 +264,7 @@ void actionVLaddAnswersExecute(QWidget* owner)
         return;
     }
     try {
-        if (OpenSessionAnswers(answers, currentQuestionnaire.GetData().layout(), session) ==
+        if (OpenSessionAnswers(answers, context.questionnaire.GetData().layout(), session) ==
             AnswerTableOpen::FolderFailed)
             throw vl::DatabaseError(QStringLiteral("The session folder cannot be made."));
     } catch (const std::exception&) {
@@ -282,10 +275,10 @@ void actionVLaddAnswersExecute(QWidget* owner)
 
     const DurableAnswers durable(answers);
     try {
-        std::unique_ptr<TformAddResponses> dialog = std::make_unique<TformAddResponses>(owner);
+        std::unique_ptr<TformAddResponses> dialog = std::make_unique<TformAddResponses>(context, owner);
         dialog->setWindowTitle(QStringLiteral("Add Responses to Session '") + session +
-                               QStringLiteral("' of Questionnaire '") + questionnaireName() +
-                               QLatin1Char('\''));
+                               QStringLiteral("' of Questionnaire '") +
+                               OpenQuestionnaireName(context.questionnaire) + QLatin1Char('\''));
         // The dialog runs with the normal cursor; the hourglass covered the opening only.
         hourglass.release();
         vl::showModal(*dialog);
@@ -297,12 +290,12 @@ void actionVLaddAnswersExecute(QWidget* owner)
     }
 }
 
-void actionVLbrowseExecute(QWidget* owner)
+void actionVLbrowseExecute(const TVeloraContext& context, QWidget* owner)
 {
-    if (!hasSessions())
+    if (!hasSessions(context))
         return;
-    vl::ClientDataSet& answers = *dataMain->cdsTableQuestionnaireSession;
-    const QString session = dataMain->cdsTableQuestionnaireSessionsSessionIndicator->asString();
+    vl::ClientDataSet& answers = *context.data.cdsTableQuestionnaireSession;
+    const QString session = context.data.cdsTableQuestionnaireSessionsSessionIndicator->asString();
     vl::HourglassCursor hourglass;
     const auto cleanUp = qScopeGuard([&] {
         hourglass.release();
@@ -311,7 +304,7 @@ void actionVLbrowseExecute(QWidget* owner)
 
     try {
         const AnswerTableOpen opened =
-            OpenSessionAnswers(answers, currentQuestionnaire.GetData().layout(), session);
+            OpenSessionAnswers(answers, context.questionnaire.GetData().layout(), session);
         if (opened == AnswerTableOpen::FolderFailed) {
             hourglass.release();
             ShowError(QStringLiteral("The Session file cannot be created!"));
@@ -327,10 +320,10 @@ void actionVLbrowseExecute(QWidget* owner)
 
     const DurableAnswers durable(answers);
     try {
-        TformBrowseAnswers dialog(owner);
+        TformBrowseAnswers dialog(context, owner);
         dialog.setWindowTitle(QStringLiteral("Browse through Responses of Session '") + session +
-                              QStringLiteral("' of Questionnaire '") + questionnaireName() +
-                              QLatin1Char('\''));
+                              QStringLiteral("' of Questionnaire '") +
+                              OpenQuestionnaireName(context.questionnaire) + QLatin1Char('\''));
         hourglass.release();
         vl::showModal(dialog);
     } catch (const vl::Abort&) {

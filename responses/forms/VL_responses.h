@@ -1,6 +1,7 @@
 #pragma once
 
 class QWidget;
+class TdataMain;
 struct TVeloraContext;
 
 // Entry points of sessions and response entry for the main window, and the data module's hooks
@@ -15,14 +16,14 @@ void RegisterSessionHooks(const TVeloraContext& context);
 
 // menuitemAddSession (and the sessions navigator's Insert): adds a session unless the sessions
 // table is already inserting or editing.
-void menuitemAddSessionClick();
+void menuitemAddSessionClick(TdataMain& data);
 // The grid's double click, "Edit" and "Edit selected Session": edits the current session, or adds
 // one when there is none.
-void EditSession();
+void EditSession(TdataMain& data);
 // "Delete selected Session": asks "Delete record?" and deletes the current session.
-void menuitemDeleteSessionClick();
+void menuitemDeleteSessionClick(TdataMain& data);
 
 // Add Responses: the current session's answers with the question copy, in the entry dialog.
-void actionVLaddAnswersExecute(QWidget* owner);
+void actionVLaddAnswersExecute(const TVeloraContext& context, QWidget* owner);
 // Browse Responses: the current session's answers in the browse dialog.
-void actionVLbrowseExecute(QWidget* owner);
+void actionVLbrowseExecute(const TVeloraContext& context, QWidget* owner);

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "frame/base/VL_context.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_messages.h"
 #include "frame/model/VL_settings.h"
@@ -60,14 +61,15 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
 
 } // namespace
 
-QString TformRespRead::sessionIndicator()
+QString TformRespRead::sessionIndicator(const TdataMain& data)
 {
-    if (!dataMain || !dataMain->cdsTableQuestionnaireSessions->isActive())
+    if (!data.cdsTableQuestionnaireSessions->isActive())
         return QString();
-    return dataMain->cdsTableQuestionnaireSessionsSessionIndicator->asString();
+    return data.cdsTableQuestionnaireSessionsSessionIndicator->asString();
 }
 
-TformRespRead::TformRespRead(QWidget* owner) : QDialog(owner)
+TformRespRead::TformRespRead(const TVeloraContext& context, QWidget* owner)
+    : QDialog(owner), m_data(context.data), m_settings(context.settings)
 {
     build();
     FormCreate();
@@ -157,8 +159,8 @@ void TformRespRead::FormCreate()
     selectionKind = 0;
     reader.clear();
     reader.groupingLevel = -1;
-    if (dataMain && dataMain->cdsTableQuestionnaireSession->isActive())
-        reader.groupingLevel = readingStartGroupingLevel(*dataMain->cdsTableQuestionnaireSession);
+    if (m_data.cdsTableQuestionnaireSession->isActive())
+        reader.groupingLevel = readingStartGroupingLevel(*m_data.cdsTableQuestionnaireSession);
 }
 
 QString TformRespRead::statusText() const
@@ -223,7 +225,7 @@ void TformRespRead::speedbuttonSelectFileClick()
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Open;
     request.caption = QStringLiteral("Select a Velora Server Response file");
-    request.folder = globalSettings.folderVelresp;
+    request.folder = m_settings.folderVelresp;
     request.fileName = selectionKind == 1 ? editResponseFile->text() : QString();
     request.filter = QStringLiteral("Velora Response Files (*.vlr);;All Files (*)");
     request.defaultSuffix = QStringLiteral("vlr");
@@ -239,10 +241,9 @@ void TformRespRead::speedbuttonSelectFileClick()
 
 void TformRespRead::speedbuttonSelectFolderClick()
 {
-    const std::optional<QString> chosen =
-        vl::dialogs().chooseFolder(QStringLiteral("Select a folder containing Velora Server Response files"),
-                                   selectionKind == 2 ? editResponseFile->text() : QString(),
-                                   vl::FolderChoice::Existing);
+    const std::optional<QString> chosen = vl::dialogs().chooseFolder(
+        QStringLiteral("Select a folder containing Velora Server Response files"),
+        selectionKind == 2 ? editResponseFile->text() : QString(), vl::FolderChoice::Existing);
     if (!chosen || chosen->isEmpty())
         return;
     editResponseFile->setText(*chosen);
@@ -278,7 +279,8 @@ void TformRespRead::RzBitBtnReadClick()
         editResponseFile->setFocus();
         return;
     }
-    if (!AskYesNo(QStringLiteral("Read Responses into Session '") + sessionIndicator() + QStringLiteral("'?"),
+    if (!AskYesNo(QStringLiteral("Read Responses into Session '") + sessionIndicator(m_data) +
+                      QStringLiteral("'?"),
                   QStringLiteral("Read Responses"), true))
         return;
     progressCount = 0;
@@ -331,26 +333,9 @@ TformRespRead::ReadEnd TformRespRead::readSelection()
     m_slice.start();
     m_sliceWork = 0;
 
-    // Collecting, file by file; a stop keeps the files read whole before it.
     bool stopped = false;
     try {
-        const QString selected = editResponseFile->text();
-        const QStringList files =
-            selectionKind == 1 ? QStringList{selected}
-                               : responseFilesOfFolder(selected, [this] { workDone(kEntriesPerSlice); });
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            if (m_stopRequested) {
-                stopped = true;
-                break;
-            }
-            reader.readResponseFile(files.at(i));
-            // Room for the whole read, as far as its first files tell, so the records are not
-            // moved again and again as they grow.
-            if (i + 1 == kFilesPerSlice)
-                reader.collectedRecords.reserve(reader.collectedRecords.size() * std::size_t(files.size()) /
-                                                std::size_t(kFilesPerSlice) * 9 / 8);
-            workDone(kFilesPerSlice);
-        }
+        stopped = collectSelectedFiles();
     } catch (const TResponseFileError& error) {
         return fail(invalidResponseFileMessage(error.path()));
     } catch (...) {
@@ -363,60 +348,95 @@ TformRespRead::ReadEnd TformRespRead::readSelection()
 
     progressCount = 0;
     m_progressSuffix = QStringLiteral(" record(s) written...");
-    vl::ClientDataSet* table = dataMain ? dataMain->cdsTableQuestionnaireSession : nullptr;
     int filesAppended = 0;
     try {
-        if (!table || !table->isActive())
-            throw vl::Error(QStringLiteral("The answer table is not open"));
-        TResponseAppend append(*table);
-        try {
-            std::size_t next = 0;
-            for (const TResponseFileSpan& file : reader.fileSpans) {
-                if (m_stopRequested) {
-                    stopped = true;
-                    break;
-                }
-                for (; next < file.recordsEnd; ++next) {
-                    append.append(reader.collectedRecords[next]);
-                    if (verbose)
-                        countProgress();
-                    workDone(kRecordsPerSlice);
-                }
-                ++filesAppended;
-            }
-            showCountedProgress();
-            append.restoreOrder([this] { letTheWindowRun(); });
-            // The answers are on disk before any response file is marked as read, so a file is
-            // never marked for answers that a crash could still lose.
-            if (!table->fileName().isEmpty())
-                table->saveToFile();
-        } catch (...) {
-            append.takeBack();
-            throw;
-        }
+        stopped = appendCollectedAnswers(verbose, filesAppended) || stopped;
     } catch (...) {
         return fail(QStringLiteral("An error occured during the reading process!"));
     }
     reader.keepFirstFiles(filesAppended);
 
-    if (checkboxPrefix->isChecked()) {
-        // Every file whose answers are now in the session is marked, stop or not, so that no
-        // later read adds them a second time.
-        QStringList unmarked;
-        for (qsizetype from = 0; from < reader.filesRead.size(); from += kFilesPerSlice) {
-            unmarked += markResponseFilesDone(reader.filesRead.mid(from, kFilesPerSlice));
-            letTheWindowRun();
-        }
-        if (!unmarked.isEmpty()) {
-            hourglass.release();
-            ShowError(QStringLiteral("The following file(s) have been read, but could not be renamed:\n") +
-                      unmarked.join(QLatin1Char('\n')) +
-                      QStringLiteral("\nReading them again would add their responses a second time!"));
-        }
-    }
+    if (checkboxPrefix->isChecked())
+        markFilesRead(hourglass);
     if (verbose) {
         hourglass.release();
         ShowInformation(QString::number(progressCount) + QStringLiteral(" records processed"));
     }
     return stopped ? ReadEnd::Stopped : ReadEnd::Finished;
+}
+
+// Collecting, file by file; a stop keeps the files read whole before it. True when stopped.
+bool TformRespRead::collectSelectedFiles()
+{
+    const QString selected = editResponseFile->text();
+    const QStringList files = selectionKind == 1
+                                  ? QStringList{selected}
+                                  : responseFilesOfFolder(selected, [this] { workDone(kEntriesPerSlice); });
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (m_stopRequested)
+            return true;
+        reader.readResponseFile(files.at(i));
+        // Room for the whole read, as far as its first files tell, so the records are not
+        // moved again and again as they grow.
+        if (i + 1 == kFilesPerSlice)
+            reader.collectedRecords.reserve(reader.collectedRecords.size() * std::size_t(files.size()) /
+                                            std::size_t(kFilesPerSlice) * 9 / 8);
+        workDone(kFilesPerSlice);
+    }
+    return false;
+}
+
+// Appends the collected answers to the answer table, file by file, and saves it; a stop keeps
+// the files appended whole before it, and a failure takes every appended answer back. True when
+// stopped. Throws on any failure.
+bool TformRespRead::appendCollectedAnswers(bool verbose, int& filesAppended)
+{
+    vl::ClientDataSet* table = m_data.cdsTableQuestionnaireSession;
+    if (!table || !table->isActive())
+        throw vl::Error(QStringLiteral("The answer table is not open"));
+    bool stopped = false;
+    TResponseAppend append(*table);
+    try {
+        std::size_t next = 0;
+        for (const TResponseFileSpan& file : reader.fileSpans) {
+            if (m_stopRequested) {
+                stopped = true;
+                break;
+            }
+            for (; next < file.recordsEnd; ++next) {
+                append.append(reader.collectedRecords[next]);
+                if (verbose)
+                    countProgress();
+                workDone(kRecordsPerSlice);
+            }
+            ++filesAppended;
+        }
+        showCountedProgress();
+        append.restoreOrder([this] { letTheWindowRun(); });
+        // The answers are on disk before any response file is marked as read, so a file is
+        // never marked for answers that a crash could still lose.
+        if (!table->fileName().isEmpty())
+            table->saveToFile();
+    } catch (...) {
+        append.takeBack();
+        throw;
+    }
+    return stopped;
+}
+
+// Every file whose answers are now in the session is marked, stop or not, so that no later
+// read adds them a second time.
+void TformRespRead::markFilesRead(vl::HourglassCursor& hourglass)
+{
+    QStringList unmarked;
+    for (qsizetype from = 0; from < reader.filesRead.size(); from += kFilesPerSlice) {
+        unmarked += markResponseFilesDone(reader.filesRead.mid(from, kFilesPerSlice));
+        letTheWindowRun();
+    }
+    if (!unmarked.isEmpty()) {
+        hourglass.release();
+        ShowError(QStringLiteral("The following file(s) have been read, but could not be renamed:\n") +
+                  unmarked.join(QLatin1Char('\n')) +
+                  QStringLiteral("\nReading them again would add their responses a second time!"));
+    }
 }

@@ -14,17 +14,24 @@ class QLineEdit;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
+class TGlobalSettings;
+class TdataMain;
 
-// The dialog that reads one response file, or every response file of a folder, into the answer
-// table of the current session (open while the dialog is shown); each file becomes one filled-in
-// questionnaire with its own grouping number.
+namespace vl {
+class HourglassCursor;
+} // namespace vl
+struct TVeloraContext;
+
+// The dialog that reads one response file, or every response file of a folder, into the data
+// module's answer table of the current session (open while the dialog is shown); each file becomes
+// one filled-in questionnaire with its own grouping number.
 class TformRespRead : public QDialog
 {
     Q_OBJECT
 
 public:
     // The caption is set by the caller.
-    explicit TformRespRead(QWidget* owner);
+    TformRespRead(const TVeloraContext& context, QWidget* owner);
 
     // 0 nothing chosen, 1 one file, 2 one folder.
     int selectionKind = 0;
@@ -32,20 +39,6 @@ public:
     TResponseReader reader;
     // The counter shown in verbose mode.
     int progressCount = 0;
-
-    QGroupBox* groupboxResponseFile = nullptr;
-    QLineEdit* editResponseFile = nullptr;
-    QToolButton* speedbuttonSelectFile = nullptr;
-    QToolButton* speedbuttonSelectFolder = nullptr;
-    QToolButton* speedbuttonSelectNone = nullptr;
-    QCheckBox* checkboxIncreaseGroupingLevel = nullptr;
-    QCheckBox* checkboxCloseWhenReady = nullptr;
-    QCheckBox* checkboxPrefix = nullptr;
-    QCheckBox* checkboxIncludeBlanks = nullptr;
-    QCheckBox* checkboxVerbose = nullptr;
-    QPushButton* RzBitBtnRead = nullptr;
-    QPushButton* RzBitBtnClose = nullptr;
-    QStatusBar* StatusBarResponse = nullptr;
 
     // The starting grouping number: the session's highest, -1 for a session without answers.
     void FormCreate();
@@ -58,7 +51,7 @@ public:
     // The status bar's text.
     QString statusText() const;
     // The session the answer table belongs to: the current record of the sessions table.
-    static QString sessionIndicator();
+    static QString sessionIndicator(const TdataMain& data);
 
     // True while a read runs; the window stays live meanwhile.
     bool isReading() const { return m_reading; }
@@ -73,6 +66,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QGroupBox* groupboxResponseFile = nullptr;
+    QLineEdit* editResponseFile = nullptr;
+    QToolButton* speedbuttonSelectFile = nullptr;
+    QToolButton* speedbuttonSelectFolder = nullptr;
+    QToolButton* speedbuttonSelectNone = nullptr;
+    QCheckBox* checkboxIncreaseGroupingLevel = nullptr;
+    QCheckBox* checkboxCloseWhenReady = nullptr;
+    QCheckBox* checkboxPrefix = nullptr;
+    QCheckBox* checkboxIncludeBlanks = nullptr;
+    QCheckBox* checkboxVerbose = nullptr;
+    QPushButton* RzBitBtnRead = nullptr;
+    QPushButton* RzBitBtnClose = nullptr;
+    QStatusBar* StatusBarResponse = nullptr;
+
     // How a read ended.
     enum class ReadEnd
     {
@@ -84,6 +91,9 @@ private:
     void build();
     // The read itself. Failures are shown.
     ReadEnd readSelection();
+    bool collectSelectedFiles();
+    bool appendCollectedAnswers(bool verbose, int& filesAppended);
+    void markFilesRead(vl::HourglassCursor& hourglass);
     // Counts one record for the verbose status line; the text is shown when the window next gets
     // its turn or the step ends.
     void countProgress();
@@ -93,6 +103,8 @@ private:
     void workDone(int limit);
     void letTheWindowRun();
 
+    TdataMain& m_data;
+    const TGlobalSettings& m_settings;
     bool m_centred = false;
     bool m_reading = false;
     bool m_stopRequested = false;

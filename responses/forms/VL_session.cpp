@@ -14,11 +14,10 @@
 #include <QVBoxLayout>
 
 #include "authoring/forms/VL_printq.h"
-#include "frame/base/VL_frame.h"
+#include "frame/base/VL_context.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_messages.h"
-#include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/dbcontrols.h"
 #include "platform/gui/dbguard.h"
@@ -31,22 +30,11 @@ namespace {
 
 const QColor kNavy(0x00, 0x00, 0x80);
 
-vl::ClientDataSet& sessions()
-{
-    return *dataMain->cdsTableQuestionnaireSessions;
-}
-
-bool editing()
-{
-    const vl::ClientDataSet::State state = sessions().state();
-    return state == vl::ClientDataSet::State::Edit || state == vl::ClientDataSet::State::Insert;
-}
-
-QLineEdit* boundEdit(QWidget* parent, const char* name, const QString& fieldName)
+QLineEdit* boundEdit(QWidget* parent, const char* name, vl::DataSource* source, const QString& fieldName)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    new vl::LineEditBinding(edit, dataMain->datasourceQuestionnaireSessions, fieldName);
+    new vl::LineEditBinding(edit, source, fieldName);
     return edit;
 }
 
@@ -59,10 +47,27 @@ QLabel* buddyLabel(QWidget* parent, const QString& caption, QWidget* buddy)
 
 } // namespace
 
-TformMaintainSession::TformMaintainSession(QWidget* owner) : TformTemplateDialog(owner)
+TformMaintainSession::TformMaintainSession(const TVeloraContext& context, QWidget* owner)
+    : TformTemplateDialog(owner), m_context(context), m_data(context.data)
 {
     build();
     FormCreate();
+}
+
+vl::ClientDataSet& TformMaintainSession::sessions() const
+{
+    return *m_data.cdsTableQuestionnaireSessions;
+}
+
+bool TformMaintainSession::editing() const
+{
+    const vl::ClientDataSet::State state = sessions().state();
+    return state == vl::ClientDataSet::State::Edit || state == vl::ClientDataSet::State::Insert;
+}
+
+QLineEdit* TformMaintainSession::boundEdit(QWidget* parent, const char* name, const QString& fieldName)
+{
+    return ::boundEdit(parent, name, m_data.datasourceQuestionnaireSessions, fieldName);
 }
 
 void TformMaintainSession::build()
@@ -73,35 +78,7 @@ void TformMaintainSession::build()
 
     auto* grid = new QGridLayout(clientArea);
     grid->setContentsMargins(0, 0, 0, 0);
-
-    auto* idRow = new QHBoxLayout;
-    RzLabelSessionID = new QLabel(QStringLiteral("Session &ID:"), clientArea);
-    RzLabelSessionID->setObjectName(QStringLiteral("RzLabelSessionID"));
-    QFont bold = RzLabelSessionID->font();
-    bold.setBold(true);
-    RzLabelSessionID->setFont(bold);
-    RzLabelSessionID->setToolTip(QStringLiteral(
-        "You cannot change the value of the Session ID, as this field represents a file name."));
-    DBEditSessionID = boundEdit(clientArea, "DBEditSessionID", QStringLiteral("SessionIndicator"));
-    DBEditSessionID->setEnabled(false);
-    RzLabelSessionID->setBuddy(DBEditSessionID);
-    idRow->addWidget(RzLabelSessionID);
-    idRow->addWidget(DBEditSessionID, 1);
-    grid->addLayout(idRow, 0, 0);
-
-    // The label blinks, so the user notices that the identifier is fixed for good.
-    m_blink = new QTimer(this);
-    m_blink->setInterval(500);
-    connect(m_blink, &QTimer::timeout, this, [this] {
-        QPalette palette = RzLabelSessionID->palette();
-        const bool shown = palette.color(QPalette::WindowText) == kNavy;
-        palette.setColor(QPalette::WindowText, shown ? palette.color(QPalette::Window) : kNavy);
-        RzLabelSessionID->setPalette(palette);
-    });
-    QPalette labelPalette = RzLabelSessionID->palette();
-    labelPalette.setColor(QPalette::WindowText, kNavy);
-    RzLabelSessionID->setPalette(labelPalette);
-    m_blink->start();
+    grid->addLayout(buildIdentifier(), 0, 0);
 
     auto* left = new QWidget(clientArea);
     auto* right = new QWidget(clientArea);
@@ -134,6 +111,55 @@ void TformMaintainSession::build()
     rightLayout->addWidget(GroupBoxDescription, 1);
     rightLayout->addWidget(GroupBoxAdditionalRemarks, 1);
 
+    buildButtons();
+    setKeyboardOrder();
+
+    connect(RzToolbarButtonAccept, &QToolButton::clicked, this, [this] { RzToolbarButtonAcceptClick(); });
+    connect(RzToolbarButtonDeny, &QToolButton::clicked, this, [this] { RzToolbarButtonDenyClick(); });
+    connect(RzToolbarButtonPrintQA, &QToolButton::clicked, this, [this] { RzToolbarButtonPrintQAClick(); });
+    connect(RzToolbarButtonPrintSession, &QToolButton::clicked, this,
+            [this] { RzToolbarButtonPrintSessionClick(); });
+    connect(&sessions(), &vl::ClientDataSet::recordChanged, this, [this] { showStatus(); });
+    connect(&sessions(), &vl::ClientDataSet::stateChanged, this, [this] { showStatus(); });
+
+    DBEditQuestioner->setFocus();
+}
+
+// The session's identifier, shown but never edited.
+QLayout* TformMaintainSession::buildIdentifier()
+{
+    auto* idRow = new QHBoxLayout;
+    RzLabelSessionID = new QLabel(QStringLiteral("Session &ID:"), clientArea);
+    RzLabelSessionID->setObjectName(QStringLiteral("RzLabelSessionID"));
+    QFont bold = RzLabelSessionID->font();
+    bold.setBold(true);
+    RzLabelSessionID->setFont(bold);
+    RzLabelSessionID->setToolTip(QStringLiteral(
+        "You cannot change the value of the Session ID, as this field represents a file name."));
+    DBEditSessionID = boundEdit(clientArea, "DBEditSessionID", QStringLiteral("SessionIndicator"));
+    DBEditSessionID->setEnabled(false);
+    RzLabelSessionID->setBuddy(DBEditSessionID);
+    idRow->addWidget(RzLabelSessionID);
+    idRow->addWidget(DBEditSessionID, 1);
+
+    // The label blinks, so the user notices that the identifier is fixed for good.
+    m_blink = new QTimer(this);
+    m_blink->setInterval(500);
+    connect(m_blink, &QTimer::timeout, this, [this] {
+        QPalette palette = RzLabelSessionID->palette();
+        const bool shown = palette.color(QPalette::WindowText) == kNavy;
+        palette.setColor(QPalette::WindowText, shown ? palette.color(QPalette::Window) : kNavy);
+        RzLabelSessionID->setPalette(palette);
+    });
+    QPalette labelPalette = RzLabelSessionID->palette();
+    labelPalette.setColor(QPalette::WindowText, kNavy);
+    RzLabelSessionID->setPalette(labelPalette);
+    m_blink->start();
+    return idRow;
+}
+
+void TformMaintainSession::buildButtons()
+{
     RzToolbarButtonAccept = MakeResponseButton(
         this, QStringLiteral("RzToolbarButtonAccept"), QStringLiteral("A&ccept"),
         QStringLiteral("Accept|Accept the changes and exit the input form"), QStringLiteral("save"));
@@ -150,7 +176,11 @@ void TformMaintainSession::build()
     for (QToolButton* button :
          {RzToolbarButtonAccept, RzToolbarButtonDeny, RzToolbarButtonPrintQA, RzToolbarButtonPrintSession})
         addButton(button);
+}
 
+// Tab walks the controls in reading order; Enter moves on from the one-line fields and memos.
+void TformMaintainSession::setKeyboardOrder()
+{
     QWidget* previous = DBEditSessionID;
     for (QWidget* next : std::initializer_list<QWidget*>{
              DBEditQuestioner, DBEditQuestionnee, DBEditLocation, DBEditTarget, DBMemoMotivation,
@@ -165,15 +195,6 @@ void TformMaintainSession::build()
              DBEditQuestioner, DBEditQuestionnee, DBEditLocation, DBEditTarget, DBEditDateStarted,
              DBEditDateStatus, DBEditDateFinished, DBMemoMotivation, DBMemoDescription})
         enterMoves->installEventFilter(this);
-
-    connect(RzToolbarButtonAccept, &QToolButton::clicked, this, [this] { RzToolbarButtonAcceptClick(); });
-    connect(RzToolbarButtonDeny, &QToolButton::clicked, this, [this] { RzToolbarButtonDenyClick(); });
-    connect(RzToolbarButtonPrintQA, &QToolButton::clicked, this, [this] { RzToolbarButtonPrintQAClick(); });
-    connect(RzToolbarButtonPrintSession, &QToolButton::clicked, this, [this] { RzToolbarButtonPrintSessionClick(); });
-    connect(&sessions(), &vl::ClientDataSet::recordChanged, this, [this] { showStatus(); });
-    connect(&sessions(), &vl::ClientDataSet::stateChanged, this, [this] { showStatus(); });
-
-    DBEditQuestioner->setFocus();
 }
 
 void TformMaintainSession::buildPeopleAndObjective(QWidget* parent)
@@ -233,7 +254,7 @@ void TformMaintainSession::buildStatusAndDates(QWidget* parent)
     for (const auto& date : dateEdits) {
         auto* edit = new QLineEdit(GroupBoxDates);
         edit->setObjectName(QString::fromLatin1(date.name));
-        m_dateBindings << new TDateMaskBinding(edit, dataMain->datasourceQuestionnaireSessions,
+        m_dateBindings << new TDateMaskBinding(edit, m_data.datasourceQuestionnaireSessions,
                                                QString::fromLatin1(date.field));
         *date.edit = edit;
         dates->addWidget(buddyLabel(GroupBoxDates, QString::fromLatin1(date.caption), edit), row, 0);
@@ -257,7 +278,7 @@ QPlainTextEdit* TformMaintainSession::memoGroup(QWidget* parent, QGroupBox*& gro
     palette.setColor(QPalette::Text, Qt::blue);
     memo->setPalette(palette);
     LimitMemoToField(memo, sessions().fieldByName(fieldName)->size());
-    new vl::PlainTextBinding(memo, dataMain->datasourceQuestionnaireSessions, fieldName);
+    new vl::PlainTextBinding(memo, m_data.datasourceQuestionnaireSessions, fieldName);
     layout->addWidget(memo);
     return memo;
 }
@@ -268,8 +289,7 @@ void TformMaintainSession::FormCreate()
         setWindowTitle(QStringLiteral("Add new Session"));
     else
         setWindowTitle(QStringLiteral("Edit Session \"") +
-                       dataMain->cdsTableQuestionnaireSessionsSessionIndicator->asString() +
-                       QLatin1Char('"'));
+                       m_data.cdsTableQuestionnaireSessionsSessionIndicator->asString() + QLatin1Char('"'));
     RzLabelSessionID->setCursor(veloraCursor(kCursorInformation));
     showStatus();
 }
@@ -277,13 +297,12 @@ void TformMaintainSession::FormCreate()
 void TformMaintainSession::showStatus()
 {
     const bool active = sessions().isActive();
-    const qint64 status = active ? dataMain->cdsTableQuestionnaireSessionsStatus->asInteger() : -1;
+    const qint64 status = active ? m_data.cdsTableQuestionnaireSessionsStatus->asInteger() : -1;
     for (int value = 0; value < DBRadioGroupStatusItems.size(); ++value) {
         QRadioButton* item = DBRadioGroupStatusItems[value];
         const QSignalBlocker blocker(item);
         item->setAutoExclusive(false);
-        item->setChecked(active && !dataMain->cdsTableQuestionnaireSessionsStatus->isNull() &&
-                         status == value);
+        item->setChecked(active && !m_data.cdsTableQuestionnaireSessionsStatus->isNull() && status == value);
         item->setAutoExclusive(true);
         item->setEnabled(active);
     }
@@ -291,10 +310,10 @@ void TformMaintainSession::showStatus()
 
 void TformMaintainSession::chooseStatus(int status)
 {
-    vl::runDataSetStep([status] {
+    vl::runDataSetStep([this, status] {
         if (!editing())
             sessions().edit();
-        vl::Field* field = dataMain->cdsTableQuestionnaireSessionsStatus;
+        vl::Field* field = m_data.cdsTableQuestionnaireSessionsStatus;
         if (field->isNull() || field->asInteger() != status)
             field->setAsInteger(status);
     });
@@ -316,10 +335,10 @@ bool TformMaintainSession::ValidateDates()
 bool TformMaintainSession::ValidateSession()
 {
     const SessionField empty =
-        FirstEmptyRequiredField(dataMain->cdsTableQuestionnaireSessionsQuestioner->asString(),
-                                dataMain->cdsTableQuestionnaireSessionsQuestionnee->asString(),
-                                dataMain->cdsTableQuestionnaireSessionsLocation->asString(),
-                                dataMain->cdsTableQuestionnaireSessionsTarget->asString());
+        FirstEmptyRequiredField(m_data.cdsTableQuestionnaireSessionsQuestioner->asString(),
+                                m_data.cdsTableQuestionnaireSessionsQuestionnee->asString(),
+                                m_data.cdsTableQuestionnaireSessionsLocation->asString(),
+                                m_data.cdsTableQuestionnaireSessionsTarget->asString());
     QLineEdit* edit = nullptr;
     switch (empty) {
     case SessionField::None:
@@ -406,12 +425,11 @@ bool TformMaintainSession::eventFilter(QObject* watched, QEvent* event)
 
 void TformMaintainSession::RzToolbarButtonPrintQAClick()
 {
-    actionVLprintQuestionnaireExecute(
-        TVeloraContext{veloraFrame(), *dataMain, globalSettings, currentQuestionnaire}, this);
+    actionVLprintQuestionnaireExecute(m_context, this);
 }
 
 void TformMaintainSession::RzToolbarButtonPrintSessionClick()
 {
     // The record as the dialog shows it, typed values not yet posted included.
-    PrintSession();
+    PrintSession(m_context);
 }

@@ -1,5 +1,6 @@
 #include "responses/forms/VL_sessionprint.h"
 
+#include "frame/base/VL_context.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_messages.h"
@@ -7,22 +8,14 @@
 #include "platform/dataset/clientdataset.h"
 #include "responses/forms/VL_qrpstats.h"
 #include "responses/model/VL_investigation.h"
+#include "responses/model/VL_responsemodel.h"
 
-namespace {
-
-QString openQuestionnaireName()
+bool PrintSessionValues(const TVeloraContext& context, const TSessionValues& session)
 {
-    return currentQuestionnaire.IsOpen() ? currentQuestionnaire.GetData().questionnaireName : QString();
-}
-
-} // namespace
-
-bool PrintSessionValues(const TSessionValues& session)
-{
-    QString title = QuestionnaireReportTitle(openQuestionnaireName());
-    if (!ConfirmReportTitle(globalSettings, title))
+    QString title = QuestionnaireReportTitle(OpenQuestionnaireName(context.questionnaire));
+    if (!ConfirmReportTitle(context.settings, title))
         return false;
-    TformQRPStats& report = FormQRPStats();
+    TformQRPStats report(context.settings);
     report.setReportTitle(title);
     report.setSecondReportTitle(SessionReportTitle(session.sessionIndicator));
     report.AddRows(SessionStatisticsRows(session));
@@ -30,14 +23,14 @@ bool PrintSessionValues(const TSessionValues& session)
     return true;
 }
 
-void PrintSession()
+void PrintSession(const TVeloraContext& context)
 {
-    const vl::ClientDataSet& sessions = *dataMain->cdsTableQuestionnaireSessions;
+    const vl::ClientDataSet& sessions = *context.data.cdsTableQuestionnaireSessions;
     // A session being added is printed too, also when it will be the first one.
     const bool inserting = sessions.state() == vl::ClientDataSet::State::Insert;
     if (!sessions.isActive() || (sessions.isEmpty() && !inserting)) {
         ShowError(QStringLiteral("There are currently no sessions available!"));
         return;
     }
-    PrintSessionValues(ReadSessionValues(sessions));
+    PrintSessionValues(context, ReadSessionValues(sessions));
 }

@@ -42,23 +42,25 @@ void closeSessionAnswers(vl::ClientDataSet& answers)
 void ConnectWebResponses(const TVeloraContext& context)
 {
     // Neither feature hooks into the data module's events.
-    context.frame.setHandler(QStringLiteral("actionVLresponseInterface"),
-                             [context] { actionVLresponseInterfaceExecute(context.frame.frameWindow()); });
+    context.frame.setHandler(QStringLiteral("actionVLresponseInterface"), [context] {
+        actionVLresponseInterfaceExecute(context, context.frame.frameWindow());
+    });
     context.frame.setHandler(QStringLiteral("actionVLreadAnswers"),
-                             [context] { actionVLreadAnswersExecute(context.frame.frameWindow()); });
+                             [context] { actionVLreadAnswersExecute(context, context.frame.frameWindow()); });
 }
 
-void actionVLresponseInterfaceExecute(QWidget* owner)
+void actionVLresponseInterfaceExecute(const TVeloraContext& context, QWidget* owner)
 {
-    TformRespInterface dialog(owner);
+    TformRespInterface dialog(context, owner);
     vl::showModal(dialog);
 }
 
-void actionVLreadAnswersExecute(QWidget* owner)
+void actionVLreadAnswersExecute(const TVeloraContext& context, QWidget* owner)
 {
-    if (!dataMain || !currentQuestionnaire.IsOpen())
+    const TQuestionnaire& questionnaire = context.questionnaire;
+    if (!questionnaire.IsOpen())
         return;
-    TdataMain& data = *dataMain;
+    TdataMain& data = context.data;
     vl::ClientDataSet& sessions = *data.cdsTableQuestionnaireSessions;
     if (!sessions.isActive() || sessions.isEmpty()) {
         ShowError(QStringLiteral("There should be at least one Session!"));
@@ -66,7 +68,7 @@ void actionVLreadAnswersExecute(QWidget* owner)
     }
     vl::ClientDataSet& answers = *data.cdsTableQuestionnaireSession;
     vl::ClientDataSet& copy = *data.cdsTableQuestionnaireRESP;
-    const QString session = TformRespRead::sessionIndicator();
+    const QString session = TformRespRead::sessionIndicator(data);
     vl::HourglassCursor hourglass;
     try {
         data.cdsTableQuestionnaire->saveToFile();
@@ -77,7 +79,7 @@ void actionVLreadAnswersExecute(QWidget* owner)
         copy.setLogChanges(false);
         bool entered = false;
         try {
-            entered = OpenSessionAnswers(answers, currentQuestionnaire.GetData().layout(), session) !=
+            entered = OpenSessionAnswers(answers, questionnaire.GetData().layout(), session) !=
                       AnswerTableOpen::FolderFailed;
         } catch (const std::exception&) {
         }
@@ -86,10 +88,10 @@ void actionVLreadAnswersExecute(QWidget* owner)
             ShowError(QStringLiteral("The particular Session file cannot be entered!"));
             throw vl::Abort();
         }
-        TformRespRead dialog(owner);
+        TformRespRead dialog(context, owner);
         dialog.setWindowTitle(QStringLiteral("Read Responses into Session '") + session +
                               QStringLiteral("' of Questionnaire '") +
-                              currentQuestionnaire.GetData().questionnaireName + QLatin1Char('\''));
+                              questionnaire.GetData().questionnaireName + QLatin1Char('\''));
         hourglass.release();
         vl::showModal(dialog);
     } catch (const vl::Abort&) {

@@ -11,8 +11,8 @@ struct TVeloraContext;
 void ConnectWebResponses(const TVeloraContext& context);
 
 // actionVLresponseInterface: the interface dialog with the window as owner, modal.
-void actionVLresponseInterfaceExecute(QWidget* owner);
+void actionVLresponseInterfaceExecute(const TVeloraContext& context, QWidget* owner);
 // actionVLreadAnswers: opens the current session's answer table (creating the session's folder
 // and an empty table when there is none) and the questions' read-only copy, shows the read
 // dialog, and closes and resets both afterwards in every case, which writes the answers.
-void actionVLreadAnswersExecute(QWidget* owner);
+void actionVLreadAnswersExecute(const TVeloraContext& context, QWidget* owner);

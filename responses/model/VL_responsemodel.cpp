@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "frame/model/VL_class.h"
 #include "frame/model/VL_layout.h"
 #include "frame/model/VL_files.h"
 #include "platform/dataset/clientdataset.h"
@@ -11,6 +12,11 @@
 
 const QString kAnswersByQuestion = QStringLiteral("QuestionIndicator_asc");
 const QString kAnswersByGrouping = QStringLiteral("Grouping_asc");
+
+QString OpenQuestionnaireName(const TQuestionnaire& questionnaire)
+{
+    return questionnaire.IsOpen() ? questionnaire.GetData().questionnaireName : QString();
+}
 
 AnswerTableOpen OpenSessionAnswers(vl::ClientDataSet& answers, const TQuestionnaireLayout& layout,
                                    const QString& sessionIndicator)

@@ -7,6 +7,7 @@
 #include <QChar>
 #include <QString>
 
+class TQuestionnaire;
 class TQuestionnaireLayout;
 
 namespace vl {
@@ -16,6 +17,10 @@ class ClientDataSet;
 // The rules and table steps of response entry: opening and closing a session's answer table,
 // grouping numbers, appending one answer, the checks of answers chosen from an answer file and
 // the text of the numeric answer edit.
+
+// The name of the questionnaire when it is open, as the response dialogs' captions and reports
+// show it; empty when none is open.
+QString OpenQuestionnaireName(const TQuestionnaire& questionnaire);
 
 // Grouping numbers run from 0 up to the largest number the answer table's integer field holds,
 // so neither typed entry nor the response reader ever has to reuse one.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,15 @@
 #include "tests/support/testsupport.h"
 
 namespace vltest {
+
+// A form's control by its object name; a missing control fails the test.
+template <typename T> T* child(const QObject& form, const char* name)
+{
+    T* found = form.findChild<T*>(QLatin1String(name));
+    if (found == nullptr)
+        ADD_FAILURE() << "no control " << name;
+    return found;
+}
 
 // The identification line of the graphic formats, as bytes.
 inline QByteArray fileId()

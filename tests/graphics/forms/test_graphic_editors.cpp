@@ -34,13 +34,7 @@
 
 namespace {
 
-template <typename T> T* child(QWidget& form, const char* name)
-{
-    T* found = form.findChild<T*>(QLatin1String(name));
-    if (found == nullptr)
-        ADD_FAILURE() << "no control " << name;
-    return found;
-}
+using vltest::child;
 
 void click(QWidget& form, const char* name)
 {
@@ -122,14 +116,14 @@ protected:
                 seen.values.push_back(values);
             }
             if (form.chart().seriesCount() >= 2) {
-                form.RzSpinnerSeries->setValue(1);
-                form.RzSpinnerArrowLength->setValue(0);
-                form.RzSpinnerSeries->setValue(2);
-                form.RzSpinnerSeries->setValue(1);
-                seen.arrowOnComingBack = form.RzSpinnerArrowLength->value();
+                vltest::child<QSpinBox>(form, "RzSpinnerSeries")->setValue(1);
+                vltest::child<QSpinBox>(form, "RzSpinnerArrowLength")->setValue(0);
+                vltest::child<QSpinBox>(form, "RzSpinnerSeries")->setValue(2);
+                vltest::child<QSpinBox>(form, "RzSpinnerSeries")->setValue(1);
+                seen.arrowOnComingBack = vltest::child<QSpinBox>(form, "RzSpinnerArrowLength")->value();
                 seen.marksOnComingBack = form.chart().seriesAt(0)->marksVisible;
             }
-            form.RzBitBtnClose->click();
+            vltest::child<QPushButton>(form, "RzBitBtnClose")->click();
         });
     }
     QStringList messageTexts() const
@@ -192,7 +186,7 @@ void expectPage(TformGraphicWizard& w, const WizardPageState& state)
 
 TEST_F(GraphicWizardTest, PagesAndTheirChecks)
 {
-    TformGraphicWizard w(nullptr);
+    TformGraphicWizard w(nullptr, globalSettings);
     w.show();
     EXPECT_EQ(w.windowTitle(), "Assemble a new Graphic");
     EXPECT_EQ(w.objectName(), "formGraphicWizard");
@@ -254,7 +248,7 @@ TEST_F(GraphicWizardTest, PagesAndTheirChecks)
 
 TEST_F(GraphicWizardTest, AMissingFolderIsShownInsideTheGraphicFilesFolder)
 {
-    TformGraphicWizard w(nullptr);
+    TformGraphicWizard w(nullptr, globalSettings);
     const QString typed = dir.filePath("missing/chart.vlg");
     fileEdit(w)->setText(typed);
     click(w, "RzBitBtnNext");
@@ -267,7 +261,7 @@ TEST_F(GraphicWizardTest, AnExistingFileIsOverwrittenOnlyAfterYes)
 {
     const QString target = QDir(graphics).filePath("old.vlg");
     ASSERT_TRUE(vltest::writeFile(target, "old"));
-    TformGraphicWizard w(nullptr);
+    TformGraphicWizard w(nullptr, globalSettings);
     fileEdit(w)->setText(target);
     boxes.answerMessage(vl::No);
     click(w, "RzBitBtnNext");
@@ -292,7 +286,7 @@ TEST_F(GraphicWizardTest, AnExistingFileIsOverwrittenOnlyAfterYes)
 
 TEST_F(GraphicWizardTest, FinishWritesTheFileAndDrawsIt)
 {
-    TformGraphicWizard w(nullptr);
+    TformGraphicWizard w(nullptr, globalSettings);
     toBlockPage(w, "chart");
     EXPECT_EQ(selectedRow(available(w)), 0);
     click(w, "RzToolbarButtonGraphicBlocksAdd");
@@ -344,7 +338,7 @@ TEST_F(GraphicWizardTest, FinishWritesTheFileAndDrawsIt)
 
 TEST_F(GraphicWizardTest, FinishWithABlockDeletedMeanwhileWritesNothing)
 {
-    TformGraphicWizard w(nullptr);
+    TformGraphicWizard w(nullptr, globalSettings);
     toBlockPage(w, "chart");
     click(w, "RzToolbarButtonGraphicBlocksAdd");
     click(w, "RzToolbarButtonGraphicBlocksAdd");
@@ -358,7 +352,7 @@ TEST_F(GraphicWizardTest, FinishWithABlockDeletedMeanwhileWritesNothing)
 
 TEST_F(GraphicWizardTest, AFileThatCannotBeCreatedKeepsTheWizardOpen)
 {
-    TformGraphicWizard w(nullptr);
+    TformGraphicWizard w(nullptr, globalSettings);
     toBlockPage(w, "chart");
     click(w, "RzToolbarButtonGraphicBlocksAdd");
     // A folder takes the file's place after the name was checked.
@@ -373,7 +367,7 @@ TEST_F(GraphicWizardTest, AFileThatCannotBeCreatedKeepsTheWizardOpen)
 
 TEST_F(GraphicWizardTest, CancelAsksWithYesAsDefault)
 {
-    TformGraphicWizard w(nullptr);
+    TformGraphicWizard w(nullptr, globalSettings);
     w.show();
     boxes.answerMessage(vl::No);
     click(w, "RzBitBtnCancel");
@@ -390,7 +384,7 @@ TEST_F(GraphicWizardTest, CancelAsksWithYesAsDefault)
 
 TEST_F(GraphicWizardTest, TheSaveDialogFillsTheFileName)
 {
-    TformGraphicWizard w(nullptr);
+    TformGraphicWizard w(nullptr, globalSettings);
     fileEdit(w)->setText("draft");
     const QString chosenName = QDir(graphics).filePath("picked.vlg");
     boxes.answerFiles(QStringList{chosenName});
@@ -410,7 +404,7 @@ TEST_F(GraphicWizardTest, AnotherBlockFolderIsListedAndItsBlocksOpenInTheBlockEd
     ASSERT_TRUE(vltest::writeBlock(QDir(other).filePath("z.vlb"), "Z", "Zed?", {"Z,1"}));
     ASSERT_TRUE(vltest::writeBlock(QDir(other).filePath("Y.VLB"), "Y", "Why?", {"Y,2"}));
     ASSERT_TRUE(vltest::writeFile(QDir(other).filePath("x.txt"), "x"));
-    TformGraphicWizard w(nullptr);
+    TformGraphicWizard w(nullptr, globalSettings);
     toBlockPage(w, "chart");
 
     boxes.answerFolder(other);
@@ -451,13 +445,13 @@ class ChosenListOperations : public GraphicDialogsTest, public ::testing::WithPa
 TEST_P(ChosenListOperations, MoveAndRemoveEntries)
 {
     const ListCase& c = GetParam();
-    TformGraphicEdit editor(nullptr, QDir(graphics).filePath("g.vlg"));
+    TformGraphicEdit editor(nullptr, QDir(graphics).filePath("g.vlg"), globalSettings);
     TGraphicFileHeader header;
     header.title = "T";
     header.blockPaths = QStringList{"a", "b", "c"};
     editor.fill(header);
     editor.show();
-    ASSERT_FALSE(editor.RzBitBtnApply->isEnabled());
+    ASSERT_FALSE(child<QPushButton>(editor, "RzBitBtnApply")->isEnabled());
     QListWidget* list = child<QListWidget>(editor, "ListBoxGraphicBlocksSelectedGraphicBlocks");
     if (c.selected < 0)
         list->clearSelection();
@@ -466,7 +460,7 @@ TEST_P(ChosenListOperations, MoveAndRemoveEntries)
     click(editor, c.button);
     EXPECT_EQ(items(list), c.expected);
     EXPECT_EQ(selectedRow(list), c.selectedAfter);
-    EXPECT_EQ(editor.RzBitBtnApply->isEnabled(), c.ran);
+    EXPECT_EQ(child<QPushButton>(editor, "RzBitBtnApply")->isEnabled(), c.ran);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -734,7 +728,7 @@ protected:
     void open(const QString& path, Step step)
     {
         then(std::move(step));
-        openGraphicBlockEditor(path, nullptr);
+        openGraphicBlockEditor(path, nullptr, globalSettings);
     }
     static QTableWidget* pairs(QDialog& d) { return child<QTableWidget>(d, "valuelisteditorAnswers"); }
     static QStringList rows(QDialog& d)
@@ -771,9 +765,9 @@ TEST_F(BlockEditorTest, LoaderFailuresShowTheirMessageAndNoEditor)
     ASSERT_TRUE(vltest::writeBlock(invalid, "L", "Q", {"A,1", "B,0"}));
     const QString threeLines = QDir(graphics).filePath("three.vlb");
     ASSERT_TRUE(vltest::writeBlock(threeLines, "L", "Q", {}));
-    openGraphicBlockEditor(QDir(graphics).filePath("missing.vlb"), nullptr);
-    openGraphicBlockEditor(invalid, nullptr);
-    openGraphicBlockEditor(threeLines, nullptr);
+    openGraphicBlockEditor(QDir(graphics).filePath("missing.vlb"), nullptr, globalSettings);
+    openGraphicBlockEditor(invalid, nullptr, globalSettings);
+    openGraphicBlockEditor(threeLines, nullptr, globalSettings);
     EXPECT_EQ(messageTexts(), (QStringList{"The Graphic Block file cannot be opened!",
                                            "This is not a valid Graphic Block file!",
                                            "This is not a valid Graphic Block file!"}));
@@ -810,7 +804,7 @@ TEST_F(BlockEditorTest, MovesAndStepsOverThePairs)
             EXPECT_EQ(order, row.order);
         }
         // Moving pairs leaves Apply as it was; OK writes the new order all the same.
-        EXPECT_FALSE(editor.RzBitBtnApply->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(editor, "RzBitBtnApply")->isEnabled());
         click(dialog, "RzBitBtnOK");
         EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     });
@@ -883,7 +877,7 @@ TEST_F(BlockEditorTest, RunDrawsTheBlockAsStored)
         click(dialog, "RzBitBtnRun");
     });
     thenChart(seen);
-    openGraphicBlockEditor(b, nullptr);
+    openGraphicBlockEditor(b, nullptr, globalSettings);
     EXPECT_EQ(shown, (QStringList{"formGraphicBlockEdit", "formGraphic"}));
     EXPECT_EQ(seen.parent, editor);
     EXPECT_EQ(seen.caption, "Graphic of Graphic Block 'b.vlb'");

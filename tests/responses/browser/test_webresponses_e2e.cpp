@@ -22,6 +22,7 @@
 #include "tests/responses/forms/webresponses_fixture.h"
 #include "tests/server/browser/webdriver.h"
 #include "tests/server/support/httpclient.h"
+#include "tests/support/formcontrol.h"
 
 namespace {
 
@@ -69,10 +70,10 @@ TEST_F(WebResponsesEndToEnd, ChromiumPostsVeloraPageToVelrespAndTheFolderReadsIn
     ASSERT_TRUE(vltest::writeFile(
         answerFile, QStringLiteral("Yes\r\nNo\r\nHe said \"maybe\" <b> & so\r\nÄpfel\r\n").toUtf8()));
     const int port = vxtest::freePort();
-    TformRespInterface dialog(frame.frameWindow());
-    dialog.EditURL->setText(QStringLiteral("http://127.0.0.1"));
-    dialog.RzNumericEditPort->setValue(port);
-    dialog.RzBitBtnStartVelresp->click();
+    TformRespInterface dialog(context(), frame.frameWindow());
+    vltest::control<QLineEdit>(dialog, "EditURL")->setText(QStringLiteral("http://127.0.0.1"));
+    vltest::control<QSpinBox>(dialog, "RzNumericEditPort")->setValue(port);
+    vltest::control<QPushButton>(dialog, "RzBitBtnStartVelresp")->click();
     ASSERT_EQ(boxes.startedPrograms().size(), 1u) << messageTexts().join(" | ").toStdString();
     const auto started = boxes.startedPrograms()[0];
     ASSERT_EQ(started.arguments.size(), 1);
@@ -132,10 +133,10 @@ TEST_F(WebResponsesEndToEnd, ChromiumPostsVeloraPageToVelrespAndTheFolderReadsIn
     boxes.answerFolder(velrespFolder.path());
     modalSteps.push_back([](QDialog& shown) {
         auto& read = static_cast<TformRespRead&>(shown);
-        read.speedbuttonSelectFolder->click();
-        read.RzBitBtnRead->click();
+        vltest::control<QToolButton>(read, "speedbuttonSelectFolder")->click();
+        vltest::control<QPushButton>(read, "RzBitBtnRead")->click();
     });
-    actionVLreadAnswersExecute(frame.frameWindow());
+    actionVLreadAnswersExecute(context(), frame.frameWindow());
 
     EXPECT_EQ(messageTexts(), (QStringList{"Read Responses into Session 'S1'?", "6 records processed"}));
     EXPECT_EQ(storedAnswers(),

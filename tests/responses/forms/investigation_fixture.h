@@ -19,6 +19,7 @@
 #include "platform/report/reportdocument.h"
 #include "platform/system/scripteddialogs.h"
 #include "tests/frame/questionnaire_sample.h"
+#include "tests/frame/support/testcontext.h"
 #include "tests/frame/support/testframe.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/reportpages.h"
@@ -102,6 +103,9 @@ protected:
     }
 
     TQuestionnaireLayout layout() const { return currentQuestionnaire.GetData().layout(); }
+
+    // What the investigation's Connect hands its handlers.
+    TVeloraContext context() { return vltest::programContext(frame, data); }
 
     void addSession(const QString& id, const QString& questioner, const QDate& finished = QDate())
     {

@@ -21,6 +21,7 @@
 #include "responses/model/VL_responsemodel.h"
 #include "responses_fixture.h"
 #include "tests/support/killedchild.h"
+#include "tests/support/formcontrol.h"
 
 namespace {
 
@@ -79,17 +80,17 @@ TEST_F(AddResponses, AnEmptySessionStartsAtZeroAFilledOneAtItsHighestNumber)
     run([&](TformAddResponses& f) {
         EXPECT_EQ(f.windowTitle(), "Add Responses to Session 'S1' of Questionnaire 'Survey'");
         EXPECT_EQ(f.groupingLevel, 0);
-        EXPECT_TRUE(f.raizeToolButtonValidate->isChecked());
-        EXPECT_TRUE(f.RzToolbarButtonOrderQuestion->isChecked());
-        EXPECT_TRUE(f.MenuItemOrderQuestion->isChecked());
-        EXPECT_TRUE(f.MenuItemBrowseAll->isChecked());
-        EXPECT_TRUE(f.DBCtrlGridQuestions->isVisible());
-        EXPECT_FALSE(f.DBGridQuestionIndicator->isVisible());
-        EXPECT_TRUE(f.EditSearch->isVisible());
-        EXPECT_FALSE(f.RzLEDDisplayAnswerMessage->isVisible());
-        EXPECT_FALSE(f.CheckBoxAdvance->isChecked());
-        EXPECT_EQ(f.RzSpinnerQuestions->value(), 3);
-        EXPECT_EQ(f.DBCtrlGridQuestions->rowCount(), 3);
+        EXPECT_TRUE(vltest::control<QToolButton>(f, "raizeToolButtonValidate")->isChecked());
+        EXPECT_TRUE(vltest::control<QToolButton>(f, "RzToolbarButtonOrderQuestion")->isChecked());
+        EXPECT_TRUE(vltest::control<QAction>(f, "MenuItemOrderQuestion")->isChecked());
+        EXPECT_TRUE(vltest::control<QAction>(f, "MenuItemBrowseAll")->isChecked());
+        EXPECT_TRUE(vltest::control<vl::DbCtrlGrid>(f, "DBCtrlGridQuestions")->isVisible());
+        EXPECT_FALSE(vltest::control<vl::DbGrid>(f, "DBGridQuestionIndicator")->isVisible());
+        EXPECT_TRUE(vltest::control<QLineEdit>(f, "EditSearch")->isVisible());
+        EXPECT_FALSE(vltest::control<TLedDisplay>(f, "RzLEDDisplayAnswerMessage")->isVisible());
+        EXPECT_FALSE(vltest::control<QCheckBox>(f, "CheckBoxAdvance")->isChecked());
+        EXPECT_EQ(vltest::control<QSpinBox>(f, "RzSpinnerQuestions")->value(), 3);
+        EXPECT_EQ(vltest::control<vl::DbCtrlGrid>(f, "DBCtrlGridQuestions")->rowCount(), 3);
         // The copy is ordered by question text, case aside.
         EXPECT_EQ(data.cdsTableQuestionnaireRESPQuestion->asString(), "Anything else?");
         EXPECT_TRUE(answers().isActive());
@@ -104,7 +105,7 @@ TEST_F(AddResponses, AnEmptySessionStartsAtZeroAFilledOneAtItsHighestNumber)
     globalSettings.defaultValidation = false;
     run([&](TformAddResponses& f) {
         EXPECT_EQ(f.groupingLevel, 7);
-        EXPECT_FALSE(f.raizeToolButtonValidate->isChecked());
+        EXPECT_FALSE(vltest::control<QToolButton>(f, "raizeToolButtonValidate")->isChecked());
     });
 }
 
@@ -116,81 +117,81 @@ TEST_F(AddResponses, EachTypeGetsItsEditorAndItsAnswerIsStoredAsItsTypeWants)
         enter(f, [&](TformNewResponse& d) {
             EXPECT_EQ(d.windowTitle(), "New Response");
             EXPECT_EQ(d.questionType, QLatin1Char('C'));
-            EXPECT_TRUE(highlighted(d.StaticTextCharacter));
-            EXPECT_FALSE(highlighted(d.StaticTextDate));
+            EXPECT_TRUE(highlighted(vltest::control<QLabel>(d, "StaticTextCharacter")));
+            EXPECT_FALSE(highlighted(vltest::control<QLabel>(d, "StaticTextDate")));
             EXPECT_FALSE(d.useAnswerList);
-            EXPECT_TRUE(d.MemoAnswer->isVisible());
-            EXPECT_FALSE(d.ComboBoxAnswer->isVisible());
-            EXPECT_FALSE(d.DateTimePickerAnswer->isVisible());
-            EXPECT_EQ(d.DBEditQuestionIndicator->text(), "Q2");
-            typeKeys(d.MemoAnswer, "Lyon");
-            pressKey(d.MemoAnswer, Qt::Key_Tab, "\t");
-            typeKeys(d.MemoAnswer, "x");
+            EXPECT_TRUE(vltest::control<QPlainTextEdit>(d, "MemoAnswer")->isVisible());
+            EXPECT_FALSE(vltest::control<QComboBox>(d, "ComboBoxAnswer")->isVisible());
+            EXPECT_FALSE(vltest::control<TDateEdit>(d, "DateTimePickerAnswer")->isVisible());
+            EXPECT_EQ(vltest::control<QLineEdit>(d, "DBEditQuestionIndicator")->text(), "Q2");
+            typeKeys(vltest::control<QPlainTextEdit>(d, "MemoAnswer"), "Lyon");
+            pressKey(vltest::control<QPlainTextEdit>(d, "MemoAnswer"), Qt::Key_Tab, "\t");
+            typeKeys(vltest::control<QPlainTextEdit>(d, "MemoAnswer"), "x");
             // Enter is no line break here: it saves the answer.
-            pressKey(d.MemoAnswer, Qt::Key_Return, "\r");
+            pressKey(vltest::control<QPlainTextEdit>(d, "MemoAnswer"), Qt::Key_Return, "\r");
             EXPECT_FALSE(d.isVisible());
             EXPECT_TRUE(d.answerSaved);
         });
         goTo("Q3");
         enter(f, [&](TformNewResponse& d) {
-            EXPECT_TRUE(highlighted(d.StaticTextDate));
-            EXPECT_TRUE(d.DateTimePickerAnswer->isVisible());
-            EXPECT_EQ(d.DateTimePickerAnswer->date(), QDate::currentDate());
-            d.DateTimePickerAnswer->setDate(QDate(2004, 3, 2));
-            d.RzBitBtnOK->click();
+            EXPECT_TRUE(highlighted(vltest::control<QLabel>(d, "StaticTextDate")));
+            EXPECT_TRUE(vltest::control<TDateEdit>(d, "DateTimePickerAnswer")->isVisible());
+            EXPECT_EQ(vltest::control<TDateEdit>(d, "DateTimePickerAnswer")->date(), QDate::currentDate());
+            vltest::control<TDateEdit>(d, "DateTimePickerAnswer")->setDate(QDate(2004, 3, 2));
+            vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
         });
         goTo("Q1");
         enter(f, [&](TformNewResponse& d) {
-            EXPECT_TRUE(highlighted(d.StaticTextNumeric));
-            EXPECT_TRUE(d.RzNumericEditAnswer->isVisible());
-            EXPECT_EQ(d.RzNumericEditAnswer->text(), "0");
-            d.RzNumericEditAnswer->clear();
-            typeKeys(d.RzNumericEditAnswer, "1234567");
-            d.RzBitBtnOK->setFocus();
-            d.RzBitBtnOK->click();
+            EXPECT_TRUE(highlighted(vltest::control<QLabel>(d, "StaticTextNumeric")));
+            EXPECT_TRUE(vltest::control<TNumericEdit>(d, "RzNumericEditAnswer")->isVisible());
+            EXPECT_EQ(vltest::control<TNumericEdit>(d, "RzNumericEditAnswer")->text(), "0");
+            vltest::control<TNumericEdit>(d, "RzNumericEditAnswer")->clear();
+            typeKeys(vltest::control<TNumericEdit>(d, "RzNumericEditAnswer"), "1234567");
+            vltest::control<QPushButton>(d, "RzBitBtnOK")->setFocus();
+            vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
         });
         goTo("Q1");
         enter(f, [&](TformNewResponse& d) {
-            d.RzNumericEditAnswer->setText("(1,250)");
-            d.RzBitBtnOK->click();
+            vltest::control<TNumericEdit>(d, "RzNumericEditAnswer")->setText("(1,250)");
+            vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
         });
         // Text the numeric edit cannot read is refused with a message, and nothing is stored.
         goTo("Q1");
         enter(f, [&](TformNewResponse& d) {
-            d.RzNumericEditAnswer->setText("1-2");
-            d.RzBitBtnOK->click();
+            vltest::control<TNumericEdit>(d, "RzNumericEditAnswer")->setText("1-2");
+            vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
             EXPECT_FALSE(d.answerSaved);
             EXPECT_EQ(messageTexts().last(), "This is not a valid number!\nThis entry will not be saved!");
         });
         goTo("Q4");
         enter(f, [&](TformNewResponse& d) {
             EXPECT_TRUE(d.useAnswerList);
-            EXPECT_TRUE(d.ComboBoxAnswer->isVisible());
-            EXPECT_FALSE(d.ComboBoxAnswer->isEditable());
-            EXPECT_EQ(d.ComboBoxAnswer->count(), 3);
-            EXPECT_EQ(d.ComboBoxAnswer->currentText(), "red");
-            d.ComboBoxAnswer->setCurrentIndex(2);
-            d.RzBitBtnOK->click();
+            EXPECT_TRUE(vltest::control<QComboBox>(d, "ComboBoxAnswer")->isVisible());
+            EXPECT_FALSE(vltest::control<QComboBox>(d, "ComboBoxAnswer")->isEditable());
+            EXPECT_EQ(vltest::control<QComboBox>(d, "ComboBoxAnswer")->count(), 3);
+            EXPECT_EQ(vltest::control<QComboBox>(d, "ComboBoxAnswer")->currentText(), "red");
+            vltest::control<QComboBox>(d, "ComboBoxAnswer")->setCurrentIndex(2);
+            vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
         });
         // A missing file and an empty file give the type's own editor.
         goTo("Q7");
         enter(f, [&](TformNewResponse& d) {
             EXPECT_FALSE(d.useAnswerList);
-            EXPECT_TRUE(d.DateTimePickerAnswer->isVisible());
-            d.RzBitBtnCancel->click();
+            EXPECT_TRUE(vltest::control<TDateEdit>(d, "DateTimePickerAnswer")->isVisible());
+            vltest::control<QPushButton>(d, "RzBitBtnCancel")->click();
         });
         goTo("Q8");
         enter(f, [&](TformNewResponse& d) {
             EXPECT_FALSE(d.useAnswerList);
-            EXPECT_TRUE(d.RzNumericEditAnswer->isVisible());
-            pressKey(d.RzNumericEditAnswer, Qt::Key_Escape);
+            EXPECT_TRUE(vltest::control<TNumericEdit>(d, "RzNumericEditAnswer")->isVisible());
+            pressKey(vltest::control<TNumericEdit>(d, "RzNumericEditAnswer"), Qt::Key_Escape);
             EXPECT_FALSE(d.isVisible());
         });
         goTo("Q9");
         enter(f, [&](TformNewResponse& d) {
             EXPECT_TRUE(d.useAnswerList);
-            EXPECT_EQ(d.ComboBoxAnswer->currentText(), "only");
-            d.RzBitBtnOK->click();
+            EXPECT_EQ(vltest::control<QComboBox>(d, "ComboBoxAnswer")->currentText(), "only");
+            vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
         });
     });
     EXPECT_EQ(answersOnDisk("S1"), (QStringList{"0|Q2|Lyon\tx", "0|Q3|02/03/2004", "0|Q1|1234567",
@@ -215,13 +216,14 @@ TEST_F(AddResponses, ADateTypedWithSlashesIsStoredAsTyped)
     QStringList expected;
     run([&](TformAddResponses& f) {
         for (const bool validate : {true, false}) {
-            f.raizeToolButtonValidate->setChecked(validate);
+            vltest::control<QToolButton>(f, "raizeToolButtonValidate")->setChecked(validate);
             for (const Typed& way : ways) {
                 goTo("Q3");
                 enter(f, [&](TformNewResponse& d) {
                     EXPECT_EQ(d.validateAnswer, validate);
-                    QTest::keyClicks(d.DateTimePickerAnswer, QString::fromLatin1(way.keys));
-                    QTest::keyClick(d.DateTimePickerAnswer, Qt::Key_Return);
+                    QTest::keyClicks(vltest::control<TDateEdit>(d, "DateTimePickerAnswer"),
+                                     QString::fromLatin1(way.keys));
+                    QTest::keyClick(vltest::control<TDateEdit>(d, "DateTimePickerAnswer"), Qt::Key_Return);
                     EXPECT_TRUE(d.answerSaved) << way.keys;
                     EXPECT_FALSE(d.isVisible()) << way.keys;
                 });
@@ -241,22 +243,24 @@ TEST_F(AddResponses, AnImpossibleOrPartialTypedDateIsRefusedAndTheDialogStaysOpe
     const char* const refused[] = {"31/02/1990", "5/3/", "05/03/19", "5/3/19900"};
     run([&](TformAddResponses& f) {
         for (const bool validate : {true, false}) {
-            f.raizeToolButtonValidate->setChecked(validate);
+            vltest::control<QToolButton>(f, "raizeToolButtonValidate")->setChecked(validate);
             for (const char* keys : refused) {
                 goTo("Q3");
                 enter(f, [&](TformNewResponse& d) {
-                    QTest::keyClicks(d.DateTimePickerAnswer, QString::fromLatin1(keys));
-                    const QString shown = d.DateTimePickerAnswer->text();
-                    d.RzBitBtnOK->click();
+                    QTest::keyClicks(vltest::control<TDateEdit>(d, "DateTimePickerAnswer"),
+                                     QString::fromLatin1(keys));
+                    const QString shown = vltest::control<TDateEdit>(d, "DateTimePickerAnswer")->text();
+                    vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
                     EXPECT_TRUE(d.isVisible()) << keys;
                     EXPECT_FALSE(d.answerSaved) << keys;
                     EXPECT_EQ(messageTexts().last(), "'" + shown + "' is not a valid date");
-                    EXPECT_EQ(d.focusWidget(), d.DateTimePickerAnswer);
-                    QTest::keyClick(d.DateTimePickerAnswer, Qt::Key_Return);
+                    EXPECT_EQ(d.focusWidget(), vltest::control<TDateEdit>(d, "DateTimePickerAnswer"));
+                    QTest::keyClick(vltest::control<TDateEdit>(d, "DateTimePickerAnswer"), Qt::Key_Return);
                     EXPECT_TRUE(d.isVisible()) << keys;
-                    EXPECT_EQ(d.DateTimePickerAnswer->selectedText(), shown);
-                    QTest::keyClicks(d.DateTimePickerAnswer, QStringLiteral("6/3/1990"));
-                    d.RzBitBtnOK->click();
+                    EXPECT_EQ(vltest::control<TDateEdit>(d, "DateTimePickerAnswer")->selectedText(), shown);
+                    QTest::keyClicks(vltest::control<TDateEdit>(d, "DateTimePickerAnswer"),
+                                     QStringLiteral("6/3/1990"));
+                    vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
                     EXPECT_TRUE(d.answerSaved) << keys;
                     EXPECT_FALSE(d.isVisible()) << keys;
                 });
@@ -276,10 +280,10 @@ TEST_F(AddResponses, AnUnrestrictedListTakesTypedAnswers)
     run([&](TformAddResponses& f) {
         goTo("Q4");
         enter(f, [&](TformNewResponse& d) {
-            EXPECT_TRUE(d.ComboBoxAnswer->isEditable());
-            EXPECT_TRUE(d.ComboBoxAnswer->currentText().isEmpty());
-            d.ComboBoxAnswer->setEditText("purple");
-            d.RzBitBtnOK->click();
+            EXPECT_TRUE(vltest::control<QComboBox>(d, "ComboBoxAnswer")->isEditable());
+            EXPECT_TRUE(vltest::control<QComboBox>(d, "ComboBoxAnswer")->currentText().isEmpty());
+            vltest::control<QComboBox>(d, "ComboBoxAnswer")->setEditText("purple");
+            vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
         });
     });
     EXPECT_EQ(answersOnDisk("S1"), QStringList{"0|Q4|purple"});
@@ -291,11 +295,11 @@ TEST_F(AddResponses, ValidationRefusesListedAnswersThatDoNotFitTheType)
     const QString dates = tmp.filePath("answers/dates.txt");
     const QString numbers = tmp.filePath("answers/numbers.txt");
     run([&](TformAddResponses& f) {
-        f.CheckBoxAdvance->setChecked(true);
+        vltest::control<QCheckBox>(f, "CheckBoxAdvance")->setChecked(true);
         goTo("Q5");
         enter(f, [&](TformNewResponse& d) {
-            EXPECT_EQ(d.ComboBoxAnswer->currentText(), "31/02/2010");
-            d.RzBitBtnOK->click();
+            EXPECT_EQ(vltest::control<QComboBox>(d, "ComboBoxAnswer")->currentText(), "31/02/2010");
+            vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
             EXPECT_FALSE(d.isVisible());
             EXPECT_FALSE(d.answerSaved);
         });
@@ -304,19 +308,19 @@ TEST_F(AddResponses, ValidationRefusesListedAnswersThatDoNotFitTheType)
         // A refused answer does not move on.
         EXPECT_EQ(current(), "Q5");
         goTo("Q6");
-        enter(f, [&](TformNewResponse& d) { d.RzBitBtnOK->click(); });
+        enter(f, [&](TformNewResponse& d) { vltest::control<QPushButton>(d, "RzBitBtnOK")->click(); });
         EXPECT_EQ(messageTexts().last(), "This is not a valid number!\nPlease adjust " + numbers +
                                              ".\nThis entry will not be saved!");
         goTo("Q6");
         enter(f, [&](TformNewResponse& d) {
-            d.ComboBoxAnswer->setCurrentIndex(1);
-            d.RzBitBtnOK->click();
+            vltest::control<QComboBox>(d, "ComboBoxAnswer")->setCurrentIndex(1);
+            vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
         });
-        f.raizeToolButtonValidate->click();
+        vltest::control<QToolButton>(f, "raizeToolButtonValidate")->click();
         goTo("Q5");
         enter(f, [&](TformNewResponse& d) {
             EXPECT_FALSE(d.validateAnswer);
-            d.RzBitBtnOK->click();
+            vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
         });
     });
     EXPECT_EQ(messageTexts().size(), 2);
@@ -327,23 +331,23 @@ TEST_F(AddResponses, NextWrapsToTheFirstQuestionAndRaisesTheGroupingNumber)
 {
     addSession("S1");
     run([&](TformAddResponses& f) {
-        f.CheckBoxAdvance->setChecked(true);
+        vltest::control<QCheckBox>(f, "CheckBoxAdvance")->setChecked(true);
         questionCopy().last();
         const QString last = current();
-        enter(f, [&](TformNewResponse& d) { d.RzBitBtnCancel->click(); });
+        enter(f, [&](TformNewResponse& d) { vltest::control<QPushButton>(d, "RzBitBtnCancel")->click(); });
         EXPECT_EQ(current(), last);
         EXPECT_EQ(f.groupingLevel, 0);
         enter(f, [&](TformNewResponse& d) {
-            EXPECT_EQ(d.RzSpinnerGrouping->value(), 0);
-            d.RzBitBtnOK->click();
+            EXPECT_EQ(vltest::control<QSpinBox>(d, "RzSpinnerGrouping")->value(), 0);
+            vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
         });
         questionCopy().first();
         EXPECT_EQ(f.groupingLevel, 1);
         EXPECT_EQ(data.cdsTableQuestionnaireRESPQuestion->asString(), "Anything else?");
         EXPECT_EQ(questionCopy().recNo(), 1);
         enter(f, [&](TformNewResponse& d) {
-            EXPECT_EQ(d.RzSpinnerGrouping->value(), 1);
-            d.RzBitBtnOK->click();
+            EXPECT_EQ(vltest::control<QSpinBox>(d, "RzSpinnerGrouping")->value(), 1);
+            vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
         });
         EXPECT_EQ(questionCopy().recNo(), 2);
     });
@@ -356,22 +360,22 @@ TEST_F(AddResponses, TheGroupingNumberComesBackEvenWhenCancelledAndIsNeverClampe
     run([&](TformAddResponses& f) {
         goTo("Q2");
         enter(f, [&](TformNewResponse& d) {
-            d.MenuItemDecreasetheGroupingLevel->trigger();
-            EXPECT_EQ(d.RzSpinnerGrouping->value(), 0);
-            d.MenuItemIncreasetheGroupingLevel->trigger();
-            d.MenuItemIncreasetheGroupingLevel->trigger();
-            EXPECT_EQ(d.RzSpinnerGrouping->toolTip(),
+            vltest::control<QAction>(d, "MenuItemDecreasetheGroupingLevel")->trigger();
+            EXPECT_EQ(vltest::control<QSpinBox>(d, "RzSpinnerGrouping")->value(), 0);
+            vltest::control<QAction>(d, "MenuItemIncreasetheGroupingLevel")->trigger();
+            vltest::control<QAction>(d, "MenuItemIncreasetheGroupingLevel")->trigger();
+            EXPECT_EQ(vltest::control<QSpinBox>(d, "RzSpinnerGrouping")->toolTip(),
                       "The current Grouping ID for the new Answer to be inserted. Press <Ctrl>+<PgUp> and "
                       "<Ctrl>+<PgDn> to increase or decrease this ID.");
-            d.RzBitBtnCancel->click();
+            vltest::control<QPushButton>(d, "RzBitBtnCancel")->click();
         });
         EXPECT_EQ(f.groupingLevel, 2);
         enter(f, [&](TformNewResponse& d) {
-            EXPECT_EQ(d.RzSpinnerGrouping->value(), 2);
-            d.RzSpinnerGrouping->setValue(40000);
-            EXPECT_EQ(d.RzSpinnerGrouping->value(), 40000);
-            typeKeys(d.MemoAnswer, "far");
-            d.RzBitBtnOK->click();
+            EXPECT_EQ(vltest::control<QSpinBox>(d, "RzSpinnerGrouping")->value(), 2);
+            vltest::control<QSpinBox>(d, "RzSpinnerGrouping")->setValue(40000);
+            EXPECT_EQ(vltest::control<QSpinBox>(d, "RzSpinnerGrouping")->value(), 40000);
+            typeKeys(vltest::control<QPlainTextEdit>(d, "MemoAnswer"), "far");
+            vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
         });
         EXPECT_EQ(f.groupingLevel, 40000);
     });
@@ -384,26 +388,26 @@ TEST_F(AddResponses, SearchFollowsTheTypedTextAndEnterStartsAnAnswer)
     addSession("S1");
     run([&](TformAddResponses& f) {
         f.activateWindow();
-        f.RzToolbarButtonOrderQuestionIndicator->click();
+        vltest::control<QToolButton>(f, "RzToolbarButtonOrderQuestionIndicator")->click();
         EXPECT_EQ(questionCopy().indexName(), "QuestionIndicator_asc");
-        EXPECT_EQ(f.focusWidget(), f.EditSearch);
-        typeKeys(f.EditSearch, "q5");
-        EXPECT_EQ(f.EditSearch->text(), "q5");
+        EXPECT_EQ(f.focusWidget(), vltest::control<QLineEdit>(f, "EditSearch"));
+        typeKeys(vltest::control<QLineEdit>(f, "EditSearch"), "q5");
+        EXPECT_EQ(vltest::control<QLineEdit>(f, "EditSearch")->text(), "q5");
         EXPECT_EQ(current(), "Q5");
-        pressKey(f.EditSearch, Qt::Key_Backspace, "\b");
+        pressKey(vltest::control<QLineEdit>(f, "EditSearch"), Qt::Key_Backspace, "\b");
         EXPECT_EQ(current(), "Q1");
-        EXPECT_EQ(f.EditSearch->text(), "q");
+        EXPECT_EQ(vltest::control<QLineEdit>(f, "EditSearch")->text(), "q");
 
         // The search text stays when the order changes.
-        f.MenuItemOrderQuestion->trigger();
-        EXPECT_TRUE(f.RzToolbarButtonOrderQuestion->isChecked());
-        f.EditSearch->clear();
-        typeKeys(f.EditSearch, "WH");
+        vltest::control<QAction>(f, "MenuItemOrderQuestion")->trigger();
+        EXPECT_TRUE(vltest::control<QToolButton>(f, "RzToolbarButtonOrderQuestion")->isChecked());
+        vltest::control<QLineEdit>(f, "EditSearch")->clear();
+        typeKeys(vltest::control<QLineEdit>(f, "EditSearch"), "WH");
         EXPECT_EQ(data.cdsTableQuestionnaireRESPQuestion->asString(), "When did you marry?");
 
         modalSteps.push_front([](QDialog& d) { d.reject(); });
-        pressKey(f.EditSearch, Qt::Key_Return, "\r");
-        EXPECT_TRUE(f.EditSearch->text().isEmpty());
+        pressKey(vltest::control<QLineEdit>(f, "EditSearch"), Qt::Key_Return, "\r");
+        EXPECT_TRUE(vltest::control<QLineEdit>(f, "EditSearch")->text().isEmpty());
     });
     EXPECT_EQ(modalNames, (QStringList{"formAddResponses", "formNewResponse"}));
 }
@@ -412,44 +416,46 @@ TEST_F(AddResponses, OrdersAndViewsSwitchFromButtonsAndMenu)
 {
     addSession("S1");
     run([&](TformAddResponses& f) {
-        f.EditSearch->setText("abc");
+        vltest::control<QLineEdit>(f, "EditSearch")->setText("abc");
         questionCopy().last();
-        f.MenuItemNoOrder->trigger();
-        EXPECT_TRUE(f.RzToolbarButtonOrderNoOrder->isChecked());
-        EXPECT_TRUE(f.MenuItemNoOrder->isChecked());
-        EXPECT_FALSE(f.MenuItemOrderQuestion->isChecked());
+        vltest::control<QAction>(f, "MenuItemNoOrder")->trigger();
+        EXPECT_TRUE(vltest::control<QToolButton>(f, "RzToolbarButtonOrderNoOrder")->isChecked());
+        EXPECT_TRUE(vltest::control<QAction>(f, "MenuItemNoOrder")->isChecked());
+        EXPECT_FALSE(vltest::control<QAction>(f, "MenuItemOrderQuestion")->isChecked());
         EXPECT_TRUE(questionCopy().indexName().isEmpty());
         EXPECT_EQ(current(), "Q1");
-        EXPECT_FALSE(f.EditSearch->isVisible());
-        EXPECT_TRUE(f.RzLEDDisplayAnswerMessage->isVisible());
-        EXPECT_EQ(f.RzLEDDisplayAnswerMessage->text(), "PRESS [CTRL]+[ENTER] TO ENTER A NEW ANSWER");
-        f.RzToolbarButtonOrderQuestionIndicator->click();
-        EXPECT_TRUE(f.MenuItemOrderQuestionID->isChecked());
-        EXPECT_TRUE(f.EditSearch->isVisible());
-        EXPECT_EQ(f.EditSearch->text(), "abc");
+        EXPECT_FALSE(vltest::control<QLineEdit>(f, "EditSearch")->isVisible());
+        EXPECT_TRUE(vltest::control<TLedDisplay>(f, "RzLEDDisplayAnswerMessage")->isVisible());
+        EXPECT_EQ(vltest::control<TLedDisplay>(f, "RzLEDDisplayAnswerMessage")->text(),
+                  "PRESS [CTRL]+[ENTER] TO ENTER A NEW ANSWER");
+        vltest::control<QToolButton>(f, "RzToolbarButtonOrderQuestionIndicator")->click();
+        EXPECT_TRUE(vltest::control<QAction>(f, "MenuItemOrderQuestionID")->isChecked());
+        EXPECT_TRUE(vltest::control<QLineEdit>(f, "EditSearch")->isVisible());
+        EXPECT_EQ(vltest::control<QLineEdit>(f, "EditSearch")->text(), "abc");
 
-        f.MenuItemBrowseQuestionID->trigger();
-        EXPECT_TRUE(f.SpeedButtonGridQuestionIndicator->isChecked());
-        EXPECT_TRUE(f.DBGridQuestionIndicator->isVisible());
-        EXPECT_FALSE(f.DBCtrlGridQuestions->isVisible());
-        EXPECT_FALSE(f.RzSpinnerQuestions->isEnabled());
-        EXPECT_TRUE(f.EditSearch->text().isEmpty());
-        EXPECT_EQ(f.DBGridQuestionIndicator->columnTitle("QuestionIndicator"), "Question ID");
-        f.SpeedButtonGridQuestion->click();
-        EXPECT_TRUE(f.MenuItemBrowseQuestion->isChecked());
-        EXPECT_TRUE(f.DBGridQuestion->isVisible());
-        f.SpeedButtonControlGrid->click();
-        EXPECT_TRUE(f.RzSpinnerQuestions->isEnabled());
-        f.RzSpinnerQuestions->setValue(5);
-        EXPECT_EQ(f.DBCtrlGridQuestions->rowCount(), 5);
+        vltest::control<QAction>(f, "MenuItemBrowseQuestionID")->trigger();
+        EXPECT_TRUE(vltest::control<QToolButton>(f, "SpeedButtonGridQuestionIndicator")->isChecked());
+        EXPECT_TRUE(vltest::control<vl::DbGrid>(f, "DBGridQuestionIndicator")->isVisible());
+        EXPECT_FALSE(vltest::control<vl::DbCtrlGrid>(f, "DBCtrlGridQuestions")->isVisible());
+        EXPECT_FALSE(vltest::control<QSpinBox>(f, "RzSpinnerQuestions")->isEnabled());
+        EXPECT_TRUE(vltest::control<QLineEdit>(f, "EditSearch")->text().isEmpty());
+        EXPECT_EQ(vltest::control<vl::DbGrid>(f, "DBGridQuestionIndicator")->columnTitle("QuestionIndicator"),
+                  "Question ID");
+        vltest::control<QToolButton>(f, "SpeedButtonGridQuestion")->click();
+        EXPECT_TRUE(vltest::control<QAction>(f, "MenuItemBrowseQuestion")->isChecked());
+        EXPECT_TRUE(vltest::control<vl::DbGrid>(f, "DBGridQuestion")->isVisible());
+        vltest::control<QToolButton>(f, "SpeedButtonControlGrid")->click();
+        EXPECT_TRUE(vltest::control<QSpinBox>(f, "RzSpinnerQuestions")->isEnabled());
+        vltest::control<QSpinBox>(f, "RzSpinnerQuestions")->setValue(5);
+        EXPECT_EQ(vltest::control<vl::DbCtrlGrid>(f, "DBCtrlGridQuestions")->rowCount(), 5);
 
         f.MenuItemLastQuestionClick();
         EXPECT_EQ(current(), "Q9");
-        f.MenuItemPreviousQuestion->trigger();
+        vltest::control<QAction>(f, "MenuItemPreviousQuestion")->trigger();
         EXPECT_EQ(current(), "Q8");
-        f.MenuItemFirstQuestion->trigger();
+        vltest::control<QAction>(f, "MenuItemFirstQuestion")->trigger();
         EXPECT_EQ(current(), "Q1");
-        f.MenuItemNextQuestion->trigger();
+        vltest::control<QAction>(f, "MenuItemNextQuestion")->trigger();
         EXPECT_EQ(current(), "Q2");
     });
 }
@@ -458,14 +464,14 @@ TEST_F(AddResponses, AFailedAppendSaysSoAndKeepsTheEarlierAnswers)
 {
     addSession("S1");
     run([&](TformAddResponses& f) {
-        f.CheckBoxAdvance->setChecked(true);
+        vltest::control<QCheckBox>(f, "CheckBoxAdvance")->setChecked(true);
         goTo("Q9");
-        enter(f, [&](TformNewResponse& d) { d.RzBitBtnOK->click(); });
+        enter(f, [&](TformNewResponse& d) { vltest::control<QPushButton>(d, "RzBitBtnOK")->click(); });
         const auto cleanUp = answers().beforePost;
         answers().beforePost = [](vl::ClientDataSet&) { throw vl::DatabaseError(QStringLiteral("disk")); };
         const QString before = current();
         enter(f, [&](TformNewResponse& d) {
-            d.RzBitBtnOK->click();
+            vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
             EXPECT_FALSE(d.answerSaved);
         });
         answers().beforePost = cleanUp;
@@ -486,7 +492,7 @@ TEST_F(AddResponses, ATableThatCannotBeWrittenIsSaidAndCanBeWrittenOnRetry)
     boxes.answerMessage(vl::Yes);
     run([&](TformAddResponses& f) {
         goTo("Q9");
-        enter(f, [&](TformNewResponse& d) { d.RzBitBtnOK->click(); });
+        enter(f, [&](TformNewResponse& d) { vltest::control<QPushButton>(d, "RzBitBtnOK")->click(); });
         ASSERT_TRUE(QDir(sessionsFolder() + "/S1").removeRecursively());
     });
     ASSERT_EQ(boxes.messages().size(), 1u);
@@ -502,7 +508,7 @@ TEST_F(AddResponses, GivingUpOnAnUnwritableTableLeavesNoTableOpen)
     boxes.answerMessage(vl::No);
     run([&](TformAddResponses& f) {
         goTo("Q9");
-        enter(f, [&](TformNewResponse& d) { d.RzBitBtnOK->click(); });
+        enter(f, [&](TformNewResponse& d) { vltest::control<QPushButton>(d, "RzBitBtnOK")->click(); });
         ASSERT_TRUE(QDir(sessionsFolder() + "/S1").removeRecursively());
     });
     ASSERT_EQ(boxes.messages().size(), 1u);
@@ -521,11 +527,11 @@ TEST_F(AddResponses, AnAcceptedAnswerIsOnDiskWhenTheProgramIsKilled)
         run([&](TformAddResponses& f) {
             // The first answer makes "session.cds", the second extends it.
             goTo("Q9");
-            enter(f, [&](TformNewResponse& d) { d.RzBitBtnOK->click(); });
+            enter(f, [&](TformNewResponse& d) { vltest::control<QPushButton>(d, "RzBitBtnOK")->click(); });
             goTo("Q2");
             enter(f, [&](TformNewResponse& d) {
-                typeKeys(d.MemoAnswer, "Lyon");
-                d.RzBitBtnOK->click();
+                typeKeys(vltest::control<QPlainTextEdit>(d, "MemoAnswer"), "Lyon");
+                vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
             });
             vltest::waitToBeKilled(questionnaireFile);
         });
@@ -558,7 +564,7 @@ TEST_F(AddResponses, AnAnswerTheDiskRefusesAsksTheSavingQuestionAtOnceAndYesTrie
     run([&](TformAddResponses& f) {
         goTo("Q9");
         enter(f, [&](TformNewResponse& d) {
-            d.RzBitBtnOK->click();
+            vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
             EXPECT_TRUE(d.answerSaved);
         });
         ASSERT_EQ(boxes.messages().size(), 1u);
@@ -582,7 +588,7 @@ TEST_F(AddResponses, NoToTheSavingQuestionAtAnAnswerKeepsItForTheClose)
     run([&](TformAddResponses& f) {
         goTo("Q9");
         enter(f, [&](TformNewResponse& d) {
-            d.RzBitBtnOK->click();
+            vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
             EXPECT_TRUE(d.answerSaved);
         });
         EXPECT_EQ(answersOnDisk("S1"), QStringList{"0|Q1|12"});
@@ -611,29 +617,31 @@ TEST_F(AddResponses, ThreeRespondentsAnswersSurviveReopeningTheQuestionnaire)
     addSession("S1");
     QStringList expected;
     run([&](TformAddResponses& f) {
-        f.CheckBoxAdvance->setChecked(true);
-        f.RzToolbarButtonOrderNoOrder->click();
+        vltest::control<QCheckBox>(f, "CheckBoxAdvance")->setChecked(true);
+        vltest::control<QToolButton>(f, "RzToolbarButtonOrderNoOrder")->click();
         for (int respondent = 0; respondent < 3; ++respondent) {
             for (int question = 1; question <= 9; ++question) {
                 ASSERT_EQ(current(), QStringLiteral("Q%1").arg(question));
                 QString stored;
                 enter(f, [&](TformNewResponse& d) {
-                    EXPECT_EQ(d.RzSpinnerGrouping->value(), respondent);
+                    EXPECT_EQ(vltest::control<QSpinBox>(d, "RzSpinnerGrouping")->value(), respondent);
                     if (d.useAnswerList) {
-                        d.ComboBoxAnswer->setCurrentIndex(d.ComboBoxAnswer->count() - 1);
-                        stored = d.ComboBoxAnswer->currentText();
+                        vltest::control<QComboBox>(d, "ComboBoxAnswer")
+                            ->setCurrentIndex(vltest::control<QComboBox>(d, "ComboBoxAnswer")->count() - 1);
+                        stored = vltest::control<QComboBox>(d, "ComboBoxAnswer")->currentText();
                     } else if (d.questionType == QLatin1Char('N')) {
-                        d.RzNumericEditAnswer->setValue(1000 * respondent + question);
+                        vltest::control<TNumericEdit>(d, "RzNumericEditAnswer")
+                            ->setValue(1000 * respondent + question);
                         stored = QString::number(1000 * respondent + question);
                     } else if (d.questionType == QLatin1Char('D')) {
                         const QDate day(2000 + respondent, 1, question);
-                        d.DateTimePickerAnswer->setDate(day);
+                        vltest::control<TDateEdit>(d, "DateTimePickerAnswer")->setDate(day);
                         stored = day.toString("dd/MM/yyyy");
                     } else {
                         stored = QStringLiteral("R%1 answers %2").arg(respondent).arg(question);
-                        d.MemoAnswer->setPlainText(stored);
+                        vltest::control<QPlainTextEdit>(d, "MemoAnswer")->setPlainText(stored);
                     }
-                    d.RzBitBtnOK->click();
+                    vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
                 });
                 expected << QStringLiteral("%1|Q%2|%3").arg(respondent).arg(question).arg(stored);
             }

@@ -20,7 +20,7 @@ TEST(BareReportColumns, TheWidestGroupingNumberStaysOnItsLineInALargeSettingsFon
     const QString widest = QString::number(std::numeric_limits<qint32>::max());
     answers.appendRecord({std::numeric_limits<qint32>::max(), QStringLiteral("Q1"), QStringLiteral("Rome")});
     answers.appendRecord({12, QStringLiteral("Q2"), QStringLiteral("30")});
-    TformQRPVLbareResponses form;
+    TformQRPVLbareResponses form(globalSettings);
     const vl::ReportDocument document = form.Generate(answers);
     globalSettings = saved;
     ASSERT_EQ(document.pageCount(), 1);
@@ -29,8 +29,9 @@ TEST(BareReportColumns, TheWidestGroupingNumberStaysOnItsLineInALargeSettingsFon
     ASSERT_EQ(numbers.size(), 2u);
     const vl::ReportItem* heading = page.firstItem(QStringLiteral("QRLabelGrouping"));
     ASSERT_NE(heading, nullptr);
-    for (const auto& [item, text] : {std::pair{numbers[0], widest}, std::pair{numbers[1], QStringLiteral("12")},
-                                     std::pair{heading, QStringLiteral("Grouping")}}) {
+    for (const auto& [item, text] :
+         {std::pair{numbers[0], widest}, std::pair{numbers[1], QStringLiteral("12")},
+          std::pair{heading, QStringLiteral("Grouping")}}) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(item->lines, QStringList{text});
         EXPECT_LE(vl::reportunits::textWidthMm(item->font(), item->text()), item->rect.width() + 1e-3);

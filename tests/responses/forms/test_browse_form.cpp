@@ -15,7 +15,9 @@
 #include "responses/forms/VL_addresp.h"
 #include "responses/forms/VL_browse.h"
 #include "responses/forms/VL_qrpbare.h"
+#include "responses/model/VL_responsemodel.h"
 #include "responses_fixture.h"
+#include "tests/support/formcontrol.h"
 
 namespace {
 
@@ -34,7 +36,33 @@ protected:
     {
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(f.StatusBarBrowseText, &release);
+        QApplication::sendEvent(vltest::control<QLabel>(f, "StatusBarBrowseText"), &release);
+    }
+
+    // The moment a laid-out page says it was printed.
+    static QDateTime printedAt(const vl::ReportPage& page)
+    {
+        return QDateTime::fromString(page.firstItem("QRsysdataDataTime")->text(), "dd/MM/yyyy hh:mm:ss");
+    }
+
+    // Session S1's bare responses print laid out whole at the given moment, as the Print button
+    // titles it, over a second reading of the session's file in the question order, so that the
+    // dialog's own table is not moved while its preview is open.
+    vl::ReportDocument wholeBarePrint(const QDateTime& printed)
+    {
+        TdataMain second;
+        vl::ClientDataSet& same = *second.cdsTableQuestionnaireSession;
+        same.setReadOnly(true);
+        same.setIndexName(kAnswersByQuestion);
+        same.setFileName(sessionTable("S1"));
+        same.open();
+        TformQRPVLbareResponses report(globalSettings);
+        report.report().setPrintDateTime(printed);
+        report.setReportTitle("Bare Questionnaire Responses");
+        report.setQuestionnaireName("Session 'S1' of Questionnaire 'Survey'");
+        const vl::ReportDocument document = report.Generate(same);
+        same.close();
+        return document;
     }
 
     // The texts of one detail column on every page, in printing order.
@@ -55,32 +83,34 @@ TEST_F(BrowseResponses, TheOrderSwitchesBetweenQuestionIdentifierAndGrouping)
     run([&](TformBrowseAnswers& f) {
         EXPECT_EQ(f.windowTitle(), "Browse through Responses of Session 'S1' of Questionnaire 'Survey'");
         EXPECT_EQ(f.size(), QSize(593, 460));
-        EXPECT_EQ(f.StatusBarBrowseText->text(),
+        EXPECT_EQ(vltest::control<QLabel>(f, "StatusBarBrowseText")->text(),
                   " Current order is Question ID; Click here to change to Grouping");
-        EXPECT_EQ(f.StatusBarBrowse->toolTip(), "Current index is Question ID");
+        EXPECT_EQ(vltest::control<QStatusBar>(f, "StatusBarBrowse")->toolTip(),
+                  "Current index is Question ID");
         EXPECT_EQ(answers().indexName(), "QuestionIndicator_asc");
-        EXPECT_EQ(f.DBEditQuestionIndicator->text(), "Q2");
-        EXPECT_EQ(f.DBCtrlGridAnswers->slotText(1, "QuestionIndicator"), "Q2");
-        EXPECT_EQ(f.DBCtrlGridAnswers->slotText(2, "Answer"), "a");
+        EXPECT_EQ(vltest::control<QLineEdit>(f, "DBEditQuestionIndicator")->text(), "Q2");
+        EXPECT_EQ(vltest::control<vl::DbCtrlGrid>(f, "DBCtrlGridAnswers")->slotText(1, "QuestionIndicator"),
+                  "Q2");
+        EXPECT_EQ(vltest::control<vl::DbCtrlGrid>(f, "DBCtrlGridAnswers")->slotText(2, "Answer"), "a");
 
         clickStatusBar(f);
         EXPECT_EQ(answers().indexName(), "Grouping_asc");
-        EXPECT_EQ(f.StatusBarBrowseText->text(),
+        EXPECT_EQ(vltest::control<QLabel>(f, "StatusBarBrowseText")->text(),
                   " Current order is Grouping; Click here to change to Question ID");
-        EXPECT_EQ(f.StatusBarBrowse->toolTip(), "Current index is Grouping");
+        EXPECT_EQ(vltest::control<QStatusBar>(f, "StatusBarBrowse")->toolTip(), "Current index is Grouping");
         clickStatusBar(f);
         EXPECT_EQ(answers().indexName(), "QuestionIndicator_asc");
         clickStatusBar(f);
 
-        f.RzToolbarButtonGrid->click();
-        EXPECT_TRUE(f.DBGridAnswers->isVisible());
-        EXPECT_FALSE(f.DBCtrlGridAnswers->isVisible());
-        EXPECT_FALSE(f.RzSpinnerAnswers->isEnabled());
-        f.RzToolbarButtonControlGrid->click();
-        EXPECT_TRUE(f.DBCtrlGridAnswers->isVisible());
-        EXPECT_TRUE(f.RzSpinnerAnswers->isEnabled());
-        f.RzSpinnerAnswers->setValue(1);
-        EXPECT_EQ(f.DBCtrlGridAnswers->rowCount(), 1);
+        vltest::control<QToolButton>(f, "RzToolbarButtonGrid")->click();
+        EXPECT_TRUE(vltest::control<vl::DbGrid>(f, "DBGridAnswers")->isVisible());
+        EXPECT_FALSE(vltest::control<vl::DbCtrlGrid>(f, "DBCtrlGridAnswers")->isVisible());
+        EXPECT_FALSE(vltest::control<QSpinBox>(f, "RzSpinnerAnswers")->isEnabled());
+        vltest::control<QToolButton>(f, "RzToolbarButtonControlGrid")->click();
+        EXPECT_TRUE(vltest::control<vl::DbCtrlGrid>(f, "DBCtrlGridAnswers")->isVisible());
+        EXPECT_TRUE(vltest::control<QSpinBox>(f, "RzSpinnerAnswers")->isEnabled());
+        vltest::control<QSpinBox>(f, "RzSpinnerAnswers")->setValue(1);
+        EXPECT_EQ(vltest::control<vl::DbCtrlGrid>(f, "DBCtrlGridAnswers")->rowCount(), 1);
     });
     // Closing the dialog puts the question order back.
     EXPECT_FALSE(answers().isActive());
@@ -92,12 +122,12 @@ TEST_F(BrowseResponses, AnswersAreEditedInPlaceAndWrittenOnClose)
     writeAnswers("S1", {{0, "Q1", "12"}, {0, "Q2", "Lyon"}});
     run([&](TformBrowseAnswers& f) {
         f.activateWindow();
-        f.DBMemoAnswer->setFocus();
-        f.DBMemoAnswer->selectAll();
-        f.DBMemoAnswer->insertPlainText("13\nyears");
-        f.RzDBSpinnerGrouping->setValue(40000);
-        EXPECT_EQ(f.RzDBSpinnerGrouping->value(), 40000);
-        f.RzBitBtnClose->click();
+        vltest::control<QPlainTextEdit>(f, "DBMemoAnswer")->setFocus();
+        vltest::control<QPlainTextEdit>(f, "DBMemoAnswer")->selectAll();
+        vltest::control<QPlainTextEdit>(f, "DBMemoAnswer")->insertPlainText("13\nyears");
+        vltest::control<QSpinBox>(f, "RzDBSpinnerGrouping")->setValue(40000);
+        EXPECT_EQ(vltest::control<QSpinBox>(f, "RzDBSpinnerGrouping")->value(), 40000);
+        vltest::control<QPushButton>(f, "RzBitBtnClose")->click();
     });
     EXPECT_EQ(answersOnDisk("S1"), (QStringList{"40000|Q1|13 years", "0|Q2|Lyon"}));
 }
@@ -109,12 +139,12 @@ TEST_F(BrowseResponses, AnEditAndADeleteAreOnDiskBeforeTheDialogCloses)
     boxes.answerMessage(vl::Ok); // "Delete record?"
     run([&](TformBrowseAnswers& f) {
         f.activateWindow();
-        f.DBMemoAnswer->setFocus();
-        f.DBMemoAnswer->selectAll();
-        typeKeys(f.DBMemoAnswer, "13");
-        f.DBNavigatorAnswers->clickButton(vl::DbNavigator::Post);
+        vltest::control<QPlainTextEdit>(f, "DBMemoAnswer")->setFocus();
+        vltest::control<QPlainTextEdit>(f, "DBMemoAnswer")->selectAll();
+        typeKeys(vltest::control<QPlainTextEdit>(f, "DBMemoAnswer"), "13");
+        vltest::control<vl::DbNavigator>(f, "DBNavigatorAnswers")->clickButton(vl::DbNavigator::Post);
         EXPECT_EQ(answersOnDisk("S1"), (QStringList{"0|Q1|13", "0|Q2|Lyon"}));
-        f.DBNavigatorAnswers->clickButton(vl::DbNavigator::Delete);
+        vltest::control<vl::DbNavigator>(f, "DBNavigatorAnswers")->clickButton(vl::DbNavigator::Delete);
         EXPECT_EQ(answersOnDisk("S1"), QStringList{"0|Q2|Lyon"});
     });
     EXPECT_EQ(answersOnDisk("S1"), QStringList{"0|Q2|Lyon"});
@@ -126,9 +156,9 @@ TEST_F(BrowseResponses, TheBareResponsesPrintFollowsTheShownOrder)
     writeAnswers("S1", {{2, "Q2", "b"}, {1, "Q3", "a"}, {1, "Q2", "c"}});
     run([&](TformBrowseAnswers& f) {
         answers().last();
-        f.RzToolbarButtonPrint->click();
+        vltest::control<QToolButton>(f, "RzToolbarButtonPrint")->click();
         clickStatusBar(f);
-        f.RzToolbarButtonPrint->click();
+        vltest::control<QToolButton>(f, "RzToolbarButtonPrint")->click();
         // The table is back on the record it was on.
         EXPECT_EQ(data.cdsTableQuestionnaireSessionAnswer->asString(), "a");
     });
@@ -166,9 +196,9 @@ TEST_F(BrowseResponses, TheReportTitlePromptAndTheSettingsShapeThePrint)
     boxes.answerInput(std::nullopt);
     boxes.answerInput(QStringLiteral("Answers of S1"));
     run([&](TformBrowseAnswers& f) {
-        f.RzToolbarButtonPrint->click();
+        vltest::control<QToolButton>(f, "RzToolbarButtonPrint")->click();
         EXPECT_TRUE(previews.empty());
-        f.RzToolbarButtonPrint->click();
+        vltest::control<QToolButton>(f, "RzToolbarButtonPrint")->click();
     });
     ASSERT_EQ(previews.size(), 1u);
     const vl::ReportDocument& document = previews[0];
@@ -196,8 +226,6 @@ TEST_F(BrowseResponses, TheBarePrintLaysTheSessionOutPageByPage)
                        .arg(i)
                  : QStringLiteral("Answer %1").arg(i)});
     writeAnswers("S1", many);
-    TformQRPVLbareResponses& report = FormQRPVLbareResponses();
-    report.QuickRepBareResponses->setPrintDateTime(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
     vl::ReportDocument whole;
     bool paged = false;
     int readForTheFirstPage = 0;
@@ -209,17 +237,16 @@ TEST_F(BrowseResponses, TheBarePrintLaysTheSessionOutPageByPage)
         ASSERT_TRUE(first);
         readForTheFirstPage = answers().recNo();
         rowsOfTheFirstPage = int(first->itemsNamed("QRDBTextAnswer").size());
+        whole = wholeBarePrint(printedAt(*first));
         vltest::expectPagesOfWholeLayout(pages, whole);
     };
     run([&](TformBrowseAnswers& f) {
-        report.setReportTitle("Bare Questionnaire Responses");
-        report.QRLabelReportQuestionnaireName->text = "Session 'S1' of Questionnaire 'Survey'";
-        whole = report.Generate(answers());
+        // One moment on every page, also on a page laid out again a second later.
+        f.setPrintMoment(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
         answers().setRecNo(7);
-        f.RzToolbarButtonPrint->click();
+        vltest::control<QToolButton>(f, "RzToolbarButtonPrint")->click();
         EXPECT_EQ(answers().recNo(), 7);
     });
-    report.QuickRepBareResponses->setPrintDateTime(QDateTime());
     EXPECT_TRUE(paged);
     EXPECT_GT(whole.pageCount(), 5);
     // The first page read its own answers and the one that opens the next page, no more.
@@ -230,7 +257,7 @@ TEST_F(BrowseResponses, TheBarePrintLaysTheSessionOutPageByPage)
 TEST_F(BrowseResponses, AnEmptySessionPrintsOnePageAndBrowsingMakesItsFolder)
 {
     addSession("S1");
-    run([&](TformBrowseAnswers& f) { f.RzToolbarButtonPrint->click(); });
+    run([&](TformBrowseAnswers& f) { vltest::control<QToolButton>(f, "RzToolbarButtonPrint")->click(); });
     EXPECT_TRUE(QFileInfo(sessionsFolder() + "/S1").isDir());
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0].pageCount(), 1);
@@ -257,9 +284,9 @@ TEST_F(BrowseResponses, AddResponsesBrowsesTheSameAnswers)
         modalSteps.push_front([&](QDialog& browse) {
             EXPECT_EQ(browse.windowTitle(),
                       "Browse through Responses of session 'S1' of Questionnaire 'Survey'");
-            EXPECT_EQ(form(browse).DBEditQuestionIndicator->text(), "Q1");
+            EXPECT_EQ(vltest::control<QLineEdit>(form(browse), "DBEditQuestionIndicator")->text(), "Q1");
         });
-        static_cast<TformAddResponses&>(dialog).raizeToolButtonBrowse->click();
+        vltest::control<QToolButton>(dialog, "raizeToolButtonBrowse")->click();
     });
     frame.trigger("actionVLaddAnswers");
     EXPECT_EQ(modalNames, (QStringList{"formAddResponses", "formBrowseAnswers"}));

@@ -12,6 +12,7 @@
 #include "responses/forms/VL_qrpstats.h"
 #include "responses/forms/VL_sessionprint.h"
 #include "tests/frame/support/testcontext.h"
+#include "tests/support/formcontrol.h"
 
 namespace {
 
@@ -34,13 +35,13 @@ protected:
             ASSERT_NE(form, nullptr);
             work(*form);
         });
-        actionVLinvestigateExecute(&frame.window);
+        actionVLinvestigateExecute(context(), &frame.window);
     }
 
     static void choose(TformInvestigate& form, int entry)
     {
-        form.ComboBoxSession->setCurrentIndex(entry);
-        Q_EMIT form.ComboBoxSession->activated(entry);
+        vltest::control<QComboBox>(form, "ComboBoxSession")->setCurrentIndex(entry);
+        Q_EMIT vltest::control<QComboBox>(form, "ComboBoxSession")->activated(entry);
     }
 
     static void goToQuestion(const QString& id)
@@ -64,16 +65,18 @@ protected:
 
     static bool statisticsEnabled(TformInvestigate& form)
     {
-        return form.RzToolbarButtonSessionStats->isEnabled() &&
-               form.RzToolbarButtonQuestionStats->isEnabled() &&
-               form.menuitemSessionStatistics->isEnabled() && form.menuitemQuestionStatistics->isEnabled();
+        return vltest::control<QToolButton>(form, "RzToolbarButtonSessionStats")->isEnabled() &&
+               vltest::control<QToolButton>(form, "RzToolbarButtonQuestionStats")->isEnabled() &&
+               vltest::control<QAction>(form, "menuitemSessionStatistics")->isEnabled() &&
+               vltest::control<QAction>(form, "menuitemQuestionStatistics")->isEnabled();
     }
 
     static bool statisticsDisabled(TformInvestigate& form)
     {
-        return !form.RzToolbarButtonSessionStats->isEnabled() &&
-               !form.RzToolbarButtonQuestionStats->isEnabled() &&
-               !form.menuitemSessionStatistics->isEnabled() && !form.menuitemQuestionStatistics->isEnabled();
+        return !vltest::control<QToolButton>(form, "RzToolbarButtonSessionStats")->isEnabled() &&
+               !vltest::control<QToolButton>(form, "RzToolbarButtonQuestionStats")->isEnabled() &&
+               !vltest::control<QAction>(form, "menuitemSessionStatistics")->isEnabled() &&
+               !vltest::control<QAction>(form, "menuitemQuestionStatistics")->isEnabled();
     }
 };
 
@@ -88,17 +91,18 @@ TEST_F(Investigate, OpensReadOnlyCopiesForTheDialogAndClosesThemAfterwards)
         EXPECT_EQ(questionCopy.indexName(), "");
         EXPECT_EQ(sessionsCopy.fileName(), data.cdsTableQuestionnaireSessions->fileName());
         QStringList entries;
-        for (int i = 0; i < form.ComboBoxSession->count(); ++i)
-            entries << form.ComboBoxSession->itemText(i);
+        for (int i = 0; i < vltest::control<QComboBox>(form, "ComboBoxSession")->count(); ++i)
+            entries << vltest::control<QComboBox>(form, "ComboBoxSession")->itemText(i);
         EXPECT_EQ(entries, (QStringList{"--- Please select a Session ---", "S1", "S2", "S3"}));
-        EXPECT_EQ(form.ComboBoxSession->currentIndex(), 0);
+        EXPECT_EQ(vltest::control<QComboBox>(form, "ComboBoxSession")->currentIndex(), 0);
         EXPECT_EQ(form.questionsOrder(), TformInvestigate::NoOrder);
-        EXPECT_EQ(form.StatusBarInvestigate->currentMessage(), " No Session selected");
-        EXPECT_TRUE(form.PanelSessionCarrier->isHidden());
-        EXPECT_FALSE(form.PanelSessionsCarrier->isHidden());
-        EXPECT_EQ(form.PanelSessionsCarrier->text(),
+        EXPECT_EQ(vltest::control<QStatusBar>(form, "StatusBarInvestigate")->currentMessage(),
+                  " No Session selected");
+        EXPECT_TRUE(vltest::control<QWidget>(form, "PanelSessionCarrier")->isHidden());
+        EXPECT_FALSE(vltest::control<QLabel>(form, "PanelSessionsCarrier")->isHidden());
+        EXPECT_EQ(vltest::control<QLabel>(form, "PanelSessionsCarrier")->text(),
                   "Please select a Session to investigate any Response Data");
-        EXPECT_EQ(form.DBGridQuestions->model()->rowCount(), 4);
+        EXPECT_EQ(vltest::control<vl::DbGrid>(form, "DBGridQuestions")->model()->rowCount(), 4);
         EXPECT_TRUE(statisticsDisabled(form));
     });
     EXPECT_EQ(modalNames, QStringList{"formInvestigate"});
@@ -116,7 +120,7 @@ TEST_F(Investigate, UnreadableTablesAreReportedAndTheCopiesClosed)
     vl::ClientDataSet& sessions = *data.cdsTableQuestionnaireSessions;
     const QString fileName = sessions.fileName();
     sessions.setFileName(tmp.filePath("missing/folder/sessions.cds"));
-    actionVLinvestigateExecute(&frame.window);
+    actionVLinvestigateExecute(context(), &frame.window);
     sessions.setFileName(fileName);
     EXPECT_TRUE(modalNames.isEmpty());
     EXPECT_EQ(messageTexts(), QStringList{"The necessary Questionnaire files cannot be read!"});
@@ -129,10 +133,10 @@ TEST_F(Investigate, SessionWithoutFileEmptySessionAndFilledSession)
 {
     investigate([&](TformInvestigate& form) {
         choose(form, 2); // S2: never saved
-        EXPECT_EQ(form.ComboBoxSession->currentIndex(), 0);
-        EXPECT_TRUE(form.PanelSessionCarrier->isHidden());
+        EXPECT_EQ(vltest::control<QComboBox>(form, "ComboBoxSession")->currentIndex(), 0);
+        EXPECT_TRUE(vltest::control<QWidget>(form, "PanelSessionCarrier")->isHidden());
         choose(form, 3); // S3: saved, but empty
-        EXPECT_EQ(form.ComboBoxSession->currentIndex(), 0);
+        EXPECT_EQ(vltest::control<QComboBox>(form, "ComboBoxSession")->currentIndex(), 0);
         EXPECT_FALSE(data.cdsTableQuestionnaireSessionINVES->isActive());
         ASSERT_EQ(boxes.messages().size(), 2u);
         EXPECT_EQ(boxes.messages()[0].text, "Sorry, no data has yet been saved into Session 'S2'");
@@ -144,9 +148,9 @@ TEST_F(Investigate, SessionWithoutFileEmptySessionAndFilledSession)
         EXPECT_EQ(boxes.messages().size(), 2u);
         EXPECT_EQ(form.selectedSession, "S1");
         EXPECT_EQ(form.selectedSessionFile, layout().sessionTable("S1"));
-        EXPECT_FALSE(form.PanelSessionCarrier->isHidden());
-        EXPECT_TRUE(form.PanelSessionsCarrier->isHidden());
-        EXPECT_EQ(form.StatusBarInvestigate->currentMessage(),
+        EXPECT_FALSE(vltest::control<QWidget>(form, "PanelSessionCarrier")->isHidden());
+        EXPECT_TRUE(vltest::control<QLabel>(form, "PanelSessionsCarrier")->isHidden());
+        EXPECT_EQ(vltest::control<QStatusBar>(form, "StatusBarInvestigate")->currentMessage(),
                   " Currently opened Session: 'S1', by Ann Smith");
         EXPECT_TRUE(statisticsEnabled(form));
 
@@ -157,16 +161,17 @@ TEST_F(Investigate, SessionWithoutFileEmptySessionAndFilledSession)
         const QStringList q2 = shownAnswers();
         ASSERT_EQ(q2.size(), 4);
         EXPECT_EQ(q2.first(), "No");
-        EXPECT_EQ(form.DBGridSession->model()->rowCount(), 4);
+        EXPECT_EQ(vltest::control<vl::DbGrid>(form, "DBGridSession")->model()->rowCount(), 4);
         goToQuestion("Q4");
         EXPECT_TRUE(shownAnswers().isEmpty());
 
         choose(form, 0); // the first entry closes the session again
         EXPECT_TRUE(form.selectedSession.isEmpty());
         EXPECT_TRUE(form.selectedSessionFile.isEmpty());
-        EXPECT_TRUE(form.PanelSessionCarrier->isHidden());
+        EXPECT_TRUE(vltest::control<QWidget>(form, "PanelSessionCarrier")->isHidden());
         EXPECT_FALSE(data.cdsTableQuestionnaireSessionINVES->isActive());
-        EXPECT_EQ(form.StatusBarInvestigate->currentMessage(), " No Session selected");
+        EXPECT_EQ(vltest::control<QStatusBar>(form, "StatusBarInvestigate")->currentMessage(),
+                  " No Session selected");
         EXPECT_TRUE(statisticsDisabled(form));
     });
 }
@@ -177,8 +182,8 @@ TEST_F(Investigate, UnreadableAnswerFileCannotBeOpened)
     investigate([&](TformInvestigate& form) {
         choose(form, 2);
         EXPECT_EQ(messageTexts(), QStringList{"The requested Session cannot be opened!"});
-        EXPECT_EQ(form.ComboBoxSession->currentIndex(), 0);
-        EXPECT_TRUE(form.PanelSessionCarrier->isHidden());
+        EXPECT_EQ(vltest::control<QComboBox>(form, "ComboBoxSession")->currentIndex(), 0);
+        EXPECT_TRUE(vltest::control<QWidget>(form, "PanelSessionCarrier")->isHidden());
     });
 }
 
@@ -203,13 +208,13 @@ TEST_F(Investigate, QuestionStatisticsForCharacterNumericAndDateQuestions)
         goToQuestion("Q2");
         data.cdsTableQuestionnaireSessionINVES->last();
         const int position = data.cdsTableQuestionnaireSessionINVES->recNo();
-        form.RzToolbarButtonQuestionStats->click();
+        vltest::control<QToolButton>(form, "RzToolbarButtonQuestionStats")->click();
         EXPECT_EQ(data.cdsTableQuestionnaireSessionINVES->recNo(), position);
         EXPECT_FALSE(data.cdsTableQuestionnaireSessionINVES->controlsDisabled());
         goToQuestion("Q1");
-        form.menuitemQuestionStatistics->trigger();
+        vltest::control<QAction>(form, "menuitemQuestionStatistics")->trigger();
         goToQuestion("Q3");
-        form.RzToolbarButtonQuestionStats->click();
+        vltest::control<QToolButton>(form, "RzToolbarButtonQuestionStats")->click();
     });
     ASSERT_EQ(previews.size(), 3u);
     for (const vl::ReportDocument& document : previews) {
@@ -248,9 +253,6 @@ TEST_F(Investigate, QuestionStatisticsForCharacterNumericAndDateQuestions)
                           {"", "OTHER STATISTICS:"},
                           {"Lowest entered Date Value:", "01/02/2010"},
                           {"Highest entered Date Value:", QDate::currentDate().toString("dd/MM/yyyy")}}));
-    // Each preview empties the lists, so the next report starts clean.
-    EXPECT_TRUE(FormQRPStats().GetKeys().isEmpty());
-    EXPECT_TRUE(FormQRPStats().GetValues().isEmpty());
     EXPECT_TRUE(boxes.messages().empty());
 }
 
@@ -270,8 +272,8 @@ TEST_F(Investigate, QuestionWithoutAnswersHasNoDataToReportOn)
 TEST_F(Investigate, StatisticsDoNothingWhileNoSessionIsOpen)
 {
     investigate([&](TformInvestigate& form) {
-        form.menuitemSessionStatistics->trigger();
-        form.menuitemQuestionStatistics->trigger();
+        vltest::control<QAction>(form, "menuitemSessionStatistics")->trigger();
+        vltest::control<QAction>(form, "menuitemQuestionStatistics")->trigger();
         form.RzToolbarButtonSessionStatsClick();
         form.RzToolbarButtonQuestionStatsClick();
         choose(form, 2);
@@ -286,7 +288,7 @@ TEST_F(Investigate, SessionStatisticsListTheChosenSession)
 {
     investigate([&](TformInvestigate& form) {
         choose(form, 1);
-        form.menuitemSessionStatistics->trigger();
+        vltest::control<QAction>(form, "menuitemSessionStatistics")->trigger();
     });
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0].pages.at(0).firstItem("QRLabelSecondReportTitle")->text(), "Session 'S1'");
@@ -310,15 +312,19 @@ TEST_F(Investigate, ReportTitlePromptMayRenameOrCancelTheStatistics)
     globalSettings.promptReportTitle = true;
     boxes.answerInput(QStringLiteral("Spring round"));
     boxes.answerInput(std::nullopt);
+    boxes.answerInput(QStringLiteral("Autumn round"));
     investigate([&](TformInvestigate& form) {
         choose(form, 1);
         goToQuestion("Q1");
         form.RzToolbarButtonQuestionStatsClick();
         form.RzToolbarButtonSessionStatsClick();
+        form.RzToolbarButtonQuestionStatsClick();
     });
-    ASSERT_EQ(previews.size(), 1u);
+    ASSERT_EQ(previews.size(), 2u);
     EXPECT_EQ(previews[0].pages.at(0).firstItem("QRLabelReportTitle")->text(), "Spring round");
-    EXPECT_TRUE(FormQRPStats().GetKeys().isEmpty());
+    // Nothing of the cancelled print lingers in the next one.
+    EXPECT_EQ(previews[1].pages.at(0).firstItem("QRLabelReportTitle")->text(), "Autumn round");
+    EXPECT_EQ(reportRows(previews[1]), reportRows(previews[0]));
 }
 
 // The session print of the Sessions tab.
@@ -328,7 +334,7 @@ class SessionPrint : public InvestigationFixture
 
 TEST_F(SessionPrint, InvestigationIsRefusedWithoutSessions)
 {
-    actionVLinvestigateExecute(&frame.window);
+    actionVLinvestigateExecute(context(), &frame.window);
     EXPECT_TRUE(modalNames.isEmpty());
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_EQ(boxes.messages()[0].text,
@@ -338,7 +344,7 @@ TEST_F(SessionPrint, InvestigationIsRefusedWithoutSessions)
 
 TEST_F(SessionPrint, NoSessionsAvailable)
 {
-    PrintSession();
+    PrintSession(context());
     EXPECT_TRUE(previews.empty());
     EXPECT_EQ(messageTexts(), QStringList{"There are currently no sessions available!"});
 }
@@ -348,7 +354,7 @@ TEST_F(SessionPrint, PrintsTheCurrentSession)
     addSession("S1", "Ann Smith", QDate(2024, 6, 7));
     addSession("S2", "Cy");
     data.cdsTableQuestionnaireSessions->first();
-    PrintSession();
+    PrintSession(context());
     ASSERT_EQ(previews.size(), 1u);
     const vl::ReportPage& page = previews[0].pages.at(0);
     EXPECT_EQ(page.firstItem("QRLabelReportTitle")->text(), "Questionnaire 'Survey'");
@@ -366,7 +372,7 @@ TEST_F(SessionPrint, PrintsTheSessionBeingAddedWithItsEmptyDates)
     data.cdsTableQuestionnaireSessionsSessionIndicator->setAsString("S9");
     data.cdsTableQuestionnaireSessionsQuestioner->setAsString("Eve");
     data.cdsTableQuestionnaireSessionsDateStarted->setAsDate(QDate(2024, 1, 2));
-    PrintSession();
+    PrintSession(context());
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0].pages.at(0).firstItem("QRLabelSecondReportTitle")->text(), "Session 'S9'");
     const auto rows = reportRows(previews[0]);
@@ -398,7 +404,7 @@ TEST(KeyValueReport, PrintsEvenWhenEmptyAndEmptiesItsListsAfterThePreview)
     boxes.onPreviewReportPages = [&](vl::ReportPages& pages) {
         documents.push_back(vltest::wholeDocument(pages));
     };
-    TformQRPStats report;
+    TformQRPStats report(globalSettings);
     report.setReportTitle("Title");
     report.Preview();
     report.GetKeys() << "Key:";
@@ -425,25 +431,25 @@ TEST(KeyValueReport, MarginsAndLogosFollowTheSettings)
     globalSettings.topMargin = 20;
     globalSettings.leftMargin = 15;
     globalSettings.dontPrintImages = true;
-    TformQRPStats report;
+    TformQRPStats report(globalSettings);
     report.GetKeys() << "Key:";
     report.GetValues() << "Value";
     const vl::ReportDocument document = report.Generate();
     globalSettings = saved;
-    EXPECT_EQ(report.QuickRepStats->margins().top, 20.0);
-    EXPECT_EQ(report.QuickRepStats->margins().left, 15.0);
+    EXPECT_EQ(report.report().margins().top, 20.0);
+    EXPECT_EQ(report.report().margins().left, 15.0);
     EXPECT_EQ(document.pages[0].firstItem("quickreportimageVelora"), nullptr);
     EXPECT_EQ(document.pages[0].firstItem("quickreportimageKorvane"), nullptr);
-    EXPECT_EQ(report.rowIndex, 1);
+    EXPECT_EQ(report.rowIndex(), 1);
 }
 
 TEST(KeyValueReport, ThePreviewLaysTheRowsOutPageByPage)
 {
     vl::ScriptedDialogs boxes;
     vl::ScopedDialogs scoped(boxes);
-    TformQRPStats report;
+    TformQRPStats report(globalSettings);
     report.setReportTitle("Title");
-    report.QuickRepStats->setPrintDateTime(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+    report.report().setPrintDateTime(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
     for (int i = 0; i < 300; ++i) {
         report.GetKeys() << QStringLiteral("Value %1:").arg(i);
         report.GetValues() << (i % 9 == 0 ? QStringLiteral(
@@ -459,7 +465,7 @@ TEST(KeyValueReport, ThePreviewLaysTheRowsOutPageByPage)
         paged = true;
         ASSERT_TRUE(pages.page(0));
         EXPECT_FALSE(pages.complete());
-        EXPECT_EQ(report.rowIndex, int(pages.page(0)->itemsNamed("QRLabelKey").size()) + 1);
+        EXPECT_EQ(report.rowIndex(), int(pages.page(0)->itemsNamed("QRLabelKey").size()) + 1);
         vltest::expectPagesOfWholeLayout(pages, whole);
     };
     report.Preview();

@@ -12,6 +12,7 @@
 #include "platform/system/scripteddialogs.h"
 #include "responses/forms/VL_redist.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/formcontrol.h"
 
 using vltest::readFile;
 using vltest::writeFile;
@@ -62,7 +63,7 @@ protected:
 
 TEST_F(RedistForm, StartsEmptyWithItsControls)
 {
-    TformRedist form(nullptr);
+    TformRedist form(globalSettings, nullptr);
     form.show();
     EXPECT_EQ(form.objectName(), "formRedist");
     EXPECT_EQ(form.windowTitle(), "Redistribute Response Server");
@@ -84,21 +85,21 @@ TEST_F(RedistForm, StartsEmptyWithItsControls)
 
 TEST_F(RedistForm, ChoosingTheOutputFolderStartsAtTheTypedOne)
 {
-    TformRedist form(nullptr);
-    form.editOutputFolder->setText("/typed");
+    TformRedist form(globalSettings, nullptr);
+    vltest::control<QLineEdit>(form, "editOutputFolder")->setText("/typed");
     boxes.answerFolder(output);
-    form.speedbuttonOutputFolder->click();
+    vltest::control<QToolButton>(form, "speedbuttonOutputFolder")->click();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "/typed");
-    EXPECT_EQ(form.editOutputFolder->text(), output);
+    EXPECT_EQ(vltest::control<QLineEdit>(form, "editOutputFolder")->text(), output);
     boxes.answerFolder(std::nullopt);
-    form.speedbuttonOutputFolder->click();
-    EXPECT_EQ(form.editOutputFolder->text(), output);
+    vltest::control<QToolButton>(form, "speedbuttonOutputFolder")->click();
+    EXPECT_EQ(vltest::control<QLineEdit>(form, "editOutputFolder")->text(), output);
 }
 
 TEST_F(RedistForm, AddKeepsOneEntryAPathAndRefusesASecondFileOfTheSameName)
 {
-    TformRedist form(nullptr);
+    TformRedist form(globalSettings, nullptr);
     const QString a = page("one/form.html");
     add(form, a);
     ASSERT_EQ(boxes.shown().size(), 1u);
@@ -118,44 +119,44 @@ TEST_F(RedistForm, AddKeepsOneEntryAPathAndRefusesASecondFileOfTheSameName)
     add(form, upper);
     EXPECT_EQ(form.interfaceFiles(), (QStringList{a, upper}));
     boxes.answerFiles(std::nullopt);
-    form.SpeedButton1->click();
+    vltest::control<QToolButton>(form, "SpeedButton1")->click();
     EXPECT_EQ(form.interfaceFiles().size(), 2);
 }
 
 TEST_F(RedistForm, RemoveSelectsTheEntryNowInItsPlace)
 {
-    TformRedist form(nullptr);
+    TformRedist form(globalSettings, nullptr);
     form.show();
     const QString a = page("a.html");
     const QString b = page("b.html");
     const QString c = page("c.html");
     for (const QString& path : {a, b, c})
         add(form, path);
-    form.SpeedButton2->click(); // nothing selected
+    vltest::control<QToolButton>(form, "SpeedButton2")->click(); // nothing selected
     EXPECT_EQ(form.interfaceFiles().size(), 3);
 
-    form.listboxInterfaceFiles->setCurrentRow(2);
-    form.SpeedButton2->click();
+    vltest::control<QListWidget>(form, "listboxInterfaceFiles")->setCurrentRow(2);
+    vltest::control<QToolButton>(form, "SpeedButton2")->click();
     EXPECT_EQ(form.interfaceFiles(), (QStringList{a, b}));
-    EXPECT_EQ(form.listboxInterfaceFiles->currentRow(), 1);
-    form.listboxInterfaceFiles->setCurrentRow(0);
-    form.SpeedButton2->click();
+    EXPECT_EQ(vltest::control<QListWidget>(form, "listboxInterfaceFiles")->currentRow(), 1);
+    vltest::control<QListWidget>(form, "listboxInterfaceFiles")->setCurrentRow(0);
+    vltest::control<QToolButton>(form, "SpeedButton2")->click();
     EXPECT_EQ(form.interfaceFiles(), QStringList{b});
-    EXPECT_EQ(form.listboxInterfaceFiles->currentRow(), 0);
-    form.SpeedButton2->click();
+    EXPECT_EQ(vltest::control<QListWidget>(form, "listboxInterfaceFiles")->currentRow(), 0);
+    vltest::control<QToolButton>(form, "SpeedButton2")->click();
     EXPECT_TRUE(form.interfaceFiles().isEmpty());
-    form.SpeedButton2->click();
+    vltest::control<QToolButton>(form, "SpeedButton2")->click();
     form.close();
 }
 
 TEST_F(RedistForm, CopyRefusesAMissingOutputFolderBeforeAsking)
 {
-    TformRedist form(nullptr);
+    TformRedist form(globalSettings, nullptr);
     form.show();
     for (const QString& folder : {QString(), tmp.filePath("typed-by-hand")}) {
         boxes.clearRecord();
-        form.editOutputFolder->setText(folder);
-        form.RzBitBtnCopy->click();
+        vltest::control<QLineEdit>(form, "editOutputFolder")->setText(folder);
+        vltest::control<QPushButton>(form, "RzBitBtnCopy")->click();
         EXPECT_EQ(messageTexts(), QStringList{"Cannot find output folder!"});
     }
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("typed-by-hand")));
@@ -166,12 +167,12 @@ TEST_F(RedistForm, CopyAsksThenCopiesAndClosesWhenDone)
 {
     const QString a = page("pages/a.html");
     {
-        TformRedist form(nullptr);
+        TformRedist form(globalSettings, nullptr);
         form.show();
         add(form, a);
-        form.editOutputFolder->setText(output);
+        vltest::control<QLineEdit>(form, "editOutputFolder")->setText(output);
         boxes.answerMessage(vl::No);
-        form.RzBitBtnCopy->click();
+        vltest::control<QPushButton>(form, "RzBitBtnCopy")->click();
         ASSERT_EQ(boxes.messages().size(), 1u);
         EXPECT_EQ(boxes.messages()[0].text, "Do you want to copy the files now?");
         EXPECT_EQ(boxes.messages()[0].caption, "Redistribute Velora Response Server");
@@ -180,7 +181,7 @@ TEST_F(RedistForm, CopyAsksThenCopiesAndClosesWhenDone)
 
         boxes.clearRecord();
         boxes.answerMessage(vl::Yes);
-        form.RzBitBtnCopy->click();
+        vltest::control<QPushButton>(form, "RzBitBtnCopy")->click();
         EXPECT_EQ(messageTexts(), (QStringList{"Do you want to copy the files now?",
                                                "Velora Response Server files copied succesfully."}));
         EXPECT_EQ(readFile(output + "/a.html"), "<html></html>");
@@ -190,13 +191,13 @@ TEST_F(RedistForm, CopyAsksThenCopiesAndClosesWhenDone)
     }
     boxes.clearRecord();
     {
-        TformRedist form(nullptr);
+        TformRedist form(globalSettings, nullptr);
         form.show();
         add(form, a);
-        form.checkboxCloseWhenDone->setChecked(false);
-        form.editOutputFolder->setText(output);
+        vltest::control<QCheckBox>(form, "checkboxCloseWhenDone")->setChecked(false);
+        vltest::control<QLineEdit>(form, "editOutputFolder")->setText(output);
         boxes.answerMessage(vl::Yes);
-        form.RzBitBtnCopy->click();
+        vltest::control<QPushButton>(form, "RzBitBtnCopy")->click();
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.interfaceFiles(), QStringList{a});
         form.close();
@@ -205,21 +206,21 @@ TEST_F(RedistForm, CopyAsksThenCopiesAndClosesWhenDone)
 
 TEST_F(RedistForm, CopyFailuresNameTheirFileAndKeepTheDialogOpen)
 {
-    TformRedist form(nullptr);
+    TformRedist form(globalSettings, nullptr);
     form.show();
     const QString gone = page("pages/gone.html");
     add(form, gone);
     QFile::remove(gone);
-    form.editOutputFolder->setText(output);
+    vltest::control<QLineEdit>(form, "editOutputFolder")->setText(output);
     boxes.answerMessage(vl::Yes);
-    form.RzBitBtnCopy->click();
+    vltest::control<QPushButton>(form, "RzBitBtnCopy")->click();
     EXPECT_EQ(messageTexts().last(), "The file '" + gone + "' could not be found!");
     EXPECT_TRUE(form.isVisible());
 
     boxes.clearRecord();
     QFile::remove(globalSettings.folderVelresp + "/velresp");
     boxes.answerMessage(vl::Yes);
-    form.RzBitBtnCopy->click();
+    vltest::control<QPushButton>(form, "RzBitBtnCopy")->click();
     EXPECT_EQ(messageTexts().last(), "The file 'velresp.exe' could not be found!");
 
     boxes.clearRecord();
@@ -230,7 +231,7 @@ TEST_F(RedistForm, CopyFailuresNameTheirFileAndKeepTheDialogOpen)
     ASSERT_TRUE(QFile::remove(output + "/velresp"));
     ASSERT_TRUE(writeFile(output + "/velresp/blocked", "x"));
     boxes.answerMessage(vl::Yes);
-    form.RzBitBtnCopy->click();
+    vltest::control<QPushButton>(form, "RzBitBtnCopy")->click();
     EXPECT_EQ(messageTexts().last(), "Error transferring the files!");
     EXPECT_TRUE(form.isVisible());
     form.close();

@@ -19,6 +19,7 @@
 #include "responses/forms/VL_webresponses.h"
 #include "tests/frame/support/testcontext.h"
 #include "tests/responses/forms/webresponses_fixture.h"
+#include "tests/support/formcontrol.h"
 
 namespace {
 
@@ -51,54 +52,55 @@ protected:
 
 TEST_F(RespInterfaceTest, ControlsStartFromTheirDefaults)
 {
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     EXPECT_EQ(dialog.objectName(), "formRespInterface");
     EXPECT_EQ(dialog.windowTitle(), "Create an HTML Response Interface");
-    EXPECT_EQ(dialog.EditPageTitle->text(), "Velora Questionnaire Input Form");
-    EXPECT_EQ(dialog.RzFontComboBoxFontName->currentText(), "Tahoma");
-    EXPECT_TRUE(dialog.CheckBoxUseFontName->isChecked());
-    EXPECT_EQ(colorBoxColor(dialog.ColorBoxFont), clBlack);
-    EXPECT_EQ(colorBoxColor(dialog.ColorBoxBackground), clYellow);
-    EXPECT_EQ(dialog.ColorBoxBackground->currentText(), "Yellow");
-    EXPECT_EQ(dialog.ColorBoxFont->count(), 16);
-    EXPECT_EQ(dialog.EditURL->text(), "http://127.0.0.1");
-    EXPECT_EQ(dialog.RzNumericEditPort->value(), 80);
-    EXPECT_EQ(dialog.EditText1->text(), "First Heading");
-    EXPECT_EQ(colorBoxColor(dialog.ColorBoxColor1), clRed);
-    EXPECT_EQ(dialog.ComboBoxSize1->currentText(), "H1");
-    EXPECT_EQ(dialog.ComboBoxSize1->count(), 6);
-    EXPECT_EQ(dialog.ComboBoxAlignment1->currentText(), "CENTER");
-    EXPECT_EQ(dialog.ComboBoxAlignment1->count(), 3);
-    EXPECT_EQ(dialog.EditText2->text(), "Second Heading");
-    EXPECT_EQ(colorBoxColor(dialog.ColorBoxColor2), clBlue);
-    EXPECT_EQ(dialog.ComboBoxSize2->currentText(), "H3");
-    EXPECT_TRUE(dialog.CheckBoxInclude1->isChecked());
-    EXPECT_TRUE(dialog.CheckBoxInclude2->isChecked());
-    EXPECT_TRUE(dialog.RzBitBtnCreate->isDefault());
-    EXPECT_EQ(dialog.RzBitBtnStartVelresp->toolTip(),
+    EXPECT_EQ(vltest::control<QLineEdit>(dialog, "EditPageTitle")->text(), "Velora Questionnaire Input Form");
+    EXPECT_EQ(vltest::control<QComboBox>(dialog, "RzFontComboBoxFontName")->currentText(), "Tahoma");
+    EXPECT_TRUE(vltest::control<QCheckBox>(dialog, "CheckBoxUseFontName")->isChecked());
+    EXPECT_EQ(colorBoxColor(vltest::control<QComboBox>(dialog, "ColorBoxFont")), clBlack);
+    EXPECT_EQ(colorBoxColor(vltest::control<QComboBox>(dialog, "ColorBoxBackground")), clYellow);
+    EXPECT_EQ(vltest::control<QComboBox>(dialog, "ColorBoxBackground")->currentText(), "Yellow");
+    EXPECT_EQ(vltest::control<QComboBox>(dialog, "ColorBoxFont")->count(), 16);
+    EXPECT_EQ(vltest::control<QLineEdit>(dialog, "EditURL")->text(), "http://127.0.0.1");
+    EXPECT_EQ(vltest::control<QSpinBox>(dialog, "RzNumericEditPort")->value(), 80);
+    EXPECT_EQ(vltest::control<QLineEdit>(dialog, "EditText1")->text(), "First Heading");
+    EXPECT_EQ(colorBoxColor(vltest::control<QComboBox>(dialog, "ColorBoxColor1")), clRed);
+    EXPECT_EQ(vltest::control<QComboBox>(dialog, "ComboBoxSize1")->currentText(), "H1");
+    EXPECT_EQ(vltest::control<QComboBox>(dialog, "ComboBoxSize1")->count(), 6);
+    EXPECT_EQ(vltest::control<QComboBox>(dialog, "ComboBoxAlignment1")->currentText(), "CENTER");
+    EXPECT_EQ(vltest::control<QComboBox>(dialog, "ComboBoxAlignment1")->count(), 3);
+    EXPECT_EQ(vltest::control<QLineEdit>(dialog, "EditText2")->text(), "Second Heading");
+    EXPECT_EQ(colorBoxColor(vltest::control<QComboBox>(dialog, "ColorBoxColor2")), clBlue);
+    EXPECT_EQ(vltest::control<QComboBox>(dialog, "ComboBoxSize2")->currentText(), "H3");
+    EXPECT_TRUE(vltest::control<QCheckBox>(dialog, "CheckBoxInclude1")->isChecked());
+    EXPECT_TRUE(vltest::control<QCheckBox>(dialog, "CheckBoxInclude2")->isChecked());
+    EXPECT_TRUE(vltest::control<QPushButton>(dialog, "RzBitBtnCreate")->isDefault());
+    EXPECT_EQ(vltest::control<QPushButton>(dialog, "RzBitBtnStartVelresp")->toolTip(),
               "Start the Velora Response Server parameterized with the current Interface");
     EXPECT_EQ(interfacePageLines(dialog.interfaceOptions(), {}), interfacePageLines(TInterfaceOptions(), {}));
 }
 
 TEST_F(RespInterfaceTest, EveryControlReachesThePage)
 {
-    TformRespInterface dialog(frame.frameWindow());
-    dialog.EditPageTitle->setText("T");
-    dialog.RzFontComboBoxFontName->setCurrentText(dialog.RzFontComboBoxFontName->itemText(0));
-    setColorBoxColor(dialog.ColorBoxFont, clTeal);
-    setColorBoxColor(dialog.ColorBoxBackground, clSilver);
-    dialog.EditURL->setText(" http://survey.example/in ");
-    dialog.RzNumericEditPort->setValue(8080);
-    dialog.EditText1->setText("One");
-    setColorBoxColor(dialog.ColorBoxColor1, clMaroon);
-    dialog.ComboBoxSize1->setCurrentText("H2");
-    dialog.ComboBoxAlignment1->setCurrentText("LEFT");
-    dialog.CheckBoxInclude2->setChecked(false);
-    dialog.CheckBoxUseFontName->click();
+    TformRespInterface dialog(context(), frame.frameWindow());
+    vltest::control<QLineEdit>(dialog, "EditPageTitle")->setText("T");
+    vltest::control<QComboBox>(dialog, "RzFontComboBoxFontName")
+        ->setCurrentText(vltest::control<QComboBox>(dialog, "RzFontComboBoxFontName")->itemText(0));
+    setColorBoxColor(vltest::control<QComboBox>(dialog, "ColorBoxFont"), clTeal);
+    setColorBoxColor(vltest::control<QComboBox>(dialog, "ColorBoxBackground"), clSilver);
+    vltest::control<QLineEdit>(dialog, "EditURL")->setText(" http://survey.example/in ");
+    vltest::control<QSpinBox>(dialog, "RzNumericEditPort")->setValue(8080);
+    vltest::control<QLineEdit>(dialog, "EditText1")->setText("One");
+    setColorBoxColor(vltest::control<QComboBox>(dialog, "ColorBoxColor1"), clMaroon);
+    vltest::control<QComboBox>(dialog, "ComboBoxSize1")->setCurrentText("H2");
+    vltest::control<QComboBox>(dialog, "ComboBoxAlignment1")->setCurrentText("LEFT");
+    vltest::control<QCheckBox>(dialog, "CheckBoxInclude2")->setChecked(false);
+    vltest::control<QCheckBox>(dialog, "CheckBoxUseFontName")->click();
 
     const TInterfaceOptions options = dialog.interfaceOptions();
     EXPECT_EQ(options.title, "T");
-    EXPECT_EQ(options.fontName, dialog.RzFontComboBoxFontName->itemText(0));
+    EXPECT_EQ(options.fontName, vltest::control<QComboBox>(dialog, "RzFontComboBoxFontName")->itemText(0));
     EXPECT_FALSE(options.useFontName);
     EXPECT_EQ(options.fontColor, clTeal);
     EXPECT_EQ(options.background, clSilver);
@@ -117,13 +119,13 @@ TEST_F(RespInterfaceTest, EveryControlReachesThePage)
 
 TEST_F(RespInterfaceTest, UseBoxEnablesTheFontName)
 {
-    TformRespInterface dialog(frame.frameWindow());
-    dialog.CheckBoxUseFontName->click();
-    EXPECT_FALSE(dialog.LabelFontName->isEnabled());
-    EXPECT_FALSE(dialog.RzFontComboBoxFontName->isEnabled());
-    dialog.CheckBoxUseFontName->click();
-    EXPECT_TRUE(dialog.LabelFontName->isEnabled());
-    EXPECT_TRUE(dialog.RzFontComboBoxFontName->isEnabled());
+    TformRespInterface dialog(context(), frame.frameWindow());
+    vltest::control<QCheckBox>(dialog, "CheckBoxUseFontName")->click();
+    EXPECT_FALSE(vltest::control<QLabel>(dialog, "LabelFontName")->isEnabled());
+    EXPECT_FALSE(vltest::control<QComboBox>(dialog, "RzFontComboBoxFontName")->isEnabled());
+    vltest::control<QCheckBox>(dialog, "CheckBoxUseFontName")->click();
+    EXPECT_TRUE(vltest::control<QLabel>(dialog, "LabelFontName")->isEnabled());
+    EXPECT_TRUE(vltest::control<QComboBox>(dialog, "RzFontComboBoxFontName")->isEnabled());
 }
 
 TEST_F(RespInterfaceTest, CreateSavesThePageAndYesClosesTheDialog)
@@ -131,8 +133,8 @@ TEST_F(RespInterfaceTest, CreateSavesThePageAndYesClosesTheDialog)
     const QString path = tmp.filePath("velresp/survey.html");
     boxes.answerFiles(QStringList{path});
     boxes.answerMessage(vl::Yes);
-    TformRespInterface dialog(frame.frameWindow());
-    dialog.RzBitBtnCreate->click();
+    TformRespInterface dialog(context(), frame.frameWindow());
+    vltest::control<QPushButton>(dialog, "RzBitBtnCreate")->click();
 
     ASSERT_EQ(boxes.shown().size(), 2u);
     const auto& save = boxes.shown()[0];
@@ -167,8 +169,8 @@ TEST_F(RespInterfaceTest, CreateProposesTheQuestionnairesSlugAndCancelWritesNoth
     ProposingDialogs proposing;
     const vl::ScopedDialogs seam(proposing);
     proposing.answerFiles(std::nullopt);
-    TformRespInterface dialog(frame.frameWindow());
-    dialog.RzBitBtnCreate->click();
+    TformRespInterface dialog(context(), frame.frameWindow());
+    vltest::control<QPushButton>(dialog, "RzBitBtnCreate")->click();
     EXPECT_EQ(proposing.proposed, "my-survey.html");
     EXPECT_TRUE(proposing.messages().empty());
     EXPECT_TRUE(QDir(globalSettings.folderVelresp).isEmpty());
@@ -179,10 +181,10 @@ TEST_F(RespInterfaceTest, NoAfterCreateKeepsTheDialogAndAFailedWriteIsReported)
     boxes.answerFiles(QStringList{tmp.filePath("velresp/a.html")});
     boxes.answerMessage(vl::No);
     boxes.answerFiles(QStringList{tmp.filePath("no-such-folder/b.html")});
-    TformRespInterface dialog(frame.frameWindow());
-    dialog.RzBitBtnCreate->click();
+    TformRespInterface dialog(context(), frame.frameWindow());
+    vltest::control<QPushButton>(dialog, "RzBitBtnCreate")->click();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
-    dialog.RzBitBtnCreate->click();
+    vltest::control<QPushButton>(dialog, "RzBitBtnCreate")->click();
     EXPECT_EQ(messageTexts().last(), "The Interface HTML file could not be saved!");
     EXPECT_FALSE(QFile::exists(tmp.filePath("no-such-folder/b.html")));
 }
@@ -195,11 +197,11 @@ TEST_F(RespInterfaceTest, TwoViewsAndOneEditLeaveThreeTemporaryFilesThatCloseDel
         EXPECT_TRUE(memo->toPlainText().startsWith("<HTML>\n\t<HEAD>\n"));
         EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
     });
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     dialog.show();
-    dialog.RzBitBtnView->click();
-    dialog.RzBitBtnView->click();
-    dialog.RzBitBtnEdit->click();
+    vltest::control<QPushButton>(dialog, "RzBitBtnView")->click();
+    vltest::control<QPushButton>(dialog, "RzBitBtnView")->click();
+    vltest::control<QPushButton>(dialog, "RzBitBtnEdit")->click();
     EXPECT_EQ(modalNames, QStringList{"formHTMLEdit"});
 
     const QStringList files = dialog.temporaryFiles;
@@ -209,7 +211,7 @@ TEST_F(RespInterfaceTest, TwoViewsAndOneEditLeaveThreeTemporaryFilesThatCloseDel
         EXPECT_TRUE(isPrivateTemporaryPage(file)) << file.toStdString();
         EXPECT_EQ(vltest::readFile(file), expectedPage(dialog));
     }
-    dialog.RzBitBtnClose->click();
+    vltest::control<QPushButton>(dialog, "RzBitBtnClose")->click();
     for (const QString& file : files)
         EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
     EXPECT_TRUE(dialog.temporaryFiles.isEmpty());
@@ -218,9 +220,9 @@ TEST_F(RespInterfaceTest, TwoViewsAndOneEditLeaveThreeTemporaryFilesThatCloseDel
 TEST_F(RespInterfaceTest, GenerationThatFailsOpensNoEditorAndNoBrowser)
 {
     data.cdsTableQuestionnaire->close();
-    TformRespInterface dialog(frame.frameWindow());
-    dialog.RzBitBtnEdit->click();
-    dialog.RzBitBtnView->click();
+    TformRespInterface dialog(context(), frame.frameWindow());
+    vltest::control<QPushButton>(dialog, "RzBitBtnEdit")->click();
+    vltest::control<QPushButton>(dialog, "RzBitBtnView")->click();
     EXPECT_TRUE(modalNames.isEmpty());
     EXPECT_TRUE(boxes.openedUrls().isEmpty());
     EXPECT_EQ(messageTexts(),
@@ -234,7 +236,7 @@ TEST_F(RespInterfaceTest, GenerationKeepsTheQuestionTablesCursor)
 {
     vl::ClientDataSet& table = *data.cdsTableQuestionnaire;
     table.last();
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     ASSERT_TRUE(dialog.createInterfaceFile(tmp.filePath("page.html")));
     EXPECT_EQ(table.recNo(), 2);
     EXPECT_FALSE(table.controlsDisabled());
@@ -242,13 +244,13 @@ TEST_F(RespInterfaceTest, GenerationKeepsTheQuestionTablesCursor)
 
 TEST_F(RespInterfaceTest, ServerIsRefusedWithoutTheProgram)
 {
-    TformRespInterface dialog(frame.frameWindow());
-    dialog.RzBitBtnStartVelresp->click();
+    TformRespInterface dialog(context(), frame.frameWindow());
+    vltest::control<QPushButton>(dialog, "RzBitBtnStartVelresp")->click();
     EXPECT_EQ(messageTexts(), QStringList{"The Velora Response Server cannot be found!"});
     EXPECT_TRUE(boxes.startedPrograms().empty());
 
     ASSERT_TRUE(QDir().mkpath(VelrespProgramPath(globalSettings.folderVelresp)));
-    dialog.RzBitBtnStartVelresp->click();
+    vltest::control<QPushButton>(dialog, "RzBitBtnStartVelresp")->click();
     EXPECT_EQ(messageTexts().size(), 2);
     EXPECT_TRUE(boxes.startedPrograms().empty());
 }
@@ -259,10 +261,10 @@ TEST_F(RespInterfaceTest, ServerStartsVelrespWithThePrivatePageAsItsOnlyArgument
     // A temporary folder whose path holds blanks must still reach Velresp as one argument.
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", tmp.filePath("run time with blanks").toUtf8());
-    TformRespInterface dialog(frame.frameWindow());
-    dialog.RzNumericEditPort->setValue(8123);
-    dialog.RzBitBtnStartVelresp->click();
-    dialog.RzBitBtnStartVelresp->click();
+    TformRespInterface dialog(context(), frame.frameWindow());
+    vltest::control<QSpinBox>(dialog, "RzNumericEditPort")->setValue(8123);
+    vltest::control<QPushButton>(dialog, "RzBitBtnStartVelresp")->click();
+    vltest::control<QPushButton>(dialog, "RzBitBtnStartVelresp")->click();
     const QString folder = vl::tempFolder();
     qputenv("XDG_RUNTIME_DIR", runtime);
 
@@ -283,7 +285,7 @@ TEST_F(RespInterfaceTest, ServerStartsVelrespWithThePrivatePageAsItsOnlyArgument
     EXPECT_NE(boxes.startedPrograms()[1].arguments.first(), page);
     EXPECT_TRUE(dialog.temporaryFiles.isEmpty());
 
-    dialog.RzBitBtnClose->click();
+    vltest::control<QPushButton>(dialog, "RzBitBtnClose")->click();
     EXPECT_TRUE(QFile::exists(page)) << "the started Velresp owns its page";
 }
 
@@ -291,8 +293,8 @@ TEST_F(RespInterfaceTest, ServerPageIsRemovedWhenVelrespCannotStart)
 {
     installVelresp();
     boxes.setStartProgramResult(false);
-    TformRespInterface dialog(frame.frameWindow());
-    dialog.RzBitBtnStartVelresp->click();
+    TformRespInterface dialog(context(), frame.frameWindow());
+    vltest::control<QPushButton>(dialog, "RzBitBtnStartVelresp")->click();
     ASSERT_EQ(boxes.startedPrograms().size(), 1u);
     EXPECT_FALSE(QFile::exists(boxes.startedPrograms()[0].arguments.first()));
     EXPECT_TRUE(boxes.messages().empty());
@@ -303,17 +305,18 @@ TEST_F(RespInterfaceTest, EditorViewsAndSavesTheEditedText)
     const QString saved = tmp.filePath("velresp/edited.html");
     boxes.answerFiles(QStringList{saved});
     boxes.answerMessage(vl::Yes);
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     modalSteps.push_back([&](QDialog& shown) {
         auto& editor = static_cast<TformHTMLEdit&>(shown);
         EXPECT_EQ(editor.windowTitle(), "Edit the HTML Response Interface");
-        EXPECT_TRUE(editor.RzBitBtnView->isDefault());
-        editor.MemoHTMLEdit->setPlainText("<HTML>\n\t<BODY>edited ü</BODY>\n</HTML>\n");
-        editor.RzBitBtnView->click();
-        editor.RzBitBtnSave->click();
+        EXPECT_TRUE(vltest::control<QPushButton>(editor, "RzBitBtnView")->isDefault());
+        vltest::control<QPlainTextEdit>(editor, "MemoHTMLEdit")
+            ->setPlainText("<HTML>\n\t<BODY>edited ü</BODY>\n</HTML>\n");
+        vltest::control<QPushButton>(editor, "RzBitBtnView")->click();
+        vltest::control<QPushButton>(editor, "RzBitBtnSave")->click();
         EXPECT_EQ(editor.result(), QDialog::Accepted);
     });
-    dialog.RzBitBtnEdit->click();
+    vltest::control<QPushButton>(dialog, "RzBitBtnEdit")->click();
 
     const QByteArray edited = QStringLiteral("<HTML>\r\n\t<BODY>edited ü</BODY>\r\n</HTML>\r\n").toUtf8();
     EXPECT_EQ(vltest::readFile(saved), edited);
@@ -326,18 +329,18 @@ TEST_F(RespInterfaceTest, EditorViewsAndSavesTheEditedText)
 TEST_F(RespInterfaceTest, EditorReportsFailedSaves)
 {
     boxes.answerFiles(QStringList{tmp.filePath("no-such-folder/x.html")});
-    TformRespInterface dialog(frame.frameWindow());
+    TformRespInterface dialog(context(), frame.frameWindow());
     modalSteps.push_back([&](QDialog& shown) {
         auto& editor = static_cast<TformHTMLEdit&>(shown);
-        editor.RzBitBtnSave->click();
+        vltest::control<QPushButton>(editor, "RzBitBtnSave")->click();
         const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
         // A runtime folder below a plain file cannot be made, so no temporary file can be.
         ASSERT_TRUE(vltest::writeFile(tmp.filePath("plain"), "x"));
         qputenv("XDG_RUNTIME_DIR", tmp.filePath("plain/run").toUtf8());
-        editor.RzBitBtnView->click();
+        vltest::control<QPushButton>(editor, "RzBitBtnView")->click();
         qputenv("XDG_RUNTIME_DIR", runtime);
     });
-    dialog.RzBitBtnEdit->click();
+    vltest::control<QPushButton>(dialog, "RzBitBtnEdit")->click();
     EXPECT_EQ(messageTexts(),
               (QStringList{"The file cannot be saved!", "The temporary file cannot be saved!"}));
     EXPECT_TRUE(boxes.openedUrls().isEmpty());

@@ -16,6 +16,7 @@
 #include "responses/forms/VL_webresponses.h"
 #include "tests/frame/support/testcontext.h"
 #include "tests/responses/forms/webresponses_fixture.h"
+#include "tests/support/formcontrol.h"
 
 namespace {
 
@@ -66,13 +67,13 @@ protected:
     void withReadDialog(const std::function<void(TformRespRead&)>& step)
     {
         modalSteps.push_back([step](QDialog& dialog) { step(static_cast<TformRespRead&>(dialog)); });
-        actionVLreadAnswersExecute(frame.frameWindow());
+        actionVLreadAnswersExecute(context(), frame.frameWindow());
     }
 
     void selectFolder(TformRespRead& dialog, const QString& folder)
     {
         boxes.answerFolder(folder);
-        dialog.speedbuttonSelectFolder->click();
+        vltest::control<QToolButton>(dialog, "speedbuttonSelectFolder")->click();
     }
 
     // The lines of file i of a long read: questions Q1 onwards, each answered "<i>/<question>".
@@ -117,7 +118,7 @@ TEST_F(RespReadTest, WithoutASessionNothingOpens)
     data.registerSessionsBeforeDelete([](vl::ClientDataSet&) {});
     data.cdsTableQuestionnaireSessions->first();
     data.cdsTableQuestionnaireSessions->deleteRecord();
-    actionVLreadAnswersExecute(frame.frameWindow());
+    actionVLreadAnswersExecute(context(), frame.frameWindow());
     EXPECT_EQ(messageTexts(), QStringList{"There should be at least one Session!"});
     EXPECT_TRUE(modalNames.isEmpty());
 }
@@ -131,11 +132,14 @@ TEST_F(RespReadTest, ActionOpensTheSessionTableAndResetsEverythingAfterwards)
         EXPECT_EQ(data.cdsTableQuestionnaireRESP->indexName(), "Question_asc");
         EXPECT_EQ(dialog.reader.groupingLevel, -1);
         EXPECT_EQ(dialog.selectionKind, 0);
-        EXPECT_EQ(dialog.groupboxResponseFile->toolTip(), "NO Selection");
-        for (QCheckBox* box : {dialog.checkboxIncreaseGroupingLevel, dialog.checkboxCloseWhenReady,
-                               dialog.checkboxPrefix, dialog.checkboxIncludeBlanks, dialog.checkboxVerbose})
+        EXPECT_EQ(vltest::control<QGroupBox>(dialog, "groupboxResponseFile")->toolTip(), "NO Selection");
+        for (QCheckBox* box : {vltest::control<QCheckBox>(dialog, "checkboxIncreaseGroupingLevel"),
+                               vltest::control<QCheckBox>(dialog, "checkboxCloseWhenReady"),
+                               vltest::control<QCheckBox>(dialog, "checkboxPrefix"),
+                               vltest::control<QCheckBox>(dialog, "checkboxIncludeBlanks"),
+                               vltest::control<QCheckBox>(dialog, "checkboxVerbose")})
             EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
-        EXPECT_TRUE(dialog.editResponseFile->isReadOnly());
+        EXPECT_TRUE(vltest::control<QLineEdit>(dialog, "editResponseFile")->isReadOnly());
     });
     EXPECT_EQ(modalNames, QStringList{"formRespRead"});
     EXPECT_TRUE(QFileInfo(currentQuestionnaire.GetData().layout().sessionFolder("S1")).isDir());
@@ -154,7 +158,7 @@ TEST_F(RespReadTest, SessionWithoutAFolderOfItsOwnCannotBeEntered)
     data.cdsTableQuestionnaireSessions->edit();
     data.cdsTableQuestionnaireSessionsSessionIndicator->setAsString("..");
     data.cdsTableQuestionnaireSessions->post();
-    actionVLreadAnswersExecute(frame.frameWindow());
+    actionVLreadAnswersExecute(context(), frame.frameWindow());
     EXPECT_EQ(messageTexts(), QStringList{"The particular Session file cannot be entered!"});
     EXPECT_TRUE(modalNames.isEmpty());
     EXPECT_FALSE(data.cdsTableQuestionnaireSession->isActive());
@@ -167,21 +171,23 @@ TEST_F(RespReadTest, SelectionOfFileFolderAndNone)
         boxes.answerFiles(QStringList{file});
         dialog.speedbuttonSelectFileClick();
         EXPECT_EQ(dialog.selectionKind, 1);
-        EXPECT_EQ(dialog.editResponseFile->text(), file);
-        EXPECT_EQ(dialog.groupboxResponseFile->toolTip(), "FILE " + file + " has been selected");
+        EXPECT_EQ(vltest::control<QLineEdit>(dialog, "editResponseFile")->text(), file);
+        EXPECT_EQ(vltest::control<QGroupBox>(dialog, "groupboxResponseFile")->toolTip(),
+                  "FILE " + file + " has been selected");
 
         selectFolder(dialog, inbox);
         EXPECT_EQ(dialog.selectionKind, 2);
-        EXPECT_EQ(dialog.groupboxResponseFile->toolTip(), "FOLDER " + inbox + " has been selected");
+        EXPECT_EQ(vltest::control<QGroupBox>(dialog, "groupboxResponseFile")->toolTip(),
+                  "FOLDER " + inbox + " has been selected");
 
         boxes.answerFolder(std::nullopt);
-        dialog.speedbuttonSelectFolder->click();
+        vltest::control<QToolButton>(dialog, "speedbuttonSelectFolder")->click();
         EXPECT_EQ(dialog.selectionKind, 2);
 
-        dialog.speedbuttonSelectNone->click();
+        vltest::control<QToolButton>(dialog, "speedbuttonSelectNone")->click();
         EXPECT_EQ(dialog.selectionKind, 0);
-        EXPECT_TRUE(dialog.editResponseFile->text().isEmpty());
-        EXPECT_EQ(dialog.groupboxResponseFile->toolTip(), "NO Selection");
+        EXPECT_TRUE(vltest::control<QLineEdit>(dialog, "editResponseFile")->text().isEmpty());
+        EXPECT_EQ(vltest::control<QGroupBox>(dialog, "groupboxResponseFile")->toolTip(), "NO Selection");
     });
     const auto& shown = boxes.shown();
     ASSERT_GE(shown.size(), 3u);
@@ -194,7 +200,8 @@ TEST_F(RespReadTest, SelectionOfFileFolderAndNone)
 
 TEST_F(RespReadTest, ReadWithoutSelectionAsksForOne)
 {
-    withReadDialog([&](TformRespRead& dialog) { dialog.RzBitBtnRead->click(); });
+    withReadDialog(
+        [&](TformRespRead& dialog) { vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click(); });
     EXPECT_EQ(messageTexts(),
               QStringList{"You will need to select a file or a folder in order to start reading!"});
 }
@@ -205,8 +212,8 @@ TEST_F(RespReadTest, OneFileIntoAnEmptySessionWithEveryOptionOn)
     boxes.answerFiles(QStringList{file});
     boxes.answerMessage(vl::Yes);
     withReadDialog([&](TformRespRead& dialog) {
-        dialog.speedbuttonSelectFile->click();
-        dialog.RzBitBtnRead->click();
+        vltest::control<QToolButton>(dialog, "speedbuttonSelectFile")->click();
+        vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_TRUE(dialog.statusText().isEmpty());
     });
@@ -228,8 +235,8 @@ TEST_F(RespReadTest, NoToTheQuestionReadsNothing)
     boxes.answerFiles(QStringList{file});
     boxes.answerMessage(vl::No);
     withReadDialog([&](TformRespRead& dialog) {
-        dialog.speedbuttonSelectFile->click();
-        dialog.RzBitBtnRead->click();
+        vltest::control<QToolButton>(dialog, "speedbuttonSelectFile")->click();
+        vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
         EXPECT_NE(dialog.result(), QDialog::Accepted);
     });
     EXPECT_TRUE(QFile::exists(file));
@@ -245,10 +252,10 @@ TEST_F(RespReadTest, FolderGivesEachFileItsGroupingNumberAfterTheSessionsHighest
     boxes.answerMessage(vl::Yes);
     withReadDialog([&](TformRespRead& dialog) {
         EXPECT_EQ(dialog.reader.groupingLevel, 4);
-        dialog.checkboxVerbose->setChecked(false);
-        dialog.checkboxPrefix->setChecked(false);
+        vltest::control<QCheckBox>(dialog, "checkboxVerbose")->setChecked(false);
+        vltest::control<QCheckBox>(dialog, "checkboxPrefix")->setChecked(false);
         selectFolder(dialog, inbox);
-        dialog.RzBitBtnRead->click();
+        vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
     });
     EXPECT_EQ(storedAnswers(), (std::vector<TResponseRecord>{{4, "Q1", "old"},
                                                              {2, "Q1", "older"},
@@ -273,7 +280,7 @@ TEST_F(RespReadTest, TheStatusLineShowsTheFinalCountWhenReadingEnds)
     withReadDialog([&](TformRespRead& dialog) {
         boxes.onMessage = [&](const vl::MessageRequest&) { behindTheBoxes << dialog.statusText(); };
         selectFolder(dialog, inbox);
-        dialog.RzBitBtnRead->click();
+        vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
         boxes.onMessage = nullptr;
         EXPECT_TRUE(dialog.statusText().isEmpty());
     });
@@ -290,10 +297,10 @@ TEST_F(RespReadTest, WithoutTheIncreaseOptionEveryFileKeepsTheHighestNumber)
     response("2.vlr", "b", "B");
     boxes.answerMessage(vl::Yes);
     withReadDialog([&](TformRespRead& dialog) {
-        dialog.checkboxIncreaseGroupingLevel->setChecked(false);
-        dialog.checkboxIncludeBlanks->setChecked(false);
+        vltest::control<QCheckBox>(dialog, "checkboxIncreaseGroupingLevel")->setChecked(false);
+        vltest::control<QCheckBox>(dialog, "checkboxIncludeBlanks")->setChecked(false);
         selectFolder(dialog, inbox);
-        dialog.RzBitBtnRead->click();
+        vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
     });
     const std::vector<TResponseRecord> stored = storedAnswers();
     ASSERT_EQ(stored.size(), 5u);
@@ -311,20 +318,20 @@ TEST_F(RespReadTest, ABadFileRefusesTheWholeFolderAndKeepsTheDialogAsItWas)
     boxes.answerMessage(vl::Yes);
     withReadDialog([&](TformRespRead& dialog) {
         selectFolder(dialog, inbox);
-        dialog.RzBitBtnRead->click();
+        vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.selectionKind, 2);
-        EXPECT_EQ(dialog.editResponseFile->text(), inbox);
-        EXPECT_TRUE(dialog.RzBitBtnRead->isEnabled());
-        EXPECT_TRUE(dialog.checkboxVerbose->isEnabled());
-        EXPECT_TRUE(dialog.groupboxResponseFile->isEnabled());
+        EXPECT_EQ(vltest::control<QLineEdit>(dialog, "editResponseFile")->text(), inbox);
+        EXPECT_TRUE(vltest::control<QPushButton>(dialog, "RzBitBtnRead")->isEnabled());
+        EXPECT_TRUE(vltest::control<QCheckBox>(dialog, "checkboxVerbose")->isEnabled());
+        EXPECT_TRUE(vltest::control<QGroupBox>(dialog, "groupboxResponseFile")->isEnabled());
         EXPECT_EQ(dialog.reader.groupingLevel, -1);
         EXPECT_EQ(data.cdsTableQuestionnaireSession->recordCount(), 0);
 
         // Once the bad file is put right, the same folder reads from the session's first number.
         ASSERT_TRUE(vltest::writeFile(bad, responseBytes({"ID00001=Q1", "VL00001=b", "SUBMIT=x"})));
-        dialog.checkboxVerbose->setChecked(false);
-        dialog.RzBitBtnRead->click();
+        vltest::control<QCheckBox>(dialog, "checkboxVerbose")->setChecked(false);
+        vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     });
     EXPECT_EQ(messageTexts().at(1), bad + " is not a valid Velora Interface File!");
@@ -351,13 +358,13 @@ TEST_F(RespReadTest, AFailedAppendRemovesThisReadsRecordsAndRestoresTheGroupingL
             original(t);
         };
         selectFolder(dialog, inbox);
-        dialog.RzBitBtnRead->click();
+        vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
         table.beforePost = original;
         EXPECT_EQ(table.recordCount(), 1);
         EXPECT_EQ(dialog.reader.groupingLevel, 2);
         EXPECT_NE(dialog.result(), QDialog::Accepted);
 
-        dialog.RzBitBtnRead->click();
+        vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
     });
     EXPECT_EQ(messageTexts().at(1), "An error occured during the reading process!");
     EXPECT_TRUE(QFile::exists(first + ".DONE"));
@@ -377,7 +384,7 @@ TEST_F(RespReadTest, AnswersThatCannotBeWrittenToTheSessionFileAreTakenBackAndNo
         const QString stored = table.fileName();
         table.setFileName(tmp.filePath("no-such-folder/session.cds"));
         selectFolder(dialog, inbox);
-        dialog.RzBitBtnRead->click();
+        vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
         table.setFileName(stored);
         EXPECT_EQ(table.recordCount(), 1);
         EXPECT_EQ(dialog.reader.groupingLevel, 1);
@@ -394,9 +401,9 @@ TEST_F(RespReadTest, AFailedFileMarkIsNamedAndTheAnswersStay)
     ASSERT_TRUE(vltest::writeFile(file + ".DONE", "an earlier file"));
     boxes.answerMessage(vl::Yes);
     withReadDialog([&](TformRespRead& dialog) {
-        dialog.checkboxVerbose->setChecked(false);
+        vltest::control<QCheckBox>(dialog, "checkboxVerbose")->setChecked(false);
         selectFolder(dialog, inbox);
-        dialog.RzBitBtnRead->click();
+        vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
     });
     ASSERT_EQ(messageTexts().size(), 2);
     EXPECT_TRUE(messageTexts().at(1).contains(file));
@@ -411,13 +418,13 @@ TEST_F(RespReadTest, ReadingTheSameFolderAgainReadsNothing)
     boxes.answerMessage(vl::Yes);
     boxes.answerMessage(vl::Yes);
     withReadDialog([&](TformRespRead& dialog) {
-        dialog.checkboxCloseWhenReady->setChecked(false);
+        vltest::control<QCheckBox>(dialog, "checkboxCloseWhenReady")->setChecked(false);
         selectFolder(dialog, inbox);
-        dialog.RzBitBtnRead->click();
+        vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.selectionKind, 0) << "the selection is cleared when the dialog stays";
         selectFolder(dialog, inbox);
-        dialog.RzBitBtnRead->click();
+        vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
     });
     EXPECT_EQ(messageTexts(), (QStringList{"Read Responses into Session 'S1'?", "2 records processed",
                                            "Read Responses into Session 'S1'?", "0 records processed"}));
@@ -431,12 +438,12 @@ TEST_F(RespReadTest, FolderWithFilesWithoutASubmitLineWasRefused)
     const QString empty = inbox + "/1.vlr";
     const QString unfinished = inbox + "/2.vlr";
     ASSERT_TRUE(vltest::writeFile(empty, responseBytes({})));
-    ASSERT_TRUE(vltest::writeFile(unfinished, responseBytes({"VL00009=stray", "ID00001=Q1", "VL00001=Yes",
-                                                             "ID00002=Q2"})));
+    ASSERT_TRUE(vltest::writeFile(
+        unfinished, responseBytes({"VL00009=stray", "ID00001=Q1", "VL00001=Yes", "ID00002=Q2"})));
     boxes.answerMessage(vl::Yes);
     withReadDialog([&](TformRespRead& dialog) {
         selectFolder(dialog, inbox);
-        dialog.RzBitBtnRead->click();
+        vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     });
     EXPECT_EQ(messageTexts(), (QStringList{"Read Responses into Session 'S1'?", "2 records processed"}));
@@ -460,7 +467,7 @@ TEST_F(RespReadTest, ReadingThousandsOfFilesHeldTheWindowWithoutRepaintOrRunning
     PaintCounter statusPaints;
     withReadDialog([&](TformRespRead& dialog) {
         selectFolder(dialog, inbox);
-        dialog.StatusBarResponse->installEventFilter(&statusPaints);
+        vltest::control<QStatusBar>(dialog, "StatusBarResponse")->installEventFilter(&statusPaints);
         QTimer observer;
         observer.setInterval(0);
         QObject::connect(&observer, &QTimer::timeout, &dialog, [&] {
@@ -475,15 +482,15 @@ TEST_F(RespReadTest, ReadingThousandsOfFilesHeldTheWindowWithoutRepaintOrRunning
             if (turns == 1) {
                 // Neither the button nor its handler starts a second read under the first.
                 const int before = int(boxes.messages().size());
-                dialog.RzBitBtnRead->click();
+                vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
                 dialog.RzBitBtnReadClick();
                 messagesWhileReading = int(boxes.messages().size()) - before;
             }
         });
         observer.start();
-        dialog.RzBitBtnRead->click();
+        vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
         observer.stop();
-        dialog.StatusBarResponse->removeEventFilter(&statusPaints);
+        vltest::control<QStatusBar>(dialog, "StatusBarResponse")->removeEventFilter(&statusPaints);
         EXPECT_FALSE(dialog.isReading());
     });
     EXPECT_GE(turns, 10) << "the event loop ran while the files were read";
@@ -544,14 +551,14 @@ TEST_F(RespReadTest, EscapeOrClosingStopsTheReadBetweenTwoFiles)
                 EXPECT_TRUE(dialog.isVisible()) << "the read ends before the dialog closes";
             });
             user.start();
-            dialog.RzBitBtnRead->click();
+            vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
             user.stop();
             EXPECT_TRUE(stopped);
             stillOpen = dialog.isVisible();
             selectionAfter = dialog.selectionKind;
             levelAfter = dialog.reader.groupingLevel;
             EXPECT_NE(dialog.result(), QDialog::Accepted);
-            EXPECT_TRUE(dialog.RzBitBtnRead->isEnabled());
+            EXPECT_TRUE(vltest::control<QPushButton>(dialog, "RzBitBtnRead")->isEnabled());
         });
         EXPECT_EQ(stillOpen, !c.close);
         if (!c.close) {
@@ -586,12 +593,17 @@ TEST_F(RespReadTest, EnableControlsCoversTheGroupTheBoxesAndBothButtons)
     withReadDialog([&](TformRespRead& dialog) {
         dialog.enableControls(false);
         for (QWidget* control : std::initializer_list<QWidget*>{
-                 dialog.groupboxResponseFile, dialog.checkboxIncreaseGroupingLevel,
-                 dialog.checkboxCloseWhenReady, dialog.checkboxPrefix, dialog.checkboxIncludeBlanks,
-                 dialog.checkboxVerbose, dialog.RzBitBtnRead, dialog.RzBitBtnClose})
+                 vltest::control<QGroupBox>(dialog, "groupboxResponseFile"),
+                 vltest::control<QCheckBox>(dialog, "checkboxIncreaseGroupingLevel"),
+                 vltest::control<QCheckBox>(dialog, "checkboxCloseWhenReady"),
+                 vltest::control<QCheckBox>(dialog, "checkboxPrefix"),
+                 vltest::control<QCheckBox>(dialog, "checkboxIncludeBlanks"),
+                 vltest::control<QCheckBox>(dialog, "checkboxVerbose"),
+                 vltest::control<QPushButton>(dialog, "RzBitBtnRead"),
+                 vltest::control<QPushButton>(dialog, "RzBitBtnClose")})
             EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
         dialog.enableControls(true);
-        EXPECT_TRUE(dialog.RzBitBtnClose->isEnabled());
+        EXPECT_TRUE(vltest::control<QPushButton>(dialog, "RzBitBtnClose")->isEnabled());
     });
 }
 

@@ -1,5 +1,6 @@
 // Sessions: the identifier prompt, the defaults, the session dialog's checks and controls, edit
 // and delete with the question about the session's data.
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@
 #include "responses/forms/VL_session.h"
 #include "responses_fixture.h"
 #include "tests/support/killedchild.h"
+#include "tests/support/formcontrol.h"
 
 namespace {
 
@@ -22,11 +24,13 @@ protected:
     static void completeAndAccept(QDialog& dialog)
     {
         TformMaintainSession& f = form(dialog);
-        for (QLineEdit* edit : {f.DBEditQuestionnee, f.DBEditLocation, f.DBEditTarget}) {
+        for (QLineEdit* edit : {vltest::control<QLineEdit>(f, "DBEditQuestionnee"),
+                                vltest::control<QLineEdit>(f, "DBEditLocation"),
+                                vltest::control<QLineEdit>(f, "DBEditTarget")}) {
             edit->setFocus();
             typeKeys(edit, "Someone");
         }
-        f.RzToolbarButtonAccept->click();
+        vltest::control<QToolButton>(f, "RzToolbarButtonAccept")->click();
     }
 
     QString today() const { return QDate::currentDate().toString("dd/MM/yyyy"); }
@@ -120,16 +124,16 @@ TEST_F(SessionDialog, NewSessionDefaultsAndTheDialogsControls)
     boxes.answerInput(QStringLiteral(" S 1 "));
     modalSteps.push_back([&](QDialog& dialog) {
         TformMaintainSession& f = form(dialog);
-        EXPECT_EQ(f.DBEditSessionID->text(), " S 1 ");
-        EXPECT_FALSE(f.DBEditSessionID->isEnabled());
-        EXPECT_EQ(f.DBEditQuestioner->text(), "Ann Smith");
-        EXPECT_TRUE(f.DBRadioGroupStatusItems[0]->isChecked());
-        EXPECT_EQ(f.DBEditDateStarted->text(), today());
-        EXPECT_EQ(f.DBEditDateStatus->text(), today());
+        EXPECT_EQ(vltest::control<QLineEdit>(f, "DBEditSessionID")->text(), " S 1 ");
+        EXPECT_FALSE(vltest::control<QLineEdit>(f, "DBEditSessionID")->isEnabled());
+        EXPECT_EQ(vltest::control<QLineEdit>(f, "DBEditQuestioner")->text(), "Ann Smith");
+        EXPECT_TRUE(vltest::control<QRadioButton>(f, "DBRadioGroupStatus0")->isChecked());
+        EXPECT_EQ(vltest::control<QLineEdit>(f, "DBEditDateStarted")->text(), today());
+        EXPECT_EQ(vltest::control<QLineEdit>(f, "DBEditDateStatus")->text(), today());
         EXPECT_TRUE(data.cdsTableQuestionnaireSessionsDateFinished->isNull());
-        EXPECT_EQ(f.focusWidget(), f.DBEditQuestioner);
-        EXPECT_EQ(f.RzLabelSessionID->text(), "Session &ID:");
-        EXPECT_EQ(f.RzLabelSessionID->toolTip(),
+        EXPECT_EQ(f.focusWidget(), vltest::control<QLineEdit>(f, "DBEditQuestioner"));
+        EXPECT_EQ(vltest::control<QLabel>(f, "RzLabelSessionID")->text(), "Session &ID:");
+        EXPECT_EQ(vltest::control<QLabel>(f, "RzLabelSessionID")->toolTip(),
                   "You cannot change the value of the Session ID, as this field represents a file name.");
         const struct
         {
@@ -138,19 +142,22 @@ TEST_F(SessionDialog, NewSessionDefaultsAndTheDialogsControls)
             const char* tip;
             const char* status;
         } buttons[] = {
-            {f.RzToolbarButtonAccept, "A&ccept", "Accept", "Accept the changes and exit the input form"},
-            {f.RzToolbarButtonDeny, "&Deny", "Deny", "Deny the changes and exit the input form"},
-            {f.RzToolbarButtonPrintQA, "&Print Q&&A", "Print Q&A",
+            {vltest::control<QToolButton>(f, "RzToolbarButtonAccept"), "A&ccept", "Accept",
+             "Accept the changes and exit the input form"},
+            {vltest::control<QToolButton>(f, "RzToolbarButtonDeny"), "&Deny", "Deny",
+             "Deny the changes and exit the input form"},
+            {vltest::control<QToolButton>(f, "RzToolbarButtonPrintQA"), "&Print Q&&A", "Print Q&A",
              "Print one or more Questionnaire Input Forms"},
-            {f.RzToolbarButtonPrintSession, "Sessi&on", "Print Session", "Print the current Session"},
+            {vltest::control<QToolButton>(f, "RzToolbarButtonPrintSession"), "Sessi&on", "Print Session",
+             "Print the current Session"},
         };
         for (const auto& b : buttons) {
             EXPECT_EQ(b.button->text(), b.caption);
             EXPECT_EQ(b.button->toolTip(), b.tip);
             EXPECT_EQ(b.button->statusTip(), b.status);
         }
-        EXPECT_EQ(f.raizeToolButtonExit->text(), "E&xit");
-        f.raizeToolButtonExit->click();
+        EXPECT_EQ(vltest::control<QToolButton>(f, "raizeToolButtonExit")->text(), "E&xit");
+        vltest::control<QToolButton>(f, "raizeToolButtonExit")->click();
     });
     frame.trigger("menuitemAddSession");
     // Exit cancels the insert like Deny.
@@ -164,16 +171,17 @@ TEST_F(SessionDialog, AcceptChecksTheRequiredFieldsInOrderFocusingEach)
     modalSteps.push_back([&](QDialog& dialog) {
         TformMaintainSession& f = form(dialog);
         dialog.activateWindow();
-        f.DBEditQuestioner->selectAll();
-        f.DBEditQuestioner->setFocus();
-        pressKey(f.DBEditQuestioner, Qt::Key_Delete);
+        vltest::control<QLineEdit>(f, "DBEditQuestioner")->selectAll();
+        vltest::control<QLineEdit>(f, "DBEditQuestioner")->setFocus();
+        pressKey(vltest::control<QLineEdit>(f, "DBEditQuestioner"), Qt::Key_Delete);
         EXPECT_TRUE(data.cdsTableQuestionnaireSessionsQuestioner->asString().isEmpty());
-        const std::pair<QLineEdit*, const char*> steps[] = {{f.DBEditQuestioner, "Questioner"},
-                                                            {f.DBEditQuestionnee, "Questionnee"},
-                                                            {f.DBEditLocation, "Location"},
-                                                            {f.DBEditTarget, "Target Audience"}};
+        const std::pair<QLineEdit*, const char*> steps[] = {
+            {vltest::control<QLineEdit>(f, "DBEditQuestioner"), "Questioner"},
+            {vltest::control<QLineEdit>(f, "DBEditQuestionnee"), "Questionnee"},
+            {vltest::control<QLineEdit>(f, "DBEditLocation"), "Location"},
+            {vltest::control<QLineEdit>(f, "DBEditTarget"), "Target Audience"}};
         for (const auto& [edit, name] : steps) {
-            f.RzToolbarButtonAccept->click();
+            vltest::control<QToolButton>(f, "RzToolbarButtonAccept")->click();
             EXPECT_EQ(messageTexts().last(),
                       QStringLiteral("Please supply a value for the \"%1\" field").arg(QLatin1String(name)));
             EXPECT_EQ(f.focusWidget(), edit);
@@ -182,7 +190,7 @@ TEST_F(SessionDialog, AcceptChecksTheRequiredFieldsInOrderFocusingEach)
             // A text of blanks passes the check.
             typeKeys(edit, " ");
         }
-        f.RzToolbarButtonAccept->click();
+        vltest::control<QToolButton>(f, "RzToolbarButtonAccept")->click();
         EXPECT_FALSE(dialog.isVisible());
     });
     frame.trigger("menuitemAddSession");
@@ -202,7 +210,7 @@ TEST_F(SessionDialog, ADuplicateIdentifierIsRefusedByThePostAndDenyDiscardsIt)
         EXPECT_TRUE(messageTexts().last().startsWith(
             "The current Session cannot be posted due to the following error:\n\""));
         EXPECT_EQ(sessions().state(), vl::ClientDataSet::State::Insert);
-        form(dialog).RzToolbarButtonDeny->click();
+        vltest::control<QToolButton>(form(dialog), "RzToolbarButtonDeny")->click();
         EXPECT_FALSE(dialog.isVisible());
     });
     frame.trigger("menuitemAddSession");
@@ -230,9 +238,9 @@ TEST_F(SessionDialog, EditingShowsTheIdentifierInTheCaptionAndDenyKeepsTheRecord
     modalSteps.push_back([&](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Edit Session \"S1\"");
         TformMaintainSession& f = form(dialog);
-        f.DBEditLocation->setFocus();
-        typeKeys(f.DBEditLocation, "Paris");
-        f.RzToolbarButtonDeny->click();
+        vltest::control<QLineEdit>(f, "DBEditLocation")->setFocus();
+        typeKeys(vltest::control<QLineEdit>(f, "DBEditLocation"), "Paris");
+        vltest::control<QToolButton>(f, "RzToolbarButtonDeny")->click();
     });
     for (const char* entry : {"menuitemEditSession", "DBGridSessions"})
         ASSERT_TRUE(frame.trigger(entry));
@@ -247,9 +255,9 @@ TEST_F(SessionDialog, PrintQAOpensTheBlankInputFormsOverTheSessionDialog)
     modalSteps.push_back([&](QDialog& dialog) {
         TformMaintainSession& f = form(dialog);
         modalSteps.push_back([&](QDialog& print) { owner = print.parentWidget(); });
-        f.RzToolbarButtonPrintQA->click();
+        vltest::control<QToolButton>(f, "RzToolbarButtonPrintQA")->click();
         EXPECT_EQ(owner, &dialog);
-        f.RzToolbarButtonDeny->click();
+        vltest::control<QToolButton>(f, "RzToolbarButtonDeny")->click();
     });
     ASSERT_TRUE(frame.trigger("menuitemEditSession"));
     EXPECT_EQ(modalNames, (QStringList{"formMaintainSession", "formPrintQuestionnaire"}));
@@ -260,10 +268,10 @@ TEST_F(SessionDialog, SessionButtonPrintsTheValuesBeingEdited)
     addSession("S1");
     modalSteps.push_back([&](QDialog& dialog) {
         TformMaintainSession& f = form(dialog);
-        f.DBEditLocation->setFocus();
-        typeKeys(f.DBEditLocation, "Paris");
-        f.RzToolbarButtonPrintSession->click();
-        f.RzToolbarButtonDeny->click();
+        vltest::control<QLineEdit>(f, "DBEditLocation")->setFocus();
+        typeKeys(vltest::control<QLineEdit>(f, "DBEditLocation"), "Paris");
+        vltest::control<QToolButton>(f, "RzToolbarButtonPrintSession")->click();
+        vltest::control<QToolButton>(f, "RzToolbarButtonDeny")->click();
     });
     ASSERT_TRUE(frame.trigger("menuitemEditSession"));
     ASSERT_EQ(previews.size(), 1u);
@@ -280,21 +288,21 @@ TEST_F(SessionDialog, ChoosingAStatusDatesItTodayAndAnImpossibleDateIsRefusedOnA
     modalSteps.push_back([&](QDialog& dialog) {
         TformMaintainSession& f = form(dialog);
         dialog.activateWindow();
-        f.DBRadioGroupStatusItems[2]->click();
-        EXPECT_EQ(f.DBEditDateStatus->text(), today());
+        vltest::control<QRadioButton>(f, "DBRadioGroupStatus2")->click();
+        EXPECT_EQ(vltest::control<QLineEdit>(f, "DBEditDateStatus")->text(), today());
         EXPECT_EQ(data.cdsTableQuestionnaireSessionsStatusExplained->asString(), "Active");
 
-        f.DBEditDateFinished->setFocus();
-        f.DBEditDateFinished->setCursorPosition(0);
-        typeKeys(f.DBEditDateFinished, "31022010");
-        f.RzToolbarButtonAccept->click();
+        vltest::control<QLineEdit>(f, "DBEditDateFinished")->setFocus();
+        vltest::control<QLineEdit>(f, "DBEditDateFinished")->setCursorPosition(0);
+        typeKeys(vltest::control<QLineEdit>(f, "DBEditDateFinished"), "31022010");
+        vltest::control<QToolButton>(f, "RzToolbarButtonAccept")->click();
         EXPECT_EQ(messageTexts().last(), "'31/02/2010' is not a valid date");
-        EXPECT_EQ(f.focusWidget(), f.DBEditDateFinished);
+        EXPECT_EQ(f.focusWidget(), vltest::control<QLineEdit>(f, "DBEditDateFinished"));
         EXPECT_TRUE(dialog.isVisible());
 
-        f.DBEditDateFinished->setCursorPosition(0);
-        typeKeys(f.DBEditDateFinished, "28022010");
-        f.RzToolbarButtonAccept->click();
+        vltest::control<QLineEdit>(f, "DBEditDateFinished")->setCursorPosition(0);
+        typeKeys(vltest::control<QLineEdit>(f, "DBEditDateFinished"), "28022010");
+        vltest::control<QToolButton>(f, "RzToolbarButtonAccept")->click();
         EXPECT_FALSE(dialog.isVisible());
     });
     frame.trigger("raizeToolButtonSessionsEdit");
@@ -314,10 +322,10 @@ TEST_F(SessionDialog, ASessionDateTypedWithSlashesIsStoredAsTyped)
         modalSteps.push_back([keys = keys](QDialog& dialog) {
             TformMaintainSession& f = form(dialog);
             dialog.activateWindow();
-            f.DBEditDateFinished->setFocus();
-            f.DBEditDateFinished->setCursorPosition(0);
-            QTest::keyClicks(f.DBEditDateFinished, QString::fromLatin1(keys));
-            f.RzToolbarButtonAccept->click();
+            vltest::control<QLineEdit>(f, "DBEditDateFinished")->setFocus();
+            vltest::control<QLineEdit>(f, "DBEditDateFinished")->setCursorPosition(0);
+            QTest::keyClicks(vltest::control<QLineEdit>(f, "DBEditDateFinished"), QString::fromLatin1(keys));
+            vltest::control<QToolButton>(f, "RzToolbarButtonAccept")->click();
             EXPECT_FALSE(dialog.isVisible()) << keys;
         });
         frame.trigger("raizeToolButtonSessionsEdit");
@@ -342,25 +350,27 @@ TEST_F(SessionDialog, EnterMovesOnAndLeavesNoLineBreakInTheMemos)
     modalSteps.push_back([&](QDialog& dialog) {
         TformMaintainSession& f = form(dialog);
         dialog.activateWindow();
-        f.DBEditQuestioner->setFocus();
-        pressKey(f.DBEditQuestioner, Qt::Key_Return, "\r");
-        EXPECT_EQ(f.focusWidget(), f.DBEditQuestionnee);
+        vltest::control<QLineEdit>(f, "DBEditQuestioner")->setFocus();
+        pressKey(vltest::control<QLineEdit>(f, "DBEditQuestioner"), Qt::Key_Return, "\r");
+        EXPECT_EQ(f.focusWidget(), vltest::control<QLineEdit>(f, "DBEditQuestionnee"));
 
-        f.DBMemoMotivation->setFocus();
-        typeKeys(f.DBMemoMotivation, "Why");
-        pressKey(f.DBMemoMotivation, Qt::Key_Return, "\r");
-        EXPECT_EQ(f.DBMemoMotivation->toPlainText(), "Why");
-        EXPECT_TRUE(f.DBRadioGroupStatusItems.contains(f.focusWidget()));
+        vltest::control<QPlainTextEdit>(f, "DBMemoMotivation")->setFocus();
+        typeKeys(vltest::control<QPlainTextEdit>(f, "DBMemoMotivation"), "Why");
+        pressKey(vltest::control<QPlainTextEdit>(f, "DBMemoMotivation"), Qt::Key_Return, "\r");
+        EXPECT_EQ(vltest::control<QPlainTextEdit>(f, "DBMemoMotivation")->toPlainText(), "Why");
+        EXPECT_TRUE(vltest::control<QGroupBox>(f, "DBRadioGroupStatus")
+                        ->findChildren<QRadioButton*>()
+                        .contains(f.focusWidget()));
 
-        f.DBMemoDescription->setFocus();
-        pressKey(f.DBMemoDescription, Qt::Key_Enter, "\r");
-        EXPECT_EQ(f.focusWidget(), f.DBMemoAdditionalRemarks);
+        vltest::control<QPlainTextEdit>(f, "DBMemoDescription")->setFocus();
+        pressKey(vltest::control<QPlainTextEdit>(f, "DBMemoDescription"), Qt::Key_Enter, "\r");
+        EXPECT_EQ(f.focusWidget(), vltest::control<QPlainTextEdit>(f, "DBMemoAdditionalRemarks"));
         // The remarks take Enter as a line break of their own.
-        typeKeys(f.DBMemoAdditionalRemarks, "a");
-        pressKey(f.DBMemoAdditionalRemarks, Qt::Key_Return, "\r");
-        typeKeys(f.DBMemoAdditionalRemarks, "b");
-        EXPECT_EQ(f.DBMemoAdditionalRemarks->toPlainText(), "a\nb");
-        f.RzToolbarButtonAccept->click();
+        typeKeys(vltest::control<QPlainTextEdit>(f, "DBMemoAdditionalRemarks"), "a");
+        pressKey(vltest::control<QPlainTextEdit>(f, "DBMemoAdditionalRemarks"), Qt::Key_Return, "\r");
+        typeKeys(vltest::control<QPlainTextEdit>(f, "DBMemoAdditionalRemarks"), "b");
+        EXPECT_EQ(vltest::control<QPlainTextEdit>(f, "DBMemoAdditionalRemarks")->toPlainText(), "a\nb");
+        vltest::control<QToolButton>(f, "RzToolbarButtonAccept")->click();
     });
     frame.trigger("raizeToolButtonSessionsEdit");
     EXPECT_EQ(data.cdsTableQuestionnaireSessionsMotivation->asString(), "Why");

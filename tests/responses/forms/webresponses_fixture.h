@@ -17,6 +17,7 @@
 #include "platform/system/scripteddialogs.h"
 #include "responses/model/VL_responsereader.h"
 #include "tests/frame/questionnaire_sample.h"
+#include "tests/frame/support/testcontext.h"
 #include "tests/frame/support/testframe.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/testsupport.h"
@@ -64,6 +65,9 @@ protected:
         }
         globalSettings = savedSettings;
     }
+
+    // What the web responses' Connect hands its handlers.
+    TVeloraContext context() { return vltest::programContext(frame, data); }
 
     void addSession(const QString& id)
     {
