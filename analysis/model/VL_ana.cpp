@@ -408,7 +408,6 @@ TVLAnalyse::~TVLAnalyse()
     freeBlocks(m_reusable);
 }
 
-TVLAnalyse::TVLAnalyse(TVLAnalyseRequest request) : TVLAnalyse(std::move(request), *dataMain) {}
 
 TVLAnalyse::TVLAnalyse(TVLAnalyseRequest request, TdataMain& data)
     : m_request(std::move(request)), m_data(data)
@@ -1428,6 +1427,66 @@ void TVLAnalyse::GroupEachAnswer(int method)
 
 // ---- ordering -------------------------------------------------------------------------------
 
+namespace {
+
+// The question's rank each order compares: its identifier's or its text's (with its type,
+// where answers of one text but two types part by type before their answers compare).
+quint64 questionRankFor(int order, bool types, const TVLQuestionFields& q)
+{
+    switch (order) {
+    case 1:
+    case 2:
+    case 5:
+    case 7:
+        return q.idRank;
+    case 3:
+        return types ? q.textTypeRank : q.textRank;
+    default:
+        return q.textRank;
+    }
+}
+
+qint32 largestCount(const TChunkedArray<TVLGroupedEntry>& grouped)
+{
+    qint32 largest = 0;
+    grouped.forEachBlock([&largest](const TVLGroupedEntry* e, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            largest = std::max(largest, e[i].count);
+    });
+    return largest;
+}
+
+// Puts the first n records in the order found (recordAt(place) is the record that goes there),
+// moving each record once along the cycles of the order.
+template <typename RecordAt>
+void placeAlongCycles(TChunkedArray<TVLGroupedEntry>& grouped, std::size_t n, RecordAt recordAt)
+{
+    std::size_t first = 0;
+    while (first < n && recordAt(first) == first)
+        ++first;
+    if (first == n)
+        return; // already in order
+    std::vector<bool> placed(n, false);
+    for (std::size_t start = first; start < n; ++start) {
+        if (placed[start] || recordAt(start) == start)
+            continue;
+        const TVLGroupedEntry held = grouped[start];
+        std::size_t to = start;
+        for (;;) {
+            placed[to] = true;
+            const std::size_t from = recordAt(to);
+            if (from == start) {
+                grouped[to] = held;
+                break;
+            }
+            grouped[to] = grouped[from];
+            to = from;
+        }
+    }
+}
+
+} // namespace
+
 void TVLAnalyse::OrderGroupedRecords()
 {
     const int order = m_request.sortOrder;
@@ -1438,20 +1497,8 @@ void TVLAnalyse::OrderGroupedRecords()
     TChunkedArray<TVLGroupedEntry>& grouped = groupedRecords.entries();
     const std::size_t n = grouped.size();
 
-    // The question's rank each order compares: its identifier's or its text's (with its type,
-    // where answers of one text but two types part by type before their answers compare).
-    const auto questionRank = [order, types](const TVLQuestionFields& q) -> quint64 {
-        switch (order) {
-        case 1:
-        case 2:
-        case 5:
-        case 7:
-            return q.idRank;
-        case 3:
-            return types ? q.textTypeRank : q.textRank;
-        default:
-            return q.textRank;
-        }
+    const auto questionRank = [order, types](const TVLQuestionFields& q) {
+        return questionRankFor(order, types, q);
     };
     quint64 questions = 0;
     for (const TVLQuestionFields& q : m_questions)
@@ -1477,41 +1524,12 @@ void TVLAnalyse::OrderGroupedRecords()
                 });
             },
             [&classOf](quint32 p) { return classOf[p]; }, true);
-    qint32 largest = 0;
-    if (order == 2 || order == 4)
-        grouped.forEachBlock([&largest](const TVLGroupedEntry* e, std::size_t count) {
-            for (std::size_t i = 0; i < count; ++i)
-                largest = std::max(largest, e[i].count);
-        });
+    const qint32 largest = order == 2 || order == 4 ? largestCount(grouped) : 0;
     const auto grouping = [](qint32 g) { return quint64(quint32(g) ^ 0x80000000u); };
 
-    // Puts the records in the order found, moving each record once along the cycles of the order.
     SortScratch scratch;
     const auto same = [](std::size_t place) { return place; };
-    const auto apply = [&](auto recordAt, auto, auto) {
-        std::size_t first = 0;
-        while (first < n && recordAt(first) == first)
-            ++first;
-        if (first == n)
-            return; // already in order
-        std::vector<bool> placed(n, false);
-        for (std::size_t start = first; start < n; ++start) {
-            if (placed[start] || recordAt(start) == start)
-                continue;
-            const TVLGroupedEntry held = grouped[start];
-            std::size_t to = start;
-            for (;;) {
-                placed[to] = true;
-                const std::size_t from = recordAt(to);
-                if (from == start) {
-                    grouped[to] = held;
-                    break;
-                }
-                grouped[to] = grouped[from];
-                to = from;
-            }
-        }
-    };
+    const auto apply = [&](auto recordAt, auto, auto) { placeAlongCycles(grouped, n, recordAt); };
 
     switch (order) {
     case 1:

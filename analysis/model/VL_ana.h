@@ -92,7 +92,6 @@ public:
 class TVLAnalyse
 {
 public:
-    explicit TVLAnalyse(TVLAnalyseRequest request);
     TVLAnalyse(TVLAnalyseRequest request, TdataMain& data);
     TVLAnalyse(const TVLAnalyse&) = delete;
     TVLAnalyse& operator=(const TVLAnalyse&) = delete;

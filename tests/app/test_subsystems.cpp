@@ -80,10 +80,10 @@ TEST_F(SubsystemsTest, GraphicEditingActionsOpenTheWizardAndTheEditors)
 
 TEST_F(SubsystemsTest, ContextAndGoalPrintButtonsPreviewTheMemoLines)
 {
-    vltest::child<QPlainTextEdit>(form, "MemoContextContext")->setPlainText("Why we ask\nand whom");
-    vltest::child<QPlainTextEdit>(form, "MemoGoalGoal")->setPlainText("What we learn");
-    vltest::child<QToolButton>(form, "RzToolbarButtonContextPrint")->click();
-    vltest::child<QToolButton>(form, "RzToolbarButtonGoalPrint")->click();
+    vltest::control<QPlainTextEdit>(form, "MemoContextContext")->setPlainText("Why we ask\nand whom");
+    vltest::control<QPlainTextEdit>(form, "MemoGoalGoal")->setPlainText("What we learn");
+    vltest::control<QToolButton>(form, "RzToolbarButtonContextPrint")->click();
+    vltest::control<QToolButton>(form, "RzToolbarButtonGoalPrint")->click();
     EXPECT_EQ(boxes.previewedReports(), 2);
 }
 
@@ -103,7 +103,7 @@ TEST_F(SubsystemsTest, SessionEntriesOfTheSessionsTabOpenTheSessionDialog)
 {
     data.cdsTableQuestionnaireSessions->createDataSet();
     boxes.answerInput(QStringLiteral("S1"));
-    vltest::child<QAction>(form, "menuitemAddSession")->trigger();
+    vltest::control<QAction>(form, "menuitemAddSession")->trigger();
     EXPECT_EQ(shownDialogs, QStringList{"formMaintainSession"});
     // The dialog was closed without Accept: nothing was added.
     EXPECT_TRUE(data.cdsTableQuestionnaireSessions->isEmpty());
@@ -112,8 +112,8 @@ TEST_F(SubsystemsTest, SessionEntriesOfTheSessionsTabOpenTheSessionDialog)
         const TdataMain::QuietNewRecords quiet(data);
         data.cdsTableQuestionnaireSessions->appendRecord({QStringLiteral("S1")});
     }
-    vltest::child<QToolButton>(form, "raizeToolButtonSessionsEdit")->click();
-    Q_EMIT vltest::child<vl::DbGrid>(form, "DBGridSessions")->recordDoubleClicked();
+    vltest::control<QToolButton>(form, "raizeToolButtonSessionsEdit")->click();
+    Q_EMIT vltest::control<vl::DbGrid>(form, "DBGridSessions")->recordDoubleClicked();
     EXPECT_EQ(shownDialogs, (QStringList{"formMaintainSession", "formMaintainSession", "formMaintainSession"}));
     data.cdsTableQuestionnaireSessions->close();
 }
@@ -176,11 +176,11 @@ protected:
 
 TEST_F(OpenQuestionnaireSubsystemsTest, QuestionsTabInsertsAndViewsQuestions)
 {
-    vltest::child<QToolButton>(form, "raizeToolButtonQuestionsInsert")->click();
-    vltest::child<QAction>(form, "menuitemInsertQuestion")->trigger();
-    vltest::child<QToolButton>(form, "raizeToolButtonQuestionsView")->click();
-    vltest::child<QAction>(form, "menuitemViewQuestion")->trigger();
-    Q_EMIT vltest::child<vl::DbGrid>(form, "DBGridQuestions")->recordDoubleClicked();
+    vltest::control<QToolButton>(form, "raizeToolButtonQuestionsInsert")->click();
+    vltest::control<QAction>(form, "menuitemInsertQuestion")->trigger();
+    vltest::control<QToolButton>(form, "raizeToolButtonQuestionsView")->click();
+    vltest::control<QAction>(form, "menuitemViewQuestion")->trigger();
+    Q_EMIT vltest::control<vl::DbGrid>(form, "DBGridQuestions")->recordDoubleClicked();
     EXPECT_EQ(shownDialogs, (QStringList{"formInsertQuestions", "formInsertQuestions", "formShowQuestions",
                                          "formShowQuestions", "formShowQuestions"}));
     // A view dialog that went without its close query leaves no record in edit state.
@@ -191,8 +191,8 @@ TEST_F(OpenQuestionnaireSubsystemsTest, InvestigationAndSessionPrint)
 {
     form.action("actionVLinvestigate")->trigger();
     EXPECT_EQ(shownDialogs, QStringList{"formInvestigate"});
-    vltest::child<QToolButton>(form, "raizeToolButtonSessionsPrint")->click();
-    vltest::child<QAction>(form, "menuitemPrintSession")->trigger();
+    vltest::control<QToolButton>(form, "raizeToolButtonSessionsPrint")->click();
+    vltest::control<QAction>(form, "menuitemPrintSession")->trigger();
     EXPECT_EQ(boxes.previewedReports(), 2);
 }
 

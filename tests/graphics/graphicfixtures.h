@@ -7,18 +7,10 @@
 #include <QStringList>
 
 #include "platform/system/fileident.h"
+#include "tests/support/formcontrol.h"
 #include "tests/support/testsupport.h"
 
 namespace vltest {
-
-// A form's control by its object name; a missing control fails the test.
-template <typename T> T* child(const QObject& form, const char* name)
-{
-    T* found = form.findChild<T*>(QLatin1String(name));
-    if (found == nullptr)
-        ADD_FAILURE() << "no control " << name;
-    return found;
-}
 
 // The identification line of the graphic formats, as bytes.
 inline QByteArray fileId()

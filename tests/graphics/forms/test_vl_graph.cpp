@@ -83,16 +83,16 @@ protected:
             }
             seen.legendVisible = form.chart().legendVisible;
             seen.legendButtonsEnabled =
-                vltest::child<QToolButton>(form, "ToolButtonLegendAlignment")->isEnabled() &&
-                vltest::child<QToolButton>(form, "ToolButtonLegendStyle")->isEnabled();
+                vltest::control<QToolButton>(form, "ToolButtonLegendAlignment")->isEnabled() &&
+                vltest::control<QToolButton>(form, "ToolButtonLegendStyle")->isEnabled();
             seen.threeD = form.chart().view3D;
-            seen.box3D = vltest::child<QCheckBox>(form, "CheckBox3D")->isChecked();
-            seen.spinnerMaximum = vltest::child<QSpinBox>(form, "RzSpinnerSeries")->maximum();
-            seen.spinnerEnabled = vltest::child<QSpinBox>(form, "RzSpinnerSeries")->isEnabled();
+            seen.box3D = vltest::control<QCheckBox>(form, "CheckBox3D")->isChecked();
+            seen.spinnerMaximum = vltest::control<QSpinBox>(form, "RzSpinnerSeries")->maximum();
+            seen.spinnerEnabled = vltest::control<QSpinBox>(form, "RzSpinnerSeries")->isEnabled();
             for (int k = 0; k < 4; ++k)
                 seen.axisTexts << form.chart().bottomAxisLabel(k);
             seen.parent = form.parentWidget();
-            vltest::child<QPushButton>(form, "RzBitBtnClose")->click();
+            vltest::control<QPushButton>(form, "RzBitBtnClose")->click();
             seen.seriesAfterClose = form.chart().seriesCount();
             return int(QDialog::Accepted);
         });
@@ -308,24 +308,24 @@ TEST_F(ChartWindowTest, JoinedTitlesOnlyForBars)
 TEST_F(ChartWindowTest, ArrowSpinnerHidesAndMovesTheChosenSeriesMarks)
 {
     open(0, false, 4);
-    EXPECT_EQ(vltest::child<QSpinBox>(*form, "RzSpinnerSeries")->maximum(), 4);
+    EXPECT_EQ(vltest::control<QSpinBox>(*form, "RzSpinnerSeries")->maximum(), 4);
     EXPECT_EQ(form->arrowLengths, (QList<qint32>{20, 20, 20, 20}));
     EXPECT_TRUE(series(0)->marksVisible);
 
-    vltest::child<QSpinBox>(*form, "RzSpinnerArrowLength")->setValue(0);
+    vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->setValue(0);
     EXPECT_FALSE(series(0)->marksVisible);
     EXPECT_EQ(form->arrowLengths[0], 20);
 
-    vltest::child<QSpinBox>(*form, "RzSpinnerSeries")->setValue(3);
-    vltest::child<QSpinBox>(*form, "RzSpinnerArrowLength")->setValue(45);
+    vltest::control<QSpinBox>(*form, "RzSpinnerSeries")->setValue(3);
+    vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->setValue(45);
     EXPECT_EQ(series(2)->arrowLength, 45);
     EXPECT_EQ(form->arrowLengths[2], 45);
 
-    vltest::child<QSpinBox>(*form, "RzSpinnerSeries")->setValue(1);
-    EXPECT_EQ(vltest::child<QSpinBox>(*form, "RzSpinnerArrowLength")->value(), 20);
+    vltest::control<QSpinBox>(*form, "RzSpinnerSeries")->setValue(1);
+    EXPECT_EQ(vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->value(), 20);
     EXPECT_TRUE(series(0)->marksVisible); // coming back shows the marks again
-    vltest::child<QSpinBox>(*form, "RzSpinnerSeries")->setValue(3);
-    EXPECT_EQ(vltest::child<QSpinBox>(*form, "RzSpinnerArrowLength")->value(), 45);
+    vltest::control<QSpinBox>(*form, "RzSpinnerSeries")->setValue(3);
+    EXPECT_EQ(vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->value(), 45);
 }
 
 // Series 1 set to 0, series 2 chosen (the spinner goes back to 20), series 1 chosen again: the
@@ -333,23 +333,23 @@ TEST_F(ChartWindowTest, ArrowSpinnerHidesAndMovesTheChosenSeriesMarks)
 TEST_F(ChartWindowTest, ArrowSpinnerLeavesMarksHiddenOnComingBack)
 {
     open(0, false, 3);
-    vltest::child<QSpinBox>(*form, "RzSpinnerArrowLength")->setValue(0);
+    vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->setValue(0);
     ASSERT_FALSE(series(0)->marksVisible);
-    vltest::child<QSpinBox>(*form, "RzSpinnerSeries")->setValue(2);
-    EXPECT_EQ(vltest::child<QSpinBox>(*form, "RzSpinnerArrowLength")->value(), 20);
+    vltest::control<QSpinBox>(*form, "RzSpinnerSeries")->setValue(2);
+    EXPECT_EQ(vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->value(), 20);
     EXPECT_TRUE(series(1)->marksVisible);
-    vltest::child<QSpinBox>(*form, "RzSpinnerSeries")->setValue(1);
-    EXPECT_EQ(vltest::child<QSpinBox>(*form, "RzSpinnerArrowLength")->value(), 20);
+    vltest::control<QSpinBox>(*form, "RzSpinnerSeries")->setValue(1);
+    EXPECT_EQ(vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->value(), 20);
     EXPECT_TRUE(series(0)->marksVisible);
     EXPECT_EQ(series(0)->arrowLength, 20);
 
     // A stored length other than the default comes back the same way.
-    vltest::child<QSpinBox>(*form, "RzSpinnerArrowLength")->setValue(35);
-    vltest::child<QSpinBox>(*form, "RzSpinnerSeries")->setValue(3);
-    vltest::child<QSpinBox>(*form, "RzSpinnerArrowLength")->setValue(35);
-    vltest::child<QSpinBox>(*form, "RzSpinnerArrowLength")->setValue(0);
-    vltest::child<QSpinBox>(*form, "RzSpinnerSeries")->setValue(1);
-    vltest::child<QSpinBox>(*form, "RzSpinnerSeries")->setValue(3);
+    vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->setValue(35);
+    vltest::control<QSpinBox>(*form, "RzSpinnerSeries")->setValue(3);
+    vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->setValue(35);
+    vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->setValue(0);
+    vltest::control<QSpinBox>(*form, "RzSpinnerSeries")->setValue(1);
+    vltest::control<QSpinBox>(*form, "RzSpinnerSeries")->setValue(3);
     EXPECT_TRUE(series(2)->marksVisible);
     EXPECT_EQ(series(2)->arrowLength, 35);
     EXPECT_EQ(form->arrowLengths, (QList<qint32>{35, 20, 35}));
@@ -360,39 +360,39 @@ TEST_F(ChartWindowTest, LegendMenusPlaceHideAndFillTheLegend)
     open(0, false, 2);
     TVLChart& chart = form->chart();
     const std::vector<std::pair<QAction*, TLegendAlignment>> places{
-        {vltest::child<QAction>(*form, "legendLeft"), TLegendAlignment::Left},
-        {vltest::child<QAction>(*form, "legendTop"), TLegendAlignment::Top},
-        {vltest::child<QAction>(*form, "legendBottom"), TLegendAlignment::Bottom},
-        {vltest::child<QAction>(*form, "legendRight"), TLegendAlignment::Right}};
+        {vltest::control<QAction>(*form, "legendLeft"), TLegendAlignment::Left},
+        {vltest::control<QAction>(*form, "legendTop"), TLegendAlignment::Top},
+        {vltest::control<QAction>(*form, "legendBottom"), TLegendAlignment::Bottom},
+        {vltest::control<QAction>(*form, "legendRight"), TLegendAlignment::Right}};
     for (const auto& [item, alignment] : places) {
         item->trigger();
         EXPECT_TRUE(chart.legendVisible);
         EXPECT_EQ(chart.legendAlignment, alignment);
         EXPECT_TRUE(item->isChecked());
     }
-    vltest::child<QAction>(*form, "legendLeft")->trigger();
-    vltest::child<QAction>(*form, "legendNo")->trigger();
+    vltest::control<QAction>(*form, "legendLeft")->trigger();
+    vltest::control<QAction>(*form, "legendNo")->trigger();
     EXPECT_FALSE(chart.legendVisible);
     EXPECT_EQ(chart.legendAlignment, TLegendAlignment::Right);
 
     // Choosing the contents shows a hidden legend at the right.
-    vltest::child<QAction>(*form, "legendAnswers")->trigger();
+    vltest::control<QAction>(*form, "legendAnswers")->trigger();
     EXPECT_EQ(chart.legendStyle, TLegendStyle::Values);
     EXPECT_TRUE(chart.legendVisible);
-    EXPECT_TRUE(vltest::child<QAction>(*form, "legendRight")->isChecked());
-    vltest::child<QAction>(*form, "legendQuestions")->trigger();
+    EXPECT_TRUE(vltest::control<QAction>(*form, "legendRight")->isChecked());
+    vltest::control<QAction>(*form, "legendQuestions")->trigger();
     EXPECT_EQ(chart.legendStyle, TLegendStyle::Series);
 
-    vltest::child<QAction>(*form, "legendNo")->trigger();
-    vltest::child<QToolButton>(*form, "ToolButtonLegendStyle")->click();
+    vltest::control<QAction>(*form, "legendNo")->trigger();
+    vltest::control<QToolButton>(*form, "ToolButtonLegendStyle")->click();
     EXPECT_EQ(chart.legendStyle, TLegendStyle::Auto);
-    EXPECT_TRUE(vltest::child<QAction>(*form, "legendAuto")->isChecked());
+    EXPECT_TRUE(vltest::control<QAction>(*form, "legendAuto")->isChecked());
     EXPECT_TRUE(chart.legendVisible);
 
-    vltest::child<QAction>(*form, "legendTop")->trigger();
-    vltest::child<QToolButton>(*form, "ToolButtonLegendAlignment")->click();
+    vltest::control<QAction>(*form, "legendTop")->trigger();
+    vltest::control<QToolButton>(*form, "ToolButtonLegendAlignment")->click();
     EXPECT_EQ(chart.legendAlignment, TLegendAlignment::Right);
-    EXPECT_TRUE(vltest::child<QAction>(*form, "legendRight")->isChecked());
+    EXPECT_TRUE(vltest::control<QAction>(*form, "legendRight")->isChecked());
 }
 
 TEST_F(ChartWindowTest, TitleIsAskedUntilGivenOrCancelled)
@@ -401,7 +401,7 @@ TEST_F(ChartWindowTest, TitleIsAskedUntilGivenOrCancelled)
     form->chart().titleLines = {"Old"};
     dialogs.answerInput(QString());
     dialogs.answerInput(QStringLiteral("New title"));
-    vltest::child<QToolButton>(*form, "ToolButtonGraphTitle")->click();
+    vltest::control<QToolButton>(*form, "ToolButtonGraphTitle")->click();
     EXPECT_EQ(form->chart().titleLines, QStringList{"New title"});
     const auto messages = dialogs.messages();
     ASSERT_EQ(messages.size(), 1u);
@@ -409,7 +409,7 @@ TEST_F(ChartWindowTest, TitleIsAskedUntilGivenOrCancelled)
     EXPECT_EQ(dialogs.shown()[0].caption, "Change the title of the Graphic");
 
     dialogs.answerInput(std::nullopt);
-    vltest::child<QToolButton>(*form, "ToolButtonGraphTitle")->click();
+    vltest::control<QToolButton>(*form, "ToolButtonGraphTitle")->click();
     EXPECT_EQ(form->chart().titleLines, QStringList{"New title"});
 }
 
@@ -417,9 +417,9 @@ TEST_F(ChartWindowTest, ThreeDBoxSwitchesTheView)
 {
     open(2, false, 1);
     EXPECT_TRUE(form->chart().view3D);
-    vltest::child<QCheckBox>(*form, "CheckBox3D")->click();
+    vltest::control<QCheckBox>(*form, "CheckBox3D")->click();
     EXPECT_FALSE(form->chart().view3D);
-    vltest::child<QCheckBox>(*form, "CheckBox3D")->click();
+    vltest::control<QCheckBox>(*form, "CheckBox3D")->click();
     EXPECT_TRUE(form->chart().view3D);
 }
 
@@ -427,10 +427,10 @@ TEST_F(ChartWindowTest, SavesBitmapAndSvgOfTheChartSize)
 {
     globalSettings.folderOutputFiles = dir.path();
     open(0, false, 2);
-    const QSize size = vltest::child<TChartWidget>(*form, "ChartGraphic")->size();
+    const QSize size = vltest::control<TChartWidget>(*form, "ChartGraphic")->size();
     const QString bmp = dir.filePath("chart.bmp");
     dialogs.answerFiles(QStringList{bmp});
-    vltest::child<QToolButton>(*form, "ToolButtonSave")->click();
+    vltest::control<QToolButton>(*form, "ToolButtonSave")->click();
     EXPECT_EQ(dialogs.shown()[0].caption, "Save the current Graphic to File");
     EXPECT_EQ(dialogs.shown()[0].text, dir.path());
     QImage image;
@@ -440,7 +440,7 @@ TEST_F(ChartWindowTest, SavesBitmapAndSvgOfTheChartSize)
 
     const QString svg = dir.filePath("chart.svg");
     dialogs.answerFiles(QStringList{svg});
-    vltest::child<QToolButton>(*form, "ToolButtonSave")->click();
+    vltest::control<QToolButton>(*form, "ToolButtonSave")->click();
     EXPECT_TRUE(QSvgRenderer(svg).isValid());
 
     dialogs.answerFiles(QStringList{dir.filePath("missing/chart.bmp")});
@@ -471,7 +471,7 @@ TEST_F(ChartWindowTest, SaveIgnoresTheChosenPictureType)
     };
     for (const Case& c : cases) {
         dialogs.answerFiles(QStringList{dir.filePath(c.typed)}, c.type);
-        vltest::child<QToolButton>(*form, "ToolButtonSave")->click();
+        vltest::control<QToolButton>(*form, "ToolButtonSave")->click();
         const QByteArray bytes = vltest::readFile(dir.filePath(c.written));
         ASSERT_FALSE(bytes.isEmpty()) << c.written.toStdString();
         if (c.svg) {
@@ -489,7 +489,7 @@ TEST_F(ChartWindowTest, SaveIgnoresTheChosenPictureType)
 TEST_F(ChartWindowTest, CopiesThePictureToTheClipboard)
 {
     open(1, false, 1);
-    vltest::child<QToolButton>(*form, "ToolButtonCopy")->click();
+    vltest::control<QToolButton>(*form, "ToolButtonCopy")->click();
     EXPECT_EQ(dialogs.clipboardImages(), 1);
 }
 
@@ -504,26 +504,26 @@ TEST_F(ChartWindowTest, PrintsChartAndWindowInTheChosenOrientation)
         printer.setOutputFileName(pdf);
         return true;
     });
-    vltest::child<QSlider>(*form, "TrackBarPrintResolution")->setValue(-50);
-    vltest::child<QToolButton>(*form, "ToolButtonPrintGraphic")->click();
+    vltest::control<QSlider>(*form, "TrackBarPrintResolution")->setValue(-50);
+    vltest::control<QToolButton>(*form, "ToolButtonPrintGraphic")->click();
     EXPECT_EQ(printedIn, QPageLayout::Landscape);
     EXPECT_EQ(form->chart().printResolution, -50);
     EXPECT_TRUE(vltest::readFile(pdf).startsWith("%PDF"));
 
     QFile::remove(pdf);
-    vltest::child<QToolButton>(*form, "ToolButtonPortrait")->click();
-    vltest::child<QToolButton>(*form, "ToolButtonPrintGraphic")->click();
+    vltest::control<QToolButton>(*form, "ToolButtonPortrait")->click();
+    vltest::control<QToolButton>(*form, "ToolButtonPrintGraphic")->click();
     EXPECT_EQ(printedIn, QPageLayout::Portrait);
     EXPECT_TRUE(vltest::readFile(pdf).startsWith("%PDF"));
 
     QFile::remove(pdf);
-    vltest::child<QToolButton>(*form, "ToolButtonPrintForm")->click();
+    vltest::control<QToolButton>(*form, "ToolButtonPrintForm")->click();
     EXPECT_TRUE(vltest::readFile(pdf).startsWith("%PDF"));
 
     // Declining the print dialog prints nothing.
     QFile::remove(pdf);
     TformGraphic::setPrinterChooser([](QPrinter&, QWidget*) { return false; });
-    vltest::child<QToolButton>(*form, "ToolButtonPrintGraphic")->click();
+    vltest::control<QToolButton>(*form, "ToolButtonPrintGraphic")->click();
     EXPECT_FALSE(QFile::exists(pdf));
     TformGraphic::setPrinterChooser(previous);
 }
@@ -543,14 +543,14 @@ TEST_F(ChartWindowTest, DefaultsOfTheWindow)
 {
     open(3, false, 0);
     EXPECT_EQ(form->objectName(), "formGraphic");
-    EXPECT_TRUE(vltest::child<QToolButton>(*form, "ToolButtonLandscape")->isChecked());
-    EXPECT_FALSE(vltest::child<QToolButton>(*form, "ToolButtonPortrait")->isChecked());
-    EXPECT_EQ(vltest::child<QSlider>(*form, "TrackBarPrintResolution")->value(), -100);
-    EXPECT_EQ(vltest::child<QSpinBox>(*form, "RzSpinnerArrowLength")->value(), 20);
-    EXPECT_EQ(vltest::child<QSpinBox>(*form, "RzSpinnerArrowLength")->maximum(), 1000);
-    EXPECT_TRUE(vltest::child<QAction>(*form, "legendRight")->isChecked());
-    EXPECT_TRUE(vltest::child<QAction>(*form, "legendAuto")->isChecked());
-    EXPECT_TRUE(vltest::child<QCheckBox>(*form, "CheckBox3D")->isChecked());
+    EXPECT_TRUE(vltest::control<QToolButton>(*form, "ToolButtonLandscape")->isChecked());
+    EXPECT_FALSE(vltest::control<QToolButton>(*form, "ToolButtonPortrait")->isChecked());
+    EXPECT_EQ(vltest::control<QSlider>(*form, "TrackBarPrintResolution")->value(), -100);
+    EXPECT_EQ(vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->value(), 20);
+    EXPECT_EQ(vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->maximum(), 1000);
+    EXPECT_TRUE(vltest::control<QAction>(*form, "legendRight")->isChecked());
+    EXPECT_TRUE(vltest::control<QAction>(*form, "legendAuto")->isChecked());
+    EXPECT_TRUE(vltest::control<QCheckBox>(*form, "CheckBox3D")->isChecked());
     EXPECT_EQ(form->chart().titleLines, QStringList{QString()});
     EXPECT_EQ(form->chart().bottomAxisLabelStyle, TAxisLabelStyle::Value);
     EXPECT_EQ(form->chart().seriesCount(), 0);
