@@ -408,7 +408,6 @@ TVLAnalyse::~TVLAnalyse()
     freeBlocks(m_reusable);
 }
 
-
 TVLAnalyse::TVLAnalyse(TVLAnalyseRequest request, TdataMain& data)
     : m_request(std::move(request)), m_data(data)
 {

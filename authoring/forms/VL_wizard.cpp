@@ -335,8 +335,8 @@ bool TformVLwizard::refuseBadName()
         CheckQuestionnaireName(EditNamingQuestionnaireName->text(), m_context.settings.folderQuestionnaires);
     if (fault == NameFault::None)
         return false;
-    ShowError(
-        NameFaultMessage(fault, EditNamingQuestionnaireName->text(), m_context.settings.folderQuestionnaires));
+    ShowError(NameFaultMessage(fault, EditNamingQuestionnaireName->text(),
+                               m_context.settings.folderQuestionnaires));
     EditNamingQuestionnaireName->setFocus();
     return true;
 }

@@ -114,7 +114,8 @@ TEST_F(SubsystemsTest, SessionEntriesOfTheSessionsTabOpenTheSessionDialog)
     }
     vltest::control<QToolButton>(form, "raizeToolButtonSessionsEdit")->click();
     Q_EMIT vltest::control<vl::DbGrid>(form, "DBGridSessions")->recordDoubleClicked();
-    EXPECT_EQ(shownDialogs, (QStringList{"formMaintainSession", "formMaintainSession", "formMaintainSession"}));
+    EXPECT_EQ(shownDialogs,
+              (QStringList{"formMaintainSession", "formMaintainSession", "formMaintainSession"}));
     data.cdsTableQuestionnaireSessions->close();
 }
 
@@ -157,8 +158,8 @@ protected:
         globalSettings.folderQuestionnaires = tmp.filePath("questionnaires");
         QDir().mkpath(globalSettings.folderQuestionnaires);
         ASSERT_TRUE(RunQuestionnaireOperation([this] {
-            currentQuestionnaire.Open(
-                currentQuestionnaire.CreateFromWizard(vltest::sampleWizardData("Survey", tmp.filePath("Survey"))));
+            currentQuestionnaire.Open(currentQuestionnaire.CreateFromWizard(
+                vltest::sampleWizardData("Survey", tmp.filePath("Survey"))));
         }));
         const TdataMain::QuietNewRecords quiet(data);
         data.cdsTableQuestionnaireSessions->append();

@@ -181,7 +181,8 @@ void expectPage(TformGraphicWizard& w, const WizardPageState& state)
     EXPECT_EQ(control<QPushButton>(w, "RzBitBtnBack")->isEnabled(), state.back);
     EXPECT_EQ(control<QPushButton>(w, "RzBitBtnNext")->isEnabled(), state.next);
     EXPECT_EQ(control<QPushButton>(w, "RzBitBtnFinish")->isEnabled(), state.finish);
-    EXPECT_EQ(control<QPushButton>(w, state.page == 2 ? "RzBitBtnFinish" : "RzBitBtnNext")->isDefault(), true);
+    EXPECT_EQ(control<QPushButton>(w, state.page == 2 ? "RzBitBtnFinish" : "RzBitBtnNext")->isDefault(),
+              true);
 }
 
 TEST_F(GraphicWizardTest, PagesAndTheirChecks)
