@@ -34,7 +34,7 @@
 
 namespace {
 
-using vltest::child;
+using vltest::control;
 
 void click(QWidget& form, const char* name)
 {
