@@ -28,14 +28,14 @@ int runVelora(int argc, char** argv)
     vl::ScopedDialogs seam(qtDialogs);
     veloraInitResources();
     try {
-        ReadVersionInfo();
-        auto splash = std::make_unique<TformSplash>();
+        ReadVersionInfo(versionSettings);
+        auto splash = std::make_unique<TformSplash>(versionSettings);
         splash->showPainted();
 
         QCoreApplication::setApplicationName(QStringLiteral("Velora"));
         // Created in this order and destroyed in the reverse one: the window uses the tables.
         auto data = std::make_unique<TdataMain>();
-        auto form = std::make_unique<TformMain>();
+        auto form = std::make_unique<TformMain>(*data, globalSettings, currentQuestionnaire, versionSettings);
         CreateDefaultDataFolders(globalSettings);
         // Every feature is handed the program's single instances here, once.
         ConnectSubsystems(TVeloraContext{*form, *data, globalSettings, currentQuestionnaire});

@@ -387,7 +387,8 @@ int veloraFind(vl::ClientDataSet& t, const Keys& keys, Hash* hash)
         }
         const QByteArray qb = q->asString().toUtf8();
         const QByteArray ab = a->asString().toUtf8();
-        hash->row(g->asInteger(), qb.constData(), std::size_t(qb.size()), ab.constData(), std::size_t(ab.size()));
+        hash->row(g->asInteger(), qb.constData(), std::size_t(qb.size()), ab.constData(),
+                  std::size_t(ab.size()));
     }
     return found;
 }
@@ -653,11 +654,12 @@ Report measureSqlite(const std::string& work, const std::string& side, int n, co
         build(db, data);
         r.times = {{"append", start.elapsed()}};
         r.memory = {{"held", statusKiB("VmRSS") - before}, {"peak", statusKiB("VmHWM") - before}};
-        r.hashes = {{"key", sqliteHash(db, KeyOrder)},
-                    {"question", sqliteHash(db, bulk ? "SELECT Grouping, QuestionIndicator, Answer FROM answers "
-                                                       "ORDER BY QuestionIndicator, Grouping"
-                                                     : "SELECT Grouping, QuestionIndicator, Answer FROM answers "
-                                                       "ORDER BY QuestionIndicator, rowid")}};
+        r.hashes = {
+            {"key", sqliteHash(db, KeyOrder)},
+            {"question", sqliteHash(db, bulk ? "SELECT Grouping, QuestionIndicator, Answer FROM answers "
+                                               "ORDER BY QuestionIndicator, Grouping"
+                                             : "SELECT Grouping, QuestionIndicator, Answer FROM answers "
+                                               "ORDER BY QuestionIndicator, rowid")}};
         sqlite3_close(db);
         return r;
     }
@@ -732,8 +734,11 @@ Report measureSqlite(const std::string& work, const std::string& side, int n, co
         sqlite3_stmt* st =
             work == "scan"
                 ? prepare(db, KeyOrder)
-                : prepare(db, bulk ? "SELECT 1 FROM answers WHERE Grouping = ? AND QuestionIndicator = ?"
-                                   : "SELECT rowid FROM answers WHERE Grouping = ? AND QuestionIndicator = ? LIMIT 1");
+                : prepare(
+                      db,
+                      bulk
+                          ? "SELECT 1 FROM answers WHERE Grouping = ? AND QuestionIndicator = ?"
+                          : "SELECT rowid FROM answers WHERE Grouping = ? AND QuestionIndicator = ? LIMIT 1");
         exec(db, "BEGIN"); // one read transaction for all the statements
         std::int64_t sum = 0;
         Stamp start;
@@ -817,7 +822,8 @@ void runChild(const QString& program, const std::string& work, const std::string
     child.start(program, {QStringLiteral("--one"), QString::fromStdString(work), QString::fromStdString(side),
                           QString::number(n), folder});
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        throw std::runtime_error("the measurement " + work + " " + side + " " + std::to_string(n) + " failed");
+        throw std::runtime_error("the measurement " + work + " " + side + " " + std::to_string(n) +
+                                 " failed");
     const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
     QByteArray result;
     for (const QByteArray& line : lines)
@@ -846,11 +852,12 @@ void runChild(const QString& program, const std::string& work, const std::string
             c.memory[{n, work, name}][side].push_back(value.toLong());
         } else if (token.startsWith("h:")) {
             const std::string who = work + " " + side;
-            auto [it, added] = c.hashes.emplace(std::make_pair(n, name), std::make_pair(value.toStdString(), who));
+            auto [it, added] =
+                c.hashes.emplace(std::make_pair(n, name), std::make_pair(value.toStdString(), who));
             if (!added && it->second.first != value.toStdString())
                 throw std::runtime_error("different rows at " + std::to_string(n) + " answers in " + name +
-                                         " order: " + who + " read " + value.toStdString() + ", " + it->second.second +
-                                         " read " + it->second.first);
+                                         " order: " + who + " read " + value.toStdString() + ", " +
+                                         it->second.second + " read " + it->second.first);
         }
     }
     std::fprintf(stderr, "   %-11s %-6s load %5.2f:%s\n", work.c_str(), side.c_str(), load, shown.c_str());
@@ -887,8 +894,9 @@ std::string group(double value, int decimals)
 
 void printTimes(const Collected& c, const std::vector<int>& sizes, bool cpu)
 {
-    std::printf("| answers | work | Velora ms | SQLite row by row ms | ratio | SQLite bulk ms | ratio | SQLite bulk, "
-                "mapped reads ms | ratio | load avg |\n|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| answers | work | Velora ms | SQLite row by row ms | ratio | SQLite bulk ms | ratio | SQLite bulk, "
+        "mapped reads ms | ratio | load avg |\n|---|---|---|---|---|---|---|---|---|---|\n");
     for (int n : sizes) {
         for (const std::string& key : c.timingOrder) {
             const std::size_t slash = key.find('/');
@@ -909,7 +917,10 @@ void printTimes(const Collected& c, const std::vector<int>& sizes, bool cpu)
                         loads.push_back(sample.load);
                     }
                 const double median = medianOf(v);
-                cells += " " + (v.empty() ? std::string("") : group(minOf(v) * 1e3, 1) + " / " + group(median * 1e3, 1)) + " |";
+                cells += " " +
+                         (v.empty() ? std::string("")
+                                    : group(minOf(v) * 1e3, 1) + " / " + group(median * 1e3, 1)) +
+                         " |";
                 if (side == "velora") {
                     velora = median;
                 } else {
@@ -930,8 +941,9 @@ void printTimes(const Collected& c, const std::vector<int>& sizes, bool cpu)
 
 void printMemory(const Collected& c, const std::vector<int>& sizes)
 {
-    std::printf("| answers | table | resident | Velora MiB | SQLite row by row MiB | SQLite bulk MiB | SQLite bulk, "
-                "mapped reads MiB |\n|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| answers | table | resident | Velora MiB | SQLite row by row MiB | SQLite bulk MiB | SQLite bulk, "
+        "mapped reads MiB |\n|---|---|---|---|---|---|---|\n");
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"append", "held"}, {"append", "peak"}, {"load", "loaded"}, {"load", "indexes"}, {"load", "peak"}};
     for (int n : sizes) {
@@ -948,11 +960,12 @@ void printMemory(const Collected& c, const std::vector<int>& sizes)
                         v.push_back(double(kib) / 1024.0);
                 cells += v.empty() ? std::string(" |") : " " + group(medianOf(v), 1) + " |";
             }
-            const char* table = work == "append" ? "built by appends (SQLite in memory)" : "loaded from its file";
-            const char* resident = what == "held"      ? "held (VmRSS after - before)"
-                                   : what == "peak"    ? "peak (VmHWM - VmRSS before)"
-                                   : what == "loaded"  ? "held after the load"
-                                                       : "held with both indexes in use";
+            const char* table =
+                work == "append" ? "built by appends (SQLite in memory)" : "loaded from its file";
+            const char* resident = what == "held"     ? "held (VmRSS after - before)"
+                                   : what == "peak"   ? "peak (VmHWM - VmRSS before)"
+                                   : what == "loaded" ? "held after the load"
+                                                      : "held with both indexes in use";
             std::printf("| %s | %s | %s |%s\n", group(n, 0).c_str(), table, resident, cells.c_str());
         }
     }
@@ -1013,14 +1026,17 @@ int drive(const std::vector<int>& sizes, int runs, const std::vector<std::string
         std::fprintf(stderr, "velora_bench_tables: %s\n", error.what());
         return 1;
     }
-    std::printf("%s, %d cores (%s), SQLite %s, %s\n", QDate::currentDate().toString(Qt::ISODate).toUtf8().constData(),
-                int(sysconf(_SC_NPROCESSORS_ONLN)), firstLine("/proc/cpuinfo", "model name").c_str(), sqlite3_libversion(),
-                QSysInfo::kernelVersion().toUtf8().constData());
-    std::printf("every measurement a process of its own; %d run(s) of each, sides in rotating order; load average "
-                "%.2f at the start, %.2f at the end\n",
-                runs, loadAtStart, loadAverage());
-    std::printf("times in ms, minimum / median; ratio Velora / SQLite from the medians; load avg: the one-minute "
-                "load average as the measurements of the row started, lowest-highest\n");
+    std::printf("%s, %d cores (%s), SQLite %s, %s\n",
+                QDate::currentDate().toString(Qt::ISODate).toUtf8().constData(),
+                int(sysconf(_SC_NPROCESSORS_ONLN)), firstLine("/proc/cpuinfo", "model name").c_str(),
+                sqlite3_libversion(), QSysInfo::kernelVersion().toUtf8().constData());
+    std::printf(
+        "every measurement a process of its own; %d run(s) of each, sides in rotating order; load average "
+        "%.2f at the start, %.2f at the end\n",
+        runs, loadAtStart, loadAverage());
+    std::printf(
+        "times in ms, minimum / median; ratio Velora / SQLite from the medians; load avg: the one-minute "
+        "load average as the measurements of the row started, lowest-highest\n");
     std::printf("\nWall time:\n\n");
     printTimes(c, sizes, false);
     std::printf("\nProcessor time of the process, the same runs:\n\n");
@@ -1052,7 +1068,8 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[i] + 7));
         } else if (std::strncmp(argv[i], "--works=", 8) == 0) {
             works.clear();
-            for (const QString& w : QString::fromLatin1(argv[i] + 8).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            for (const QString& w :
+                 QString::fromLatin1(argv[i] + 8).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 if (std::find(AllWorks.begin(), AllWorks.end(), w.toStdString()) == AllWorks.end())
                     fail("no work " + w.toStdString());
                 works.push_back(w.toStdString());

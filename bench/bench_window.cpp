@@ -47,6 +47,7 @@
 #include "platform/system/scripteddialogs.h"
 #include "platform/system/textfile.h"
 #include "responses/forms/VL_respread.h"
+#include "tests/support/findchild.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ int measureRead(int files)
     vl::ScriptedDialogs boxes;
     vl::ScopedDialogs seam(boxes);
     TdataMain data;
-    TformMain form;
+    TformMain form(data, globalSettings, currentQuestionnaire, versionSettings);
     ConnectSubsystems(TVeloraContext{form, data, globalSettings, currentQuestionnaire});
     pointSettingsAt(root);
     form.show();
@@ -182,7 +183,7 @@ int measureRead(int files)
             read.hide();
         return int(read.result());
     });
-    form.actionVLreadAnswers->trigger();
+    form.action("actionVLreadAnswers")->trigger();
 
     const int marked = int(QDir(inbox).entryList({QStringLiteral("*.DONE")}, QDir::Files).size());
     std::printf("read\t%d\t%lld\t%lld\t%d\t%d\t%d\t%d\t%ld\t%d\n", files, static_cast<long long>(readMs),
@@ -199,7 +200,7 @@ int measureWizard(int questions)
     vl::ScriptedDialogs boxes;
     vl::ScopedDialogs seam(boxes);
     TdataMain data;
-    TformMain form;
+    TformMain form(data, globalSettings, currentQuestionnaire, versionSettings);
     ConnectSubsystems(TVeloraContext{form, data, globalSettings, currentQuestionnaire});
     pointSettingsAt(root);
     form.show();
@@ -248,9 +249,9 @@ int measureWizard(int questions)
             wizard.hide();
         return int(wizard.result());
     });
-    form.actionAppNewQuestionnaire->trigger();
+    form.action("actionAppNewQuestionnaire")->trigger();
 
-    const int rows = form.DBGridQuestions->model()->rowCount();
+    const int rows = vltest::child<vl::DbGrid>(form, "DBGridQuestions")->model()->rowCount();
     std::printf("wizard\t%d\t%lld\t%d\t%ld\n", questions, static_cast<long long>(finishMs), rows,
                 peakResidentKiB());
     if (currentQuestionnaire.IsOpen())

@@ -1,27 +1,36 @@
 // The file work of Velresp's POSTs without the server: THREADS threads each make one file after
 // another in FOLDER for SECONDS seconds, as a POST makes its response file (a new file under a
 // temporary name, the bytes of TEMPLATE written, fdatasync, closed, renamed to its final name
-// without replacing one), and the rate is printed. bench/wrk-compare.sh runs it beside the
-// server, in the same run, so that the POST rate is measured against what the disk allows.
-//   velresp_filework FOLDER SECONDS THREADS TEMPLATE [NAMES]
+// without replacing one, the folder synced so that the name is on the disk too), and the rate is
+// printed. bench/wrk-compare.sh runs it beside the server, in the same run, so that the POST rate
+// is measured against what the disk allows.
+//   velresp_filework FOLDER SECONDS THREADS TEMPLATE [NAMES [SYNC]]
 // NAMES is "unique" (the default: each thread numbers its own files) or "clock": the final name
-// is the local time to the millisecond, with _1, _2, ... after it while that name is taken, as
-// Velresp names its response files; the two together show what the naming costs.
+// is the local time to the millisecond, with _1, _2, ... after it while that name is taken (found
+// by renames that fail), the naive form of Velresp's names; the two together show what such
+// naming costs. SYNC is "group" (the default, as Velresp does it: the renames that finish while
+// one folder sync runs share the next one), "each" (every file syncs the folder itself) or
+// "none" (the name is left to the file system's next journal commit).
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <stdio.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
@@ -45,15 +54,15 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
-bool moveNoReplace(const std::string& from, const std::string& to)
+bool moveNoReplace(int folder, const std::string& from, const std::string& to)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-    if (::link(from.c_str(), to.c_str()) != 0)
+    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0)
         return false;
-    ::unlink(from.c_str());
+    ::unlinkat(folder, from.c_str(), 0);
     return true;
 }
 
@@ -71,12 +80,12 @@ std::string clockName()
 }
 
 // Moves the file to the name of the moment it is done, numbering it while that name is taken.
-bool moveToClockName(const std::string& folder, const std::string& from)
+bool moveToClockName(int folder, const std::string& from)
 {
-    const std::string base = folder + "/" + clockName();
+    const std::string base = clockName();
     for (int n = 0; n < 100000; ++n) {
         const std::string to = n == 0 ? base + ".vlr" : base + "_" + std::to_string(n) + ".vlr";
-        if (moveNoReplace(from, to))
+        if (moveNoReplace(folder, from, to))
             return true;
         if (errno != EEXIST)
             return false;
@@ -84,10 +93,79 @@ bool moveToClockName(const std::string& folder, const std::string& from)
     return false;
 }
 
+// Folder syncs shared by the renames that finish while one runs: one sync at a time; whoever
+// renamed meanwhile waits for the next one, which one of them starts.
+class GroupSync
+{
+public:
+    explicit GroupSync(int folder) : m_folder(folder) {}
+
+    // After a rename: returns once a folder sync that started after it has ended; 0 or an errno.
+    int synced()
+    {
+        std::shared_ptr<Round> round;
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_pending->members;
+            round = m_pending;
+        }
+        for (;;) {
+            int seen = round->state.load();
+            if (seen == kDone)
+                return round->error;
+            std::unique_lock lock(m_mutex);
+            if (!m_syncing && round == m_pending) {
+                auto next = std::make_shared<Round>();
+                m_syncing = true;
+                m_pending = next;
+                lock.unlock();
+                const int error = ::fsync(m_folder) == 0 ? 0 : errno;
+                lock.lock();
+                m_syncing = false;
+                round->error = error;
+                next = m_pending;
+                const bool nextWaits = next->members > 0;
+                if (nextWaits)
+                    next->state.store(kLead);
+                lock.unlock();
+                round->state.store(kDone);
+                if (round->members > 1)
+                    wake(round->state, INT32_MAX);
+                if (nextWaits)
+                    wake(next->state, 1);
+                return error;
+            }
+            seen = round->state.load();
+            lock.unlock();
+            if (seen != kDone)
+                ::syscall(SYS_futex, reinterpret_cast<int*>(&round->state), FUTEX_WAIT_PRIVATE, seen, nullptr,
+                          nullptr, 0);
+        }
+    }
+
+private:
+    static constexpr int kOpen = 0, kLead = 1, kDone = 2;
+    struct Round
+    {
+        std::atomic<int> state{kOpen};
+        int error = 0;
+        int members = 0;
+    };
+    static void wake(std::atomic<int>& word, int count)
+    {
+        ::syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+    }
+
+    const int m_folder;
+    std::mutex m_mutex;
+    std::shared_ptr<Round> m_pending = std::make_shared<Round>();
+    bool m_syncing = false;
+};
+
 struct Worker
 {
     long files = 0;
-    int error = 0; // the errno of a failed step, which ends the thread
+    int error = 0;                 // the errno of a failed step, which ends the thread
     std::vector<double> latencies; // ms, one per file
 };
 
@@ -95,11 +173,17 @@ struct Worker
 
 int main(int argc, char** argv)
 {
-    if (argc != 5 && argc != 6) {
-        std::fprintf(stderr, "usage: %s FOLDER SECONDS THREADS TEMPLATE [unique|clock]\n", argv[0]);
+    if (argc < 5 || argc > 7) {
+        std::fprintf(stderr, "usage: %s FOLDER SECONDS THREADS TEMPLATE [unique|clock [group|each|none]]\n",
+                     argv[0]);
         return 2;
     }
-    const bool clockNames = argc == 6 && std::strcmp(argv[5], "clock") == 0;
+    const bool clockNames = argc >= 6 && std::strcmp(argv[5], "clock") == 0;
+    const std::string sync = argc >= 7 ? argv[6] : "group";
+    if (sync != "group" && sync != "each" && sync != "none") {
+        std::fprintf(stderr, "SYNC is group, each or none, not %s\n", sync.c_str());
+        return 2;
+    }
     const std::string folder = argv[1];
     const double seconds = std::atof(argv[2]);
     const int threads = std::max(1, std::atoi(argv[3]));
@@ -109,6 +193,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot read %s\n", argv[4]);
         return 2;
     }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        std::fprintf(stderr, "cannot open %s: %s\n", folder.c_str(), std::strerror(errno));
+        return 2;
+    }
+    GroupSync group(dir);
 
     std::vector<Worker> workers(std::size_t(threads), Worker{});
     std::vector<std::thread> running;
@@ -122,23 +212,31 @@ int main(int argc, char** argv)
             const auto end = Clock::now() + std::chrono::duration<double>(seconds);
             for (long n = 0; Clock::now() < end; ++n) {
                 const auto started = Clock::now();
-                const std::string base = folder + "/" + std::to_string(t) + "-" + std::to_string(n);
-                const std::string temp = folder + "/.plain-" + std::to_string(pid) + "-" + std::to_string(t) + "-" +
+                const std::string base = std::to_string(t) + "-" + std::to_string(n);
+                const std::string temp = ".plain-" + std::to_string(pid) + "-" + std::to_string(t) + "-" +
                                          std::to_string(n) + ".tmp";
-                const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                const int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
                 if (fd < 0) {
                     w.error = errno;
                     return;
                 }
                 const bool written = writeAll(fd, bytes) && ::fdatasync(fd) == 0;
                 const bool closed = ::close(fd) == 0;
-                if (!written || !closed
-                    || !(clockNames ? moveToClockName(folder, temp) : moveNoReplace(temp, base + ".vlr"))) {
+                if (!written || !closed ||
+                    !(clockNames ? moveToClockName(dir, temp) : moveNoReplace(dir, temp, base + ".vlr"))) {
                     w.error = errno ? errno : EIO;
                     return;
                 }
+                const int synced = sync == "group"  ? group.synced()
+                                   : sync == "each" ? (::fsync(dir) == 0 ? 0 : errno)
+                                                    : 0;
+                if (synced != 0) {
+                    w.error = synced;
+                    return;
+                }
                 ++w.files;
-                w.latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+                w.latencies.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - started).count());
             }
         });
     }
@@ -152,16 +250,19 @@ int main(int argc, char** argv)
     std::vector<double> latencies;
     for (const Worker& w : workers) {
         if (w.error) {
-            std::fprintf(stderr, "a file could not be written in %s: %s\n", folder.c_str(), std::strerror(w.error));
+            std::fprintf(stderr, "a file could not be written in %s: %s\n", folder.c_str(),
+                         std::strerror(w.error));
             return 1;
         }
         files += w.files;
         latencies.insert(latencies.end(), w.latencies.begin(), w.latencies.end());
     }
     std::sort(latencies.begin(), latencies.end());
-    const auto at = [&](double q) { return latencies.empty() ? 0.0 : latencies[std::size_t(q * double(latencies.size() - 1))]; };
-    std::printf("files %ld in %.2f s, %d threads, %zu bytes each, %s names\n", files, elapsed, threads, bytes.size(),
-                clockNames ? "clock" : "unique");
+    const auto at = [&](double q) {
+        return latencies.empty() ? 0.0 : latencies[std::size_t(q * double(latencies.size() - 1))];
+    };
+    std::printf("files %ld in %.2f s, %d threads, %zu bytes each, %s names, folder sync: %s\n", files,
+                elapsed, threads, bytes.size(), clockNames ? "clock" : "unique", sync.c_str());
     std::printf("Files/sec: %.2f\n", double(files) / elapsed);
     std::printf("latency of a file: median %.2f ms, 99%% %.2f ms\n", at(0.5), at(0.99));
     return 0;

@@ -15,8 +15,11 @@
 #   POST with "Connection: close": Velresp writing one response file each, and the plain
 #   program (velresp_filework) doing the same file work with the same 64 threads for the same
 #   seconds: a file under a temporary name, the bytes of a response file Velresp wrote for this
-#   POST, fdatasync, renamed to its final name; nginx reading the body and writing nothing, as a
-#   bound for the HTTP work alone.
+#   POST, fdatasync, renamed to its final name, the folder synced so that the name is on the disk
+#   too (both share one folder sync among the renames that finish while the one before runs);
+#   nginx reading the body and writing nothing, as a bound for the HTTP work alone.
+#   FOLDER_SYNC=each or none gives the plain program that form of the folder sync instead, to
+#   show what the grouping or the name's durability cost (Velresp always groups).
 # Then GET and POST against Velresp while 9,968 silent connections are held open, so that the
 # server holds 10,000 connections at once.
 # nginx runs as its users tune it for static files: worker processes by the cores, sendfile,
@@ -29,6 +32,7 @@ build="$(cd "$1" && pwd)"; seconds="${2:-10}"; vport="${3:-18480}"; nport="${4:-
 bport=$((vport + 2))
 baseline="${VELRESP_BASELINE:+$(cd "$VELRESP_BASELINE" && pwd)}"
 rounds="${ROUNDS:-5}"
+folderSync="${FOLDER_SYNC:-group}"
 threads=4; connections=32; postConnections="${POST_CONNECTIONS:-64}"; fileThreads=64; silent=9968
 idleSeconds=$(( seconds < 6 ? seconds : 6 )) # within the 10-second header limit of the silent ones
 work="$(mktemp -d)"; chmod 755 "$work"
@@ -137,7 +141,7 @@ echo "machine: $(nproc) cores ($(sed -n 's/^model name[[:space:]]*: //p' /proc/c
 echo "response files on: $(df -T "$files" | awk 'NR == 2 {print $1, $2}')"
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "page $(stat -c %s "$work/www/form.html") bytes; POST body ${#body} bytes; response file $(stat -c %s "$work/template.vlr") bytes"
-echo "GET: wrk -t$threads -c$connections -d${seconds}s; POST: wrk -t$threads -c$postConnections -d${seconds}s; plain program: $fileThreads threads, ${seconds}s; $rounds rounds, the sides in turn"
+echo "GET: wrk -t$threads -c$connections -d${seconds}s; POST: wrk -t$threads -c$postConnections -d${seconds}s; plain program: $fileThreads threads, ${seconds}s, folder sync: $folderSync; $rounds rounds, the sides in turn"
 
 declare -A rates      # row|side -> the rates of the rounds, one a line
 declare -A loads      # row -> the load averages as its measurements started
@@ -166,7 +170,7 @@ postVelresp() {
 postPlain() {
   emptyFolder "$files/plain"
   local load; load="$(load1)"
-  local out; out="$("$build/bin/velresp_filework" "$files/plain" "$seconds" "$fileThreads" "$work/template.vlr")"
+  local out; out="$("$build/bin/velresp_filework" "$files/plain" "$seconds" "$fileThreads" "$work/template.vlr" unique "$folderSync")"
   local rate; rate="$(awk '/^Files\/sec:/ {print $2}' <<< "$out")"
   echo "== POST, Connection: close, plain program (load average $load): $rate files/s"
   grep -v "^Files/sec" <<< "$out" | sed 's/^/   /'

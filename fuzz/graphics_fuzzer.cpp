@@ -53,15 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         entries += n;
         for (qsizetype j = 0; j < n; ++j) {
             const qint32 k = pillar.blockIndexes->at(j);
-            if (k < 0 || std::size_t(k) >= model.blocks.size() || (j > 0 && k <= pillar.blockIndexes->at(j - 1)))
+            if (k < 0 || std::size_t(k) >= model.blocks.size() ||
+                (j > 0 && k <= pillar.blockIndexes->at(j - 1)))
                 std::abort();
             const TGraphicBlock& block = model.blocks[std::size_t(k)];
-            if (block.answers->size() <= qsizetype(i) || pillar.answerOf(k) != block.answers->at(qsizetype(i)) ||
+            if (block.answers->size() <= qsizetype(i) ||
+                pillar.answerOf(k) != block.answers->at(qsizetype(i)) ||
                 pillar.countOf(k) != block.counts->at(qsizetype(i)))
                 std::abort();
         }
-        const TVLGraphicRecord record = makeGraphicRecord(QString(), QString(), *pillar.answers, *pillar.counts,
-                                                          *pillar.blockIndexes, qint32(model.blocks.size()));
+        const TVLGraphicRecord record =
+            makeGraphicRecord(QString(), QString(), *pillar.answers, *pillar.counts, *pillar.blockIndexes,
+                              qint32(model.blocks.size()));
         if (record.Values.size() != record.Labels.size() || record.Positions.size() != record.Labels.size())
             std::abort();
         TChartSeries series;

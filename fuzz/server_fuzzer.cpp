@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A "?" splits the input into body and query, as a request address does.
     const std::size_t mark = input.find('?');
     const std::string_view body = input.substr(0, mark);
-    const std::string_view query = mark == std::string_view::npos ? std::string_view() : input.substr(mark + 1);
+    const std::string_view query =
+        mark == std::string_view::npos ? std::string_view() : input.substr(mark + 1);
     const auto fields = vx::decodeFormFields(body, query);
     std::size_t total = 0;
     for (const std::string& field : fields) {

@@ -32,8 +32,10 @@ struct Server
         vx::ServerSnapshot snapshot;
         snapshot.outputFolder = folder.path();
         snapshot.reply = true;
-        snapshot.interfacePage = std::make_shared<const std::string>("<HTML><FORM METHOD=\"POST\"></FORM></HTML>\r\n");
-        snapshot.replyPage = std::make_shared<const std::string>(vx::replyPage(QStringLiteral("Thank you for your time.")));
+        snapshot.interfacePage =
+            std::make_shared<const std::string>("<HTML><FORM METHOD=\"POST\"></FORM></HTML>\r\n");
+        snapshot.replyPage =
+            std::make_shared<const std::string>(vx::replyPage(QStringLiteral("Thank you for your time.")));
         box->publish(std::move(snapshot));
         vx::HttpLimits limits;
         limits.headerTime = std::chrono::seconds(2);
@@ -102,7 +104,9 @@ std::string exchange(int port, std::string_view bytes)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     char buffer[16384];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         if (left <= 0)
             std::abort(); // a half-closed connection must end long before
         pollfd ready{fd, POLLIN, 0};
@@ -145,7 +149,8 @@ bool wholeAnswer(std::string_view answer)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Server server;
-    const std::string received = exchange(server.http->port(), std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string received =
+        exchange(server.http->port(), std::string_view(reinterpret_cast<const char*>(data), size));
     std::string_view answer = received;
     constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
     if (startsWith(answer, kContinue))

@@ -61,16 +61,16 @@ QString helperProgram(const QString& helper)
 // helper program of its kind when the kind's default switch is off and a helper is set. The
 // file is opened as a document and never run; a helper gets its path as one argument. A file
 // that does not open is said, so it does not vanish unseen.
-void showOutputFile(const FileKind& kind, const QString& path)
+void showOutputFile(const FileKind& kind, const QString& path, const QString& outputFolder)
 {
     if (kind.useDefault || kind.helper.isEmpty()) {
         if (!vl::dialogs().openUrl(path))
-            OfferUnopenedOutputFile(path);
+            OfferUnopenedOutputFile(path, outputFolder);
         return;
     }
     const QString program = helperProgram(kind.helper);
     if (program.isEmpty() || !vl::dialogs().startProgram(program, {path}, QStringLiteral(".")))
-        OfferUnopenedOutputFile(path, kind.helper);
+        OfferUnopenedOutputFile(path, outputFolder, kind.helper);
 }
 
 // One output of one run: the run, what is asked of it and what it works with.
@@ -137,7 +137,7 @@ void Output::produceGrid()
 void Output::produceChart()
 {
     const TVLGroupedRecords& records = m_analysis->GetGroupedRecords();
-    TformGraphic window(m_owner, 0, m_request.groupingMethod == 1);
+    TformGraphic window(m_owner, 0, m_request.groupingMethod == 1, m_settings);
     for (const TVLRecordRun& run : SessionQuestionRuns(records)) {
         QStringList labels;
         QStringList counts;
@@ -230,7 +230,7 @@ void Output::produceFile()
         return;
     }
     if (m_request.startApplication)
-        showOutputFile(kind, path);
+        showOutputFile(kind, path, m_settings.folderOutputFiles);
 }
 
 } // namespace

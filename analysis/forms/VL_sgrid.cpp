@@ -157,7 +157,7 @@ void TformStringGrid::RzBitBtnSaveClick()
     }
     // Opened as a document by the program the desktop associates with it, never run.
     if (!vl::dialogs().openUrl(*path))
-        OfferUnopenedOutputFile(*path);
+        OfferUnopenedOutputFile(*path, m_settings.folderOutputFiles);
 }
 
 void TformStringGrid::RzBitBtnCloseClick()

@@ -1,9 +1,15 @@
 #include "analysis/model/VL_ana.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
-#include <stdexcept>
+#include <memory>
 #include <new>
+#include <stdexcept>
 #include <QLocale>
 #include <QScopeGuard>
 
@@ -115,9 +121,292 @@ std::optional<QDate> RuleDate(QStringView text)
     return date;
 }
 
+// ---- the text store -------------------------------------------------------------------------
+
+namespace {
+
+// A quick hash of a text's characters, eight bytes at a time; the store's lookup needs spread,
+// not protection against chosen texts, and answers are mostly short.
+std::size_t textHash(QStringView text)
+{
+    const char16_t* p = text.utf16();
+    qsizetype n = text.size();
+    quint64 h = quint64(n) * 0x9E3779B97F4A7C15ull;
+    for (; n >= 4; n -= 4, p += 4) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    quint64 rest = 0;
+    if (n > 0)
+        std::memcpy(&rest, p, std::size_t(n) * sizeof(char16_t));
+    h = (h ^ rest) * 0x94D049BB133111EBull;
+    return std::size_t(h ^ (h >> 29));
+}
+
+} // namespace
+
+TVLTextStore::~TVLTextStore()
+{
+    for (void* block : m_outgrown)
+        BulkFree(block, ReusedBytes);
+    countReferences();
+    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+        const quint32 first = b == 0 ? 0 : FirstBlock + quint32(b - 1) * PerBlock;
+        const quint32 capacity = b == 0 ? FirstBlock : PerBlock;
+        std::destroy_n(m_blocks[b], std::min(capacity, m_size - first));
+        BulkFree(m_blocks[b], capacity * sizeof(QString));
+    }
+}
+
+QString* TVLTextStore::slotOf(quint32 id)
+{
+    if (id < FirstBlock) {
+        if (m_blocks.empty())
+            m_blocks.push_back(static_cast<QString*>(BulkAllocate(FirstBlock * sizeof(QString))));
+        return m_blocks[0] + id;
+    }
+    const quint32 rest = id - FirstBlock;
+    if (rest % PerBlock == 0 && m_blocks.size() == 1 + rest / PerBlock)
+        m_blocks.push_back(static_cast<QString*>(BulkAllocate(PerBlock * sizeof(QString))));
+    return m_blocks[1 + rest / PerBlock] + rest % PerBlock;
+}
+
+QString TVLTextStore::make(QStringView text)
+{
+    const qsizetype n = text.size();
+    if (n == 0)
+        return QString();
+    if (n + 1 > BlockChars / 16)
+        return text.toString(); // a long text on its own
+    if (!m_characters.d_ptr() || m_used + n + 1 > m_capacity) {
+        countReferences();
+        m_characters = QString::DataPointer(QTypedArrayData<char16_t>::allocate(BlockChars));
+        m_used = 0;
+        m_capacity = BlockChars;
+    }
+    char16_t* at = m_characters.data() + m_used;
+    std::memcpy(at, text.utf16(), std::size_t(n) * sizeof(char16_t));
+    at[n] = 0; // a text reads as a terminated string, as any other QString
+    m_used += n + 1;
+    ++m_uncounted;
+    return QString(QString::DataPointer(m_characters.d_ptr(), at, n));
+}
+
+void TVLTextStore::countReferences()
+{
+    if (m_uncounted > 0 && m_characters.d_ptr())
+        m_characters.d_ptr()->ref_.fetchAndAddRelaxed(m_uncounted);
+    m_uncounted = 0;
+}
+
+quint32 TVLTextStore::add(QStringView text)
+{
+    if (m_size == std::numeric_limits<quint32>::max())
+        throw std::length_error("Too many answers for one analysis");
+    new (slotOf(m_size)) QString(make(text));
+    return m_size++;
+}
+
+bool TVLTextStore::matches(const Slot& slot, QStringView text, quint16 hashBits) const
+{
+    if ((slot.mark & ~InlineMark) != hashBits)
+        return false;
+    const qsizetype n = text.size();
+    const char16_t* units = text.utf16();
+    if (slot.mark & InlineMark) {
+        if (slot.length != n)
+            return false;
+        for (qsizetype i = 0; i < n; ++i)
+            if (units[i] != char16_t(quint8(slot.ascii[i])))
+                return false;
+        return true;
+    }
+    if (slot.length == LongText)
+        return (*this)[slot.idPlusOne - 1] == text;
+    return slot.length == n && std::memcmp(slot.characters, units, std::size_t(n) * sizeof(char16_t)) == 0;
+}
+
+void TVLTextStore::place(quint32 id, std::size_t hash)
+{
+    const QString& text = (*this)[id];
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t h = hash & mask;
+    while (m_slots[h].idPlusOne != 0)
+        h = (h + 1) & mask;
+    Slot& slot = m_slots[h];
+    slot.idPlusOne = id + 1;
+    slot.mark = quint16(hash >> 48) & ~InlineMark;
+    const qsizetype n = text.size();
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    bool ascii = n <= InlineChars;
+    for (qsizetype i = 0; i < n && ascii; ++i)
+        ascii = units[i] < 0x80;
+    if (ascii) {
+        slot.length = quint16(n);
+        slot.mark |= InlineMark;
+        for (qsizetype i = 0; i < n; ++i)
+            slot.ascii[i] = char(units[i]);
+    } else {
+        slot.length = n < LongText ? quint16(n) : LongText;
+        slot.characters = units;
+    }
+    ++m_filled;
+}
+
+void TVLTextStore::rehash(std::size_t slots)
+{
+    const std::size_t bytes = m_slots.size() * sizeof(Slot);
+    const std::vector<void*> outgrown = BulkPieces(m_slots.release().first, bytes, ReusedBytes);
+    m_outgrown.insert(m_outgrown.end(), outgrown.begin(), outgrown.end());
+    m_slots = TBulkBuffer<Slot>(slots);
+    for (std::size_t i = 0; i < slots; ++i)
+        m_slots[i].idPlusOne = 0;
+    m_filled = 0;
+    for (quint32 id = 0; id < m_size; ++id)
+        place(id, textHash((*this)[id]));
+}
+
+void TVLTextStore::reserveLookup(std::size_t more)
+{
+    // At most half full; it grows fourfold while small, so that it is made again less often.
+    if ((m_filled + more) * 2 > m_slots.size()) {
+        const std::size_t needed = std::bit_ceil((std::size_t(m_size) + more) * 2 + 1);
+        rehash(std::max<std::size_t>(1024, needed < (std::size_t(1) << 18) ? needed * 2 : needed));
+    }
+}
+
+quint32 TVLTextStore::find(QStringView text, std::size_t hash)
+{
+    const quint16 hashBits = quint16(hash >> 48) & ~InlineMark;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t h = hash & mask;; h = (h + 1) & mask) {
+        const Slot& slot = m_slots[h];
+        if (slot.idPlusOne == 0) {
+            const quint32 id = add(text);
+            place(id, hash);
+            return id;
+        }
+        if (matches(slot, text, hashBits))
+            return slot.idPlusOne - 1;
+    }
+}
+
+quint32 TVLTextStore::intern(QStringView text)
+{
+    reserveLookup(1);
+    return find(text, textHash(text));
+}
+
+TVLTextStore::Shared& TVLTextStore::recent(QStringView text)
+{
+    if (m_shared.empty())
+        m_shared.assign(Recent, Shared{nullptr, 0, 0, 0, false});
+    const auto storage = reinterpret_cast<std::uintptr_t>(text.constData());
+    return m_shared[((storage >> 1) * 0x9E3779B97F4A7C15ull) >> 51];
+}
+
+bool TVLTextStore::isKnown(const Shared& known, QStringView text) const
+{
+    return known.generation == m_generation && known.storage == text.constData() &&
+           known.length == quint64(text.size());
+}
+
+quint32 TVLTextStore::internShared(QStringView text)
+{
+    Shared& known = recent(text);
+    if (isKnown(known, text))
+        return known.id;
+    const quint32 id = intern(text);
+    known = {text.constData(), quint32(text.size()), id, m_generation, false};
+    return id;
+}
+
+void TVLTextStore::internShared(const QStringView* texts, quint32* ids, std::size_t n)
+{
+    // A text whose storage the batch met before takes the number of that first one, so each
+    // storage is hashed and looked up once. The lookups then run with their slots fetched a
+    // few texts ahead, so that the memory of several is on its way at once.
+    m_pending.clear();
+    m_hashes.clear();
+    m_alias.assign(n, Unknown);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (ids[k] != Unknown)
+            continue;
+        Shared& known = recent(texts[k]);
+        if (isKnown(known, texts[k])) {
+            if (known.pending)
+                m_alias[k] = known.id;
+            else
+                ids[k] = known.id;
+            continue;
+        }
+        known = {texts[k].constData(), quint32(texts[k].size()), quint32(m_pending.size()), m_generation,
+                 true};
+        m_alias[k] = quint32(m_pending.size());
+        m_pending.push_back(quint32(k));
+        m_hashes.push_back(textHash(texts[k]));
+    }
+    const std::size_t pending = m_pending.size();
+    reserveLookup(pending);
+    const std::size_t mask = m_slots.size() - 1;
+    constexpr std::size_t Ahead = 16;
+    for (std::size_t j = 0; j < std::min(Ahead, pending); ++j)
+        __builtin_prefetch(&m_slots[m_hashes[j] & mask]);
+    for (std::size_t j = 0; j < pending; ++j) {
+        if (j + Ahead < pending)
+            __builtin_prefetch(&m_slots[m_hashes[j + Ahead] & mask]);
+        m_pending[j] = find(texts[m_pending[j]], m_hashes[j]);
+    }
+    for (std::size_t k = 0; k < n; ++k)
+        if (m_alias[k] != Unknown)
+            ids[k] = m_pending[m_alias[k]];
+    // The storage met in this batch now stands for numbers the batch no longer holds.
+    forgetShared();
+}
+
+void TVLTextStore::forgetShared()
+{
+    if (++m_generation == 0) {
+        std::fill(m_shared.begin(), m_shared.end(), Shared{nullptr, 0, 0, 0, false});
+        m_generation = 1;
+    }
+}
+
+std::vector<void*> TVLTextStore::takeOutgrown()
+{
+    return std::exchange(m_outgrown, {});
+}
+
+std::vector<void*> TVLTextStore::dropLookup()
+{
+    std::vector<void*> blocks = takeOutgrown();
+    const std::size_t bytes = m_slots.size() * sizeof(Slot);
+    const std::vector<void*> lookup = BulkPieces(m_slots.release().first, bytes, ReusedBytes);
+    blocks.insert(blocks.end(), lookup.begin(), lookup.end());
+    m_filled = 0;
+    std::vector<Shared>().swap(m_shared);
+    return blocks;
+}
+
 // ---- the engine -----------------------------------------------------------------------------
 
-TVLAnalyse::TVLAnalyse(TVLAnalyseRequest request) : TVLAnalyse(std::move(request), *dataMain) {}
+namespace {
+
+void freeBlocks(std::vector<void*>& blocks) noexcept
+{
+    for (void* block : blocks)
+        BulkFree(block, TVLTextStore::ReusedBytes);
+    blocks.clear();
+}
+
+} // namespace
+
+TVLAnalyse::~TVLAnalyse()
+{
+    freeBlocks(m_reusable);
+}
 
 TVLAnalyse::TVLAnalyse(TVLAnalyseRequest request, TdataMain& data)
     : m_request(std::move(request)), m_data(data)
@@ -286,11 +575,56 @@ bool TVLAnalyse::MatchGroupingLevel(qint32 grouping) const
     }
 }
 
-std::vector<const TVLQuestionFields*> TVLAnalyse::checkedQuestions()
+std::size_t TVLAnalyse::GroupingSet::slot(qint32 grouping) const
+{
+    return std::size_t((quint32(grouping) * 0x9E3779B1u) >> 7) & (m_slots.size() - 1);
+}
+
+bool TVLAnalyse::GroupingSet::contains(qint32 grouping) const
+{
+    if (m_count == 0)
+        return false;
+    const quint64 wanted = quint64(quint32(grouping)) | (quint64(1) << 32);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t h = slot(grouping);; h = (h + 1) & mask) {
+        if (m_slots[h] == wanted)
+            return true;
+        if (m_slots[h] == 0)
+            return false;
+    }
+}
+
+void TVLAnalyse::GroupingSet::insert(qint32 grouping)
+{
+    if (contains(grouping))
+        return;
+    if ((m_count + 1) * 2 > m_slots.size()) {
+        std::vector<quint64> old = std::move(m_slots);
+        m_slots.assign(std::max<std::size_t>(64, old.size() * 2), 0);
+        m_count = 0;
+        for (quint64 s : old)
+            if (s != 0)
+                insert(qint32(quint32(s)));
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t h = slot(grouping);
+    while (m_slots[h] != 0)
+        h = (h + 1) & mask;
+    m_slots[h] = quint64(quint32(grouping)) | (quint64(1) << 32);
+    ++m_count;
+}
+
+void TVLAnalyse::GroupingSet::clear()
+{
+    m_slots.clear();
+    m_count = 0;
+}
+
+std::vector<TVLAnalyse::CheckedQuestion> TVLAnalyse::checkedQuestions()
 {
     TdataMain& d = m_data;
     vl::ClientDataSet& table = *d.cdsTableQuestionnaireANALYSE;
-    std::vector<const TVLQuestionFields*> result;
+    std::vector<const TVLQuestionFields*> found;
     const vl::ScanGuard scan(table);
     QStringList taken;
     std::size_t position = 0;
@@ -315,20 +649,50 @@ std::vector<const TVLQuestionFields*> TVLAnalyse::checkedQuestions()
             else
                 own.othersExist = true;
         }
-        result.push_back(&q);
+        found.push_back(&q);
     }
+    std::vector<CheckedQuestion> result;
+    for (const TVLQuestionFields* q : found)
+        result.push_back({q, &m_questionRules.at(q)});
     return result;
 }
 
 void TVLAnalyse::GatherRawRecords()
 {
-    rawRecords.clear();
+    rawRecords.entries().clear();
+    m_tables.rawPairs.clear();
+    m_tables.rawStarts.clear();
+    m_pairCounts.clear();
     skippedSessions.clear();
     exclusionList.clear();
-    const auto emptyExclusions = qScopeGuard([this] { exclusionList.clear(); });
+    const auto emptyExclusions = qScopeGuard([this] {
+        exclusionList.clear();
+        // Finding texts is needed while gathering only; its memory goes to the grouped records.
+        freeBlocks(m_reusable);
+        m_reusable = m_tables.texts.dropLookup();
+        for (auto& [question, rules] : m_questionRules)
+            std::vector<qint8>().swap(rules.outcome);
+    });
 
     TdataMain& d = m_data;
-    const std::vector<const TVLQuestionFields*> questions = checkedQuestions();
+    const std::vector<CheckedQuestion> questions = checkedQuestions();
+    m_checkedIds.clear();
+    for (std::size_t q = 0; q < questions.size(); ++q)
+        m_checkedIds.insert(questions[q].fields->QuestionIndicator, int(q));
+    // The answer tables are read in their own order (see gatherSession), so the copy needs no
+    // index meanwhile; it gets its own back afterwards.
+    vl::ClientDataSet& answerCopy = *d.cdsTableQuestionnaireSessionANALYSE;
+    const QString answerIndex = answerCopy.indexName();
+    answerCopy.close();
+    answerCopy.setIndexName(QString());
+    const auto restoreIndex = qScopeGuard([&answerCopy, &answerIndex] {
+        try {
+            answerCopy.close();
+            answerCopy.setIndexName(answerIndex);
+        } catch (...) {
+            // Closed, the copy only takes the name.
+        }
+    });
     vl::ClientDataSet& sessions = *d.cdsTableQuestionnaireSessionsANALYSE;
     const vl::ScanGuard scan(sessions);
     std::size_t position = 0;
@@ -352,14 +716,13 @@ void TVLAnalyse::GatherRawRecords()
     }
 }
 
-void TVLAnalyse::gatherSession(const TVLSessionFields& session,
-                               const std::vector<const TVLQuestionFields*>& questions)
+void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vector<CheckedQuestion>& questions)
 {
     TdataMain& d = m_data;
     vl::ClientDataSet& answers = *d.cdsTableQuestionnaireSessionANALYSE;
     answers.disableControls();
     const auto closeAnswers = qScopeGuard([this, &answers] {
-        m_sharedTexts.clear();
+        m_tables.texts.forgetShared();
         try {
             answers.close();
         } catch (...) {
@@ -367,6 +730,9 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session,
         }
         answers.setFileName(QString());
         answers.enableControls();
+        m_readTexts.clear();
+        m_readGroupings.clear();
+        m_readQuestions.clear();
     });
     vl::Field& groupingField = *d.cdsTableQuestionnaireSessionANALYSEGrouping;
     vl::Field& questionField = *d.cdsTableQuestionnaireSessionANALYSEQuestionIndicator;
@@ -379,138 +745,456 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session,
         answers.setFileName(path);
         answers.open();
         answers.setLogChanges(false);
-        QVariantList key{QString()};
-        for (const TVLQuestionFields* question : questions) {
-            key[0] = question->QuestionIndicator;
-            if (!answers.findKey(key))
-                continue;
-            // The index ignores case, so "Q1" and "q1" may stand interleaved: the walk goes
-            // through the whole run of the key and keeps the exact matches.
-            for (; !answers.eof(); answers.next()) {
-                const QString id = questionField.asString();
-                if (!SameText(id, question->QuestionIndicator)) {
-                    if (QString::compare(id, question->QuestionIndicator, Qt::CaseInsensitive) != 0)
-                        break;
-                    continue;
-                }
-                gatherAnswer(session, *question, qint32(groupingField.asInteger()), answerField.asString());
+        // The answers of the checked questions, read in the table's own order. The index on the
+        // question ignores case and keeps the answers of one identifier in that order, so taking
+        // each question's exact matches from this reading gives what walking the index gives,
+        // without sorting the table first. The table shares one text among its records that
+        // hold the same identifier, so an identifier is mostly recognised by its storage.
+        const QChar* lastStorage = nullptr;
+        qsizetype lastSize = -1;
+        int question = -1;
+        for (answers.first(); !answers.eof(); answers.next()) {
+            const QString id = questionField.asString();
+            if (id.constData() != lastStorage || id.size() != lastSize) {
+                const auto found = m_checkedIds.constFind(id);
+                question = found == m_checkedIds.cend() ? -1 : found.value();
+                lastStorage = id.constData();
+                lastSize = id.size();
             }
+            if (question < 0)
+                continue;
+            m_readQuestions.push_back(question);
+            m_readGroupings.push_back(qint32(groupingField.asInteger()));
+            m_readTexts.push_back(answerField.asString());
         }
     } catch (const std::bad_alloc&) {
         throw;
+    } catch (const std::length_error&) {
+        throw;
     } catch (const std::exception&) {
+        // What the table gave before the failure is gathered, as every answer before it is.
         skippedSessions << session.SessionIndicator;
     }
+    // Question after question in the questionnaire's order, each one's answers in the table's:
+    // the order the filters meet them in, which the tie conditions depend on.
+    const std::size_t n = m_readQuestions.size();
+    m_readStarts.assign(questions.size() + 1, 0);
+    for (int q : m_readQuestions)
+        ++m_readStarts[std::size_t(q) + 1];
+    for (std::size_t q = 1; q < m_readStarts.size(); ++q)
+        m_readStarts[q] += m_readStarts[q - 1];
+    m_readOrder.resize(n);
+    {
+        std::vector<std::size_t> next(m_readStarts.begin(), m_readStarts.end() - 1);
+        for (std::size_t k = 0; k < n; ++k)
+            m_readOrder[next[std::size_t(m_readQuestions[k])]++] = quint32(k);
+    }
+    for (std::size_t q = 0; q < questions.size(); ++q) {
+        for (std::size_t i = m_readStarts[q]; i < m_readStarts[q + 1]; ++i) {
+            const quint32 k = m_readOrder[i];
+            admitAnswer(questions[q], m_readGroupings[k], m_readTexts[k]);
+        }
+        m_admittedEnds.emplace_back(&questions[q], m_admittedTexts.size());
+    }
+    keepAdmitted(session);
 }
 
-void TVLAnalyse::gatherAnswer(const TVLSessionFields& session, const TVLQuestionFields& question,
-                              qint32 grouping, const QString& answer)
+quint32 TVLAnalyse::blankText()
+{
+    if (m_blankText == quint32(-1))
+        m_blankText = m_tables.texts.intern(BlankAnswerText);
+    return m_blankText;
+}
+
+void TVLAnalyse::admitAnswer(const CheckedQuestion& question, qint32 grouping, const QString& answer)
 {
     if (!AcceptBlank(answer))
         return;
-    if (!matchQuestionRules(question, answer)) {
-        // Cross matching: a respondent who fails the rules loses every answer met after this one.
-        if (m_request.tieConditions)
-            exclusionList.insert(grouping);
-        return;
+    quint32 text = TVLTextStore::Unknown;
+    if (!m_rules.empty()) {
+        // A question's rules give one outcome per answer text; many answers share a text.
+        QuestionRules& own = *question.rules;
+        bool passes = true;
+        if (!own.rules.empty() && !(m_request.orDown && !m_request.andDown && own.othersExist)) {
+            text = m_tables.texts.internShared(answer);
+            if (own.outcome.size() <= text)
+                own.outcome.resize(std::max<std::size_t>(std::size_t(text) + 1, own.outcome.size() * 2), -1);
+            if (own.outcome[text] < 0)
+                own.outcome[text] = matchQuestionRules(*question.fields, answer) ? 1 : 0;
+            passes = own.outcome[text] == 1;
+        } else {
+            passes = matchQuestionRules(*question.fields, answer);
+        }
+        if (!passes) {
+            // Cross matching: a respondent who fails the rules loses every answer met after this one.
+            if (m_request.tieConditions)
+                exclusionList.insert(grouping);
+            return;
+        }
     }
-    if (exclusionList.count(grouping) || !MatchGroupingLevel(grouping))
+    if (exclusionList.contains(grouping) || !MatchGroupingLevel(grouping))
         return;
-    TVLRawIntegralRecord& record = rawRecords.emplace_back();
-    record.session = &session;
-    record.question = &question;
-    record.Grouping = grouping;
-    record.answer = IsBlankText(answer) ? &BlankAnswerText : keepText(answer);
+    if (IsBlankText(answer))
+        text = blankText();
+    m_admittedTexts.push_back(answer);
+    m_admittedIds.push_back(text);
+    m_admittedGroupings.push_back(grouping);
 }
 
-const QString* TVLAnalyse::keepText(const QString& text)
+void TVLAnalyse::keepAdmitted(const TVLSessionFields& session)
 {
-    // A table shares one text among its records that hold the same answer; so do the records.
-    const auto found = m_sharedTexts.find(text.constData());
-    if (found != m_sharedTexts.end() && found->second->size() == text.size())
-        return found->second;
-    const QString* kept = &m_texts.emplace_back(text);
-    m_sharedTexts[text.constData()] = kept;
-    return kept;
+    const std::size_t n = m_admittedTexts.size();
+    const auto empty = qScopeGuard([this] {
+        m_admittedTexts.clear();
+        m_admittedIds.clear();
+        m_admittedGroupings.clear();
+        m_admittedEnds.clear();
+    });
+    if (n == 0)
+        return;
+    if (rawRecords.size() + n > std::numeric_limits<quint32>::max() ||
+        m_tables.rawPairs.size() + m_admittedEnds.size() >= std::numeric_limits<quint32>::max())
+        throw std::length_error("Too many answers for one analysis");
+    m_tables.texts.internShared(m_admittedTexts.data(), m_admittedIds.data(), n);
+    TChunkedArray<TVLRawEntry>& raw = rawRecords.entries();
+    raw.reuse(m_tables.texts.takeOutgrown());
+    std::size_t k = 0;
+    for (const auto& [question, end] : m_admittedEnds) {
+        if (end == k)
+            continue;
+        // The records of this session and question share one pair.
+        m_tables.rawPairs.push_back({&session, question->fields, nullptr});
+        m_tables.rawStarts.push_back(quint32(raw.size()));
+        m_pairCounts.push_back(quint32(end - k));
+        for (; k < end; ++k)
+            raw.push_back({m_admittedGroupings[k], m_admittedIds[k]});
+    }
 }
 
-// ---- grouping -------------------------------------------------------------------------------
+// ---- sorting ----------------------------------------------------------------------------------
 
 namespace {
 
-// What a sort compares first: two numbers and whether they decide equality on their own. Each
-// sort's keys follow its predicate, which decides wherever the keys are equal but not exact, so
-// the result is the predicate's stable order, reached mostly without touching a record.
-struct TSortKeys
+unsigned bitsFor(quint64 value)
 {
-    quint64 major = 0;
-    quint64 minor = 0;
-    bool exact = true;
+    return unsigned(std::bit_width(value));
+}
+
+__extension__ typedef unsigned __int128 Wide;
+
+// Scratch of the sorts, kept from one bucket to the next.
+struct SortScratch
+{
+    TBulkBuffer<quint64> words;
+    TBulkBuffer<quint64> spare;
+    TBulkBuffer<Wide> wideWords;
+    TBulkBuffer<Wide> wideSpare;
+    TBulkBuffer<quint32> items;
+    // Takes the memory of a sort's scratch once the sort is done with it, for the array that the
+    // walk after the sort fills.
+    std::function<void(std::pair<void*, std::size_t>)> recycle;
 };
 
-struct TSortEntry
+template <typename Word> TBulkBuffer<Word>& atLeast(TBulkBuffer<Word>& buffer, std::size_t n)
 {
-    quint64 major;
-    quint64 minor;
-    quint32 index;
-    quint32 exact;
-};
-
-quint64 pair(quint32 high, quint32 low)
-{
-    return (quint64(high) << 32) | low;
+    if (buffer.size() < n)
+        buffer = TBulkBuffer<Word>(std::max(n, buffer.size() * 2));
+    return buffer;
 }
 
-quint32 signedOrder(qint32 value)
+// Sorts the items at places 0..n-1 stably by up to three key fields (most significant first) and
+// hands the order to `use` as three functions of the place after the sort: the item there, the
+// payload that came with its key (what the walk after the sort needs, carried along so that it
+// reads no item again) and one of its fields. forEach(visit) calls visit(place, key) for every
+// place in order, the key being the fields followed by the payload; itemAt(place) gives the item
+// at a place before the sort. The fields, the place and the payload are packed in this order into
+// one word (of 64 bits, or 128 where they need more) and the words radix sorted by their fields;
+// items in order already are not moved, and not even packed when nothing is carried.
+template <std::size_t Fields, bool Carried, typename ForEach, typename ItemAt, typename Use>
+void sortItems(std::size_t n, ForEach forEach, ItemAt itemAt, Use use, SortScratch& scratch)
 {
-    return quint32(value) ^ 0x80000000u;
-}
-
-quint32 largerFirst(qint32 count)
-{
-    return quint32(std::numeric_limits<qint32>::max() - count) ^ 0x80000000u;
-}
-
-TSortKeys withAnswer(quint64 major, const TVLRawIntegralRecord& r, bool considerDataTypes)
-{
-    const TTextKey answer = AnswerKey(r, considerDataTypes);
-    return {major, answer.key, answer.exact};
-}
-
-// The records in the predicate's stable order.
-template <typename Record, typename Allocator, typename Less, typename Keys>
-std::vector<const Record*> keyedSort(const std::vector<Record, Allocator>& records, Less less, Keys keys)
-{
-    std::vector<TSortEntry, TBulkAllocator<TSortEntry>> entries(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const TSortKeys k = keys(records[i]);
-        entries[i] = {k.major, k.minor, quint32(i), k.exact ? 1u : 0u};
-    }
-    StableMergeSort(entries, [&records, &less](const TSortEntry& a, const TSortEntry& b) {
-        if (a.major != b.major)
-            return a.major < b.major;
-        if (a.minor != b.minor)
-            return a.minor < b.minor;
-        if (a.exact && b.exact)
-            return false;
-        return less(records[a.index], records[b.index]);
+    using Key = std::array<quint64, Fields + 1>;
+    Key low;
+    Key high;
+    low.fill(std::numeric_limits<quint64>::max());
+    high.fill(0);
+    bool sorted = true;
+    std::array<quint64, Fields> previous{};
+    forEach([&](std::size_t k, const Key& key) {
+        for (std::size_t f = 0; f <= Fields; ++f) {
+            low[f] = std::min(low[f], key[f]);
+            high[f] = std::max(high[f], key[f]);
+        }
+        std::array<quint64, Fields> fields;
+        std::copy_n(key.begin(), Fields, fields.begin());
+        if (k > 0 && sorted && fields < previous)
+            sorted = false;
+        previous = fields;
     });
-    std::vector<const Record*> sorted;
-    sorted.reserve(entries.size());
-    for (const TSortEntry& entry : entries)
-        sorted.push_back(&records[entry.index]);
-    return sorted;
+    if (sorted && !Carried) {
+        use(
+            itemAt, [](std::size_t) { return quint64(0); },
+            [](std::size_t, std::size_t) { return quint64(0); });
+        return;
+    }
+    std::array<unsigned, Fields + 1> width;
+    unsigned keyBits = 0;
+    for (std::size_t f = 0; f <= Fields; ++f)
+        width[f] = n == 0 ? 0 : bitsFor(high[f] - low[f]);
+    for (std::size_t f = 0; f < Fields; ++f)
+        keyBits += width[f];
+    const unsigned payloadBits = width[Fields];
+    const unsigned placeBits = n < 2 ? 1 : bitsFor(n - 1);
+    const unsigned lowBits = placeBits + payloadBits;
+    const auto run = [&](auto& words, auto& spare) {
+        using Word = std::remove_reference_t<decltype(words[0])>;
+        atLeast(words, n);
+        forEach([&](std::size_t k, const Key& key) {
+            Word w = 0;
+            for (std::size_t f = 0; f < Fields; ++f)
+                w = (w << width[f]) | Word(key[f] - low[f]);
+            words[k] = (((w << placeBits) | Word(k)) << payloadBits) | Word(key[Fields] - low[Fields]);
+        });
+        if (!sorted)
+            RadixSortWords(words, spare, n, lowBits, lowBits + keyBits);
+        if constexpr (std::is_same_v<Word, quint64>)
+            if (scratch.recycle && spare.size() > 0)
+                scratch.recycle(spare.release());
+        const Word placeMask = (Word(1) << placeBits) - 1;
+        const Word payloadMask = (Word(1) << payloadBits) - 1;
+        const quint64 payloadLow = low[Fields];
+        // Where each field starts in a word, above the place and the payload.
+        std::array<unsigned, Fields> shift;
+        unsigned above = lowBits;
+        for (std::size_t f = Fields; f-- > 0;) {
+            shift[f] = above;
+            above += width[f];
+        }
+        use([&words, &itemAt, placeMask, payloadBits](
+                std::size_t place) { return itemAt(std::size_t((words[place] >> payloadBits) & placeMask)); },
+            [&words, payloadMask, payloadLow](std::size_t place) {
+                return quint64(words[place] & payloadMask) + payloadLow;
+            },
+            [&words, &shift, &width, &low](std::size_t place, std::size_t field) {
+                const Word mask = (Word(1) << width[field]) - 1;
+                return quint64((words[place] >> shift[field]) & mask) + low[field];
+            });
+    };
+    if (keyBits + lowBits <= 64)
+        run(scratch.words, scratch.spare);
+    else if (keyBits + lowBits <= 128)
+        run(scratch.wideWords, scratch.wideSpare);
+    else
+        throw std::length_error("Too many answers for one analysis");
+}
+
+// Sorts the raw records stably by the key of their pair (major) and then by up to three fields of
+// their own, and hands the result to `use` bucket by bucket: the records of all pairs with one
+// major key, as the functions sortItems gives and a count. keyOf(record, pair) gives a record's
+// fields and payload. A pair's records stand together in gathering order, so only the records of
+// one bucket are sorted at a time, and a record's pair is known from where it stands.
+template <std::size_t Fields, typename MajorOf, typename KeyOf, typename Use>
+void sortByBuckets(const std::vector<quint32>& starts, const std::vector<quint32>& counts, MajorOf majorOf,
+                   KeyOf keyOf, Use use, std::function<void(std::pair<void*, std::size_t>)> recycle = {})
+{
+    std::vector<quint32> pairs(starts.size());
+    for (std::size_t p = 0; p < pairs.size(); ++p)
+        pairs[p] = quint32(p);
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [&majorOf](quint32 a, quint32 b) { return majorOf(a) < majorOf(b); });
+    SortScratch scratch;
+    scratch.recycle = std::move(recycle);
+    for (std::size_t b = 0; b < pairs.size();) {
+        std::size_t e = b + 1;
+        while (e < pairs.size() && majorOf(pairs[e]) == majorOf(pairs[b]))
+            ++e;
+        std::size_t count = 0;
+        bool contiguous = true;
+        for (std::size_t p = b; p < e; ++p) {
+            contiguous =
+                contiguous && (p == b || starts[pairs[p]] == starts[pairs[p - 1]] + counts[pairs[p - 1]]);
+            count += counts[pairs[p]];
+        }
+        const auto forEach = [&](auto visit) {
+            std::size_t k = 0;
+            for (std::size_t p = b; p < e; ++p) {
+                const quint32 pair = pairs[p];
+                const std::size_t start = starts[pair];
+                for (quint32 j = 0; j < counts[pair]; ++j, ++k)
+                    visit(k, keyOf(start + j, pair));
+            }
+        };
+        const auto sortBucket = [&](auto itemAt) {
+            sortItems<Fields, true>(
+                count, forEach, itemAt,
+                [&](auto recordAt, auto payloadAt, auto fieldAt) {
+                    use(recordAt, payloadAt, fieldAt, count);
+                },
+                scratch);
+        };
+        if (contiguous) {
+            const std::size_t start = starts[pairs[b]];
+            sortBucket([start](std::size_t place) { return start + place; });
+        } else {
+            TBulkBuffer<quint32>& items = atLeast(scratch.items, count);
+            std::size_t k = 0;
+            for (std::size_t p = b; p < e; ++p)
+                for (quint32 j = 0; j < counts[pairs[p]]; ++j)
+                    items[k++] = starts[pairs[p]] + j;
+            sortBucket([&items](std::size_t place) { return std::size_t(items[place]); });
+        }
+        b = e;
+    }
+}
+
+// How an answer orders, by the type of its question: by its bytes, its number or its date key.
+enum AnswerClass : quint8
+{
+    ByBytes,
+    ByNumber,
+    ByDate
+};
+
+AnswerClass answerClass(const TVLQuestionFields& question, bool considerDataTypes)
+{
+    if (!considerDataTypes)
+        return ByBytes;
+    switch (question.QuestionType) {
+    case u'N':
+        return ByNumber;
+    case u'D':
+        return ByDate;
+    default:
+        return ByBytes;
+    }
+}
+
+// The sort key of each answer text that records of one class use, in that class's order: texts
+// the order finds equal share a key. Texts ordered by bytes or as dates get their place among
+// the class's texts; numbers are their own key, unless the keys of several classes meet in one
+// sort field, where numbers too get their place.
+struct AnswerKeys
+{
+    TBulkBuffer<quint32> rank[3];
+    // The integer of each text used as a number.
+    TBulkBuffer<qint64> number;
+    bool numbersRanked = false;
+
+    quint64 key(quint8 answerClass, quint32 id) const
+    {
+        if (answerClass == ByNumber && !numbersRanked)
+            return quint64(number[id]) ^ (quint64(1) << 63);
+        return rank[answerClass][id];
+    }
+};
+
+// forEachAnswer(visit) calls visit(pair, answer) for every record to be sorted.
+template <typename ForEachAnswer, typename ClassOf>
+AnswerKeys answerKeys(const TVLTextStore& texts, ForEachAnswer forEachAnswer, ClassOf classOf,
+                      bool rankNumbers)
+{
+    std::vector<quint8> used(texts.size(), 0);
+    forEachAnswer([&](quint32 pair, quint32 answer) { used[answer] |= quint8(1u << classOf(pair)); });
+    AnswerKeys keys;
+    keys.numbersRanked = rankNumbers;
+    for (int c = ByBytes; c <= ByDate; ++c) {
+        std::vector<quint32> ids;
+        for (quint32 id = 0; id < texts.size(); ++id)
+            if (used[id] & (1u << c))
+                ids.push_back(id);
+        if (ids.empty())
+            continue;
+        if (c == ByNumber) {
+            keys.number = TBulkBuffer<qint64>(texts.size());
+            for (quint32 id : ids)
+                keys.number[id] = LeadingInteger(texts[id]);
+            if (!rankNumbers)
+                continue;
+        }
+        TBulkBuffer<quint32>& rank = keys.rank[c] = TBulkBuffer<quint32>(texts.size());
+        switch (c) {
+        case ByNumber: {
+            const TBulkBuffer<qint64>& number = keys.number;
+            std::sort(ids.begin(), ids.end(), [&number](quint32 a, quint32 b) {
+                return number[a] < number[b] || (number[a] == number[b] && a < b);
+            });
+            quint32 r = 0;
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                if (i > 0 && number[ids[i - 1]] != number[ids[i]])
+                    ++r;
+                rank[ids[i]] = r;
+            }
+            break;
+        }
+        case ByDate: {
+            std::vector<TDateSortKey> dates(ids.size());
+            std::vector<quint32> order(ids.size());
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                dates[i] = DateSortKey(texts[ids[i]]);
+                order[i] = quint32(i);
+            }
+            std::sort(order.begin(), order.end(), [&dates](quint32 a, quint32 b) {
+                return CompareTextBytes(dates[a].view(), dates[b].view()) < 0;
+            });
+            quint32 r = 0;
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                if (i > 0 && CompareTextBytes(dates[order[i - 1]].view(), dates[order[i]].view()) != 0)
+                    ++r;
+                rank[ids[order[i]]] = r;
+            }
+            break;
+        }
+        default: {
+            using Prefixed = std::pair<TTextKey, quint32>;
+            std::vector<Prefixed> prefixed;
+            prefixed.reserve(ids.size());
+            for (quint32 id : ids)
+                prefixed.emplace_back(TextKey(texts[id]), id);
+            const auto compare = [&texts](const Prefixed& a, const Prefixed& b) {
+                if (a.first.key != b.first.key)
+                    return a.first.key < b.first.key ? -1 : 1;
+                if (a.first.exact && b.first.exact)
+                    return 0;
+                return CompareTextBytes(texts[a.second], texts[b.second]);
+            };
+            std::sort(prefixed.begin(), prefixed.end(),
+                      [&compare](const Prefixed& a, const Prefixed& b) { return compare(a, b) < 0; });
+            quint32 r = 0;
+            for (std::size_t i = 0; i < prefixed.size(); ++i) {
+                if (i > 0 && compare(prefixed[i - 1], prefixed[i]) != 0)
+                    ++r;
+                rank[prefixed[i].second] = r;
+            }
+            break;
+        }
+        }
+    }
+    return keys;
+}
+
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return sum;
+}
+
+// `times` additions of `value` to `sum`, each held to the 64-bit range.
+qint64 addRepeatedly(qint64 sum, qint64 value, qint64 times)
+{
+    qint64 product = 0;
+    qint64 total = 0;
+    if (!__builtin_mul_overflow(value, times, &product) && !__builtin_add_overflow(sum, product, &total))
+        return total; // no partial sum leaves the range either
+    for (qint64 i = 0; i < times; ++i)
+        sum = saturatingAdd(sum, value);
+    return sum;
 }
 
 } // namespace
 
-template <typename Less, typename Keys>
-std::vector<const TVLRawIntegralRecord*> TVLAnalyse::sortedRawRecords(Less less, Keys keys) const
-{
-    if (rawRecords.size() > std::numeric_limits<quint32>::max())
-        throw std::length_error("Too many answers for one analysis");
-    return keyedSort(rawRecords, less, keys);
-}
+// ---- grouping -------------------------------------------------------------------------------
 
 void TVLAnalyse::rankSessionsAndQuestions()
 {
@@ -565,7 +1249,9 @@ void TVLAnalyse::GroupRecords()
 {
     if (rawRecords.empty())
         throw TVLNoDataError();
-    groupedRecords.clear();
+    groupedRecords.entries().clear();
+    groupedRecords.entries().reuse(std::exchange(m_reusable, {}));
+    m_tables.groupedPairs.clear();
     m_runs.clear();
     const TDateTriple today = TDateTriple::fromDate(QDate::currentDate());
     m_crossSession = TVLSessionFields();
@@ -591,109 +1277,113 @@ void TVLAnalyse::GroupRecords()
     }
 }
 
-namespace {
-
-qint64 saturatingAdd(qint64 a, qint64 b)
-{
-    qint64 sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-    return sum;
-}
-
-} // namespace
-
 // Methods 1 (session and question, summarised), 2 (session and question, one record per answer)
-// and 3 (question across sessions, summarised).
+// and 3 (question across sessions, summarised): the records sorted by run (session and question,
+// or question) and answer, then walked run by run.
 void TVLAnalyse::GroupSummarised(int method)
 {
     const bool acrossSessions = method == 3;
     const bool types = m_request.considerDataTypes;
-    const std::vector<const TVLRawIntegralRecord*> sorted =
-        acrossSessions
-            ? sortedRawRecords(
-                  LessByQuestionAnswer{types},
-                  [types](const TVLRawIntegralRecord& r) { return withAnswer(r.question->idRank, r, types); })
-            : sortedRawRecords(LessBySessionQuestionAnswer{types}, [types](const TVLRawIntegralRecord& r) {
-                  return withAnswer(pair(r.session->rank, r.question->idRank), r, types);
-              });
-    const std::size_t n = sorted.size();
-    const auto sameRun = [acrossSessions](const TVLRawIntegralRecord& a, const TVLRawIntegralRecord& b) {
-        return SameText(a.QuestionIndicator(), b.QuestionIndicator()) &&
-               (acrossSessions || SameText(a.SessionIndicator(), b.SessionIndicator()));
-    };
-    const auto sameGroup = [method, &sameRun](const TVLRawIntegralRecord& a, const TVLRawIntegralRecord& b) {
-        return method != 2 && sameRun(a, b) && SameText(a.Answer(), b.Answer());
-    };
-    std::size_t groups = n == 0 ? 0 : 1;
-    for (std::size_t i = 1; i < n; ++i)
-        groups += !sameGroup(*sorted[i - 1], *sorted[i]);
-    groupedRecords.reserve(groups);
+    const std::vector<TVLRecordPair>& pairs = m_tables.rawPairs;
+    const TChunkedArray<TVLRawEntry>& raw = rawRecords.entries();
+    const TVLTextStore& texts = m_tables.texts;
 
-    std::size_t head = 0;
-    while (head < n) {
-        const TVLRawIntegralRecord& first = *sorted[head];
-        std::size_t end = head + 1;
-        while (end < n && sameRun(first, *sorted[end]))
-            ++end;
-
-        TVLRunValues& run = m_runs.emplace_back();
-        run.TotalCount = qint32(end - head);
-        if (first.QuestionType() == u'N') {
-            for (std::size_t i = head; i < end; ++i)
-                run.Sum = saturatingAdd(run.Sum, sorted[i]->Value());
-            run.Average = run.Sum / run.TotalCount;
-        }
-        run.highest = sorted[end - 1]->answer;
-        run.lowest = sorted[head]->answer;
-        const TVLSessionFields* session = acrossSessions ? &m_crossSession : first.session;
-
-        std::size_t group = head;
-        while (group < end) {
-            std::size_t next = group + 1;
-            while (next < end && sameGroup(*sorted[group], *sorted[next]))
-                ++next;
-            const TVLRawIntegralRecord& answer = *sorted[group];
-            TVLGroupedIntegralRecord& record = groupedRecords.emplace_back();
-            record.session = session;
-            record.question = first.question;
-            record.Grouping = method == 2 ? answer.Grouping : 0;
-            record.answer = answer.answer;
-            record.Count = qint32(next - group);
-            record.run = &run;
-            group = next;
-        }
-        head = end;
+    // A run's key from its pair: the ranks of its session and question, or of its question.
+    quint64 questions = 0;
+    for (const TVLQuestionFields& q : m_questions)
+        questions = std::max<quint64>(questions, q.idRank + 1);
+    std::vector<quint64> runKey(pairs.size());
+    std::vector<quint8> classOf(pairs.size());
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        runKey[p] = acrossSessions ? pairs[p].question->idRank
+                                   : pairs[p].session->rank * questions + pairs[p].question->idRank;
+        classOf[p] = answerClass(*pairs[p].question, types);
     }
+    // Each run is one question's answers, of one class.
+    const auto forEachAnswer = [&](auto visit) {
+        for (std::size_t p = 0; p < pairs.size(); ++p)
+            for (quint32 j = 0; j < m_pairCounts[p]; ++j)
+                visit(quint32(p), raw[m_tables.rawStarts[p] + j].answer);
+    };
+    const AnswerKeys keys = answerKeys(
+        texts, forEachAnswer, [&classOf](quint32 p) { return classOf[p]; }, false);
+    // The pair and the answer ride along the sort.
+    const unsigned answerBits = bitsFor(texts.size());
+    const quint64 answerMask = (quint64(1) << answerBits) - 1;
+    // The integer of a numeric answer, as making the keys found it.
+    const auto numberOf = [&](quint32 answer) {
+        return keys.number.size() == 0 ? LeadingInteger(texts[answer]) : keys.number[answer];
+    };
+
+    // Each bucket is one run.
+    TChunkedArray<TVLGroupedEntry>& grouped = groupedRecords.entries();
+    sortByBuckets<1>(
+        m_tables.rawStarts, m_pairCounts, [&runKey](quint32 p) { return runKey[p]; },
+        [&](std::size_t i, quint32 pair) {
+            const quint32 answer = raw[i].answer;
+            return std::array<quint64, 2>{keys.key(classOf[pair], answer),
+                                          (quint64(pair) << answerBits) | answer};
+        },
+        [&](auto recordAt, auto payloadAt, auto, std::size_t n) {
+            const auto answerAt = [&payloadAt, answerMask](std::size_t place) {
+                return quint32(payloadAt(place) & answerMask);
+            };
+            TVLRunValues& run = m_runs.emplace_back();
+            run.TotalCount = qint32(n);
+            const TVLRecordPair& firstPair = pairs[std::size_t(payloadAt(0) >> answerBits)];
+            const bool numeric = firstPair.question->QuestionType == u'N';
+            run.lowest = &texts[answerAt(0)];
+            run.highest = &texts[answerAt(n - 1)];
+            const quint32 groupedPair = quint32(m_tables.groupedPairs.size());
+            m_tables.groupedPairs.push_back(
+                {acrossSessions ? &m_crossSession : firstPair.session, firstPair.question, &run});
+            std::size_t group = 0;
+            while (group < n) {
+                const quint32 answer = answerAt(group);
+                std::size_t next = group + 1;
+                if (method != 2)
+                    while (next < n && answerAt(next) == answer)
+                        ++next;
+                const qint32 count = qint32(next - group);
+                if (numeric)
+                    run.Sum = addRepeatedly(run.Sum, numberOf(answer), count);
+                const qint32 grouping = method == 2 ? raw[recordAt(group)].grouping : 0;
+                grouped.push_back({groupedPair, grouping, answer, count});
+                group = next;
+            }
+            if (numeric)
+                run.Average = run.Sum / run.TotalCount;
+        });
 }
 
-// Method 4: the number of answers of each question across sessions.
+// Method 4: the number of answers of each question across sessions, in the order of the
+// questions' identifiers.
 void TVLAnalyse::GroupQuestionCount()
 {
-    const std::vector<const TVLRawIntegralRecord*> sorted =
-        sortedRawRecords(LessByQuestion{}, [](const TVLRawIntegralRecord& r) {
-            return TSortKeys{r.question->idRank, 0, true};
-        });
-    const std::size_t n = sorted.size();
-    std::size_t head = 0;
-    while (head < n) {
-        const TVLRawIntegralRecord& first = *sorted[head];
-        std::size_t end = head + 1;
-        while (end < n && SameText(sorted[end]->QuestionIndicator(), first.QuestionIndicator()))
-            ++end;
-        const qint32 count = qint32(end - head);
-        TVLGroupedIntegralRecord& record = groupedRecords.emplace_back();
-        record.session = &m_crossSession;
-        record.question = first.question;
-        record.Grouping = 0;
-        record.answer = &m_texts.emplace_back(QString::number(count));
-        record.Count = count;
+    std::vector<const TVLQuestionFields*> byRank;
+    std::vector<quint64> counts;
+    for (std::size_t p = 0; p < m_tables.rawPairs.size(); ++p) {
+        const TVLQuestionFields* question = m_tables.rawPairs[p].question;
+        const std::size_t r = question->idRank;
+        if (byRank.size() <= r) {
+            byRank.resize(r + 1, nullptr);
+            counts.resize(r + 1, 0);
+        }
+        byRank[r] = question;
+        counts[r] += m_pairCounts[p];
+    }
+    for (std::size_t r = 0; r < byRank.size(); ++r) {
+        if (!byRank[r] || counts[r] == 0)
+            continue;
+        const qint32 count = qint32(counts[r]);
+        const quint32 text = m_tables.texts.add(QString::number(count));
         TVLRunValues& run = m_runs.emplace_back();
         run.TotalCount = count;
-        run.highest = record.answer;
-        run.lowest = record.answer;
-        record.run = &run;
-        head = end;
+        run.highest = &m_tables.texts[text];
+        run.lowest = run.highest;
+        const quint32 pair = quint32(m_tables.groupedPairs.size());
+        m_tables.groupedPairs.push_back({&m_crossSession, byRank[r], &run});
+        groupedRecords.entries().push_back({pair, 0, text, count});
     }
 }
 
@@ -701,89 +1391,193 @@ void TVLAnalyse::GroupQuestionCount()
 // grouped record per answer.
 void TVLAnalyse::GroupEachAnswer(int method)
 {
-    const std::vector<const TVLRawIntegralRecord*> sorted =
-        method == 5 ? sortedRawRecords(LessBySessionGroupingQuestion{},
-                                       [](const TVLRawIntegralRecord& r) {
-                                           return TSortKeys{pair(r.session->rank, signedOrder(r.Grouping)),
-                                                            r.question->idRank, true};
-                                       })
-                    : sortedRawRecords(LessByGroupingQuestion{}, [](const TVLRawIntegralRecord& r) {
-                          return TSortKeys{signedOrder(r.Grouping), r.question->idRank, true};
-                      });
-    groupedRecords.reserve(sorted.size());
-    for (const TVLRawIntegralRecord* raw : sorted) {
-        TVLGroupedIntegralRecord& record = groupedRecords.emplace_back();
-        static_cast<TVLRawIntegralRecord&>(record) = *raw;
-        record.Count = 1;
-    }
+    const TChunkedArray<TVLRawEntry>& raw = rawRecords.entries();
+    // The grouped records keep the pairs of their answers.
+    m_tables.groupedPairs = m_tables.rawPairs;
+    // The pair and the answer of a record ride along the sort as its payload, and its grouping
+    // number is a field of the key, so the records are not read again in their new order.
+    const unsigned answerBits = bitsFor(m_tables.texts.size());
+
+    const auto store = [&](auto, auto payloadAt, auto fieldAt, std::size_t n) {
+        TChunkedArray<TVLGroupedEntry>& grouped = groupedRecords.entries();
+        const quint64 answerMask = (quint64(1) << answerBits) - 1;
+        for (std::size_t k = 0; k < n; ++k) {
+            const quint64 p = payloadAt(k);
+            const qint32 g = qint32(quint32(fieldAt(k, 0)) ^ 0x80000000u);
+            grouped.push_back({quint32(p >> answerBits), g, quint32(p & answerMask), 1});
+        }
+    };
+    const std::vector<TVLRecordPair>& pairs = m_tables.rawPairs;
+    const auto grouping = [](qint32 g) { return quint64(quint32(g) ^ 0x80000000u); };
+    const auto keyOf = [&](std::size_t i, quint32 pair) {
+        const TVLRawEntry& e = raw[i];
+        return std::array<quint64, 3>{grouping(e.grouping), pairs[pair].question->idRank,
+                                      (quint64(pair) << answerBits) | e.answer};
+    };
+    if (method == 5)
+        sortByBuckets<2>(
+            m_tables.rawStarts, m_pairCounts, [&pairs](quint32 p) { return pairs[p].session->rank; }, keyOf,
+            store);
+    else
+        sortByBuckets<2>(
+            m_tables.rawStarts, m_pairCounts, [](quint32) { return 0; }, keyOf, store,
+            [this](std::pair<void*, std::size_t> memory) { groupedRecords.entries().reuse(memory); });
 }
 
 // ---- ordering -------------------------------------------------------------------------------
 
-template <typename Less, typename Keys> void TVLAnalyse::orderBy(Less less, Keys keys)
+namespace {
+
+// The question's rank each order compares: its identifier's or its text's (with its type,
+// where answers of one text but two types part by type before their answers compare).
+quint64 questionRankFor(int order, bool types, const TVLQuestionFields& q)
 {
-    const std::vector<const TVLGroupedIntegralRecord*> sorted = keyedSort(groupedRecords, less, keys);
-    bool unchanged = true;
-    for (std::size_t i = 0; i < sorted.size() && unchanged; ++i)
-        unchanged = sorted[i] == &groupedRecords[i];
-    if (unchanged)
-        return;
-    TVLGroupedRecords ordered;
-    ordered.reserve(sorted.size());
-    for (const TVLGroupedIntegralRecord* record : sorted)
-        ordered.push_back(*record);
-    groupedRecords.swap(ordered);
+    switch (order) {
+    case 1:
+    case 2:
+    case 5:
+    case 7:
+        return q.idRank;
+    case 3:
+        return types ? q.textTypeRank : q.textRank;
+    default:
+        return q.textRank;
+    }
 }
+
+qint32 largestCount(const TChunkedArray<TVLGroupedEntry>& grouped)
+{
+    qint32 largest = 0;
+    grouped.forEachBlock([&largest](const TVLGroupedEntry* e, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            largest = std::max(largest, e[i].count);
+    });
+    return largest;
+}
+
+// Puts the first n records in the order found (recordAt(place) is the record that goes there),
+// moving each record once along the cycles of the order.
+template <typename RecordAt>
+void placeAlongCycles(TChunkedArray<TVLGroupedEntry>& grouped, std::size_t n, RecordAt recordAt)
+{
+    std::size_t first = 0;
+    while (first < n && recordAt(first) == first)
+        ++first;
+    if (first == n)
+        return; // already in order
+    std::vector<bool> placed(n, false);
+    for (std::size_t start = first; start < n; ++start) {
+        if (placed[start] || recordAt(start) == start)
+            continue;
+        const TVLGroupedEntry held = grouped[start];
+        std::size_t to = start;
+        for (;;) {
+            placed[to] = true;
+            const std::size_t from = recordAt(to);
+            if (from == start) {
+                grouped[to] = held;
+                break;
+            }
+            grouped[to] = grouped[from];
+            to = from;
+        }
+    }
+}
+
+} // namespace
 
 void TVLAnalyse::OrderGroupedRecords()
 {
-    using G = TVLGroupedIntegralRecord;
+    const int order = m_request.sortOrder;
+    if (order < 1 || order > 8 || groupedRecords.size() < 2)
+        return;
     const bool types = m_request.considerDataTypes;
-    const auto sessionQuestion = [](const G& r) { return pair(r.session->rank, r.question->idRank); };
-    const auto sessionText = [](const G& r) { return pair(r.session->rank, r.question->textRank); };
-    switch (m_request.sortOrder) {
+    const std::vector<TVLRecordPair>& pairs = m_tables.groupedPairs;
+    TChunkedArray<TVLGroupedEntry>& grouped = groupedRecords.entries();
+    const std::size_t n = grouped.size();
+
+    const auto questionRank = [order, types](const TVLQuestionFields& q) {
+        return questionRankFor(order, types, q);
+    };
+    quint64 questions = 0;
+    for (const TVLQuestionFields& q : m_questions)
+        questions = std::max(questions, questionRank(q) + 1);
+    std::vector<quint64> pairKey(pairs.size());
+    std::vector<quint64> sessionRank(pairs.size());
+    std::vector<quint64> questionKey(pairs.size());
+    std::vector<quint8> classOf(pairs.size());
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        sessionRank[p] = pairs[p].session->rank;
+        questionKey[p] = questionRank(*pairs[p].question);
+        pairKey[p] = sessionRank[p] * questions + questionKey[p];
+        classOf[p] = answerClass(*pairs[p].question, types);
+    }
+    AnswerKeys keys;
+    if (order == 1 || order == 3)
+        keys = answerKeys(
+            m_tables.texts,
+            [&grouped](auto visit) {
+                grouped.forEachBlock([&visit](const TVLGroupedEntry* e, std::size_t count) {
+                    for (std::size_t i = 0; i < count; ++i)
+                        visit(e[i].pair, e[i].answer);
+                });
+            },
+            [&classOf](quint32 p) { return classOf[p]; }, true);
+    const qint32 largest = order == 2 || order == 4 ? largestCount(grouped) : 0;
+    const auto grouping = [](qint32 g) { return quint64(quint32(g) ^ 0x80000000u); };
+
+    SortScratch scratch;
+    const auto same = [](std::size_t place) { return place; };
+    const auto apply = [&](auto recordAt, auto, auto) { placeAlongCycles(grouped, n, recordAt); };
+
+    switch (order) {
     case 1:
-        orderBy(LessOrderSessionQuestionIdAnswer{types},
-                [&](const G& r) { return withAnswer(sessionQuestion(r), r, types); });
+    case 3:
+        sortItems<2, false>(
+            n,
+            [&](auto visit) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    const TVLGroupedEntry& e = grouped[i];
+                    visit(i, std::array<quint64, 3>{pairKey[e.pair], keys.key(classOf[e.pair], e.answer), 0});
+                }
+            },
+            same, apply, scratch);
         break;
     case 2:
-        orderBy(LessOrderSessionQuestionIdCountDesc{}, [&](const G& r) {
-            return TSortKeys{sessionQuestion(r), largerFirst(r.Count), true};
-        });
-        break;
-    case 3:
-        // With data types the answers of questions of one text but two types part by type first.
-        orderBy(LessOrderSessionQuestionAnswer{types}, [&](const G& r) {
-            return withAnswer(types ? pair(r.session->rank, r.question->textTypeRank) : sessionText(r), r,
-                              types);
-        });
-        break;
     case 4:
-        orderBy(LessOrderSessionQuestionCountDesc{}, [&](const G& r) {
-            return TSortKeys{sessionText(r), largerFirst(r.Count), true};
-        });
+        sortItems<2, false>(
+            n,
+            [&](auto visit) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    const TVLGroupedEntry& e = grouped[i];
+                    visit(i, std::array<quint64, 3>{pairKey[e.pair], quint64(largest - e.count), 0});
+                }
+            },
+            same, apply, scratch);
         break;
     case 5:
-        orderBy(LessOrderSessionGroupingQuestionId{}, [](const G& r) {
-            return TSortKeys{pair(r.session->rank, signedOrder(r.Grouping)), r.question->idRank, true};
-        });
-        break;
     case 6:
-        orderBy(LessOrderSessionGroupingQuestion{}, [](const G& r) {
-            return TSortKeys{pair(r.session->rank, signedOrder(r.Grouping)), r.question->textRank, true};
-        });
-        break;
-    case 7:
-        orderBy(LessOrderGroupingQuestionId{}, [](const G& r) {
-            return TSortKeys{signedOrder(r.Grouping), r.question->idRank, true};
-        });
-        break;
-    case 8:
-        orderBy(LessOrderGroupingQuestion{}, [](const G& r) {
-            return TSortKeys{signedOrder(r.Grouping), r.question->textRank, true};
-        });
+        sortItems<3, false>(
+            n,
+            [&](auto visit) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    const TVLGroupedEntry& e = grouped[i];
+                    visit(i, std::array<quint64, 4>{sessionRank[e.pair], grouping(e.grouping),
+                                                    questionKey[e.pair], 0});
+                }
+            },
+            same, apply, scratch);
         break;
     default:
+        sortItems<2, false>(
+            n,
+            [&](auto visit) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    const TVLGroupedEntry& e = grouped[i];
+                    visit(i, std::array<quint64, 3>{grouping(e.grouping), questionKey[e.pair], 0});
+                }
+            },
+            same, apply, scratch);
         break;
     }
 }

@@ -4,9 +4,9 @@
 #include <exception>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -92,10 +92,10 @@ public:
 class TVLAnalyse
 {
 public:
-    explicit TVLAnalyse(TVLAnalyseRequest request);
     TVLAnalyse(TVLAnalyseRequest request, TdataMain& data);
     TVLAnalyse(const TVLAnalyse&) = delete;
     TVLAnalyse& operator=(const TVLAnalyse&) = delete;
+    ~TVLAnalyse();
 
     const TVLAnalyseRequest& request() const { return m_request; }
 
@@ -144,32 +144,49 @@ private:
         std::optional<QDate> date;
         std::optional<qint32> number;
     };
+    // For each question of the run: its own rules, whether rules of other questions exist, and
+    // the outcome of its rules for each answer text met so far (-1 not yet known).
+    struct QuestionRules
+    {
+        std::vector<int> rules;
+        bool othersExist = false;
+        std::vector<qint8> outcome;
+    };
+    struct CheckedQuestion
+    {
+        const TVLQuestionFields* fields;
+        QuestionRules* rules;
+    };
+    // The grouping numbers excluded by the tie conditions: a small set looked up for every answer.
+    class GroupingSet
+    {
+    public:
+        bool empty() const { return m_count == 0; }
+        bool contains(qint32 grouping) const;
+        void insert(qint32 grouping);
+        void clear();
 
-    void gatherSession(const TVLSessionFields& session,
-                       const std::vector<const TVLQuestionFields*>& questions);
-    void gatherAnswer(const TVLSessionFields& session, const TVLQuestionFields& question, qint32 grouping,
-                      const QString& answer);
-    std::vector<const TVLQuestionFields*> checkedQuestions();
+    private:
+        std::size_t slot(qint32 grouping) const;
+        std::vector<quint64> m_slots; // 0 empty, else the number with bit 32 set
+        std::size_t m_count = 0;
+    };
+
+    void gatherSession(const TVLSessionFields& session, const std::vector<CheckedQuestion>& questions);
+    void admitAnswer(const CheckedQuestion& question, qint32 grouping, const QString& answer);
+    void keepAdmitted(const TVLSessionFields& session);
+    std::vector<CheckedQuestion> checkedQuestions();
     bool matchQuestionRules(const TVLQuestionFields& question, const QString& answer) const;
-    const QString* keepText(const QString& text);
+    quint32 blankText();
 
     void GroupSummarised(int method);
     void GroupQuestionCount();
     void GroupEachAnswer(int method);
     void rankSessionsAndQuestions();
-    template <typename Less, typename Keys>
-    std::vector<const TVLRawIntegralRecord*> sortedRawRecords(Less less, Keys keys) const;
-    template <typename Less, typename Keys> void orderBy(Less less, Keys keys);
 
     TVLAnalyseRequest m_request;
     TdataMain& m_data;
     std::vector<PreparedRule> m_rules;
-    // For each question of the run: its own rules, and whether rules of other questions exist.
-    struct QuestionRules
-    {
-        std::vector<int> rules;
-        bool othersExist = false;
-    };
     std::unordered_map<const TVLQuestionFields*, QuestionRules> m_questionRules;
     QLocale m_locale; // character rules compare upper-cased texts
 
@@ -178,15 +195,34 @@ private:
     std::deque<TVLQuestionFields> m_questions;
     // The session of the records that span sessions: empty texts, dates of the grouping day.
     TVLSessionFields m_crossSession;
-    // The answer texts and run values the records point to.
-    std::deque<QString> m_texts;
+    // The pairs and texts the records refer to, and the run values of the grouped records.
+    TVLRecordTables m_tables;
     std::deque<TVLRunValues> m_runs;
-    // The texts kept from the answer table being read, by the storage they share there.
-    std::unordered_map<const QChar*, const QString*> m_sharedTexts;
+    // How many records each pair of rawPairs has; they stand together from m_tables.rawStarts.
+    std::vector<quint32> m_pairCounts;
+    quint32 m_blankText = quint32(-1);
+    // Memory the gathering touched and let go, for the grouped records to grow into.
+    std::vector<void*> m_reusable;
+    // The answers of the session being read that the filters admitted, in order, with the
+    // number of their text where it is known already, and where each question's answers end;
+    // kept together when the session is read.
+    std::vector<QStringView> m_admittedTexts;
+    std::vector<quint32> m_admittedIds;
+    std::vector<qint32> m_admittedGroupings;
+    std::vector<std::pair<const CheckedQuestion*, std::size_t>> m_admittedEnds;
+    // The answers of the checked questions as the session's table holds them: the place of the
+    // question among the checked ones, the grouping number and the text; then their places
+    // question by question.
+    QHash<QString, int> m_checkedIds;
+    std::vector<int> m_readQuestions;
+    std::vector<qint32> m_readGroupings;
+    std::vector<QString> m_readTexts;
+    std::vector<std::size_t> m_readStarts;
+    std::vector<quint32> m_readOrder;
 
-    std::unordered_set<qint32> exclusionList;
-    TVLRawRecords rawRecords;
-    TVLGroupedRecords groupedRecords;
+    GroupingSet exclusionList;
+    TVLRawRecords rawRecords{m_tables};
+    TVLGroupedRecords groupedRecords{m_tables};
     QStringList skippedSessions;
     int breakMode = 0;
 };

@@ -112,20 +112,6 @@ TTextKey TextKey(QStringView text)
     return result;
 }
 
-TTextKey AnswerKey(const TVLRawIntegralRecord& r, bool considerDataTypes)
-{
-    if (!considerDataTypes)
-        return TextKey(r.Answer());
-    switch (r.QuestionType()) {
-    case u'N':
-        return {quint64(r.Value()) ^ (quint64(1) << 63), true};
-    case u'D':
-        return TextKey(DateSortKey(r.Answer()).view());
-    default:
-        return TextKey(r.Answer());
-    }
-}
-
 bool LessBySessionQuestionAnswer::operator()(const TVLRawIntegralRecord& a,
                                              const TVLRawIntegralRecord& b) const
 {

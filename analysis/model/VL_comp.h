@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <utility>
 #include <vector>
 #include <QStringView>
 
 #include "analysis/model/VL_anarecords.h"
+#include "analysis/model/VL_bulk.h"
 
 // The orders of the analysis: byte order of texts, the answer comparison, the sort predicates of
 // the grouping methods and of the orders, and the stable merge sort they run on.
@@ -46,8 +49,6 @@ struct TTextKey
     bool exact = true;
 };
 TTextKey TextKey(QStringView text);
-// The key of a record's answer under CompareAnswers, for records of one question type.
-TTextKey AnswerKey(const TVLRawIntegralRecord& r, bool considerDataTypes);
 
 // Predicates of the grouping methods over raw records (each a strict less-than).
 struct LessBySessionQuestionAnswer // methods 1 and 2
@@ -168,4 +169,69 @@ template <typename T, typename A, typename Less> void StableMergeSort(std::vecto
     }
     if (from != &items)
         items.swap(buffer);
+}
+
+// Sorts the first n words ascending. The words are distinct: their bits below `low` are their
+// places before the sort, ascending, and `high` bounds the bits above. So a stable sort by the bits
+// from `low` up gives the whole order, and those are all a least-significant-digit radix sort
+// looks at, in digits sized to the number of words (at most twelve bits); a digit that all words
+// share costs one counting pass and no move, and words already in order cost one comparison each.
+// `spare` is scratch of at least n words (grown when smaller); the two may trade places.
+template <typename Word>
+void RadixSortWords(TBulkBuffer<Word>& words, TBulkBuffer<Word>& spare, std::size_t n, unsigned low,
+                    unsigned high)
+{
+    if (n < 2 || high <= low)
+        return;
+    bool sorted = true;
+    for (std::size_t i = 1; i < n && sorted; ++i)
+        sorted = words[i - 1] < words[i];
+    if (sorted)
+        return;
+    if (n <= 16) {
+        for (std::size_t i = 1; i < n; ++i) {
+            const Word w = words[i];
+            std::size_t j = i;
+            for (; j > 0 && w < words[j - 1]; --j)
+                words[j] = words[j - 1];
+            words[j] = w;
+        }
+        return;
+    }
+    // Fewer words, smaller digits: counting a digit costs its buckets as well as its words.
+    const unsigned widest = std::clamp(unsigned(std::bit_width(n)), 4u, 12u);
+    const unsigned bits = high - low;
+    const unsigned passes = (bits + widest - 1) / widest;
+    const unsigned digit = (bits + passes - 1) / passes;
+    const std::size_t buckets = std::size_t(1) << digit;
+    constexpr std::size_t OnStack = 1024;
+    std::array<std::size_t, OnStack> few;
+    std::vector<std::size_t> many;
+    std::size_t* counts = few.data();
+    if (passes * buckets > OnStack) {
+        many.resize(passes * buckets);
+        counts = many.data();
+    }
+    std::fill_n(counts, passes * buckets, std::size_t(0));
+    const auto digitOf = [&](const Word& w, unsigned pass) {
+        return std::size_t(w >> (low + pass * digit)) & (buckets - 1);
+    };
+    for (std::size_t i = 0; i < n; ++i)
+        for (unsigned p = 0; p < passes; ++p)
+            ++counts[p * buckets + digitOf(words[i], p)];
+    for (unsigned p = 0; p < passes; ++p) {
+        std::size_t* count = counts + p * buckets;
+        if (count[digitOf(words[0], p)] == n)
+            continue; // one digit for all: the order stays
+        if (spare.size() < n)
+            spare = TBulkBuffer<Word>(n);
+        std::size_t offset = 0;
+        for (std::size_t b = 0; b < buckets; ++b)
+            offset += std::exchange(count[b], offset);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Word w = words[i];
+            spare[count[digitOf(w, p)]++] = w;
+        }
+        std::swap(words, spare);
+    }
 }

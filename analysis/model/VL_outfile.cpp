@@ -430,8 +430,8 @@ QString FieldText(const TVLGroupedIntegralRecord& record, const TVLOutputColumn&
     return QString();
 }
 
-qsizetype WriteFieldText(TOutputText& out, const TVLGroupedIntegralRecord& record, const TVLOutputColumn& column,
-                         TOutputEscape escape, bool dash, char16_t doubled)
+qsizetype WriteFieldText(TOutputText& out, const TVLGroupedIntegralRecord& record,
+                         const TVLOutputColumn& column, TOutputEscape escape, bool dash, char16_t doubled)
 {
     return writeValue(out, record, column, escape, dash, doubled);
 }

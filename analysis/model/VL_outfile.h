@@ -73,8 +73,9 @@ QString FieldText(const TVLGroupedIntegralRecord& record, const TVLOutputColumn&
 
 // The same text written straight to an output, in its escape (`doubled` as for TOutputText::text);
 // returns the number of characters written.
-qsizetype WriteFieldText(TOutputText& out, const TVLGroupedIntegralRecord& record, const TVLOutputColumn& column,
-                         TOutputEscape escape, bool dash, char16_t doubled = 0);
+qsizetype WriteFieldText(TOutputText& out, const TVLGroupedIntegralRecord& record,
+                         const TVLOutputColumn& column, TOutputEscape escape, bool dash,
+                         char16_t doubled = 0);
 
 enum class TVLOutputKind
 {

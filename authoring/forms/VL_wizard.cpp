@@ -15,6 +15,7 @@
 
 #include "platform/gui/modal.h"
 #include "frame/base/VL_frame.h"
+#include "frame/base/VL_questionnaireprompts.h"
 #include "frame/model/VL_files.h"
 #include "frame/model/VL_messages.h"
 #include "frame/model/VL_settings.h"
@@ -330,10 +331,12 @@ void TformVLwizard::showPage(int page)
 
 bool TformVLwizard::refuseBadName()
 {
-    const NameFault fault = CheckQuestionnaireName(EditNamingQuestionnaireName->text());
+    const NameFault fault =
+        CheckQuestionnaireName(EditNamingQuestionnaireName->text(), m_context.settings.folderQuestionnaires);
     if (fault == NameFault::None)
         return false;
-    ShowError(NameFaultMessage(fault, EditNamingQuestionnaireName->text()));
+    ShowError(NameFaultMessage(fault, EditNamingQuestionnaireName->text(),
+                               m_context.settings.folderQuestionnaires));
     EditNamingQuestionnaireName->setFocus();
     return true;
 }

@@ -163,7 +163,7 @@ TWizardFolders DefaultQuestionnaireFolders(const QString& name)
     return {layout.coreFolder(), layout.systemFolder(), layout.sessionsFolder()};
 }
 
-NameFault CheckQuestionnaireName(const QString& name)
+NameFault CheckQuestionnaireName(const QString& name, const QString& folderQuestionnaires)
 {
     if (name.isEmpty() || hasControlCharacters(name))
         return NameFault::Empty;
@@ -182,12 +182,12 @@ NameFault CheckQuestionnaireName(const QString& name)
     case QuestionnaireNameFault::TooLong:
         return NameFault::TooLong;
     }
-    if (FileAccessible(TQuestionnaire::NewFilePath(name)))
+    if (FileAccessible(TQuestionnaire::NewFilePath(folderQuestionnaires, name)))
         return NameFault::QuestionnaireExists;
     return NameFault::None;
 }
 
-QString NameFaultMessage(NameFault fault, const QString& name)
+QString NameFaultMessage(NameFault fault, const QString& name, const QString& folderQuestionnaires)
 {
     switch (fault) {
     case NameFault::None:
@@ -207,7 +207,8 @@ QString NameFaultMessage(NameFault fault, const QString& name)
         return QStringLiteral("Please enter a shorter name,\n"
                               "as this field will yield a file name!");
     case NameFault::QuestionnaireExists:
-        return QStringLiteral("The Questionnaire '") + TQuestionnaire::NewFilePath(name) +
+        return QStringLiteral("The Questionnaire '") +
+               TQuestionnaire::NewFilePath(folderQuestionnaires, name) +
                QStringLiteral("' already exists!\nPlease choose another name for the Questionnaire.");
     }
     return QString();

@@ -86,8 +86,9 @@ enum class NameFault
     TooLong,            // too long for the file names made of it
     QuestionnaireExists // its ".VL" file is already there
 };
-NameFault CheckQuestionnaireName(const QString& name);
-QString NameFaultMessage(NameFault fault, const QString& name);
+// The name's ".VL" file is looked for in the questionnaires folder.
+NameFault CheckQuestionnaireName(const QString& name, const QString& folderQuestionnaires);
+QString NameFaultMessage(NameFault fault, const QString& name, const QString& folderQuestionnaires);
 
 // What is wrong with the owner page.
 enum class OwnerFault

@@ -4,6 +4,7 @@
 
 #include "frame/base/VL_context.h"
 #include "frame/base/VL_frame.h"
+#include "frame/base/VL_questionnaireprompts.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_export.h"
@@ -15,21 +16,20 @@
 
 void ConnectExportImport(const TVeloraContext& context)
 {
-    context.frame.setHandler(QStringLiteral("actionVLexport"),
-                             [context] { actionVLexportExecute(context.data); });
-    context.frame.setHandler(QStringLiteral("actionVLimport"),
-                             [context] { actionVLimportExecute(context.frame); });
+    context.frame.setHandler(QStringLiteral("actionVLexport"), [context] { actionVLexportExecute(context); });
+    context.frame.setHandler(QStringLiteral("actionVLimport"), [context] { actionVLimportExecute(context); });
 }
 
-void actionVLexportExecute(TdataMain& data)
+void actionVLexportExecute(const TVeloraContext& context)
 {
-    if (!currentQuestionnaire.IsOpen())
+    const TQuestionnaire& questionnaire = context.questionnaire;
+    if (!questionnaire.IsOpen())
         return;
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Save;
     request.caption = QStringLiteral("Export the current Questionnaire");
-    request.folder = globalSettings.folderOutputFiles;
-    request.fileName = ProposedExportFileName(currentQuestionnaire.GetData().questionnaireName);
+    request.folder = context.settings.folderOutputFiles;
+    request.fileName = ProposedExportFileName(questionnaire.GetData().questionnaireName);
     request.defaultSuffix = QStringLiteral("vle");
     request.filter = QStringLiteral("Questionnaire Export files (*.vle)");
     request.overwritePrompt = true;
@@ -40,7 +40,7 @@ void actionVLexportExecute(TdataMain& data)
     ExportResult result = ExportResult::GeneralError;
     {
         const vl::HourglassCursor hourglass;
-        result = ExportQuestionnaire(currentQuestionnaire, data, *chosen);
+        result = ExportQuestionnaire(questionnaire, context.data, *chosen);
     }
     switch (result) {
     case ExportResult::Exported:
@@ -55,12 +55,13 @@ void actionVLexportExecute(TdataMain& data)
     }
 }
 
-void actionVLimportExecute(TVeloraFrame& frame)
+void actionVLimportExecute(const TVeloraContext& context)
 {
+    TQuestionnaire& questionnaire = context.questionnaire;
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Open;
     request.caption = QStringLiteral("Import a Questionnaire and open it");
-    request.folder = globalSettings.folderOutputFiles;
+    request.folder = context.settings.folderOutputFiles;
     request.defaultSuffix = QStringLiteral("vle");
     request.filter = QStringLiteral("Questionnaire Export files (*.vle);;All Files (*)");
     const std::optional<QString> chosen = vl::chooseFile(request);
@@ -74,10 +75,10 @@ void actionVLimportExecute(TVeloraFrame& frame)
     {
         const vl::HourglassCursor hourglass;
         try {
-            path = currentQuestionnaire.Import(*chosen);
+            path = questionnaire.Import(*chosen);
             if (FileAccessible(path)) {
-                currentQuestionnaire.Open(path);
-                frame.AddToMRU(path);
+                questionnaire.Open(path);
+                context.frame.AddToMRU(path);
             } else {
                 notCreated = true;
             }

@@ -7,10 +7,8 @@ class Report;
 struct ReportFont;
 } // namespace vl
 
-// What every report form applies before printing: the margins of the global settings and the
-// logos hidden when dontPrintImages is on.
-void ApplyGlobalReportSettings(vl::Report& report);
+// What every report form applies before printing: the margins of the settings and the logos
+// hidden when dontPrintImages is on.
 void ApplyGlobalReportSettings(vl::Report& report, const TGlobalSettings& settings);
-// The default report font of the global settings.
-vl::ReportFont GlobalReportFont();
+// The default report font of the settings.
 vl::ReportFont GlobalReportFont(const TGlobalSettings& settings);

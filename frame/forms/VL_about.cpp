@@ -195,7 +195,7 @@ qint64 TotalPhysicalMemoryKB()
     return TotalPhysicalMemoryKB(file.readAll());
 }
 
-TformAbout::TformAbout(QWidget* parent) : QDialog(parent)
+TformAbout::TformAbout(const TVersionSettings& version, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("formAbout"));
     setWindowTitle(QStringLiteral("About Velora"));
@@ -261,14 +261,14 @@ TformAbout::TformAbout(QWidget* parent) : QDialog(parent)
     connect(buttonClose, &QPushButton::clicked, this, &QDialog::accept);
     buttonClose->setFocus();
 
-    FormCreate();
+    FormCreate(version);
 }
 
-void TformAbout::FormCreate()
+void TformAbout::FormCreate(const TVersionSettings& version)
 {
-    labelVersion->setText(AboutVersionText(versionSettings));
+    labelVersion->setText(AboutVersionText(version));
     labelBuildDate->setText(AboutBuildDateText(vl::programFilePath()));
-    labelBuildNumber->setText(AboutBuildNumberText(versionSettings));
+    labelBuildNumber->setText(AboutBuildNumberText(version));
     labelMemory->setText(AboutMemoryText(TotalPhysicalMemoryKB()));
 }
 
@@ -301,8 +301,8 @@ bool TformAbout::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void ShowAboutBox(QWidget* owner)
+void ShowAboutBox(const TVersionSettings& version, QWidget* owner)
 {
-    TformAbout formAbout(owner);
+    TformAbout formAbout(version, owner);
     vl::showModal(formAbout);
 }

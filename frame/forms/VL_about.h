@@ -61,8 +61,18 @@ class TformAbout : public QDialog
     Q_OBJECT
 
 public:
-    explicit TformAbout(QWidget* parent = nullptr);
+    explicit TformAbout(const TVersionSettings& version, QWidget* parent = nullptr);
 
+    void FormCreate(const TVersionSettings& version);
+    void imageVeloraClick();
+
+    // Escape closes the box like its OK button.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     TAnalogClock* lmdClock = nullptr;
     QLabel* imageVelora = nullptr;
     QFrame* panelVersionCarrier = nullptr;
@@ -73,16 +83,8 @@ public:
     QFrame* panelMemoCarrier = nullptr;
     QPlainTextEdit* memoAboutDetails = nullptr;
     QPushButton* buttonClose = nullptr;
-
-    void FormCreate();
-    void imageVeloraClick();
-
-    // Escape closes the box like its OK button.
-    void reject() override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// actionAppHelpAboutExecute of the main window: the about box, shown modally and freed.
-void ShowAboutBox(QWidget* owner);
+// actionAppHelpAboutExecute of the main window: the about box of this version, shown modally and
+// freed.
+void ShowAboutBox(const TVersionSettings& version, QWidget* owner);

@@ -36,7 +36,10 @@ const QString kSessionsAscending = QStringLiteral("SessionIndicator_asc");
 const QString kSessionsDescending = QStringLiteral("SessionIndicator_desc");
 } // namespace
 
-TformMain::TformMain(QWidget* parent) : QMainWindow(parent)
+TformMain::TformMain(TdataMain& data, TGlobalSettings& settings, TQuestionnaire& questionnaire,
+                     const TVersionSettings& version, QWidget* parent)
+    : QMainWindow(parent), m_data(data), m_settings(settings), m_questionnaire(questionnaire),
+      m_version(version)
 {
     setObjectName(QStringLiteral("formMain"));
     setWindowTitle(QStringLiteral("Velora"));
@@ -50,22 +53,22 @@ TformMain::TformMain(QWidget* parent) : QMainWindow(parent)
     createStatusBar();
     dropClashingMnemonics();
 
-    m_actions = std::make_unique<TMainActions>(currentQuestionnaire, globalSettings, this);
+    m_actions = std::make_unique<TMainActions>(m_questionnaire, m_settings, m_data, this);
     connectHandlers();
 
     if (formMain == nullptr)
         formMain = this;
     FormCreate();
     if (formMain == this) {
-        currentQuestionnaire.SetUI(this);
+        m_questionnaire.SetUI(this);
         SetVeloraFrame(this);
     }
 }
 
 TformMain::~TformMain()
 {
-    if (currentQuestionnaire.UI() == this)
-        currentQuestionnaire.SetUI(nullptr);
+    if (m_questionnaire.UI() == this)
+        m_questionnaire.SetUI(nullptr);
     if (formMain == this) {
         formMain = nullptr;
         vl::VeloraApplication::setExceptionHandler(nullptr);
@@ -85,8 +88,9 @@ void TformMain::setHandler(const QString& objectName, std::function<void()> hand
         if (objectName != QLatin1String(definition.name))
             continue;
         if (definition.handler != nullptr)
-            throw std::logic_error("The action " + objectName.toStdString() + " has its handler in the table.");
-        connect(this->*definition.member, &QAction::triggered, this, run);
+            throw std::logic_error("The action " + objectName.toStdString() +
+                                   " has its handler in the table.");
+        connect(action(objectName), &QAction::triggered, this, run);
         return;
     }
     if (auto* action = findChild<QAction*>(objectName)) {
@@ -150,7 +154,7 @@ void TformMain::FormCreate()
     // Dates and times are shown as "dd/mm/yyyy" and "hh:mm:ss" by the platform's own formats.
     crInformation = veloraCursor(kCursorInformation);
     crDelete = veloraCursor(kCursorDelete);
-    LoadGlobalSettings(globalSettings);
+    LoadGlobalSettings(m_settings);
     if (formMain == this)
         vl::VeloraApplication::setExceptionHandler(
             [this](const QString& message) { applicationeventsApplicationException(message); });
@@ -200,9 +204,7 @@ void TformMain::resetMemoFont(QPlainTextEdit* memo)
 
 void TformMain::SetSessionsSortOrder(bool ascending)
 {
-    if (dataMain != nullptr)
-        dataMain->cdsTableQuestionnaireSessions->setIndexName(ascending ? kSessionsAscending
-                                                                        : kSessionsDescending);
+    m_data.cdsTableQuestionnaireSessions->setIndexName(ascending ? kSessionsAscending : kSessionsDescending);
     DBGridSessions->setColumnTitle(QStringLiteral("SessionIndicator"),
                                    ascending ? QStringLiteral("Session ID")
                                              : QStringLiteral("Session ID \\/"));
@@ -210,8 +212,7 @@ void TformMain::SetSessionsSortOrder(bool ascending)
 
 void TformMain::DBGridSessionsTitleClick()
 {
-    const bool ascending =
-        dataMain != nullptr && dataMain->cdsTableQuestionnaireSessions->indexName() == kSessionsAscending;
+    const bool ascending = m_data.cdsTableQuestionnaireSessions->indexName() == kSessionsAscending;
     SetSessionsSortOrder(!ascending);
 }
 
@@ -227,9 +228,7 @@ void TformMain::applicationeventsApplicationException(const QString& message)
 
 void TformMain::switchQuestions(int tag)
 {
-    if (dataMain == nullptr)
-        return;
-    vl::ClientDataSet* table = dataMain->cdsTableQuestionnaire;
+    vl::ClientDataSet* table = m_data.cdsTableQuestionnaire;
     if (switchQuestionRecords(*table, tag == 1))
         table->saveToFile();
 }

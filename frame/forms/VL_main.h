@@ -3,13 +3,14 @@
 #include <map>
 #include <memory>
 #include <QCursor>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
 
 #include "frame/base/VL_frame.h"
+#include "frame/base/VL_mainactions.h"
 #include "frame/forms/VL_main_actiontable.h"
-#include "frame/model/VL_exit.h"
 
 class QAction;
 class QComboBox;
@@ -24,6 +25,10 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class QWidget;
+class TdataMain;
+class TGlobalSettings;
+class TQuestionnaire;
+class TVersionSettings;
 
 namespace vl {
 class DbGrid;
@@ -33,13 +38,15 @@ class DbNavigator;
 // The main window of Velora: menus, tool bars, the six tabs of the open questionnaire and the
 // status bar, with the actions that start every other part of the program. It is the window
 // the questionnaire model fills and reads, and its start, exit and questionnaire handlers run
-// the plain-code actions of TMainActions.
+// the plain-code actions of TMainActions. It shows the data module's questionnaire tables, reads
+// its settings at creation and shows the version in its about box.
 class TformMain : public QMainWindow, public MainWindowPort, public TVeloraFrame
 {
     Q_OBJECT
 
 public:
-    explicit TformMain(QWidget* parent = nullptr);
+    TformMain(TdataMain& data, TGlobalSettings& settings, TQuestionnaire& questionnaire,
+              const TVersionSettings& version, QWidget* parent = nullptr);
     ~TformMain() override;
 
     // What the questionnaire model and the actions read and write on the window.
@@ -71,6 +78,8 @@ public:
     // The actions of the table that have no handler yet: neither their own in the table nor one a
     // feature installed. The wired program has none.
     QStringList actionsWithoutHandler() const;
+    // The action of the table with this object name; nullptr for any other name.
+    QAction* action(const QString& objectName) const;
 
     TMainActions& mainActions() { return *m_actions; }
     void BuildMRUMenu() { m_actions->BuildMRUMenu(); }
@@ -104,6 +113,7 @@ public:
     // An entry of the File menu's MRU list, 0 being the newest.
     void MRUclick(int entry);
     void actionAppHelpAboutExecute();
+    void actionAppGlobalOptionsExecute();
 
     // Full path of a help page in the "help" folder beside the program.
     static QString helpPagePath(const QString& page);
@@ -115,6 +125,13 @@ public:
     QCursor crInformation;
     QCursor crDelete;
 
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     // Menus
     QMenuBar* mainmenuApplication = nullptr;
     QMenu* menuitemFile = nullptr;
@@ -140,41 +157,6 @@ public:
     QToolBar* toolbarApplication = nullptr;
     QToolBar* toolbarQuestionnaire = nullptr;
     QToolButton* toolbuttonGraphic = nullptr;
-
-    // Actions of actionlistApplication
-    QAction* actionAppNewQuestionnaire = nullptr;
-    QAction* actionAppOpenQuestionnaire = nullptr;
-    QAction* actionAppMaintainQuestions = nullptr;
-    QAction* actionAppMaintainAnswerFiles = nullptr;
-    QAction* actionAppGlobalOptions = nullptr;
-    QAction* actionAppShowQuestionnairesFolder = nullptr;
-    QAction* actionAppShowGraphicsFolder = nullptr;
-    QAction* actionAppShowOutputFolder = nullptr;
-    QAction* actionAppStartVelresp = nullptr;
-    QAction* actionAppRedistVelresp = nullptr;
-    QAction* actionAppAnalyseQuestionnaire = nullptr;
-    QAction* actionAppGraphicOpen = nullptr;
-    QAction* actionAppGraphicBlockOpen = nullptr;
-    QAction* actionAppAssembleGraphic = nullptr;
-    QAction* actionAppGraphicEdit = nullptr;
-    QAction* actionAppGraphicBlockEdit = nullptr;
-    QAction* actionAppHelpIndex = nullptr;
-    QAction* actionAppHelpAbout = nullptr;
-    QAction* actionFileExit = nullptr;
-    QAction* actionVLclose = nullptr;
-    QAction* actionVLsave = nullptr;
-    QAction* actionVLignore = nullptr;
-    QAction* actionVLdelete = nullptr;
-    QAction* actionVLimport = nullptr;
-    QAction* actionVLexport = nullptr;
-    QAction* actionVLprintQuestions = nullptr;
-    QAction* actionVLprintQuestionnaire = nullptr;
-    QAction* actionVLresponseInterface = nullptr;
-    QAction* actionVLaddAnswers = nullptr;
-    QAction* actionVLreadAnswers = nullptr;
-    QAction* actionVLbrowse = nullptr;
-    QAction* actionVLinvestigate = nullptr;
-    QAction* actionVLshowQuestionnaireFolder = nullptr;
 
     // The questionnaire area
     QWidget* PanelActiveQuestionnaire = nullptr;
@@ -254,13 +236,6 @@ public:
     QWidget* raizeStatusCaps = nullptr;
     QWidget* raizeStatusClock = nullptr;
 
-protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     // Built by the form's units, in this order.
     void createActions();
     void createMenus();
@@ -282,12 +257,18 @@ private:
     void NextControl(QObject* sender);
     QList<QLineEdit*> contactEdits() const;
 
+    TdataMain& m_data;
+    TGlobalSettings& m_settings;
+    TQuestionnaire& m_questionnaire;
+    const TVersionSettings& m_version;
     std::unique_ptr<TMainActions> m_actions;
     // The separator and entries of the MRU list in the File menu, after its Exit item.
     QList<QAction*> m_mruItems;
     bool m_formShown = false;
     // Handlers the features installed, by the object name of their action or button.
     std::map<QString, std::function<void()>> m_handlers;
+    // The actions of the table by object name.
+    QHash<QString, QAction*> m_tableActions;
 };
 
 // The one main window of the program: set by its constructor, cleared by its destructor.

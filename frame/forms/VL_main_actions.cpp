@@ -1,6 +1,7 @@
 // The main window's actions, menus and tool bars.
 #include "frame/forms/VL_main.h"
 
+#include <map>
 #include <QAction>
 #include <QFrame>
 #include <QKeySequence>
@@ -40,12 +41,6 @@ QAction* addMenuItem(QMenu* menu, QAction* action, const QString& name, const QS
     QObject::connect(item, &QAction::triggered, action, [action] { action->trigger(); });
     menu->addAction(item);
     return item;
-}
-
-QString itemName(const QAction* action)
-{
-    // actionVLclose -> menuitemVLclose
-    return QStringLiteral("menuitem") + action->objectName().mid(6);
 }
 
 QAction* addSeparator(QMenu* menu, const QString& name)
@@ -91,102 +86,116 @@ void TformMain::createActions()
         action->setToolTip(shortHint(hint));
         action->setStatusTip(longHint(hint));
         if (*definition.shortcut != '\0')
-            action->setShortcut(QKeySequence(QString::fromLatin1(definition.shortcut), QKeySequence::PortableText));
+            action->setShortcut(
+                QKeySequence(QString::fromLatin1(definition.shortcut), QKeySequence::PortableText));
         if (*definition.icon != '\0')
             action->setIcon(veloraIcon(QString::fromLatin1(definition.icon)));
         action->setEnabled(definition.availability == ActionAvailability::On);
         addAction(action); // the shortcuts work whether or not a menu shows the action
-        this->*definition.member = action;
+        m_tableActions.insert(action->objectName(), action);
         if (definition.handler != nullptr)
-            connect(action, &QAction::triggered, this, [this, handler = definition.handler] { handler(*this); });
+            connect(action, &QAction::triggered, this,
+                    [this, handler = definition.handler] { handler(*this); });
     }
+}
+
+QAction* TformMain::action(const QString& objectName) const
+{
+    return m_tableActions.value(objectName, nullptr);
 }
 
 void TformMain::setActionsEnabled(ActionAvailability availability, bool enabled)
 {
     for (const MainActionDefinition& definition : mainActionDefinitions())
         if (definition.availability == availability)
-            (this->*definition.member)->setEnabled(enabled);
+            action(QString::fromLatin1(definition.name))->setEnabled(enabled);
 }
+
+namespace {
+
+// A menu of the window: its object name, title, and the menu it is a submenu of (None: the menu
+// bar). A submenu takes its place in its parent where the table reaches its first action.
+struct MainMenuDefinition
+{
+    MainMenu menu;
+    const char* name;
+    const char* title;
+    MainMenu parent;
+    bool separatorBefore;
+};
+
+constexpr MainMenuDefinition kMainMenus[] = {
+    {MainMenu::File, "menuitemFile", "&File", MainMenu::None, false},
+    {MainMenu::Questionnaire, "menuitemQuestionnaire", "&Questionnaire", MainMenu::None, false},
+    {MainMenu::QuestionnaireOutput, "menuitemQuestionnaireOutput", "Questionnaire Output",
+     MainMenu::Questionnaire, true},
+    {MainMenu::Options, "menuitemOptions", "&Options", MainMenu::None, false},
+    {MainMenu::Data, "menuitemData", "&Data", MainMenu::None, false},
+    {MainMenu::Graphic, "menuitemDataGraphic", "&Graphic", MainMenu::Data, false},
+    {MainMenu::Help, "menuitemHelp", "&Help", MainMenu::None, false},
+};
+
+// Puts the action's separator (when it has one) and its entry into the menu.
+void addPlacedItem(QMenu* menu, QAction* action, const MainMenuPlace& place, const QString& name)
+{
+    if (place.separatorBefore != nullptr)
+        addSeparator(menu, QString::fromLatin1(place.separatorBefore));
+    addMenuItem(menu, action, name,
+                place.itemCaption != nullptr ? QString::fromUtf8(place.itemCaption) : QString());
+}
+
+} // namespace
 
 void TformMain::createMenus()
 {
     mainmenuApplication = menuBar();
     mainmenuApplication->setObjectName(QStringLiteral("mainmenuApplication"));
-    auto menu = [this](QMenu* parent, const char* name, const QString& title) {
+    std::map<MainMenu, QMenu*> menus;
+    auto create = [&](const MainMenuDefinition& definition) {
+        const QString title = QString::fromUtf8(definition.title);
+        QMenu* parent = definition.parent == MainMenu::None ? nullptr : menus.at(definition.parent);
+        if (parent != nullptr && definition.separatorBefore)
+            parent->addSeparator();
         QMenu* created = parent != nullptr ? parent->addMenu(title) : mainmenuApplication->addMenu(title);
-        created->setObjectName(QString::fromLatin1(name));
-        created->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
+        created->setObjectName(QString::fromLatin1(definition.name));
+        created->menuAction()->setObjectName(QString::fromLatin1(definition.name) + QStringLiteral("Item"));
+        menus[definition.menu] = created;
         return created;
     };
-    auto item = [](QMenu* parent, QAction* action) { return addMenuItem(parent, action, itemName(action)); };
-
-    menuitemFile = menu(nullptr, "menuitemFile", QStringLiteral("&File"));
-    addMenuItem(menuitemFile, actionAppNewQuestionnaire, QStringLiteral("menuitemFileNewQuestionnaire"));
-    addMenuItem(menuitemFile, actionAppOpenQuestionnaire, QStringLiteral("menuitemFileOpenQuestionnaire"));
-    addSeparator(menuitemFile, QStringLiteral("menuitemMenuSeparator2"));
-    addMenuItem(menuitemFile, actionAppMaintainQuestions, QStringLiteral("menuitemFileQuestions"));
-    addMenuItem(menuitemFile, actionAppMaintainAnswerFiles, QStringLiteral("menuitemFileAnswers"));
-    addSeparator(menuitemFile, QStringLiteral("menuitemMenuSeparator3"));
-    addMenuItem(menuitemFile, actionFileExit, QStringLiteral("menuItemFileExit"));
-
-    menuitemQuestionnaire = menu(nullptr, "menuitemQuestionnaire", QStringLiteral("&Questionnaire"));
-    for (QAction* action : {actionVLclose, actionVLsave, actionVLignore, actionVLdelete})
-        item(menuitemQuestionnaire, action);
-    menuitemQuestionnaire->addSeparator();
-    item(menuitemQuestionnaire, actionVLimport);
-    item(menuitemQuestionnaire, actionVLexport);
-    menuitemQuestionnaire->addSeparator();
-    menuitemQuestionnaireOutput =
-        menu(menuitemQuestionnaire, "menuitemQuestionnaireOutput", QStringLiteral("Questionnaire Output"));
-    for (QAction* action : {actionVLprintQuestions, actionVLprintQuestionnaire, actionVLresponseInterface})
-        item(menuitemQuestionnaireOutput, action);
-    menuitemQuestionnaireOutput->addSeparator();
-    item(menuitemQuestionnaireOutput, actionVLaddAnswers);
-    item(menuitemQuestionnaireOutput, actionVLreadAnswers);
-    menuitemQuestionnaireOutput->addSeparator();
-    item(menuitemQuestionnaireOutput, actionVLbrowse);
-    item(menuitemQuestionnaireOutput, actionVLinvestigate);
-    menuitemQuestionnaire->addSeparator();
-    item(menuitemQuestionnaire, actionVLshowQuestionnaireFolder);
-
-    menuitemOptions = menu(nullptr, "menuitemOptions", QStringLiteral("&Options"));
-    item(menuitemOptions, actionAppGlobalOptions);
-    menuitemOptions->addSeparator();
-    for (QAction* action :
-         {actionAppShowQuestionnairesFolder, actionAppShowGraphicsFolder, actionAppShowOutputFolder})
-        item(menuitemOptions, action);
-    menuitemOptions->addSeparator();
-    item(menuitemOptions, actionAppStartVelresp);
-    item(menuitemOptions, actionAppRedistVelresp);
-
-    menuitemData = menu(nullptr, "menuitemData", QStringLiteral("&Data"));
-    item(menuitemData, actionAppAnalyseQuestionnaire);
-    menuitemDataGraphic = menu(menuitemData, "menuitemDataGraphic", QStringLiteral("&Graphic"));
+    for (const MainMenuDefinition& definition : kMainMenus)
+        if (definition.parent == MainMenu::None)
+            create(definition);
     popupmenuGraphic = new QMenu(this);
     popupmenuGraphic->setObjectName(QStringLiteral("popupmenuGraphic"));
-    for (QMenu* graphic : {menuitemDataGraphic, popupmenuGraphic}) {
-        const QString prefix =
-            graphic == popupmenuGraphic ? QStringLiteral("popupitem") : QStringLiteral("menuitem");
-        auto graphicItem = [&](QAction* action) {
-            return addMenuItem(graphic, action, prefix + action->objectName().mid(6));
-        };
-        QAction* open = graphicItem(actionAppGraphicOpen);
-        graphicItem(actionAppGraphicBlockOpen);
-        graphic->addSeparator();
-        graphicItem(actionAppAssembleGraphic);
-        graphic->addSeparator();
-        graphicItem(actionAppGraphicEdit);
-        graphicItem(actionAppGraphicBlockEdit);
-        if (graphic == popupmenuGraphic)
-            popupmenuGraphic->setDefaultAction(open);
+
+    for (const MainActionDefinition& definition : mainActionDefinitions()) {
+        const MainMenuPlace& place = definition.menu;
+        if (place.menu == MainMenu::None)
+            continue;
+        if (!menus.contains(place.menu))
+            for (const MainMenuDefinition& submenu : kMainMenus)
+                if (submenu.menu == place.menu)
+                    create(submenu);
+        QAction* shown = action(QString::fromLatin1(definition.name));
+        const QString suffix = shown->objectName().mid(6); // actionVLclose -> VLclose
+        addPlacedItem(menus.at(place.menu), shown, place,
+                      place.itemName != nullptr ? QString::fromLatin1(place.itemName)
+                                                : QStringLiteral("menuitem") + suffix);
+        // The Graphic tool button drops down the same entries; its first one is its default.
+        if (place.menu == MainMenu::Graphic) {
+            addPlacedItem(popupmenuGraphic, shown, place, QStringLiteral("popupitem") + suffix);
+            if (popupmenuGraphic->defaultAction() == nullptr)
+                popupmenuGraphic->setDefaultAction(popupmenuGraphic->actions().constLast());
+        }
     }
 
-    menuitemHelp = menu(nullptr, "menuitemHelp", QStringLiteral("&Help"));
-    addMenuItem(menuitemHelp, actionAppHelpIndex, QStringLiteral("menuitemAppHelpIndex"),
-                QStringLiteral("Help &Index"));
-    menuitemHelp->addSeparator();
-    item(menuitemHelp, actionAppHelpAbout);
+    menuitemFile = menus.at(MainMenu::File);
+    menuitemQuestionnaire = menus.at(MainMenu::Questionnaire);
+    menuitemQuestionnaireOutput = menus.at(MainMenu::QuestionnaireOutput);
+    menuitemOptions = menus.at(MainMenu::Options);
+    menuitemData = menus.at(MainMenu::Data);
+    menuitemDataGraphic = menus.at(MainMenu::Graphic);
+    menuitemHelp = menus.at(MainMenu::Help);
 }
 
 void TformMain::createToolBars()
@@ -198,71 +207,50 @@ void TformMain::createToolBars()
     bands->setContentsMargins(2, 1, 2, 1);
     bands->setSpacing(1);
 
+    // The Application bar shows big buttons with their captions under the pictures and ends on a
+    // separator; the Questionnaire bar shows small buttons with pictures only.
     toolbarApplication = new QToolBar(coolbarMain);
     toolbarApplication->setObjectName(QStringLiteral("toolbarApplication"));
     toolbarApplication->setIconSize(QSize(16, 16));
+    toolbarQuestionnaire = new QToolBar(coolbarMain);
+    toolbarQuestionnaire->setObjectName(QStringLiteral("toolbarQuestionnaire"));
+    toolbarQuestionnaire->setIconSize(QSize(20, 20));
     const QSize big(60, 36);
-    auto appButton = [this, big](QAction* action, const char* name, const QString& caption) {
-        QToolButton* button = addToolButton(toolbarApplication, action, name, caption, big);
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        return button;
-    };
-    appButton(actionAppNewQuestionnaire, "toolbuttonQuestionnaireDropdownNew", QStringLiteral("&New"));
-    appButton(actionAppOpenQuestionnaire, "toolbuttonQuestionnaireDropdownOpen", QStringLiteral("Op&en"));
+    const QSize small(24, 24);
+
+    for (const MainActionDefinition& definition : mainActionDefinitions()) {
+        const MainToolPlace& place = definition.tool;
+        if (place.bar == MainToolBar::None)
+            continue;
+        QAction* shown = action(QString::fromLatin1(definition.name));
+        const bool application = place.bar == MainToolBar::Application;
+        QToolBar* bar = application ? toolbarApplication : toolbarQuestionnaire;
+        if (place.separatorBefore)
+            bar->addSeparator();
+        QString caption;
+        if (application)
+            caption = place.buttonCaption != nullptr ? QString::fromUtf8(place.buttonCaption) : shown->text();
+        QToolButton* button = addToolButton(bar, shown, place.buttonName, caption, application ? big : small);
+        button->setToolButtonStyle(application ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+        if (!application)
+            button->setFixedSize(small);
+    }
     toolbarApplication->addSeparator();
-    appButton(actionAppMaintainQuestions, "toolbuttonQuestions", QStringLiteral("Q&uestions"));
-    appButton(actionAppMaintainAnswerFiles, "toolbuttonAnswers", actionAppMaintainAnswerFiles->text());
-    toolbarApplication->addSeparator();
-    appButton(actionAppGlobalOptions, "toolbuttonSettings", QStringLiteral("O&ptions"));
-    appButton(actionAppAnalyseQuestionnaire, "toolbuttonAnalyse", QStringLiteral("Anal&yse"));
-    toolbuttonGraphic = appButton(actionAppGraphicOpen, "toolbuttonGraphic", QStringLiteral("&Graphic"));
-    // The drop-down button keeps its own hint, not the one of the action its click runs.
+
+    // The Graphic button keeps its own hint, not the one of the action its click runs, and drops
+    // down the graphic menu.
+    toolbuttonGraphic = toolbarApplication->findChild<QToolButton*>(QStringLiteral("toolbuttonGraphic"));
+    QAction* graphicOpen = action(QStringLiteral("actionAppGraphicOpen"));
     const QString graphicHint =
         QStringLiteral("Graphic Topics|Manipulate new or existing Graphic files or edit "
                        "existing Graphic Blocks");
-    disconnect(actionAppGraphicOpen, &QAction::changed, toolbuttonGraphic, nullptr);
-    connect(actionAppGraphicOpen, &QAction::changed, toolbuttonGraphic,
-            [this] { toolbuttonGraphic->setEnabled(actionAppGraphicOpen->isEnabled()); });
+    disconnect(graphicOpen, &QAction::changed, toolbuttonGraphic, nullptr);
+    connect(graphicOpen, &QAction::changed, toolbuttonGraphic,
+            [this, graphicOpen] { toolbuttonGraphic->setEnabled(graphicOpen->isEnabled()); });
     toolbuttonGraphic->setToolTip(shortHint(graphicHint));
     toolbuttonGraphic->setStatusTip(longHint(graphicHint));
     toolbuttonGraphic->setMenu(popupmenuGraphic);
     toolbuttonGraphic->setPopupMode(QToolButton::MenuButtonPopup);
-    toolbarApplication->addSeparator();
-    appButton(actionAppHelpIndex, "toolbuttonHelpIndex", actionAppHelpIndex->text());
-    appButton(actionAppHelpAbout, "toolbuttonHelpAbout", actionAppHelpAbout->text());
-    toolbarApplication->addSeparator();
-    appButton(actionFileExit, "toolbuttonExit", actionFileExit->text());
-    toolbarApplication->addSeparator();
-
-    toolbarQuestionnaire = new QToolBar(coolbarMain);
-    toolbarQuestionnaire->setObjectName(QStringLiteral("toolbarQuestionnaire"));
-    toolbarQuestionnaire->setIconSize(QSize(20, 20));
-    const QSize small(24, 24);
-    auto vlButton = [this, small](QAction* action, const char* name) {
-        QToolButton* button = addToolButton(toolbarQuestionnaire, action, name, QString(), small);
-        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        button->setFixedSize(small);
-        return button;
-    };
-    vlButton(actionVLclose, "ToolButtonVLclose");
-    vlButton(actionVLsave, "ToolButtonVLsave");
-    vlButton(actionVLignore, "ToolButtonVLignore");
-    vlButton(actionVLdelete, "ToolButtonVLdelete");
-    toolbarQuestionnaire->addSeparator();
-    vlButton(actionVLimport, "ToolButtonVLimport");
-    vlButton(actionVLexport, "ToolButtonVLexport");
-    toolbarQuestionnaire->addSeparator();
-    vlButton(actionVLprintQuestions, "ToolButtonVLprintQuestions");
-    vlButton(actionVLprintQuestionnaire, "ToolButtonVLprintQuestionnaire");
-    vlButton(actionVLresponseInterface, "ToolButtonVLresponseInterface");
-    toolbarQuestionnaire->addSeparator();
-    vlButton(actionVLaddAnswers, "ToolButtonVLaddAnswers");
-    vlButton(actionVLreadAnswers, "ToolButtonVLreadAnswers");
-    toolbarQuestionnaire->addSeparator();
-    vlButton(actionVLbrowse, "ToolButtonVLbrowse");
-    vlButton(actionVLinvestigate, "ToolButtonVLinvestigate");
-    toolbarQuestionnaire->addSeparator();
-    vlButton(actionVLshowQuestionnaireFolder, "ToolButtonVLshowQuestionaireFolder");
 
     for (QToolBar* bar : {toolbarApplication, toolbarQuestionnaire}) {
         bar->setMovable(false);

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "frame/forms/VL_about.h"
+#include "frame/forms/VL_set.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_mru.h"
 
@@ -148,7 +149,8 @@ void TformMain::connectHandlers()
         connect(sender, signal, this, [this, handler] { (m_actions.get()->*handler)(); });
     };
     bind(menuitemDeleteQuestion, &QAction::triggered, &TMainActions::raizeToolButtonQuestionsDeleteClick);
-    bind(raizeToolButtonQuestionsDelete, &QToolButton::clicked, &TMainActions::raizeToolButtonQuestionsDeleteClick);
+    bind(raizeToolButtonQuestionsDelete, &QToolButton::clicked,
+         &TMainActions::raizeToolButtonQuestionsDeleteClick);
     bind(raizeToolButtonOwnerCopy, &QToolButton::clicked, &TMainActions::raizeToolButtonOwnerCopyClick);
     bind(raizeToolButtonHostCopy, &QToolButton::clicked, &TMainActions::raizeToolButtonHostCopyClick);
     bind(menuitemOptions, &QMenu::aboutToShow, &TMainActions::menuitemOptionsClick);
@@ -171,5 +173,10 @@ void TformMain::MRUclick(int entry)
 
 void TformMain::actionAppHelpAboutExecute()
 {
-    ShowAboutBox(this);
+    ShowAboutBox(m_version, this);
+}
+
+void TformMain::actionAppGlobalOptionsExecute()
+{
+    ::actionAppGlobalOptionsExecute(m_settings, *this, this);
 }

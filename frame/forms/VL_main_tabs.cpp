@@ -223,15 +223,14 @@ void TformMain::createSessionsTab()
     TabSheetSessions = tab.page;
     auto* work = new QVBoxLayout(tab.work);
     work->setContentsMargins(0, 0, 0, 0);
-    DBGridSessions =
-        grid(tab.work, "DBGridSessions", dataMain ? dataMain->datasourceQuestionnaireSessions : nullptr,
-             {{QStringLiteral("SessionIndicator"), QStringLiteral("Session ID"), 110},
-              {QStringLiteral("StatusExplained"), QStringLiteral("Status"), 70},
-              {QStringLiteral("DateStarted"), QStringLiteral("Started at"), 80},
-              {QStringLiteral("DateStatus"), QStringLiteral("Status at"), 80},
-              {QStringLiteral("DateFinished"), QStringLiteral("Finished at"), 80},
-              {QStringLiteral("Questioner"), QStringLiteral("Questioner"), 110},
-              {QStringLiteral("Questionnee"), QStringLiteral("Questionnee"), 110}});
+    DBGridSessions = grid(tab.work, "DBGridSessions", m_data.datasourceQuestionnaireSessions,
+                          {{QStringLiteral("SessionIndicator"), QStringLiteral("Session ID"), 110},
+                           {QStringLiteral("StatusExplained"), QStringLiteral("Status"), 70},
+                           {QStringLiteral("DateStarted"), QStringLiteral("Started at"), 80},
+                           {QStringLiteral("DateStatus"), QStringLiteral("Status at"), 80},
+                           {QStringLiteral("DateFinished"), QStringLiteral("Finished at"), 80},
+                           {QStringLiteral("Questioner"), QStringLiteral("Questioner"), 110},
+                           {QStringLiteral("Questionnee"), QStringLiteral("Questionnee"), 110}});
     work->addWidget(DBGridSessions);
     connect(DBGridSessions, &vl::DbGrid::titleClicked, this, [this] { DBGridSessionsTitleClick(); });
 
@@ -241,7 +240,7 @@ void TformMain::createSessionsTab()
     raizeToolButtonSessionsPrint =
         panelButton(tab.panel, "raizeToolButtonSessionsPrint", QStringLiteral("Print"), "print",
                     QStringLiteral("Print the currently selected Session"));
-    vl::DataSource* sessions = dataMain ? dataMain->datasourceQuestionnaireSessions : nullptr;
+    vl::DataSource* sessions = m_data.datasourceQuestionnaireSessions;
     using B = vl::DbNavigator::Button;
     DBNavigatorSessions1 =
         navigator(tab.panel, "DBNavigatorSessions1", {B::First, B::Prior, B::Next, B::Last},
@@ -283,13 +282,12 @@ void TformMain::createQuestionsTab()
     TabSheetQuestions = tab.page;
     auto* work = new QVBoxLayout(tab.work);
     work->setContentsMargins(0, 0, 0, 0);
-    DBGridQuestions =
-        grid(tab.work, "DBGridQuestions", dataMain ? dataMain->datasourceQuestionnaire : nullptr,
-             {{QStringLiteral("QuestionIndicator"), QStringLiteral("Question ID"), 90},
-              {QStringLiteral("Question"), QStringLiteral("Question"), 220},
-              {QStringLiteral("QuestionDescription"), QStringLiteral("Description"), 160},
-              {QStringLiteral("QuestionTypeFull"), QStringLiteral("Type"), 70},
-              {QStringLiteral("AnswerFile"), QStringLiteral("Answer File"), 160}});
+    DBGridQuestions = grid(tab.work, "DBGridQuestions", m_data.datasourceQuestionnaire,
+                           {{QStringLiteral("QuestionIndicator"), QStringLiteral("Question ID"), 90},
+                            {QStringLiteral("Question"), QStringLiteral("Question"), 220},
+                            {QStringLiteral("QuestionDescription"), QStringLiteral("Description"), 160},
+                            {QStringLiteral("QuestionTypeFull"), QStringLiteral("Type"), 70},
+                            {QStringLiteral("AnswerFile"), QStringLiteral("Answer File"), 160}});
     work->addWidget(DBGridQuestions);
 
     raizeToolButtonQuestionsInsert =
@@ -316,7 +314,7 @@ void TformMain::createQuestionsTab()
     connect(RzToolbarButtonQuestionUp, &QToolButton::clicked, this, [this] { switchQuestions(0); });
     connect(RzToolbarButtonQuestionDown, &QToolButton::clicked, this, [this] { switchQuestions(1); });
 
-    vl::DataSource* questions = dataMain ? dataMain->datasourceQuestionnaire : nullptr;
+    vl::DataSource* questions = m_data.datasourceQuestionnaire;
     using B = vl::DbNavigator::Button;
     DBNavigatorQuestions1 =
         navigator(tab.panel, "DBNavigatorQuestions1", {B::First, B::Prior},

@@ -70,7 +70,9 @@ QStringList reportFontNames()
     return QFontDatabase::families();
 }
 
-TformGlobalOptions::TformGlobalOptions(QWidget* owner) : QDialog(owner)
+TformGlobalOptions::TformGlobalOptions(const TGlobalSettings& current, std::function<void()> clearMru,
+                                       QWidget* owner)
+    : QDialog(owner), m_settings(current), m_clearMru(std::move(clearMru))
 {
     setObjectName(QStringLiteral("formGlobalOptions"));
     setWindowTitle(QStringLiteral("Global Options"));
@@ -106,7 +108,8 @@ TformGlobalOptions::TformGlobalOptions(QWidget* owner) : QDialog(owner)
 
     connect(buttonOK, &QPushButton::clicked, this, &TformGlobalOptions::buttonOKClick);
     connect(buttonCancel, &QPushButton::clicked, this, &TformGlobalOptions::buttonCancelClick);
-    connect(RzToolbarButtonDeleteMRU, &QToolButton::clicked, this, &TformGlobalOptions::RzToolbarButtonDeleteMRUClick);
+    connect(RzToolbarButtonDeleteMRU, &QToolButton::clicked, this,
+            &TformGlobalOptions::RzToolbarButtonDeleteMRUClick);
     connect(speedbuttonFoldersFolderQuestionnaires, &QToolButton::clicked, this,
             &TformGlobalOptions::speedbuttonFoldersFolderQuestionnairesClick);
     connect(speedbuttonFoldersFolderQuestions, &QToolButton::clicked, this,
@@ -132,15 +135,26 @@ TformGlobalOptions::TformGlobalOptions(QWidget* owner) : QDialog(owner)
     connect(raizespinnerReportsFontSize, &QSpinBox::valueChanged, this,
             &TformGlobalOptions::raizespinnerReportsFontSizeChange);
 
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             checkboxGeneralConfirmOnExit, editFoldersFolderQuestionnaires, editFoldersFolderQuestions,
-             editFoldersFolderAnswerFiles, editFoldersFolderOutputFiles, editFoldersFolderGraphicFiles,
-             editFoldersFolderVelresp, raizespinnerReportsTopMargin, raizespinnerReportsLeftMargin,
-             raizespinnerReportsBottomMargin, raizespinnerReportsRightMargin, comboboxReportsFontName,
-             raizespinnerReportsFontSize, checkboxQuestionnaireRestrictedDropDownList,
-             checkboxQuestionnaireDefaultValidation, checkboxQuestionnaireConsiderDataTypes,
-             EditHelperProgramsHTMLFiles, EditHelperProgramsXMLFiles, EditHelperProgramsCSVFiles,
-             EditHelperProgramsASCiiFiles})
+    for (QWidget* control : std::initializer_list<QWidget*>{checkboxGeneralConfirmOnExit,
+                                                            editFoldersFolderQuestionnaires,
+                                                            editFoldersFolderQuestions,
+                                                            editFoldersFolderAnswerFiles,
+                                                            editFoldersFolderOutputFiles,
+                                                            editFoldersFolderGraphicFiles,
+                                                            editFoldersFolderVelresp,
+                                                            raizespinnerReportsTopMargin,
+                                                            raizespinnerReportsLeftMargin,
+                                                            raizespinnerReportsBottomMargin,
+                                                            raizespinnerReportsRightMargin,
+                                                            comboboxReportsFontName,
+                                                            raizespinnerReportsFontSize,
+                                                            checkboxQuestionnaireRestrictedDropDownList,
+                                                            checkboxQuestionnaireDefaultValidation,
+                                                            checkboxQuestionnaireConsiderDataTypes,
+                                                            EditHelperProgramsHTMLFiles,
+                                                            EditHelperProgramsXMLFiles,
+                                                            EditHelperProgramsCSVFiles,
+                                                            EditHelperProgramsASCiiFiles})
         vl::enterMovesOn(control);
 
     FormCreate();
@@ -151,9 +165,10 @@ void TformGlobalOptions::createGeneralPage()
 {
     tabsheetGeneral = new QWidget;
     tabsheetGeneral->setObjectName(QStringLiteral("tabsheetGeneral"));
-    checkboxGeneralConfirmOnExit =
-        checkBox(tabsheetGeneral, "checkboxGeneralConfirmOnExit", QStringLiteral("Confirm on &exit Application"));
-    checkboxGeneralUseMRU = checkBox(tabsheetGeneral, "checkboxGeneralUseMRU", QStringLiteral("Save and recall &MRU entries"));
+    checkboxGeneralConfirmOnExit = checkBox(tabsheetGeneral, "checkboxGeneralConfirmOnExit",
+                                            QStringLiteral("Confirm on &exit Application"));
+    checkboxGeneralUseMRU =
+        checkBox(tabsheetGeneral, "checkboxGeneralUseMRU", QStringLiteral("Save and recall &MRU entries"));
     checkboxGeneralRememberLastVL =
         checkBox(tabsheetGeneral, "checkboxGeneralRememberLastVL",
                  QStringLiteral("Remember the last &Questionnaire and open it at startup"));
@@ -163,14 +178,15 @@ void TformGlobalOptions::createGeneralPage()
     RzToolbarButtonDeleteMRU = new QToolButton(tabsheetGeneral);
     RzToolbarButtonDeleteMRU->setObjectName(QStringLiteral("RzToolbarButtonDeleteMRU"));
     RzToolbarButtonDeleteMRU->setText(QStringLiteral("Delete the current MRU List"));
-    RzToolbarButtonDeleteMRU->setToolTip(QStringLiteral("Remove all the items from the Most Recently Used items list"));
+    RzToolbarButtonDeleteMRU->setToolTip(
+        QStringLiteral("Remove all the items from the Most Recently Used items list"));
     RzToolbarButtonDeleteMRU->setIcon(veloraIcon(QStringLiteral("delete")));
     RzToolbarButtonDeleteMRU->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
     auto* layout = new QVBoxLayout(tabsheetGeneral);
-    for (QWidget* control : std::initializer_list<QWidget*>{checkboxGeneralConfirmOnExit, checkboxGeneralUseMRU,
-                                                            checkboxGeneralRememberLastVL,
-                                                            checkboxGeneralRememberLastWindow, RzToolbarButtonDeleteMRU})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             checkboxGeneralConfirmOnExit, checkboxGeneralUseMRU, checkboxGeneralRememberLastVL,
+             checkboxGeneralRememberLastWindow, RzToolbarButtonDeleteMRU})
         layout->addWidget(control);
     layout->addStretch();
     pagecontrolSettings->addTab(tabsheetGeneral, QStringLiteral("General"));
@@ -192,20 +208,24 @@ void TformGlobalOptions::createFoldersPage()
         grid->addWidget(button, row, 2);
         ++row;
     };
-    folderRow(editFoldersFolderQuestionnaires, "editFoldersFolderQuestionnaires", speedbuttonFoldersFolderQuestionnaires,
-              "speedbuttonFoldersFolderQuestionnaires", QStringLiteral("Folder for &Questionnaires:"),
+    folderRow(editFoldersFolderQuestionnaires, "editFoldersFolderQuestionnaires",
+              speedbuttonFoldersFolderQuestionnaires, "speedbuttonFoldersFolderQuestionnaires",
+              QStringLiteral("Folder for &Questionnaires:"),
               QStringLiteral("Select|Select a Folder for the Questionnaires"));
     folderRow(editFoldersFolderQuestions, "editFoldersFolderQuestions", speedbuttonFoldersFolderQuestions,
               "speedbuttonFoldersFolderQuestions", QStringLiteral("Folder for Q&uestions:"),
               QStringLiteral("Select|Select a Folder for the Questions"));
-    folderRow(editFoldersFolderAnswerFiles, "editFoldersFolderAnswerFiles", speedbuttonFoldersFolderAnswerFiles,
-              "speedbuttonFoldersFolderAnswerFiles", QStringLiteral("Folder for &Answer Files:"),
+    folderRow(editFoldersFolderAnswerFiles, "editFoldersFolderAnswerFiles",
+              speedbuttonFoldersFolderAnswerFiles, "speedbuttonFoldersFolderAnswerFiles",
+              QStringLiteral("Folder for &Answer Files:"),
               QStringLiteral("Select|Select a Folder for the Answer Files"));
-    folderRow(editFoldersFolderOutputFiles, "editFoldersFolderOutputFiles", speedbuttonFoldersFolderOutputFiles,
-              "speedbuttonFoldersFolderOutputFiles", QStringLiteral("Folder for Outpu&t Files:"),
+    folderRow(editFoldersFolderOutputFiles, "editFoldersFolderOutputFiles",
+              speedbuttonFoldersFolderOutputFiles, "speedbuttonFoldersFolderOutputFiles",
+              QStringLiteral("Folder for Outpu&t Files:"),
               QStringLiteral("Select|Select a Folder for the Output Files"));
-    folderRow(editFoldersFolderGraphicFiles, "editFoldersFolderGraphicFiles", speedbuttonFoldersFolderGraphicFiles,
-              "speedbuttonFoldersFolderGraphicFiles", QStringLiteral("Folder for &Graphic Files:"),
+    folderRow(editFoldersFolderGraphicFiles, "editFoldersFolderGraphicFiles",
+              speedbuttonFoldersFolderGraphicFiles, "speedbuttonFoldersFolderGraphicFiles",
+              QStringLiteral("Folder for &Graphic Files:"),
               QStringLiteral("Select|Select a Folder for the Graphic Files"));
     folderRow(editFoldersFolderVelresp, "editFoldersFolderVelresp", speedbuttonFoldersFolderVelresp,
               "speedbuttonFoldersFolderVelresp", QStringLiteral("Root folder for &Velresp:"),
@@ -231,9 +251,12 @@ void TformGlobalOptions::createReportsPage()
         ++row;
     };
     marginRow(raizespinnerReportsTopMargin, "raizespinnerReportsTopMargin", QStringLiteral("&Top Margin:"));
-    marginRow(raizespinnerReportsLeftMargin, "raizespinnerReportsLeftMargin", QStringLiteral("&Left Margin:"));
-    marginRow(raizespinnerReportsBottomMargin, "raizespinnerReportsBottomMargin", QStringLiteral("&Bottom Margin:"));
-    marginRow(raizespinnerReportsRightMargin, "raizespinnerReportsRightMargin", QStringLiteral("&Right Margin:"));
+    marginRow(raizespinnerReportsLeftMargin, "raizespinnerReportsLeftMargin",
+              QStringLiteral("&Left Margin:"));
+    marginRow(raizespinnerReportsBottomMargin, "raizespinnerReportsBottomMargin",
+              QStringLiteral("&Bottom Margin:"));
+    marginRow(raizespinnerReportsRightMargin, "raizespinnerReportsRightMargin",
+              QStringLiteral("&Right Margin:"));
     checkboxReportsDontPrintImages =
         checkBox(standard, "checkboxReportsDontPrintImages", QStringLiteral("&Don't print Korvane Images"));
     checkboxReportsPromptReportTitle =
@@ -304,7 +327,8 @@ void TformGlobalOptions::createHelperProgramsPage()
         edit->setObjectName(QString::fromLatin1(editName));
         button = selectButton(TabSheetHelperPrograms, buttonName, hint);
         useDefault = checkBox(TabSheetHelperPrograms, defaultName, QStringLiteral("Default"));
-        useDefault->setToolTip(QStringLiteral("Use the default Application that is attached to this file type"));
+        useDefault->setToolTip(
+            QStringLiteral("Use the default Application that is attached to this file type"));
         grid->addWidget(label(TabSheetHelperPrograms, caption, edit), row, 0);
         grid->addWidget(edit, row, 1);
         grid->addWidget(button, row, 2);
@@ -323,9 +347,10 @@ void TformGlobalOptions::createHelperProgramsPage()
               "SpeedButtonHelperProgramsCSVFiles", CheckBoxHelperProgramsCSVFilesDefault,
               "CheckBoxHelperProgramsCSVFilesDefault", QStringLiteral("C&SV Files:"),
               QStringLiteral("Select|Select a Helper Program for CSV Files"));
-    helperRow(EditHelperProgramsASCiiFiles, "EditHelperProgramsASCiiFiles", SpeedButtonHelperProgramsASCiiFiles,
-              "SpeedButtonHelperProgramsASCiiFiles", CheckBoxHelperProgramsASCiiFilesDefault,
-              "CheckBoxHelperProgramsASCiiFilesDefault", QStringLiteral("&ASCii Files:"),
+    helperRow(EditHelperProgramsASCiiFiles, "EditHelperProgramsASCiiFiles",
+              SpeedButtonHelperProgramsASCiiFiles, "SpeedButtonHelperProgramsASCiiFiles",
+              CheckBoxHelperProgramsASCiiFilesDefault, "CheckBoxHelperProgramsASCiiFilesDefault",
+              QStringLiteral("&ASCii Files:"),
               QStringLiteral("Select|Select a Helper Program for ASCii Files (fixed length)"));
     grid->setRowStretch(row, 1);
     pagecontrolSettings->addTab(TabSheetHelperPrograms, QStringLiteral("Helper Programs"));
@@ -333,7 +358,7 @@ void TformGlobalOptions::createHelperProgramsPage()
 
 void TformGlobalOptions::FormCreate()
 {
-    const TGlobalSettings& s = globalSettings;
+    const TGlobalSettings& s = m_settings;
     checkboxGeneralConfirmOnExit->setChecked(s.confirmOnExit);
     checkboxGeneralUseMRU->setChecked(s.useMRU);
     checkboxGeneralRememberLastVL->setChecked(s.rememberLastVL);
@@ -373,7 +398,7 @@ void TformGlobalOptions::FormCreate()
 
 TGlobalSettings TformGlobalOptions::enteredSettings() const
 {
-    TGlobalSettings s = globalSettings;
+    TGlobalSettings s = m_settings;
     s.confirmOnExit = checkboxGeneralConfirmOnExit->isChecked();
     s.useMRU = checkboxGeneralUseMRU->isChecked();
     s.rememberLastVL = checkboxGeneralRememberLastVL->isChecked();
@@ -460,10 +485,7 @@ void TformGlobalOptions::buttonOKClick()
 {
     if (!ValidateOptions())
         return;
-    {
-        const vl::HourglassCursor hourglass;
-        globalSettings = enteredSettings();
-    }
+    m_settings = enteredSettings();
     accept();
 }
 
@@ -474,14 +496,15 @@ void TformGlobalOptions::buttonCancelClick()
 
 void TformGlobalOptions::RzToolbarButtonDeleteMRUClick()
 {
-    veloraFrame().ClearMRU();
+    if (m_clearMru)
+        m_clearMru();
 }
 
 void TformGlobalOptions::chooseDataFolder(QLineEdit* edit)
 {
     // A data folder may be named anew; it is made at once when the user agrees.
-    const std::optional<QString> chosen =
-        vl::dialogs().chooseFolder(QStringLiteral("Select a Folder"), edit->text(), vl::FolderChoice::MayName);
+    const std::optional<QString> chosen = vl::dialogs().chooseFolder(QStringLiteral("Select a Folder"),
+                                                                     edit->text(), vl::FolderChoice::MayName);
     if (chosen && !chosen->isEmpty() && MakeFolderAsked(*chosen))
         edit->setText(*chosen);
 }
@@ -489,8 +512,8 @@ void TformGlobalOptions::chooseDataFolder(QLineEdit* edit)
 void TformGlobalOptions::chooseServerFolder(QLineEdit* edit)
 {
     // The server's folder holds the server program: only an existing folder can hold it.
-    const std::optional<QString> chosen =
-        vl::dialogs().chooseFolder(QStringLiteral("Select a Folder"), edit->text(), vl::FolderChoice::Existing);
+    const std::optional<QString> chosen = vl::dialogs().chooseFolder(
+        QStringLiteral("Select a Folder"), edit->text(), vl::FolderChoice::Existing);
     if (chosen && !chosen->isEmpty())
         edit->setText(*chosen);
 }
@@ -573,8 +596,21 @@ void TformGlobalOptions::raizespinnerReportsFontSizeChange()
     statictextReportsFontShow->setFont(font);
 }
 
-void actionAppGlobalOptionsExecute(QWidget* owner)
+std::optional<TGlobalSettings> AskGlobalOptions(const TGlobalSettings& current,
+                                                std::function<void()> clearMru, QWidget* owner)
 {
-    TformGlobalOptions dialog(owner);
-    vl::showModal(dialog);
+    TformGlobalOptions dialog(current, std::move(clearMru), owner);
+    if (vl::showModal(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.settings();
+}
+
+void actionAppGlobalOptionsExecute(TGlobalSettings& settings, TVeloraFrame& frame, QWidget* owner)
+{
+    const std::optional<TGlobalSettings> entered = AskGlobalOptions(
+        settings, [&frame] { frame.ClearMRU(); }, owner);
+    if (!entered)
+        return;
+    const vl::HourglassCursor hourglass;
+    settings = *entered;
 }

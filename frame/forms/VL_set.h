@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <QDialog>
+
+#include "frame/model/VL_settings.h"
 
 class QCheckBox;
 class QComboBox;
@@ -11,16 +15,23 @@ class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class QWidget;
-class TGlobalSettings;
+class TVeloraFrame;
 
-// The options dialog: edits every stored field of globalSettings and the save switch. It changes
-// the settings in memory only; "velora.ini" is written at exit when "Save Settings" is on.
+// The options dialog: shows every stored field of the settings and the save switch, and gives back
+// the settings as entered once OK accepted them. Whoever opens it applies them in memory only;
+// "velora.ini" is written at exit when "Save Settings" is on.
 class TformGlobalOptions : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TformGlobalOptions(QWidget* owner = nullptr);
+    // Shows `current`. The MRU list is the main window's, not a setting: its button runs clearMru at
+    // once, whether the dialog is then accepted or not.
+    explicit TformGlobalOptions(const TGlobalSettings& current, std::function<void()> clearMru = {},
+                                QWidget* owner = nullptr);
+
+    // Once OK accepted them: the settings as entered.
+    const TGlobalSettings& settings() const { return m_settings; }
 
     void FormCreate();
     void buttonOKClick();
@@ -44,6 +55,7 @@ public:
     // The settings as the controls show them.
     TGlobalSettings enteredSettings() const;
 
+private:
     QTabWidget* pagecontrolSettings = nullptr;
     QWidget* tabsheetGeneral = nullptr;
     QWidget* tabsheetFolders = nullptr;
@@ -101,7 +113,9 @@ public:
     QPushButton* buttonOK = nullptr;
     QPushButton* buttonCancel = nullptr;
 
-private:
+    TGlobalSettings m_settings;
+    std::function<void()> m_clearMru;
+
     void createGeneralPage();
     void createFoldersPage();
     void createReportsPage();
@@ -113,8 +127,12 @@ private:
     void showFault(QWidget* page, QWidget* control, const QString& message);
 };
 
-// actionAppGlobalOptions: the options dialog with the main window as owner, modal.
-void actionAppGlobalOptionsExecute(QWidget* owner);
+// The options dialog on `current`, modal: the settings as entered, or nothing when cancelled.
+std::optional<TGlobalSettings> AskGlobalOptions(const TGlobalSettings& current,
+                                                std::function<void()> clearMru, QWidget* owner);
+// actionAppGlobalOptions: the options dialog with the main window as owner; the settings entered
+// replace `settings`.
+void actionAppGlobalOptionsExecute(TGlobalSettings& settings, TVeloraFrame& frame, QWidget* owner);
 
 // The fonts a report can use, as the dialog lists them.
 QStringList reportFontNames();

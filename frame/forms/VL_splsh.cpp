@@ -45,13 +45,13 @@ QLabel* shadowedLabel(QWidget* parent, const char* name, int pointSize, const QR
 
 } // namespace
 
-QString splashVersionText()
+QString splashVersionText(const TVersionSettings& version)
 {
-    return QStringLiteral("Version ") + versionSettings.major + QLatin1Char('.') + versionSettings.minor +
-           QLatin1Char('.') + versionSettings.release + QLatin1Char('.') + versionSettings.build;
+    return QStringLiteral("Version ") + version.major + QLatin1Char('.') + version.minor + QLatin1Char('.') +
+           version.release + QLatin1Char('.') + version.build;
 }
 
-TformSplash::TformSplash(QWidget* parent)
+TformSplash::TformSplash(const TVersionSettings& version, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("formSplash"));
@@ -85,15 +85,15 @@ TformSplash::TformSplash(QWidget* parent)
     ImageQuestionMark =
         pictureLabel(RzPanelQuestionMark, "ImageQuestionMark", "questionmark", QRect(2, 2, 58, 58));
 
-    FormCreate();
+    FormCreate(version);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TformSplash::FormCreate()
+void TformSplash::FormCreate(const TVersionSettings& version)
 {
-    raizelabelVersion->setText(splashVersionText());
+    raizelabelVersion->setText(splashVersionText(version));
 }
 
 bool TformSplash::eventFilter(QObject* watched, QEvent* event)

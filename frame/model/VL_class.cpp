@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/dataset/scanguard.h"
 #include "platform/ini/inifile.h"
@@ -15,7 +14,8 @@
 #include "platform/system/paths.h"
 #include "platform/system/textfile.h"
 
-TQuestionnaire currentQuestionnaire;
+// The program's questionnaire works with the program's settings and data module.
+TQuestionnaire currentQuestionnaire(globalSettings, dataMain);
 
 namespace {
 
@@ -156,42 +156,11 @@ QString QuestionnaireErrorMessage(int code)
     }
 }
 
-void ShowQuestionnaireError(int code)
-{
-    const QString message = QuestionnaireErrorMessage(code);
-    if (!message.isEmpty())
-        ShowError(message);
-}
-
 QuestionnaireError::QuestionnaireError(int code)
     : m_code(code), m_message(QuestionnaireErrorMessage(code).toStdString())
 {
     if (m_message.empty())
         m_message = "Questionnaire error " + std::to_string(code);
-}
-
-bool RunQuestionnaireOperation(const std::function<void()>& operation, const std::function<void(bool)>& busy)
-{
-    int failure = 0;
-    bool failed = false;
-    if (busy)
-        busy(true);
-    try {
-        operation();
-    } catch (const QuestionnaireError& error) {
-        failure = error.code();
-        failed = true;
-    } catch (...) {
-        if (busy)
-            busy(false);
-        throw;
-    }
-    if (busy)
-        busy(false);
-    // The message comes after the hourglass is gone.
-    if (failed)
-        ShowQuestionnaireError(failure);
-    return !failed;
 }
 
 QString& TQuestionnaireData::field(int i)
@@ -311,7 +280,11 @@ void ClearUI(QuestionnaireUI* ui)
     ui->setContactTexts(empty, -1);
 }
 
-TQuestionnaire::TQuestionnaire() = default;
+TQuestionnaire::TQuestionnaire(TGlobalSettings& settings, TdataMain* const& data)
+    : m_settings(settings), m_data(data)
+{
+}
+
 TQuestionnaire::~TQuestionnaire() = default;
 
 const TQuestionnaireData& TQuestionnaire::GetData() const
@@ -320,9 +293,9 @@ const TQuestionnaireData& TQuestionnaire::GetData() const
     return questionnaireData ? *questionnaireData : none;
 }
 
-QString TQuestionnaire::NewFilePath(const QString& questionnaireName)
+QString TQuestionnaire::NewFilePath(const QString& folderQuestionnaires, const QString& questionnaireName)
 {
-    return TQuestionnaireLayout::questionnaireFile(globalSettings.folderQuestionnaires, questionnaireName);
+    return TQuestionnaireLayout::questionnaireFile(folderQuestionnaires, questionnaireName);
 }
 
 void TQuestionnaire::Open(const QString& path)
@@ -372,10 +345,10 @@ void TQuestionnaire::ReadFile(const QString& path)
 
 void TQuestionnaire::OpenTables()
 {
-    if (!dataMain)
+    if (!m_data)
         throw QuestionnaireError(QE_TABLES);
-    vl::ClientDataSet* sessions = dataMain->cdsTableQuestionnaireSessions;
-    vl::ClientDataSet* questions = dataMain->cdsTableQuestionnaire;
+    vl::ClientDataSet* sessions = m_data->cdsTableQuestionnaireSessions;
+    vl::ClientDataSet* questions = m_data->cdsTableQuestionnaire;
     const QString core = questionnaireData->folderCoreFiles;
     try {
         if (core.isEmpty())
@@ -399,10 +372,10 @@ void TQuestionnaire::OpenTables()
 
 void TQuestionnaire::CloseTables()
 {
-    if (!dataMain)
+    if (!m_data)
         throw QuestionnaireError(QE_TABLES);
-    vl::ClientDataSet* sessions = dataMain->cdsTableQuestionnaireSessions;
-    vl::ClientDataSet* questions = dataMain->cdsTableQuestionnaire;
+    vl::ClientDataSet* sessions = m_data->cdsTableQuestionnaireSessions;
+    vl::ClientDataSet* questions = m_data->cdsTableQuestionnaire;
     try {
         sessions->close();
         sessions->setIndexName(kSessionsIndexAsc);
@@ -417,10 +390,10 @@ void TQuestionnaire::CloseTables()
 
 void TQuestionnaire::ReleaseHalfOpened()
 {
-    if (dataMain) {
+    if (m_data) {
         // Whatever was opened was only read: unbinding first makes sure nothing is written.
         for (vl::ClientDataSet* table :
-             {dataMain->cdsTableQuestionnaireSessions, dataMain->cdsTableQuestionnaire}) {
+             {m_data->cdsTableQuestionnaireSessions, m_data->cdsTableQuestionnaire}) {
             try {
                 table->setFileName(QString());
                 table->close();
@@ -428,8 +401,8 @@ void TQuestionnaire::ReleaseHalfOpened()
             }
         }
         try {
-            dataMain->cdsTableQuestionnaireSessions->setIndexName(kSessionsIndexAsc);
-            dataMain->cdsTableQuestionnaire->setIndexName(QString());
+            m_data->cdsTableQuestionnaireSessions->setIndexName(kSessionsIndexAsc);
+            m_data->cdsTableQuestionnaire->setIndexName(QString());
         } catch (const std::exception&) {
         }
     }
@@ -443,7 +416,8 @@ void TQuestionnaire::LoadIntoUI()
     QString context;
     QString goal;
     const TQuestionnaireLayout layout = questionnaireData->layout();
-    if (!ReadQuestionnaireText(layout.contextFile(), context) || !ReadQuestionnaireText(layout.goalFile(), goal))
+    if (!ReadQuestionnaireText(layout.contextFile(), context) ||
+        !ReadQuestionnaireText(layout.goalFile(), goal))
         throw QuestionnaireError(QE_TEXT_FILES_LOAD);
     if (!m_ui)
         return;
@@ -501,7 +475,7 @@ void TQuestionnaire::WriteFile(bool keepOpen)
 void TQuestionnaire::FreeData()
 {
     if (questionnaireData)
-        globalSettings.LAST_VL_OPENED = questionnaireData->questionnaireFilePath;
+        m_settings.LAST_VL_OPENED = questionnaireData->questionnaireFilePath;
     questionnaireData.reset();
     opened = false;
 }
@@ -549,16 +523,18 @@ void TQuestionnaire::CloseTablesOrStayActive()
     }
 }
 
-void TQuestionnaire::Delete()
+TQuestionnaireDeletion TQuestionnaire::Delete()
 {
+    TQuestionnaireDeletion deletion;
     if (!opened)
-        return;
+        return deletion;
     SetActiveUI(false);
     CloseTablesOrStayActive();
+    deletion.attempted = true;
 
     const TQuestionnaireData& data = *questionnaireData;
-    bool fileFailure = false;
-    bool folderFailure = false;
+    bool& fileFailure = deletion.filesLeft;
+    bool& folderFailure = deletion.foldersLeft;
     try {
         auto removeFile = [&](const QString& path) {
             if (!removeNamedFile(path))
@@ -617,21 +593,15 @@ void TQuestionnaire::Delete()
         removeFolder(data.folderSessionsBase);
         removeFolder(data.folderSystemFiles);
         removeFolder(data.folderCoreFiles);
-
-        if (fileFailure)
-            ShowInformation(QStringLiteral("Not all Files belonging to the Questionnaire could be removed"));
-        if (folderFailure)
-            ShowError(QStringLiteral("An error occured during the removal of Folders!"));
-        if (!fileFailure && !folderFailure)
-            ShowInformation(QStringLiteral("The Questionnaire was succesfully removed"));
     } catch (...) {
-        ShowError(QStringLiteral("An error occured during the deletion of the Questionnaire!"));
+        deletion.interrupted = true;
     }
     const QString deletedFile = data.questionnaireFilePath;
     FreeData();
     // A removed questionnaire is no last questionnaire to reopen at the next start.
-    if (!QFileInfo::exists(deletedFile) && globalSettings.LAST_VL_OPENED == deletedFile)
-        globalSettings.LAST_VL_OPENED.clear();
+    if (!QFileInfo::exists(deletedFile) && m_settings.LAST_VL_OPENED == deletedFile)
+        m_settings.LAST_VL_OPENED.clear();
+    return deletion;
 }
 
 QString TQuestionnaire::CreateFromWizard(const TQuestionnaireWizardData& wizard)
@@ -645,12 +615,13 @@ QString TQuestionnaire::CreateFromWizard(const TQuestionnaireWizardData& wizard)
         Close();
     // A creation that fails part-way takes back exactly the files it made, so that the user can
     // remove the cause and finish the wizard again (the wizard refuses existing questionnaires).
-    const TQuestionnaireLayout layout(wizard.folderCoreFiles, wizard.folderSystemFiles, wizard.folderSessionsBase);
+    const TQuestionnaireLayout layout(wizard.folderCoreFiles, wizard.folderSystemFiles,
+                                      wizard.folderSessionsBase);
     QStringList made;
     for (const QString& target :
          {layout.questionTable(),
-          vl::isSinglePathComponent(wizard.questionnaireName) && !globalSettings.folderQuestionnaires.isEmpty()
-              ? NewFilePath(wizard.questionnaireName)
+          vl::isSinglePathComponent(wizard.questionnaireName) && !m_settings.folderQuestionnaires.isEmpty()
+              ? NewFilePath(m_settings.folderQuestionnaires, wizard.questionnaireName)
               : QString(),
           layout.contextFile(), layout.goalFile()}) {
         if (!target.isEmpty() && !QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
@@ -671,9 +642,9 @@ QString TQuestionnaire::CreateFromWizard(const TQuestionnaireWizardData& wizard)
 
 void TQuestionnaire::CreateQuestionsTable(const TQuestionnaireWizardData& wizard)
 {
-    if (!dataMain)
+    if (!m_data)
         throw QuestionnaireError(QE_SYSTEM_FILES_CREATE);
-    vl::ClientDataSet* table = dataMain->cdsTableQuestionnaire;
+    vl::ClientDataSet* table = m_data->cdsTableQuestionnaire;
     // The main window's questions grid is bound to this table: it shows the made table once,
     // not once for every question appended.
     const vl::BulkChangeGuard bulk(*table);
@@ -688,7 +659,8 @@ void TQuestionnaire::CreateQuestionsTable(const TQuestionnaireWizardData& wizard
     try {
         if (wizard.folderCoreFiles.isEmpty())
             throw QuestionnaireError(QE_SYSTEM_FILES_CREATE);
-        table->setFileName(TQuestionnaireLayout(wizard.folderCoreFiles, QString(), QString()).questionTable());
+        table->setFileName(
+            TQuestionnaireLayout(wizard.folderCoreFiles, QString(), QString()).questionTable());
         table->createDataSet();
         table->setLogChanges(false);
         for (int i = 0; i < wizard.questionIndicators.size(); ++i) {
@@ -712,13 +684,14 @@ void TQuestionnaire::CreateQuestionsTable(const TQuestionnaireWizardData& wizard
 QString TQuestionnaire::WriteNewFile(const TQuestionnaireWizardData& wizard)
 {
     // The name becomes the file name: it must stay one name inside the questionnaires folder.
-    if (!vl::isSinglePathComponent(wizard.questionnaireName) || globalSettings.folderQuestionnaires.isEmpty())
+    if (!vl::isSinglePathComponent(wizard.questionnaireName) || m_settings.folderQuestionnaires.isEmpty())
         throw QuestionnaireError(QE_FILE_CREATE);
-    const QString path = NewFilePath(wizard.questionnaireName);
+    const QString path = NewFilePath(m_settings.folderQuestionnaires, wizard.questionnaireName);
 
     TQuestionnaireData data;
     data.questionnaireName = wizard.questionnaireName;
-    const TQuestionnaireLayout layout(wizard.folderCoreFiles, wizard.folderSystemFiles, wizard.folderSessionsBase);
+    const TQuestionnaireLayout layout(wizard.folderCoreFiles, wizard.folderSystemFiles,
+                                      wizard.folderSessionsBase);
     data.contextFile = layout.contextFile();
     data.goalFile = layout.goalFile();
     for (int i = 0; i < TQuestionnaireData::ContactFieldCount; ++i)

@@ -10,11 +10,15 @@
 
 #include "frame/model/VL_layout.h"
 
+class TdataMain;
+class TGlobalSettings;
+
 // The questionnaire model: the one open questionnaire, its questionnaire file (".VL"), its
 // folders and text files, its two tables in the data module, and the typed error it throws with
 // a code when an operation fails.
 
-// The questionnaire error codes; an operation of the model throws one of them as a plain int.
+// The questionnaire error codes; an operation of the model throws one of them in a
+// QuestionnaireError.
 enum QuestionnaireErrorCode : int
 {
     QE_SYSTEM_FILES_CREATE = 0,
@@ -37,8 +41,6 @@ enum QuestionnaireErrorCode : int
 
 // The message of a questionnaire error code; empty for any other integer.
 QString QuestionnaireErrorMessage(int code);
-// Shows the code's message through the error box; shows nothing for any other integer.
-void ShowQuestionnaireError(int code);
 
 // What an operation of the questionnaire model throws when it fails: one of the codes above.
 class QuestionnaireError : public std::exception
@@ -54,11 +56,14 @@ private:
     std::string m_message;
 };
 
-// Runs one operation of the questionnaire model between busy(true) and busy(false); a thrown
-// QuestionnaireError is shown with its message once busy(false) has run. True when nothing was
-// thrown. Every window that opens, closes, creates or imports a questionnaire runs it this way.
-bool RunQuestionnaireOperation(const std::function<void()>& operation,
-                               const std::function<void(bool)>& busy = {});
+// What a Delete came to; the window tells the user.
+struct TQuestionnaireDeletion
+{
+    bool attempted = false;   // a questionnaire was open, and its removal was tried
+    bool filesLeft = false;   // a file of it could not be removed, or sits where only ours belong
+    bool foldersLeft = false; // a folder of it could not be removed
+    bool interrupted = false; // the removal stopped on an unexpected error
+};
 
 // The owner of a questionnaire: the person who conducts the survey (fields 3 to 16).
 struct TQuestionnaireOwner
@@ -193,7 +198,11 @@ struct TQuestionnaireWizardData
 class TQuestionnaire
 {
 public:
-    TQuestionnaire();
+    // The questionnaire keeps its two tables in the data module and finds its folders (and leaves
+    // the last questionnaire) in the settings. The program's questionnaire object exists before
+    // its data module, so it is handed the place that holds the data module: nullptr while there
+    // is none, and every operation that needs the tables then fails with its code.
+    TQuestionnaire(TGlobalSettings& settings, TdataMain* const& data);
     ~TQuestionnaire();
     TQuestionnaire(const TQuestionnaire&) = delete;
     TQuestionnaire& operator=(const TQuestionnaire&) = delete;
@@ -212,9 +221,9 @@ public:
     void Close();
     void Save();
     void Discard();
-    // Removes the open questionnaire's files and folders and reports its own outcome; throws
+    // Removes the open questionnaire's files and folders and returns what that came to; throws
     // only when the tables cannot be closed (40), before anything is removed.
-    void Delete();
+    TQuestionnaireDeletion Delete();
     // Creates the question table and the questionnaire file from the wizard's data; returns the
     // path of the new questionnaire file. The questionnaire is not opened.
     QString CreateFromWizard(const TQuestionnaireWizardData& wizard);
@@ -224,8 +233,9 @@ public:
     // everything this import made.
     QString Import(const QString& exportPath);
 
-    // Path of the questionnaire file that CreateFromWizard writes for a name.
-    static QString NewFilePath(const QString& questionnaireName);
+    // Path of the questionnaire file that CreateFromWizard writes for a name into the
+    // questionnaires folder.
+    static QString NewFilePath(const QString& folderQuestionnaires, const QString& questionnaireName);
 
 private:
     void ReadFile(const QString& path);
@@ -241,6 +251,8 @@ private:
     void CreateQuestionsTable(const TQuestionnaireWizardData& wizard);
     QString WriteNewFile(const TQuestionnaireWizardData& wizard);
 
+    TGlobalSettings& m_settings;
+    TdataMain* const& m_data;
     bool opened = false;
     std::unique_ptr<TQuestionnaireData> questionnaireData;
     QuestionnaireUI* m_ui = nullptr;

@@ -289,61 +289,10 @@ vl::ClientDataSet::ErrorAction showPostError(const QString& lead, const vl::Data
     return ClientDataSet::ErrorAction::Abort;
 }
 
-} // namespace
-
-void AddQuestionnaireTableFields(vl::ClientDataSet& table, TQuestionnaireTable kind)
+// The data module's tables: their layouts, indexes and active index.
+std::vector<TableDefinition> tableDefinitions()
 {
-    const Layout layout = kind == TQuestionnaireTable::Questions  ? Layout::Question
-                          : kind == TQuestionnaireTable::Sessions ? Layout::Session
-                                                                  : Layout::Answer;
-    for (const FieldDef& def : storedFields(layout))
-        table.addFieldDef(def);
-}
-
-QString questionTypeFullText(const QString& questionType)
-{
-    if (questionType.isEmpty())
-        return QString();
-    switch (questionType.at(0).unicode()) {
-    case u'C':
-        return QStringLiteral("Character");
-    case u'D':
-        return QStringLiteral("Date");
-    case u'N':
-        return QStringLiteral("Numeric");
-    default:
-        return QString();
-    }
-}
-
-QString statusExplainedText(qint64 status)
-{
-    switch (status) {
-    case 0:
-        return QStringLiteral("Void");
-    case 1:
-        return QStringLiteral("Started");
-    case 2:
-        return QStringLiteral("Active");
-    case 3:
-        return QStringLiteral("Finished");
-    default:
-        return QString();
-    }
-}
-
-QString replaceCrLfPairs(const QString& text)
-{
-    QString result = text;
-    result.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    return result;
-}
-
-TdataMain::TdataMain(QObject* parent) : QObject(parent)
-{
-    setObjectName(QStringLiteral("dataMain"));
-
-    const TableDefinition definitions[] = {
+    return {
         {"cdsTableQuestions", Layout::Question, true, false, questionLibraryIndexes(),
          "QuestionIndicator_asc"},
         {"cdsTableQuestionsWIZ", Layout::Question, false, true, questionLibraryIndexes(),
@@ -414,6 +363,74 @@ TdataMain::TdataMain(QObject* parent) : QObject(parent)
          {indexDef("QuestionIndicator_asc", {"QuestionIndicator"}, vl::IndexCaseInsensitive)},
          "QuestionIndicator_asc"},
     };
+}
+
+} // namespace
+
+void AddQuestionnaireTableFields(vl::ClientDataSet& table, TQuestionnaireTable kind)
+{
+    const Layout layout = kind == TQuestionnaireTable::Questions  ? Layout::Question
+                          : kind == TQuestionnaireTable::Sessions ? Layout::Session
+                                                                  : Layout::Answer;
+    for (const FieldDef& def : storedFields(layout))
+        table.addFieldDef(def);
+}
+
+QString questionTypeFullText(const QString& questionType)
+{
+    if (questionType.isEmpty())
+        return QString();
+    switch (questionType.at(0).unicode()) {
+    case u'C':
+        return QStringLiteral("Character");
+    case u'D':
+        return QStringLiteral("Date");
+    case u'N':
+        return QStringLiteral("Numeric");
+    default:
+        return QString();
+    }
+}
+
+QString statusExplainedText(qint64 status)
+{
+    switch (status) {
+    case 0:
+        return QStringLiteral("Void");
+    case 1:
+        return QStringLiteral("Started");
+    case 2:
+        return QStringLiteral("Active");
+    case 3:
+        return QStringLiteral("Finished");
+    default:
+        return QString();
+    }
+}
+
+QString replaceCrLfPairs(const QString& text)
+{
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return result;
+}
+
+TdataMain::TdataMain(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("dataMain"));
+    createTables();
+    for (const FieldBinding& binding : kFieldBindings)
+        this->*binding.member = (this->*binding.table)->fieldByName(QString::fromLatin1(binding.name));
+    createSources();
+    connectTableEvents();
+
+    if (dataMain == nullptr)
+        dataMain = this;
+}
+
+void TdataMain::createTables()
+{
+    const std::vector<TableDefinition> definitions = tableDefinitions();
     ClientDataSet** const tables[] = {
         &cdsTableQuestions,
         &cdsTableQuestionsWIZ,
@@ -428,9 +445,9 @@ TdataMain::TdataMain(QObject* parent) : QObject(parent)
         &cdsTableQuestionnaireSessionsANALYSE,
         &cdsTableQuestionnaireSessionANALYSE,
     };
-    static_assert(std::size(definitions) == std::size(tables));
+    Q_ASSERT(definitions.size() == std::size(tables));
 
-    for (size_t i = 0; i < std::size(definitions); ++i) {
+    for (size_t i = 0; i < definitions.size(); ++i) {
         const TableDefinition& definition = definitions[i];
         auto* table = new ClientDataSet(this);
         table->setObjectName(QString::fromLatin1(definition.name));
@@ -449,10 +466,10 @@ TdataMain::TdataMain(QObject* parent) : QObject(parent)
         table->setReadOnly(definition.readOnly);
         *tables[i] = table;
     }
+}
 
-    for (const FieldBinding& binding : kFieldBindings)
-        this->*binding.member = (this->*binding.table)->fieldByName(QString::fromLatin1(binding.name));
-
+void TdataMain::createSources()
+{
     struct SourceDefinition
     {
         DataSource* TdataMain::*member;
@@ -486,7 +503,10 @@ TdataMain::TdataMain(QObject* parent) : QObject(parent)
         source->setDataSet(definition.table);
         this->*definition.member = source;
     }
+}
 
+void TdataMain::connectTableEvents()
+{
     cdsTableQuestions->beforePost = [this](ClientDataSet& table) { cdsTableQuestionsBeforePost(table); };
     cdsTableQuestionnaire->beforePost = [this](ClientDataSet& table) {
         cdsTableQuestionnaireBeforePost(table);
@@ -517,9 +537,6 @@ TdataMain::TdataMain(QObject* parent) : QObject(parent)
          {cdsTableQuestionsQuestionIndicator, cdsTableQuestionsQuestion, cdsTableQuestionsQuestionDescription,
           cdsTableQuestionsQuestionType, cdsTableQuestionsAnswerFile})
         field->onChange = [this](Field& changed) { SetDirty(changed); };
-
-    if (dataMain == nullptr)
-        dataMain = this;
 }
 
 TdataMain::~TdataMain()
@@ -594,7 +611,8 @@ QStringList TdataMain::missingHooks() const
     return missing;
 }
 
-TdataMain::QuietNewRecords::QuietNewRecords(TdataMain& data) : m_data(data), m_previous(data.m_quietNewRecords)
+TdataMain::QuietNewRecords::QuietNewRecords(TdataMain& data)
+    : m_data(data), m_previous(data.m_quietNewRecords)
 {
     ++m_data.m_quietNewRecords;
 }

@@ -203,6 +203,12 @@ public:
     vl::Field* cdsTableQuestionnaireSessionANALYSEAnswer = nullptr;
 
 private:
+    // The constructor's steps: the tables with their fields and indexes, a data source for each
+    // table a grid shows, and the tables' events.
+    void createTables();
+    void createSources();
+    void connectTableEvents();
+
     std::function<void()> m_questionEditor;
     std::function<void(vl::ClientDataSet&)> m_questionsNewRecord;
     std::function<void()> m_sessionEditor;

@@ -173,44 +173,40 @@ QString answerFileTarget(const QString& folder, const QString& name, const QStri
     throw QuestionnaireError(QE_EXPORT_TEXT_FILES);
 }
 
-ImportPlan planImport(const TExportContent& content, const QString& name)
+// Every name that becomes a file or folder is checked before any value is converted.
+void checkImportedNames(const TExportContent& content)
 {
-    const auto invalid = [] { return QuestionnaireError(QE_EXPORT_INVALID); };
-    const auto unstorable = [] { return QuestionnaireError(QE_EXPORT_TABLES); };
-
-    // Every name that becomes a file or folder is checked before any value is converted.
     QSet<QString> sessionIndicators;
     for (const QStringList& session : content.sessions) {
         const QString& indicator = session.front();
         if (!IsImportedFileName(indicator) || !fitsWidth(indicator, kSessionIndicatorWidth))
-            throw invalid();
+            throw QuestionnaireError(QE_EXPORT_INVALID);
         sessionIndicators.insert(indicator);
     }
     QSet<QString> answered;
     for (const TExportAnswers& block : content.answers) {
         if (!sessionIndicators.contains(block.sessionIndicator) || answered.contains(block.sessionIndicator))
-            throw invalid();
+            throw QuestionnaireError(QE_EXPORT_INVALID);
         answered.insert(block.sessionIndicator);
     }
     for (const TExportAnswerFile& file : content.answerFiles)
         if (!IsImportedFileName(TrimBlanks(file.name)))
-            throw invalid();
+            throw QuestionnaireError(QE_EXPORT_INVALID);
     for (const QStringList& question : content.questions) {
         const QString file = TrimBlanks(question.at(4));
         if (!file.isEmpty() && !IsImportedFileName(file))
-            throw invalid();
+            throw QuestionnaireError(QE_EXPORT_INVALID);
     }
+}
 
-    ImportPlan plan;
-    const QString core = QDir(globalSettings.folderQuestionnaires).filePath(name);
-    plan.layout =
-        TQuestionnaireLayout(core, core + QStringLiteral("/System"), core + QStringLiteral("/Sessions"));
-
+// The sessions table's rows, their status and dates converted.
+void planSessionRows(const TExportContent& content, ImportPlan& plan)
+{
     for (const QStringList& session : content.sessions) {
         const std::optional<qint64> status =
             readNumber(session.at(6), std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
         if (!status)
-            throw unstorable();
+            throw QuestionnaireError(QE_EXPORT_TABLES);
         QVariantList row;
         for (int i = 0; i < 6; ++i)
             row << session.at(i);
@@ -218,13 +214,17 @@ ImportPlan planImport(const TExportContent& content, const QString& name)
         for (int i = 7; i <= 9; ++i) {
             const std::optional<QVariant> date = readDate(session.at(i));
             if (!date)
-                throw unstorable();
+                throw QuestionnaireError(QE_EXPORT_TABLES);
             row << *date;
         }
         row << session.at(10) << session.at(11);
         plan.sessions.append(row);
     }
+}
 
+// Each session's folder and the groupings of its answers.
+void planSessionAnswers(const TExportContent& content, ImportPlan& plan)
+{
     for (const TExportAnswers& block : content.answers) {
         PlannedSession session;
         session.folder = plan.layout.sessionFolder(block.sessionIndicator);
@@ -234,13 +234,18 @@ ImportPlan planImport(const TExportContent& content, const QString& name)
             const std::optional<qint64> grouping = readNumber(
                 block.values.at(i), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
             if (!grouping)
-                throw unstorable();
+                throw QuestionnaireError(QE_EXPORT_TABLES);
             session.groupings.append(qint32(*grouping));
         }
         plan.answers.append(session);
     }
+}
 
-    const QString answerFolder = globalSettings.folderAnswerFiles;
+// The answer files to write into the answer folder; gives the path each file name of the export
+// is stored under.
+QHash<QString, QString> planAnswerFiles(const TExportContent& content, const QString& answerFolder,
+                                        ImportPlan& plan)
+{
     QHash<QString, QString> targets;
     for (const TExportAnswerFile& file : content.answerFiles) {
         const QString fileName = TrimBlanks(file.name);
@@ -257,7 +262,13 @@ ImportPlan planImport(const TExportContent& content, const QString& name)
             !somethingAt(target))
             plan.answerFiles.append({target, lines});
     }
+    return targets;
+}
 
+// The question table's rows, each answer file named by the path it is stored under.
+void planQuestionRows(const TExportContent& content, const QString& answerFolder,
+                      const QHash<QString, QString>& targets, ImportPlan& plan)
+{
     for (const QStringList& question : content.questions) {
         const QString fileName = TrimBlanks(question.at(4));
         QString path;
@@ -267,15 +278,17 @@ ImportPlan planImport(const TExportContent& content, const QString& name)
             path = targets.value(fileName, QDir(answerFolder).filePath(fileName));
             // A path cut to the field's width would name another file.
             if (!fitsWidth(path, kAnswerFileWidth))
-                throw unstorable();
+                throw QuestionnaireError(QE_EXPORT_TABLES);
         }
         plan.questions.append(
             QVariantList{question.at(0), question.at(1), question.at(2), question.at(3), path});
     }
+}
 
-    plan.context = content.context;
-    plan.goal = content.goal;
-
+// The questionnaire file's record: the name, the contacts and the new folders.
+void planRecord(const TExportContent& content, const QString& name, const QString& folderQuestionnaires,
+                ImportPlan& plan)
+{
     TQuestionnaireData& record = plan.record;
     record.questionnaireName = name;
     record.contextFile = plan.layout.contextFile();
@@ -289,8 +302,25 @@ ImportPlan planImport(const TExportContent& content, const QString& name)
     record.folderCoreFiles = plan.layout.coreFolder();
     record.folderSystemFiles = plan.layout.systemFolder();
     record.folderSessionsBase = plan.layout.sessionsFolder();
-    record.questionnaireFilePath =
-        TQuestionnaireLayout::questionnaireFile(globalSettings.folderQuestionnaires, name);
+    record.questionnaireFilePath = TQuestionnaireLayout::questionnaireFile(folderQuestionnaires, name);
+}
+
+ImportPlan planImport(const TExportContent& content, const QString& name, const TGlobalSettings& settings)
+{
+    checkImportedNames(content);
+
+    ImportPlan plan;
+    const QString core = QDir(settings.folderQuestionnaires).filePath(name);
+    plan.layout =
+        TQuestionnaireLayout(core, core + QStringLiteral("/System"), core + QStringLiteral("/Sessions"));
+    planSessionRows(content, plan);
+    planSessionAnswers(content, plan);
+    const QString answerFolder = settings.folderAnswerFiles;
+    const QHash<QString, QString> targets = planAnswerFiles(content, answerFolder, plan);
+    planQuestionRows(content, answerFolder, targets, plan);
+    plan.context = content.context;
+    plan.goal = content.goal;
+    planRecord(content, name, settings.folderQuestionnaires, plan);
     return plan;
 }
 
@@ -492,7 +522,8 @@ QString TQuestionnaire::Import(const QString& exportPath)
     QString text;
     vl::TextReadError readError = vl::TextReadError::None;
     if (exportPath.isEmpty() || !vl::readTextFile(exportPath, text, &readError, MaxExportFileBytes))
-        throw QuestionnaireError(readError == vl::TextReadError::TooLarge ? QE_EXPORT_INVALID : QE_EXPORT_READ);
+        throw QuestionnaireError(readError == vl::TextReadError::TooLarge ? QE_EXPORT_INVALID
+                                                                          : QE_EXPORT_READ);
 
     // The name must come back from the new questionnaire file as it was written: "survey .vle"
     // would make "survey .VL" whose core folder reads back as "survey", another questionnaire's.
@@ -503,7 +534,7 @@ QString TQuestionnaire::Import(const QString& exportPath)
     // A name that is no single file name, and the folder and file of an existing questionnaire,
     // refuse the import as folders that cannot be made: an existing questionnaire is never
     // written into, whichever of the two it left behind.
-    const QString folder = globalSettings.folderQuestionnaires;
+    const QString folder = m_settings.folderQuestionnaires;
     if (folder.isEmpty() || !IsImportedFileName(name) || somethingAt(QDir(folder).filePath(name)) ||
         somethingAt(TQuestionnaireLayout::questionnaireFile(folder, name)))
         throw QuestionnaireError(QE_EXPORT_FOLDERS);
@@ -511,8 +542,8 @@ QString TQuestionnaire::Import(const QString& exportPath)
     // The whole file is read and checked before anything is closed or made.
     const TExportContent content = ParseExport(vl::textLines(text));
     text.clear();
-    const ImportPlan plan = planImport(content, name);
-    if (!dataMain)
+    const ImportPlan plan = planImport(content, name, m_settings);
+    if (!m_data)
         throw QuestionnaireError(QE_EXPORT_TABLES);
 
     if (opened)
@@ -520,7 +551,7 @@ QString TQuestionnaire::Import(const QString& exportPath)
 
     ImportUndo undo;
     try {
-        makeQuestionnaire(plan, *dataMain, undo);
+        makeQuestionnaire(plan, *m_data, undo);
     } catch (...) {
         undo.undo();
         throw;

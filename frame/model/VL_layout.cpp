@@ -55,11 +55,13 @@ TQuestionnaireLayout::TQuestionnaireLayout(QString coreFolder, QString systemFol
 
 TQuestionnaireLayout TQuestionnaireLayout::proposedFor(const QString& questionnaireName)
 {
-    const QString core = QDir(vl::dataFolder()).filePath(QStringLiteral("questionnaires/") + questionnaireName);
+    const QString core =
+        QDir(vl::dataFolder()).filePath(QStringLiteral("questionnaires/") + questionnaireName);
     return TQuestionnaireLayout(core, core + QStringLiteral("/System"), core + QStringLiteral("/Sessions"));
 }
 
-QString TQuestionnaireLayout::questionnaireFile(const QString& questionnairesFolder, const QString& questionnaireName)
+QString TQuestionnaireLayout::questionnaireFile(const QString& questionnairesFolder,
+                                                const QString& questionnaireName)
 {
     return QDir(questionnairesFolder).filePath(questionnaireFileName(questionnaireName));
 }

@@ -24,10 +24,10 @@ public:
     const QString& systemFolder() const { return m_system; }
     const QString& sessionsFolder() const { return m_sessions; }
 
-    QString questionTable() const;  // "questionnaire.cds" in the core folder
-    QString sessionsTable() const;  // "sessions.cds" in the core folder
-    QString contextFile() const;    // "context.vls" in the system folder
-    QString goalFile() const;       // "goal.vls" in the system folder
+    QString questionTable() const; // "questionnaire.cds" in the core folder
+    QString sessionsTable() const; // "sessions.cds" in the core folder
+    QString contextFile() const;   // "context.vls" in the system folder
+    QString goalFile() const;      // "goal.vls" in the system folder
     // The session's folder in the sessions folder and its answer table "session.cds"; empty when
     // the identifier is not exactly one path component or the sessions folder is empty.
     QString sessionFolder(const QString& sessionIndicator) const;

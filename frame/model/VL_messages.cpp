@@ -110,7 +110,7 @@ bool copyFileWhole(const QString& from, const QString& to)
 
 } // namespace
 
-void OfferUnopenedOutputFile(const QString& path, const QString& helper)
+void OfferUnopenedOutputFile(const QString& path, const QString& saveFolder, const QString& helper)
 {
     const QFileInfo file(path);
     QString text =
@@ -138,7 +138,7 @@ void OfferUnopenedOutputFile(const QString& path, const QString& helper)
     vl::FileDialogRequest save;
     save.mode = vl::FileDialogRequest::Mode::Save;
     save.caption = QStringLiteral("Save a copy of the file");
-    save.folder = globalSettings.folderOutputFiles;
+    save.folder = saveFolder;
     save.fileName = file.fileName();
     save.filter = suffix.isEmpty()
                       ? QStringLiteral("All Files (*)")

@@ -23,8 +23,10 @@ vl::MessageButton ShowInformation(const QString& text);
 
 // An output file that the desktop did not open, or that its helper program (named in `helper`)
 // could not be started for: says so, naming the file and its folder, and offers to save a copy
-// elsewhere; the file itself stays where it is.
-void OfferUnopenedOutputFile(const QString& path, const QString& helper = QString());
+// elsewhere, proposing the folder saveFolder (the output files' folder); the file itself stays
+// where it is.
+void OfferUnopenedOutputFile(const QString& path, const QString& saveFolder,
+                             const QString& helper = QString());
 // A folder that the desktop did not open: says so, naming it.
 void ReportUnshownFolder(const QString& folder);
 

@@ -171,11 +171,11 @@ void SaveGlobalSettings(const TGlobalSettings& settings)
         throw SettingsError();
 }
 
-void ReadVersionInfo()
+void ReadVersionInfo(TVersionSettings& version)
 {
     const vl::VersionNumbers v = vl::programVersion();
-    versionSettings.major = QString::number(v.major);
-    versionSettings.minor = QString::number(v.minor);
-    versionSettings.release = QString::number(v.release);
-    versionSettings.build = QString::number(v.build);
+    version.major = QString::number(v.major);
+    version.minor = QString::number(v.minor);
+    version.release = QString::number(v.release);
+    version.build = QString::number(v.build);
 }

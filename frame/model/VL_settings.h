@@ -92,5 +92,5 @@ void SaveGlobalSettings(const TGlobalSettings& settings);
 // answer files, output files, graphic files) when they are missing, as an installation would;
 // a folder the user chose elsewhere is left as it is.
 void CreateDefaultDataFolders(const TGlobalSettings& settings);
-// Fills versionSettings from the program's build version.
-void ReadVersionInfo();
+// Fills the version record from the program's build version.
+void ReadVersionInfo(TVersionSettings& version);

@@ -51,8 +51,8 @@ struct TChartPoint
 {
     qint32 value = 0;
     QString label;
-    QColor color;         // invalid: the automatic colour
-    qint32 position = 0;  // the category the point stands at
+    QColor color;        // invalid: the automatic colour
+    qint32 position = 0; // the category the point stands at
 };
 
 // One series of the chart with its marks (the boxes that show each point's label). A series may
@@ -151,9 +151,6 @@ public:
     bool saveSvg(const QString& fileName, const QSize& size, const QString& title = QString()) const;
 
 private:
-    void drawPies(QPainter& painter, const QRectF& area) const;
-    void drawAxesChart(QPainter& painter, const QRectF& area) const;
-
     std::vector<std::unique_ptr<TChartSeries>> m_series;
     mutable QRectF m_lastLegend;
     mutable QRectF m_lastPlot;

@@ -18,7 +18,7 @@
 #include "frame/base/VL_listbutton.h"
 #include "frame/model/VL_messages.h"
 #include "frame/model/VL_settings.h"
-#include "graphics/forms/VL_showgraphic.h"
+#include "graphics/forms/VL_graphicview.h"
 #include "graphics/model/VL_gassembly.h"
 #include "platform/gui/modal.h"
 #include "platform/system/dialogs.h"
@@ -37,8 +37,9 @@ QTableWidgetItem* fixedCell(const QString& text)
 
 } // namespace
 
-TformGraphicBlockEdit::TformGraphicBlockEdit(QWidget* owner, const QString& fileName)
-    : TGraphicFileEditor(owner, fileName)
+TformGraphicBlockEdit::TformGraphicBlockEdit(QWidget* owner, const QString& fileName,
+                                             const TGlobalSettings& settings)
+    : TGraphicFileEditor(owner, fileName, settings)
 {
     setObjectName(QStringLiteral("formGraphicBlockEdit"));
     setWindowTitle(QStringLiteral("Edit Graphic Block"));
@@ -100,22 +101,22 @@ void TformGraphicBlockEdit::build()
         auto* buttons = new QVBoxLayout;
         RzToolbarButtonUp =
             MakeListButton(groupboxAnswers, "RzToolbarButtonUp",
-                       QStringLiteral("Move the selected Answer pair up one row"), veloraIcon("up"));
+                           QStringLiteral("Move the selected Answer pair up one row"), veloraIcon("up"));
         RzToolbarButtonDown =
             MakeListButton(groupboxAnswers, "RzToolbarButtonDown",
-                       QStringLiteral("Move the selected Answer pair down one row"), veloraIcon("down"));
-        RzToolbarButtonFirst =
-            MakeListButton(groupboxAnswers, "RzToolbarButtonFirst", QStringLiteral("Go to the first Answer pair"),
-                       style()->standardIcon(QStyle::SP_MediaSkipBackward));
+                           QStringLiteral("Move the selected Answer pair down one row"), veloraIcon("down"));
+        RzToolbarButtonFirst = MakeListButton(groupboxAnswers, "RzToolbarButtonFirst",
+                                              QStringLiteral("Go to the first Answer pair"),
+                                              style()->standardIcon(QStyle::SP_MediaSkipBackward));
         RzToolbarButtonPrior = MakeListButton(groupboxAnswers, "RzToolbarButtonPrior",
-                                          QStringLiteral("Go to the previous Answer pair"),
-                                          style()->standardIcon(QStyle::SP_MediaSeekBackward));
-        RzToolbarButtonNext =
-            MakeListButton(groupboxAnswers, "RzToolbarButtonNext", QStringLiteral("Go to the next Answer pair"),
-                       style()->standardIcon(QStyle::SP_MediaSeekForward));
-        RzToolbarButtonLast =
-            MakeListButton(groupboxAnswers, "RzToolbarButtonLast", QStringLiteral("Go to the last Answer pair"),
-                       style()->standardIcon(QStyle::SP_MediaSkipForward));
+                                              QStringLiteral("Go to the previous Answer pair"),
+                                              style()->standardIcon(QStyle::SP_MediaSeekBackward));
+        RzToolbarButtonNext = MakeListButton(groupboxAnswers, "RzToolbarButtonNext",
+                                             QStringLiteral("Go to the next Answer pair"),
+                                             style()->standardIcon(QStyle::SP_MediaSeekForward));
+        RzToolbarButtonLast = MakeListButton(groupboxAnswers, "RzToolbarButtonLast",
+                                             QStringLiteral("Go to the last Answer pair"),
+                                             style()->standardIcon(QStyle::SP_MediaSkipForward));
         for (QToolButton* button : {RzToolbarButtonUp, RzToolbarButtonDown, RzToolbarButtonFirst,
                                     RzToolbarButtonPrior, RzToolbarButtonNext, RzToolbarButtonLast})
             buttons->addWidget(button);
@@ -287,10 +288,18 @@ bool TformGraphicBlockEdit::saveGraphicBlock()
 
 void TformGraphicBlockEdit::RzBitBtnRunClick()
 {
-    ShowGraphicBlock(fileName, this);
+    ShowGraphicBlock(fileName, this, settings());
 }
 
-void openGraphicBlockEditor(const QString& fileName, QWidget* owner)
+void TformGraphicBlockEdit::fill(const TGraphicBlock& block)
+{
+    editQuestionID->setText(block.legend);
+    memoQuestion->setPlainText(block.question);
+    for (qsizetype i = 0; i < block.answers->size(); ++i)
+        appendPair(block.answers->at(i), block.counts->at(i));
+}
+
+void openGraphicBlockEditor(const QString& fileName, QWidget* owner, const TGlobalSettings& settings)
 {
     TGraphicBlock block;
     try {
@@ -302,24 +311,21 @@ void openGraphicBlockEditor(const QString& fileName, QWidget* owner)
         ShowError(QString::fromLatin1(GRAPHIC_BLOCK_CANNOT_MANIPULATE));
         return;
     }
-    TformGraphicBlockEdit editor(owner, fileName);
-    editor.editQuestionID->setText(block.legend);
-    editor.memoQuestion->setPlainText(block.question);
-    for (qsizetype i = 0; i < block.answers->size(); ++i)
-        editor.appendPair(block.answers->at(i), block.counts->at(i));
+    TformGraphicBlockEdit editor(owner, fileName, settings);
+    editor.fill(block);
     vl::showModal(editor);
 }
 
-void actionAppGraphicBlockEditExecute(QWidget* owner)
+void actionAppGraphicBlockEditExecute(QWidget* owner, const TGlobalSettings& settings)
 {
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Open;
     request.caption = QStringLiteral("Open a Graphic Block file");
-    request.folder = globalSettings.folderGraphicFiles;
+    request.folder = settings.folderGraphicFiles;
     request.fileName = QString();
     request.filter = QStringLiteral("Graphic Block files (*.vlb);;All Files (*)");
     request.defaultSuffix = QStringLiteral("vlb");
     const std::optional<QString> chosen = vl::chooseFile(request);
     if (chosen)
-        openGraphicBlockEditor(*chosen, owner);
+        openGraphicBlockEditor(*chosen, owner, settings);
 }

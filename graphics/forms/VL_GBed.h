@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "graphics/forms/VL_geditor.h"
+#include "graphics/model/VL_gfile.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -18,22 +19,11 @@ class TformGraphicBlockEdit : public TGraphicFileEditor
     Q_OBJECT
 
 public:
-    TformGraphicBlockEdit(QWidget* owner, const QString& fileName);
+    TformGraphicBlockEdit(QWidget* owner, const QString& fileName, const TGlobalSettings& settings);
     ~TformGraphicBlockEdit() override;
 
-    QGroupBox* groupboxQuestion = nullptr;
-    QLineEdit* editQuestionID = nullptr;
-    QPlainTextEdit* memoQuestion = nullptr;
-    QGroupBox* groupboxAnswers = nullptr;
-    // One row per answer pair, in file order: the answer in column 0, the count in column 1.
-    QTableWidget* valuelisteditorAnswers = nullptr;
-    QToolButton* RzToolbarButtonUp = nullptr;
-    QToolButton* RzToolbarButtonDown = nullptr;
-    QToolButton* RzToolbarButtonFirst = nullptr;
-    QToolButton* RzToolbarButtonPrior = nullptr;
-    QToolButton* RzToolbarButtonNext = nullptr;
-    QToolButton* RzToolbarButtonLast = nullptr;
-
+    // Fills the controls from a graphic block: its legend, question and answer pairs.
+    void fill(const TGraphicBlock& block);
     // Appends one answer pair as the last row.
     void appendPair(const QString& answer, const QString& count);
     QStringList answers() const;
@@ -60,6 +50,19 @@ protected:
     bool saveFile() override;
 
 private:
+    QGroupBox* groupboxQuestion = nullptr;
+    QLineEdit* editQuestionID = nullptr;
+    QPlainTextEdit* memoQuestion = nullptr;
+    QGroupBox* groupboxAnswers = nullptr;
+    // One row per answer pair, in file order: the answer in column 0, the count in column 1.
+    QTableWidget* valuelisteditorAnswers = nullptr;
+    QToolButton* RzToolbarButtonUp = nullptr;
+    QToolButton* RzToolbarButtonDown = nullptr;
+    QToolButton* RzToolbarButtonFirst = nullptr;
+    QToolButton* RzToolbarButtonPrior = nullptr;
+    QToolButton* RzToolbarButtonNext = nullptr;
+    QToolButton* RzToolbarButtonLast = nullptr;
+
     void build();
     void setCurrentPair(int row);
     void exchangePairs(int from, int to);
@@ -68,8 +71,8 @@ private:
 // Loads a graphic block file into a new block editor owned by the given form, shows it modally
 // and frees it. A file that cannot be read or is not a valid graphic block is reported and no
 // editor is shown.
-void openGraphicBlockEditor(const QString& fileName, QWidget* owner);
+void openGraphicBlockEditor(const QString& fileName, QWidget* owner, const TGlobalSettings& settings);
 
 // "Edit Graphic Bl&ock": asks for a graphic block file in folderGraphicFiles and opens it in the
 // block editor.
-void actionAppGraphicBlockEditExecute(QWidget* owner);
+void actionAppGraphicBlockEditExecute(QWidget* owner, const TGlobalSettings& settings);

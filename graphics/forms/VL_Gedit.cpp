@@ -14,13 +14,14 @@
 #include "frame/model/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_gblocklist.h"
-#include "graphics/forms/VL_showgraphic.h"
+#include "graphics/forms/VL_GBed.h"
+#include "graphics/forms/VL_graphicview.h"
 #include "graphics/model/VL_gassembly.h"
 #include "platform/gui/modal.h"
 #include "platform/system/dialogs.h"
 
-TformGraphicEdit::TformGraphicEdit(QWidget* owner, const QString& fileName)
-    : TGraphicFileEditor(owner, fileName)
+TformGraphicEdit::TformGraphicEdit(QWidget* owner, const QString& fileName, const TGlobalSettings& settings)
+    : TGraphicFileEditor(owner, fileName, settings)
 {
     setObjectName(QStringLiteral("formGraphicEdit"));
     setWindowTitle(QStringLiteral("Edit Graphic"));
@@ -54,6 +55,7 @@ void TformGraphicEdit::build()
     blocks->includeFolder = QString();
     blocks->resolvePath = [this](const QString& path) { return blockPathOfGraphic(fileName, path); };
     blocks->onChanged = [this] { setApplied(); };
+    blocks->openBlock = [this](const QString& path) { openGraphicBlockEditor(path, this, settings()); };
 
     addEditorButtons(column);
 
@@ -128,15 +130,15 @@ bool TformGraphicEdit::saveGraphic()
 
 void TformGraphicEdit::RzBitBtnRunClick()
 {
-    ShowGraphicFile(fileName, this);
+    ShowGraphicFile(fileName, this, settings());
 }
 
-void actionAppGraphicEditExecute(QWidget* owner)
+void actionAppGraphicEditExecute(QWidget* owner, const TGlobalSettings& settings)
 {
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Open;
     request.caption = QStringLiteral("Open a Graphic file");
-    request.folder = globalSettings.folderGraphicFiles;
+    request.folder = settings.folderGraphicFiles;
     request.fileName = QString();
     request.filter = QStringLiteral("Graphic files (*.vlg);;All Files (*)");
     request.defaultSuffix = QStringLiteral("vlg");
@@ -153,7 +155,7 @@ void actionAppGraphicEditExecute(QWidget* owner)
         ShowError(QString::fromLatin1(GRAPHIC_FILE_CANNOT_MANIPULATE));
         return;
     }
-    TformGraphicEdit editor(owner, *chosen);
+    TformGraphicEdit editor(owner, *chosen, settings);
     editor.fill(header);
     vl::showModal(editor);
 }

@@ -15,11 +15,8 @@ class TformGraphicEdit : public TGraphicFileEditor, public TGraphicPanelsForm
     Q_OBJECT
 
 public:
-    TformGraphicEdit(QWidget* owner, const QString& fileName);
+    TformGraphicEdit(QWidget* owner, const QString& fileName, const TGlobalSettings& settings);
     ~TformGraphicEdit() override;
-
-    QGroupBox* groupboxOptions = nullptr;
-    QGroupBox* groupboxGraphicBlocks = nullptr;
 
     // Fills the controls from a graphic file's header.
     void fill(const TGraphicFileHeader& header);
@@ -37,10 +34,13 @@ protected:
     bool saveFile() override;
 
 private:
+    QGroupBox* groupboxOptions = nullptr;
+    QGroupBox* groupboxGraphicBlocks = nullptr;
+
     void build();
 };
 
 // "&Edit Graphic": asks for a graphic file in folderGraphicFiles, reads its header and shows it
 // in the graphic editor owned by the given window. A file that cannot be read or whose header is
 // not valid is reported and no editor is shown.
-void actionAppGraphicEditExecute(QWidget* owner);
+void actionAppGraphicEditExecute(QWidget* owner, const TGlobalSettings& settings);

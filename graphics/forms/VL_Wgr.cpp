@@ -18,7 +18,7 @@
 #include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_GBed.h"
 #include "graphics/forms/VL_gblocklist.h"
-#include "graphics/forms/VL_showgraphic.h"
+#include "graphics/forms/VL_graphicview.h"
 #include "graphics/model/VL_gassembly.h"
 #include "platform/gui/modal.h"
 #include "platform/system/dialogs.h"
@@ -31,10 +31,11 @@ const QColor kPurple(0x80, 0x00, 0x80);
 
 } // namespace
 
-TformGraphicWizard::TformGraphicWizard(QWidget* owner)
-    : TWizardDialog(owner,
-                    {QStringLiteral("Graphic File"), QStringLiteral("Options"), QStringLiteral("Graphic Blocks")},
-                    150)
+TformGraphicWizard::TformGraphicWizard(QWidget* owner, const TGlobalSettings& settings)
+    : TWizardDialog(
+          owner,
+          {QStringLiteral("Graphic File"), QStringLiteral("Options"), QStringLiteral("Graphic Blocks")}, 150),
+      m_settings(settings)
 {
     setObjectName(QStringLiteral("formGraphicWizard"));
     setWindowTitle(QStringLiteral("Assemble a new Graphic"));
@@ -46,104 +47,12 @@ TformGraphicWizard::~TformGraphicWizard() = default;
 
 void TformGraphicWizard::build()
 {
-    QWidget* area = nullptr;
-
-    TabSheetGraphicFile = makePage(
-        "TabSheetGraphicFile", FilePage,
-        QStringLiteral(
-            "Please enter the filename as well as the location of the newly to be created Graphic File "
-            "(*.vlg)"),
-        area);
-    {
-        auto* grid = new QGridLayout(area);
-        EditGraphicFileGraphicFile = new QLineEdit(area);
-        EditGraphicFileGraphicFile->setObjectName(QStringLiteral("EditGraphicFileGraphicFile"));
-        auto* label = new QLabel(QStringLiteral("Graphic &File:"), area);
-        label->setBuddy(EditGraphicFileGraphicFile);
-        SpeedButtonGraphicFileGraphicFile = new QToolButton(area);
-        SpeedButtonGraphicFileGraphicFile->setObjectName(QStringLiteral("SpeedButtonGraphicFileGraphicFile"));
-        SpeedButtonGraphicFileGraphicFile->setToolTip(QStringLiteral("Select"));
-        SpeedButtonGraphicFileGraphicFile->setStatusTip(
-            QStringLiteral("Select the filename and location of the new Graphic File"));
-        SpeedButtonGraphicFileGraphicFile->setIcon(veloraIcon(QStringLiteral("folder")));
-        SpeedButtonGraphicFileGraphicFile->setAutoRaise(true);
-        grid->addWidget(label, 0, 0);
-        grid->addWidget(EditGraphicFileGraphicFile, 0, 1);
-        grid->addWidget(SpeedButtonGraphicFileGraphicFile, 0, 2);
-        grid->setRowStretch(1, 1);
-    }
-
-    TabSheetOptions = makePage("TabSheetOptions", OptionsPage,
-                               QStringLiteral("Please complete some characteristics of the Graphic"), area);
-    {
-        auto* box = new QVBoxLayout(area);
-        box->setContentsMargins(0, 0, 0, 0);
-        options = new TGraphicOptionsPanel(area);
-        box->addWidget(options);
-    }
-
-    TabSheetGraphicBlocks = makePage(
-        "TabSheetGraphicBlocks", BlocksPage,
-        QStringLiteral("Finally, select the Graphic Blocks that you want to include in this Graphic"), area);
-    {
-        auto* row = new QHBoxLayout(area);
-        row->setContentsMargins(0, 0, 0, 0);
-        RzFileListBoxGraphicBlocksAvailableGraphicBlocks = new QListWidget(area);
-        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setObjectName(
-            QStringLiteral("RzFileListBoxGraphicBlocksAvailableGraphicBlocks"));
-        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setSelectionMode(
-            QAbstractItemView::SingleSelection);
-        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setFont(QFont(QStringLiteral("Tahoma")));
-        {
-            QPalette palette = RzFileListBoxGraphicBlocksAvailableGraphicBlocks->palette();
-            palette.setColor(QPalette::Text, kPurple);
-            RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setPalette(palette);
-        }
-        row->addWidget(RzFileListBoxGraphicBlocksAvailableGraphicBlocks, 2);
-
-        popupmenuGraphicBlocks = new QMenu(this);
-        popupmenuGraphicBlocks->setObjectName(QStringLiteral("popupmenuGraphicBlocks"));
-        menuitemOpenFileatCursor = popupmenuGraphicBlocks->addAction(QStringLiteral("&Open File at Cursor"));
-        menuitemOpenFileatCursor->setObjectName(QStringLiteral("menuitemOpenFileatCursor"));
-        menuitemChangeGraphicBlockDirectory =
-            popupmenuGraphicBlocks->addAction(QStringLiteral("Change Graphic Block &Directory"));
-        menuitemChangeGraphicBlockDirectory->setObjectName(
-            QStringLiteral("menuitemChangeGraphicBlockDirectory"));
-        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(RzFileListBoxGraphicBlocksAvailableGraphicBlocks, &QWidget::customContextMenuRequested, this,
-                [this](const QPoint& pos) {
-                    popupmenuGraphicBlocks->exec(
-                        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->mapToGlobal(pos));
-                });
-
-        auto* addColumn = new QVBoxLayout;
-        addColumn->addStretch(1);
-        RzToolbarButtonGraphicBlocksAdd = new QToolButton(area);
-        RzToolbarButtonGraphicBlocksAdd->setObjectName(QStringLiteral("RzToolbarButtonGraphicBlocksAdd"));
-        RzToolbarButtonGraphicBlocksAdd->setToolTip(
-            QStringLiteral("Add the selected Graphic Block to the List"));
-        RzToolbarButtonGraphicBlocksAdd->setStatusTip(RzToolbarButtonGraphicBlocksAdd->toolTip());
-        RzToolbarButtonGraphicBlocksAdd->setIcon(veloraIcon(QStringLiteral("insert")));
-        RzToolbarButtonGraphicBlocksAdd->setIconSize(QSize(24, 24));
-        RzToolbarButtonGraphicBlocksAdd->setAutoRaise(true);
-        addColumn->addWidget(RzToolbarButtonGraphicBlocksAdd);
-        addColumn->addStretch(1);
-        row->addLayout(addColumn);
-
-        auto* chosenColumn = new QVBoxLayout;
-        LabelGraphicBlocks = new QLabel(QStringLiteral("Graphic Blocks"), area);
-        LabelGraphicBlocks->setObjectName(QStringLiteral("LabelGraphicBlocks"));
-        QPalette palette = LabelGraphicBlocks->palette();
-        palette.setColor(QPalette::WindowText, kNavy);
-        LabelGraphicBlocks->setPalette(palette);
-        chosenColumn->addWidget(LabelGraphicBlocks);
-        blocks = new TGraphicBlockListPanel(
-            area, QStringLiteral("Include a Graphic Block from an external directory"));
-        chosenColumn->addWidget(blocks, 1);
-        row->addLayout(chosenColumn, 3);
-    }
+    buildFilePage();
+    buildOptionsPage();
+    buildBlocksPage();
 
     takePanels(options, blocks);
+    blocks->openBlock = [this](const QString& path) { openGraphicBlockEditor(path, this, m_settings); };
 
     addNavigationButtons();
 
@@ -160,10 +69,118 @@ void TformGraphicWizard::build()
     resize(561, 401);
 }
 
+void TformGraphicWizard::buildFilePage()
+{
+    QWidget* area = nullptr;
+    TabSheetGraphicFile = makePage(
+        "TabSheetGraphicFile", FilePage,
+        QStringLiteral(
+            "Please enter the filename as well as the location of the newly to be created Graphic File "
+            "(*.vlg)"),
+        area);
+    auto* grid = new QGridLayout(area);
+    EditGraphicFileGraphicFile = new QLineEdit(area);
+    EditGraphicFileGraphicFile->setObjectName(QStringLiteral("EditGraphicFileGraphicFile"));
+    auto* label = new QLabel(QStringLiteral("Graphic &File:"), area);
+    label->setBuddy(EditGraphicFileGraphicFile);
+    SpeedButtonGraphicFileGraphicFile = new QToolButton(area);
+    SpeedButtonGraphicFileGraphicFile->setObjectName(QStringLiteral("SpeedButtonGraphicFileGraphicFile"));
+    SpeedButtonGraphicFileGraphicFile->setToolTip(QStringLiteral("Select"));
+    SpeedButtonGraphicFileGraphicFile->setStatusTip(
+        QStringLiteral("Select the filename and location of the new Graphic File"));
+    SpeedButtonGraphicFileGraphicFile->setIcon(veloraIcon(QStringLiteral("folder")));
+    SpeedButtonGraphicFileGraphicFile->setAutoRaise(true);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(EditGraphicFileGraphicFile, 0, 1);
+    grid->addWidget(SpeedButtonGraphicFileGraphicFile, 0, 2);
+    grid->setRowStretch(1, 1);
+}
+
+void TformGraphicWizard::buildOptionsPage()
+{
+    QWidget* area = nullptr;
+    TabSheetOptions = makePage("TabSheetOptions", OptionsPage,
+                               QStringLiteral("Please complete some characteristics of the Graphic"), area);
+    auto* box = new QVBoxLayout(area);
+    box->setContentsMargins(0, 0, 0, 0);
+    options = new TGraphicOptionsPanel(area);
+    box->addWidget(options);
+}
+
+// The available blocks of the block folder at the left, the Add button, the chosen blocks.
+void TformGraphicWizard::buildBlocksPage()
+{
+    QWidget* area = nullptr;
+    TabSheetGraphicBlocks = makePage(
+        "TabSheetGraphicBlocks", BlocksPage,
+        QStringLiteral("Finally, select the Graphic Blocks that you want to include in this Graphic"), area);
+    auto* row = new QHBoxLayout(area);
+    row->setContentsMargins(0, 0, 0, 0);
+    buildAvailableBlocks(area, row);
+    auto* addColumn = new QVBoxLayout;
+    addColumn->addStretch(1);
+    RzToolbarButtonGraphicBlocksAdd = new QToolButton(area);
+    RzToolbarButtonGraphicBlocksAdd->setObjectName(QStringLiteral("RzToolbarButtonGraphicBlocksAdd"));
+    RzToolbarButtonGraphicBlocksAdd->setToolTip(QStringLiteral("Add the selected Graphic Block to the List"));
+    RzToolbarButtonGraphicBlocksAdd->setStatusTip(RzToolbarButtonGraphicBlocksAdd->toolTip());
+    RzToolbarButtonGraphicBlocksAdd->setIcon(veloraIcon(QStringLiteral("insert")));
+    RzToolbarButtonGraphicBlocksAdd->setIconSize(QSize(24, 24));
+    RzToolbarButtonGraphicBlocksAdd->setAutoRaise(true);
+    addColumn->addWidget(RzToolbarButtonGraphicBlocksAdd);
+    addColumn->addStretch(1);
+    row->addLayout(addColumn);
+
+    buildChosenBlocks(area, row);
+}
+
+void TformGraphicWizard::buildAvailableBlocks(QWidget* area, QHBoxLayout* row)
+{
+    RzFileListBoxGraphicBlocksAvailableGraphicBlocks = new QListWidget(area);
+    RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setObjectName(
+        QStringLiteral("RzFileListBoxGraphicBlocksAvailableGraphicBlocks"));
+    RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setSelectionMode(QAbstractItemView::SingleSelection);
+    RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setFont(QFont(QStringLiteral("Tahoma")));
+    {
+        QPalette palette = RzFileListBoxGraphicBlocksAvailableGraphicBlocks->palette();
+        palette.setColor(QPalette::Text, kPurple);
+        RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setPalette(palette);
+    }
+    row->addWidget(RzFileListBoxGraphicBlocksAvailableGraphicBlocks, 2);
+
+    popupmenuGraphicBlocks = new QMenu(this);
+    popupmenuGraphicBlocks->setObjectName(QStringLiteral("popupmenuGraphicBlocks"));
+    menuitemOpenFileatCursor = popupmenuGraphicBlocks->addAction(QStringLiteral("&Open File at Cursor"));
+    menuitemOpenFileatCursor->setObjectName(QStringLiteral("menuitemOpenFileatCursor"));
+    menuitemChangeGraphicBlockDirectory =
+        popupmenuGraphicBlocks->addAction(QStringLiteral("Change Graphic Block &Directory"));
+    menuitemChangeGraphicBlockDirectory->setObjectName(QStringLiteral("menuitemChangeGraphicBlockDirectory"));
+    RzFileListBoxGraphicBlocksAvailableGraphicBlocks->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RzFileListBoxGraphicBlocksAvailableGraphicBlocks, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) {
+                popupmenuGraphicBlocks->exec(
+                    RzFileListBoxGraphicBlocksAvailableGraphicBlocks->mapToGlobal(pos));
+            });
+}
+
+void TformGraphicWizard::buildChosenBlocks(QWidget* area, QHBoxLayout* row)
+{
+    auto* chosenColumn = new QVBoxLayout;
+    LabelGraphicBlocks = new QLabel(QStringLiteral("Graphic Blocks"), area);
+    LabelGraphicBlocks->setObjectName(QStringLiteral("LabelGraphicBlocks"));
+    QPalette palette = LabelGraphicBlocks->palette();
+    palette.setColor(QPalette::WindowText, kNavy);
+    LabelGraphicBlocks->setPalette(palette);
+    chosenColumn->addWidget(LabelGraphicBlocks);
+    blocks = new TGraphicBlockListPanel(area,
+                                        QStringLiteral("Include a Graphic Block from an external directory"));
+    chosenColumn->addWidget(blocks, 1);
+    row->addLayout(chosenColumn, 3);
+}
+
 void TformGraphicWizard::FormCreate()
 {
-    m_blockFolder = globalSettings.folderGraphicFiles;
-    blocks->includeFolder = globalSettings.folderGraphicFiles;
+    m_blockFolder = m_settings.folderGraphicFiles;
+    blocks->includeFolder = m_settings.folderGraphicFiles;
     showBlockFolder(m_blockFolder);
     showPage(FilePage);
 }
@@ -213,7 +230,7 @@ bool TformGraphicWizard::checkFilePage()
 {
     using Fault = TGraphicFileNameCheck::Fault;
     const TGraphicFileNameCheck check =
-        checkGraphicFileName(EditGraphicFileGraphicFile->text(), globalSettings.folderGraphicFiles);
+        checkGraphicFileName(EditGraphicFileGraphicFile->text(), m_settings.folderGraphicFiles);
     EditGraphicFileGraphicFile->setText(check.fileName);
     if (check.fault != Fault::None) {
         ShowError(QString::fromLatin1(check.fault == Fault::Name ? GRAPHIC_FILE_NAME_MISSING
@@ -264,7 +281,7 @@ void TformGraphicWizard::SpeedButtonGraphicFileGraphicFileClick()
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Save;
     request.caption = QStringLiteral("Create a new Graphic File");
-    request.folder = globalSettings.folderGraphicFiles;
+    request.folder = m_settings.folderGraphicFiles;
     request.fileName = EditGraphicFileGraphicFile->text();
     request.filter = QStringLiteral("Graphic Files (*.vlg)");
     request.defaultSuffix = QStringLiteral("vlg");
@@ -292,14 +309,13 @@ void TformGraphicWizard::menuitemOpenFileatCursorClick()
 {
     const QString path = selectedAvailableBlock();
     if (!path.isEmpty())
-        openGraphicBlockEditor(path, this);
+        openGraphicBlockEditor(path, this, m_settings);
 }
 
 void TformGraphicWizard::menuitemChangeGraphicBlockDirectoryClick()
 {
-    const std::optional<QString> folder =
-        vl::dialogs().chooseFolder(QStringLiteral("Change Graphic Block Directory"), m_blockFolder,
-                                   vl::FolderChoice::Existing);
+    const std::optional<QString> folder = vl::dialogs().chooseFolder(
+        QStringLiteral("Change Graphic Block Directory"), m_blockFolder, vl::FolderChoice::Existing);
     if (!folder || folder->isEmpty() || !QFileInfo(*folder).isDir())
         return;
     showBlockFolder(*folder);
@@ -322,7 +338,7 @@ void TformGraphicWizard::RzBitBtnFinishClick()
     }
     finished = true;
     // The chart opens over the wizard, which goes when the chart is closed.
-    ShowGraphicFile(fileName, nullptr);
+    ShowGraphicFile(fileName, parentWidget(), m_settings);
     accept();
 }
 
@@ -334,12 +350,12 @@ bool TformGraphicWizard::FormCloseQuery()
                     QStringLiteral("Close new Graphic Wizard"), true);
 }
 
-void actionAppAssembleGraphicExecute(QWidget* owner)
+void actionAppAssembleGraphicExecute(QWidget* owner, const TGlobalSettings& settings)
 {
     std::unique_ptr<TformGraphicWizard> wizard;
     {
         vl::HourglassCursor hourglass;
-        wizard = std::make_unique<TformGraphicWizard>(owner);
+        wizard = std::make_unique<TformGraphicWizard>(owner, settings);
     }
     // The hourglass ends before the wizard shows: the wizard is for the user to work in.
     vl::showModal(*wizard);

@@ -7,11 +7,13 @@
 #include "graphics/model/VL_gfile.h"
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
 class QToolButton;
+struct TGlobalSettings;
 
 // The graphic wizard: three pages ask for the new graphic file's name, the chart options and the
 // graphic block files; Finish writes the graphic file and draws it.
@@ -24,23 +26,12 @@ public:
     static constexpr int OptionsPage = 1;
     static constexpr int BlocksPage = 2;
 
-    explicit TformGraphicWizard(QWidget* owner);
+    // The settings give the graphic files folder and what the chart window reads.
+    TformGraphicWizard(QWidget* owner, const TGlobalSettings& settings);
     ~TformGraphicWizard() override;
 
     // Set by a successful Finish; the wizard then closes without asking.
     bool finished = false;
-
-    QWidget* TabSheetGraphicFile = nullptr;
-    QWidget* TabSheetOptions = nullptr;
-    QWidget* TabSheetGraphicBlocks = nullptr;
-    QLineEdit* EditGraphicFileGraphicFile = nullptr;
-    QToolButton* SpeedButtonGraphicFileGraphicFile = nullptr;
-    QListWidget* RzFileListBoxGraphicBlocksAvailableGraphicBlocks = nullptr;
-    QMenu* popupmenuGraphicBlocks = nullptr;
-    QAction* menuitemOpenFileatCursor = nullptr;
-    QAction* menuitemChangeGraphicBlockDirectory = nullptr;
-    QToolButton* RzToolbarButtonGraphicBlocksAdd = nullptr;
-    QLabel* LabelGraphicBlocks = nullptr;
 
     // The folder the available-block list shows.
     QString blockFolder() const { return m_blockFolder; }
@@ -59,15 +50,33 @@ public:
     void RzBitBtnFinishClick() override;
 
 private:
+    QWidget* TabSheetGraphicFile = nullptr;
+    QWidget* TabSheetOptions = nullptr;
+    QWidget* TabSheetGraphicBlocks = nullptr;
+    QLineEdit* EditGraphicFileGraphicFile = nullptr;
+    QToolButton* SpeedButtonGraphicFileGraphicFile = nullptr;
+    QListWidget* RzFileListBoxGraphicBlocksAvailableGraphicBlocks = nullptr;
+    QMenu* popupmenuGraphicBlocks = nullptr;
+    QAction* menuitemOpenFileatCursor = nullptr;
+    QAction* menuitemChangeGraphicBlockDirectory = nullptr;
+    QToolButton* RzToolbarButtonGraphicBlocksAdd = nullptr;
+    QLabel* LabelGraphicBlocks = nullptr;
+
     void build();
+    void buildFilePage();
+    void buildOptionsPage();
+    void buildBlocksPage();
+    void buildAvailableBlocks(QWidget* area, QHBoxLayout* row);
+    void buildChosenBlocks(QWidget* area, QHBoxLayout* row);
     void showPage(int page) override;
     bool pageAccepted() override;
     // Lists the block files of the folder and selects the first one.
     void showBlockFolder(const QString& folder);
     bool checkFilePage();
 
+    const TGlobalSettings& m_settings;
     QString m_blockFolder;
 };
 
 // "&Assemble Graphic": shows the graphic wizard owned by the given window.
-void actionAppAssembleGraphicExecute(QWidget* owner);
+void actionAppAssembleGraphicExecute(QWidget* owner, const TGlobalSettings& settings);

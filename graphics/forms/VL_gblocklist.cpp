@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "frame/base/VL_listbutton.h"
-#include "graphics/forms/VL_GBed.h"
 #include "platform/system/dialogs.h"
 #include "resources/pictures.h"
 
@@ -219,7 +218,8 @@ void TGraphicBlockListPanel::ListBoxGraphicBlocksSelectedGraphicBlocksDblClick()
     if (index < 0)
         return;
     const QString path = ListBoxGraphicBlocksSelectedGraphicBlocks->item(index)->text();
-    openGraphicBlockEditor(resolvePath ? resolvePath(path) : path, window());
+    if (openBlock)
+        openBlock(resolvePath ? resolvePath(path) : path);
 }
 
 void TGraphicPanelsForm::takePanels(TGraphicOptionsPanel* optionsPanel, TGraphicBlockListPanel* blockList)

@@ -24,6 +24,10 @@ class TGraphicOptionsPanel : public QWidget
 public:
     explicit TGraphicOptionsPanel(QWidget* parent);
 
+private:
+    // The form that shows the panel works its controls.
+    friend class TGraphicPanelsForm;
+
     QLineEdit* EditOptionsGraphicTitle = nullptr;
     QComboBox* ComboBoxOptionsGraphicLayout = nullptr;
     QComboBox* ComboBoxOptionsGraphicType = nullptr;
@@ -39,13 +43,6 @@ class TGraphicBlockListPanel : public QWidget
 public:
     TGraphicBlockListPanel(QWidget* parent, const QString& includeHint);
 
-    QListWidget* ListBoxGraphicBlocksSelectedGraphicBlocks = nullptr;
-    QToolButton* RzToolbarButtonGraphicBlocksUp = nullptr;
-    QToolButton* RzToolbarButtonGraphicBlocksDown = nullptr;
-    QToolButton* RzToolbarButtonGraphicBlocksDeleteSelected = nullptr;
-    QToolButton* RzToolbarButtonGraphicBlocksDeleteAll = nullptr;
-    QToolButton* RzToolbarButtonGraphicBlocksIncludeFile = nullptr;
-
     // The include dialog's initial folder (empty: the dialog's own choice).
     QString includeFolder;
     // Turns a listed path into the file it names (the editor resolves relative paths); the
@@ -53,6 +50,8 @@ public:
     std::function<QString(const QString&)> resolvePath;
     // Called after each list operation that changed something, and after every Delete all.
     std::function<void()> onChanged;
+    // Opens a listed block (resolved) in the block editor; a double-click does nothing when not set.
+    std::function<void(const QString&)> openBlock;
 
     QStringList paths() const;
     void setPaths(const QStringList& paths);
@@ -69,8 +68,18 @@ public:
     void ListBoxGraphicBlocksSelectedGraphicBlocksDblClick();
 
 private:
+    // The form that shows the panel works its controls.
+    friend class TGraphicPanelsForm;
+
     void changed();
     void exchange(int from, int to);
+
+    QListWidget* ListBoxGraphicBlocksSelectedGraphicBlocks = nullptr;
+    QToolButton* RzToolbarButtonGraphicBlocksUp = nullptr;
+    QToolButton* RzToolbarButtonGraphicBlocksDown = nullptr;
+    QToolButton* RzToolbarButtonGraphicBlocksDeleteSelected = nullptr;
+    QToolButton* RzToolbarButtonGraphicBlocksDeleteAll = nullptr;
+    QToolButton* RzToolbarButtonGraphicBlocksIncludeFile = nullptr;
 };
 
 // A form that shows both panels: their controls under the names the form gives them, the
@@ -79,6 +88,17 @@ private:
 class TGraphicPanelsForm
 {
 public:
+    // The graphic file as the panels describe it.
+    TGraphicFileHeader header() const;
+
+    void RzToolbarButtonGraphicBlocksUpClick();
+    void RzToolbarButtonGraphicBlocksDownClick();
+    void RzToolbarButtonGraphicBlocksDeleteSelectedClick();
+    void RzToolbarButtonGraphicBlocksDeleteAllClick();
+    void RzToolbarButtonGraphicBlocksIncludeFileClick();
+    void ListBoxGraphicBlocksSelectedGraphicBlocksDblClick();
+
+protected:
     TGraphicOptionsPanel* options = nullptr;
     TGraphicBlockListPanel* blocks = nullptr;
     QLineEdit* EditOptionsGraphicTitle = nullptr;
@@ -92,17 +112,6 @@ public:
     QToolButton* RzToolbarButtonGraphicBlocksDeleteAll = nullptr;
     QToolButton* RzToolbarButtonGraphicBlocksIncludeFile = nullptr;
 
-    // The graphic file as the panels describe it.
-    TGraphicFileHeader header() const;
-
-    void RzToolbarButtonGraphicBlocksUpClick();
-    void RzToolbarButtonGraphicBlocksDownClick();
-    void RzToolbarButtonGraphicBlocksDeleteSelectedClick();
-    void RzToolbarButtonGraphicBlocksDeleteAllClick();
-    void RzToolbarButtonGraphicBlocksIncludeFileClick();
-    void ListBoxGraphicBlocksSelectedGraphicBlocksDblClick();
-
-protected:
     // Takes the panels once the form has built them.
     void takePanels(TGraphicOptionsPanel* optionsPanel, TGraphicBlockListPanel* blockList);
 };

@@ -18,8 +18,9 @@ QPushButton* makePushButton(QWidget* parent, const char* name, const QString& ca
 
 } // namespace
 
-TGraphicFileEditor::TGraphicFileEditor(QWidget* owner, const QString& fileName)
-    : QDialog(owner), fileName(fileName)
+TGraphicFileEditor::TGraphicFileEditor(QWidget* owner, const QString& fileName,
+                                       const TGlobalSettings& settings)
+    : QDialog(owner), fileName(fileName), m_settings(settings)
 {
 }
 

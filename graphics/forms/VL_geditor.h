@@ -6,6 +6,7 @@
 class QPushButton;
 class QShowEvent;
 class QVBoxLayout;
+struct TGlobalSettings;
 
 // What the graphic editor and the graphic block editor share: the file they edit; OK, Apply, Run
 // and Cancel under the controls, where OK saves and closes and Apply saves and stays; and the
@@ -19,18 +20,21 @@ public:
 
     QString fileName;
 
-    QPushButton* RzBitBtnOK = nullptr;
-    QPushButton* RzBitBtnApply = nullptr;
-    QPushButton* RzBitBtnRun = nullptr;
-    QPushButton* RzBitBtnCancel = nullptr;
-
     virtual void FormShow() = 0;
     void RzBitBtnOKClick();
     void RzBitBtnApplyClick();
     virtual void RzBitBtnRunClick() = 0;
 
 protected:
-    TGraphicFileEditor(QWidget* owner, const QString& fileName);
+    QPushButton* RzBitBtnOK = nullptr;
+    QPushButton* RzBitBtnApply = nullptr;
+    QPushButton* RzBitBtnRun = nullptr;
+    QPushButton* RzBitBtnCancel = nullptr;
+
+    // The settings give the graphic files folder and what the chart windows read.
+    TGraphicFileEditor(QWidget* owner, const QString& fileName, const TGlobalSettings& settings);
+
+    const TGlobalSettings& settings() const { return m_settings; }
 
     // Puts the four buttons at the foot of the column; OK is the default button.
     void addEditorButtons(QVBoxLayout* column);
@@ -40,5 +44,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    const TGlobalSettings& m_settings;
     bool m_centred = false;
 };

@@ -135,8 +135,9 @@ QSpinBox* makeSpinner(QToolBar* bar, const QString& name, const QString& hint, i
 
 } // namespace
 
-TformGraphic::TformGraphic(QWidget* owner, int chartTypeValue, bool joinTitlesValue)
-    : QDialog(owner), chartType(chartTypeValue), joinTitles(joinTitlesValue)
+TformGraphic::TformGraphic(QWidget* owner, int chartTypeValue, bool joinTitlesValue,
+                           const TGlobalSettings& settings)
+    : QDialog(owner), chartType(chartTypeValue), joinTitles(joinTitlesValue), m_settings(settings)
 {
     veloraInitResources();
     setObjectName(QStringLiteral("formGraphic"));
@@ -144,7 +145,25 @@ TformGraphic::TformGraphic(QWidget* owner, int chartTypeValue, bool joinTitlesVa
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
+    buildToolBar(layout);
+    ChartGraphic = new TChartWidget(this);
+    ChartGraphic->setObjectName(QStringLiteral("ChartGraphic"));
+    layout->addWidget(ChartGraphic, 1);
 
+    buildFooter(layout);
+
+    TVLChart& c = chart();
+    c.titleLines = QStringList{QString()};
+    c.view3D = true;
+    c.bottomAxisLabelStyle = TAxisLabelStyle::Value;
+
+    connectControls();
+    FormCreate();
+}
+
+// The tool bar: title, copy and save; the legend; the marks; printing; 3D.
+void TformGraphic::buildToolBar(QVBoxLayout* layout)
+{
     ToolBarGraphic = new QToolBar(this);
     ToolBarGraphic->setObjectName(QStringLiteral("ToolBarGraphic"));
     ToolBarGraphic->setIconSize(QSize(24, 24));
@@ -161,6 +180,27 @@ TformGraphic::TformGraphic(QWidget* owner, int chartTypeValue, bool joinTitlesVa
                                 QStringLiteral("save"), QStringLiteral("Save"));
     ToolBarGraphic->addSeparator();
 
+    buildLegendButtons();
+    RzSpinnerSeries = makeSpinner(
+        ToolBarGraphic, QStringLiteral("RzSpinnerSeries"),
+        QStringLiteral("Define the Answer Series whose Answer labels are to be repositioned"), 1, 1, 1);
+    RzSpinnerArrowLength =
+        makeSpinner(ToolBarGraphic, QStringLiteral("RzSpinnerArrowLength"),
+                    QStringLiteral("Adjust the position of the Answer labels in the Graphic"), 0, 1000, 20);
+    ToolBarGraphic->addSeparator();
+
+    buildPrintButtons();
+    CheckBox3D = new QCheckBox(QStringLiteral("&3D"), ToolBarGraphic);
+    CheckBox3D->setObjectName(QStringLiteral("CheckBox3D"));
+    CheckBox3D->setToolTip(QStringLiteral("View the Graphic in 3D mode"));
+    CheckBox3D->setStatusTip(CheckBox3D->toolTip());
+    CheckBox3D->setChecked(true);
+    ToolBarGraphic->addWidget(CheckBox3D);
+}
+
+// The legend's place and contents, each a button with its menu of choices.
+void TformGraphic::buildLegendButtons()
+{
     ToolButtonLegendAlignment = makeButton(ToolBarGraphic, QStringLiteral("ToolButtonLegendAlignment"),
                                            QStringLiteral("Change the position of the Graphic Legend"),
                                            QStringLiteral("legend"), QStringLiteral("Legend"));
@@ -198,15 +238,11 @@ TformGraphic::TformGraphic(QWidget* owner, int chartTypeValue, bool joinTitlesVa
     ToolButtonLegendStyle->setMenu(PopupMenuLegendStyle);
     ToolButtonLegendStyle->setPopupMode(QToolButton::MenuButtonPopup);
     ToolBarGraphic->addSeparator();
+}
 
-    RzSpinnerSeries = makeSpinner(
-        ToolBarGraphic, QStringLiteral("RzSpinnerSeries"),
-        QStringLiteral("Define the Answer Series whose Answer labels are to be repositioned"), 1, 1, 1);
-    RzSpinnerArrowLength =
-        makeSpinner(ToolBarGraphic, QStringLiteral("RzSpinnerArrowLength"),
-                    QStringLiteral("Adjust the position of the Answer labels in the Graphic"), 0, 1000, 20);
-    ToolBarGraphic->addSeparator();
-
+// Portrait or landscape, print the graphic, print the window.
+void TformGraphic::buildPrintButtons()
+{
     ToolButtonPortrait = makeButton(ToolBarGraphic, QStringLiteral("ToolButtonPortrait"),
                                     QStringLiteral("Set the the Graphic to print in Portrait"),
                                     QStringLiteral("portrait"), QStringLiteral("Portrait"));
@@ -228,18 +264,11 @@ TformGraphic::TformGraphic(QWidget* owner, int chartTypeValue, bool joinTitlesVa
                                      QStringLiteral("Print the Screen containing the Graphic"),
                                      QStringLiteral("printform"), QStringLiteral("Print Screen"));
     ToolBarGraphic->addSeparator();
+}
 
-    CheckBox3D = new QCheckBox(QStringLiteral("&3D"), ToolBarGraphic);
-    CheckBox3D->setObjectName(QStringLiteral("CheckBox3D"));
-    CheckBox3D->setToolTip(QStringLiteral("View the Graphic in 3D mode"));
-    CheckBox3D->setStatusTip(CheckBox3D->toolTip());
-    CheckBox3D->setChecked(true);
-    ToolBarGraphic->addWidget(CheckBox3D);
-
-    ChartGraphic = new TChartWidget(this);
-    ChartGraphic->setObjectName(QStringLiteral("ChartGraphic"));
-    layout->addWidget(ChartGraphic, 1);
-
+// Under the chart: the print resolution between printer and screen, and Close.
+void TformGraphic::buildFooter(QVBoxLayout* layout)
+{
     auto* bottom = new QHBoxLayout;
     auto* printerLabel = new QLabel(QStringLiteral("Printer Resolution"), this);
     TrackBarPrintResolution = new QSlider(Qt::Horizontal, this);
@@ -262,12 +291,10 @@ TformGraphic::TformGraphic(QWidget* owner, int chartTypeValue, bool joinTitlesVa
     bottom->addSpacing(16);
     bottom->addWidget(RzBitBtnClose);
     layout->addLayout(bottom);
+}
 
-    TVLChart& c = chart();
-    c.titleLines = QStringList{QString()};
-    c.view3D = true;
-    c.bottomAxisLabelStyle = TAxisLabelStyle::Value;
-
+void TformGraphic::connectControls()
+{
     connect(RzBitBtnClose, &QPushButton::clicked, this, &TformGraphic::RzBitBtnCloseClick);
     connect(ToolButtonGraphTitle, &QToolButton::clicked, this, &TformGraphic::ToolButtonGraphTitleClick);
     connect(ToolButtonCopy, &QToolButton::clicked, this, &TformGraphic::ToolButtonCopyClick);
@@ -282,8 +309,6 @@ TformGraphic::TformGraphic(QWidget* owner, int chartTypeValue, bool joinTitlesVa
     connect(ToolButtonPrintGraphic, &QToolButton::clicked, this, &TformGraphic::ToolButtonPrintGraphicClick);
     connect(ToolButtonPrintForm, &QToolButton::clicked, this, &TformGraphic::ToolButtonPrintFormClick);
     connect(CheckBox3D, &QCheckBox::toggled, this, &TformGraphic::CheckBox3DClick);
-
-    FormCreate();
 }
 
 TformGraphic::~TformGraphic() = default;
@@ -308,8 +333,8 @@ void TformGraphic::refreshChart()
 void TformGraphic::FormCreate()
 {
     // The margins are percent of the page, the settings' numbers taken as they are.
-    chart().printMargins = QMargins(globalSettings.leftMargin, globalSettings.topMargin,
-                                    globalSettings.rightMargin, globalSettings.bottomMargin);
+    chart().printMargins = QMargins(m_settings.leftMargin, m_settings.topMargin, m_settings.rightMargin,
+                                    m_settings.bottomMargin);
 }
 
 void TformGraphic::showEvent(QShowEvent* event)
@@ -583,6 +608,12 @@ void TformGraphic::CheckBox3DClick()
     refreshChart();
 }
 
+void TformGraphic::setLegendButtonsEnabled(bool enabled)
+{
+    ToolButtonLegendAlignment->setEnabled(enabled);
+    ToolButtonLegendStyle->setEnabled(enabled);
+}
+
 void TformGraphic::setView3D(bool on)
 {
     CheckBox3D->setChecked(on);
@@ -604,7 +635,7 @@ void TformGraphic::ToolButtonSaveClick()
     vl::FileDialogRequest request;
     request.mode = vl::FileDialogRequest::Mode::Save;
     request.caption = QStringLiteral("Save the current Graphic to File");
-    request.folder = globalSettings.folderOutputFiles;
+    request.folder = m_settings.folderOutputFiles;
     request.fileName = QString();
     request.filter = bitmapType + QStringLiteral(";;") + vectorType;
     request.defaultSuffix = QStringLiteral("bmp");
@@ -616,8 +647,9 @@ void TformGraphic::ToolButtonSaveClick()
     // The chosen picture type decides the format; only a seam that cannot tell the type leaves
     // it to the name's extension.
     const QString suffix = QFileInfo(fileName).suffix();
-    const bool vector = chosenType == vectorType ||
-                        (chosenType != bitmapType && suffix.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0);
+    const bool vector =
+        chosenType == vectorType ||
+        (chosenType != bitmapType && suffix.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0);
     if (suffix.isEmpty())
         fileName += vector ? QStringLiteral(".svg") : QStringLiteral(".bmp");
     const bool saved = vector ? chart().saveSvg(fileName, pictureSize(), windowTitle())

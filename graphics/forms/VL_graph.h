@@ -20,7 +20,9 @@ class QSlider;
 class QSpinBox;
 class QToolBar;
 class QToolButton;
+class QVBoxLayout;
 class TChartWidget;
+struct TGlobalSettings;
 
 // The chart window: draws its series records as a bar, pie, line or point chart and offers
 // the tool bar to retitle it, place and fill the legend, move the marks, switch 3D, print, save
@@ -29,7 +31,8 @@ class TformGraphic : public QDialog
 {
     Q_OBJECT
 public:
-    TformGraphic(QWidget* owner, int chartType, bool joinTitles);
+    // The settings give the print margins and the folder pictures are saved in.
+    TformGraphic(QWidget* owner, int chartType, bool joinTitles, const TGlobalSettings& settings);
     ~TformGraphic() override;
 
     // A record from the lists; uses none of the window's state.
@@ -63,6 +66,50 @@ public:
     std::vector<TVLGraphicRecord> records;
     QStringList axisLabels;
 
+    // Handlers, in the order the window uses them.
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void buildSeries();
+    void freeSeries();
+    void setCustomAxisLabels(int valueIndex, QString& labelText) const;
+    void RzBitBtnCloseClick();
+    void ToolButtonGraphTitleClick();
+    void ToolButtonLegendAlignmentClick();
+    void changeLegend(QAction* item);
+    void ToolButtonLegendStyleClick();
+    void changeContents(QAction* item);
+    void RzSpinnerSeriesChange();
+    void RzSpinnerArrowLengthChange();
+    void ToolButtonPrintGraphicClick();
+    void ToolButtonPrintFormClick();
+    void CheckBox3DClick();
+    void ToolButtonSaveClick();
+    void ToolButtonCopyClick();
+
+    // Sets the chart's 3D view and the box together.
+    void setView3D(bool on);
+    // Whether the user may place the legend and choose what it shows.
+    void setLegendButtonsEnabled(bool enabled);
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildToolBar(QVBoxLayout* layout);
+    void buildLegendButtons();
+    void buildPrintButtons();
+    void buildFooter(QVBoxLayout* layout);
+    void connectControls();
+    std::vector<TChartSeries*>& seriesOfKind();
+    void showLegendRight();
+    QSize pictureSize() const;
+    QPrinter& printer();
+    void refreshChart();
+
+    const TGlobalSettings& m_settings;
     QToolBar* ToolBarGraphic;
     QToolButton* ToolButtonGraphTitle;
     QToolButton* ToolButtonCopy;
@@ -89,42 +136,5 @@ public:
     QAction* legendAuto;
     QAction* legendQuestions;
     QAction* legendAnswers;
-
-    // Handlers, in the order the window uses them.
-    void FormCreate();
-    void FormShow();
-    bool FormCloseQuery();
-    void buildSeries();
-    void freeSeries();
-    void setCustomAxisLabels(int valueIndex, QString& labelText) const;
-    void RzBitBtnCloseClick();
-    void ToolButtonGraphTitleClick();
-    void ToolButtonLegendAlignmentClick();
-    void changeLegend(QAction* item);
-    void ToolButtonLegendStyleClick();
-    void changeContents(QAction* item);
-    void RzSpinnerSeriesChange();
-    void RzSpinnerArrowLengthChange();
-    void ToolButtonPrintGraphicClick();
-    void ToolButtonPrintFormClick();
-    void CheckBox3DClick();
-    void ToolButtonSaveClick();
-    void ToolButtonCopyClick();
-
-    // Sets the chart's 3D view and the box together.
-    void setView3D(bool on);
-
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    std::vector<TChartSeries*>& seriesOfKind();
-    void showLegendRight();
-    QSize pictureSize() const;
-    QPrinter& printer();
-    void refreshChart();
-
     std::unique_ptr<QPrinter> m_printer;
 };

@@ -48,4 +48,3 @@ TVLGraphicRecord makeGraphicRecord(const QString& name, const QString& legend, c
     record.PositionCount = positionCount;
     return record;
 }
-

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-
 // One series of a chart: a title with its prefix, and one label and one value per point.
 class TVLGraphicRecord
 {

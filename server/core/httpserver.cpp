@@ -1,116 +1,176 @@
 #include "server/core/httpserver.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cerrno>
+#include <charconv>
 #include <climits>
 #include <condition_variable>
-#include <future>
+#include <cstring>
+#include <deque>
 #include <list>
 #include <mutex>
 #include <optional>
 
-#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/post.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/write.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 
 #include <QString>
 
 #include "platform/system/errors.h"
+#include "server/core/waitword.h"
 
 namespace vx {
 
-namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
-using tcp = net::ip::tcp;
 using boost::system::error_code;
-using WorkGuard = net::executor_work_guard<net::io_context::executor_type>;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 class Session;
+using SessionList = std::list<std::shared_ptr<Session>>;
 
-// A connection as the server's list knows it: the pointer reads its deadline without taking a
-// reference (an entry leaves the list before its session is gone), the weak one takes it.
-struct SessionEntry
+// A POST thread as the pool knows it: an idle one sleeps on `signal` until it is handed a job.
+struct PostThread
 {
-    Session* session;
-    std::weak_ptr<Session> weak;
+    std::atomic<int> signal{0};
+    std::shared_ptr<Session> job;
 };
+
+enum class ThreadKind
+{
+    network,
+    post
+};
+
+// What an epoll event that is no connection stands for.
+char listenerMark;
+char stopMark;
 } // namespace
 
-// One network thread's share of the server: its own io_context, run by that thread alone, with
-// its own descriptor of the listening socket, so the threads take connections side by side and
-// never wait on each other's queue. A connection stays on the thread that accepted it.
+// One network thread's share of the server: its epoll and the connections that wait in it.
 struct Network
 {
-    Network() : io(1), acceptor(io), retry(io) {}
+    Network() = default;
+    ~Network()
+    {
+        if (epoll >= 0)
+            ::close(epoll);
+    }
+    Network(const Network&) = delete;
+    Network& operator=(const Network&) = delete;
 
-    net::io_context io;      // this thread's listener and connections
-    tcp::acceptor acceptor;  // its descriptor of the one listening socket
-    net::steady_timer retry; // accepting again after running out of descriptors
+    int epoll = -1;
+    SessionList waiting;             // touched by this thread alone
+    Clock::time_point acceptAgain{}; // while out of descriptors, the listener is left alone until then
+    bool listening = true;
+
+    std::mutex incomingMutex;
+    SessionList incoming;                // answers a POST thread could not send whole, to be finished here
+    std::atomic<bool> handedOver{false}; // `incoming` may hold some: set before they are armed
+    bool stopped = false;                // nothing is handed to a stopped thread
 };
 
 // Everything one Start shares between its threads and connections. Each thread and each
 // connection holds it, so whatever outlives Stop's wait still finds what it uses; it goes with
 // the last of them.
+//
+// POST threads are started as POSTs find none idle, up to the limit, so that a server that takes
+// few posts has few threads to end at Stop. On Stop the network threads end first (the stop
+// signal wakes them; they close the connections they hold, and the last closes the listening
+// socket and the POST queue), then the POST threads, once the queue is empty. A POST thread never
+// hands an answer to a stopped network thread.
 struct HttpServer::Run : std::enable_shared_from_this<HttpServer::Run>
 {
-    Run(std::shared_ptr<RequestHandler> h, const HttpLimits& l, int networkCount)
-        : handler(std::move(h)), limits(l), networks(makeNetworks(networkCount)), sweep(networks.front()->io),
-          handlerWork(std::in_place, handlers.get_executor())
+    Run(std::shared_ptr<RequestHandler> h, const HttpLimits& l, int networkCount, int postCount)
+        : handler(std::move(h)), limits(l), networks(makeAll<Network>(networkCount)),
+          postThreads(makeAll<PostThread>(postCount))
     {
+        // Room for all, so that starting one more never moves the others.
+        postRunning.reserve(static_cast<std::size_t>(postCount));
+        idle.reserve(static_cast<std::size_t>(postCount));
     }
-
-    static std::vector<std::unique_ptr<Network>> makeNetworks(int count)
+    ~Run()
     {
-        std::vector<std::unique_ptr<Network>> made;
+        // POST threads started after Stop gave up waiting (the last of them may be running this).
+        for (std::thread& thread : postRunning) {
+            if (thread.joinable())
+                thread.detach();
+        }
+        if (listener >= 0)
+            ::close(listener);
+        if (stopSignal >= 0)
+            ::close(stopSignal);
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    template <typename T> static std::vector<std::unique_ptr<T>> makeAll(int count)
+    {
+        std::vector<std::unique_ptr<T>> made;
         for (int i = 0; i < count; ++i)
-            made.push_back(std::make_unique<Network>());
+            made.push_back(std::make_unique<T>());
         return made;
     }
 
-    void accept(Network& network);
-    void onAccept(Network& network, const error_code& ec, tcp::socket socket);
-    // Closes every connection past its deadline, then waits for the next round.
-    void closeOverdue();
+    void networkLoop(Network& network);
+    void acceptSome(Network& network);
+    void closeOverdue(Network& network);
+    // Enters a POST's session into the list that Stop goes through. False while stopping.
+    bool enlist(Session& session, const std::shared_ptr<Session>& owner);
+    void delist(std::list<std::weak_ptr<Session>>::iterator entry);
+    // Gives a POST to an idle POST thread, or to a new one while there are fewer than the
+    // limit, or queues it.
+    void submit(std::shared_ptr<Session> session);
+    // Under `postMutex`: starts the next POST thread with its first job; false when it could not.
+    bool startPostThread(std::shared_ptr<Session>& job);
+    void postLoop(PostThread& self);
     // Called by each thread as it ends.
-    void threadEnded(bool network);
+    void threadEnded(ThreadKind kind);
+    // Under `mutex`: the last network thread has ended (or none ran).
+    void acceptingEnded();
+    void closePosts();
 
     const std::shared_ptr<RequestHandler> handler;
     const HttpLimits limits;
+    int listener = -1;
+    int stopSignal = -1; // an eventfd in every network thread's epoll
     const std::vector<std::unique_ptr<Network>> networks;
-    net::io_context handlers; // the POSTs, which may block on the disk
-    // One timer for all the time limits, rather than one per connection and step: a round every
-    // quarter of the shortest limit (at most a quarter second) closes the connections past theirs.
-    // It runs on the first network thread.
-    net::steady_timer sweep;
+    std::atomic<int> open{0};          // connections accepted and not yet closed
+    std::atomic<bool> stopping{false}; // written under `mutex`
 
     std::mutex mutex;
-    std::condition_variable threadsEnded;
-    std::list<SessionEntry> sessions;
-    bool stopping = false;
-    bool listening = false; // until Stop closes the listeners
+    std::condition_variable changed;
+    std::list<std::weak_ptr<Session>> posting; // the connections with a POST thread
+    bool listenerOpen = false;
     int threads = 0;        // started and not yet ended
-    int networkThreads = 0; // of them, running `io`
-    // Keeps the handler threads waiting for POSTs until the last network thread, which may
-    // still hand one over, has ended.
-    std::optional<WorkGuard> handlerWork;
+    int networkThreads = 0; // of them, network threads
+
+    std::mutex postMutex;
+    const std::vector<std::unique_ptr<PostThread>> postThreads; // the first `postRunning.size()` run
+    std::vector<std::thread> postRunning;                       // taken by Stop to be joined
+    std::vector<PostThread*> idle;
+    std::deque<std::shared_ptr<Session>> queued;
+    bool postsClosed = false;
 };
 
 namespace {
 
 using Run = HttpServer::Run;
+
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+
+// The network thread running on this thread, if any.
+thread_local Network* currentNetwork = nullptr;
 
 std::string_view toStd(beast::string_view text)
 {
@@ -132,13 +192,12 @@ std::string upperTrimmed(std::string_view text)
 
 bool iequals(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
-HttpResponse answer(RequestHandler& handler, const HttpRequest& request)
+HttpResponse handled(RequestHandler& handler, const HttpRequest& request)
 {
     // A failure of the handler answers 500 with its message, as the original component did.
     try {
@@ -152,238 +211,733 @@ HttpResponse answer(RequestHandler& handler, const HttpRequest& request)
     }
 }
 
-// One connection, from its accept to its close, driven on the network thread that accepted it
-// (its context has no other thread, so its steps never overlap): read one request
-// within the time limits, answer it, close.
+Clock::time_point after(std::chrono::milliseconds limit)
+{
+    return Clock::now() + limit;
+}
+
+// The status line and headers of an answer.
+class Head
+{
+public:
+    Head(unsigned status, std::size_t contentLength)
+    {
+        add("HTTP/1.1 ");
+        addNumber(status);
+        add(" ");
+        add(toStd(http::obsolete_reason(http::int_to_status(status))));
+        add("\r\nContent-Type: text/html; charset=utf-8\r\n");
+        if (contentLength > 0) {
+            add("Content-Length: ");
+            addNumber(contentLength);
+            add("\r\n");
+        }
+        add("Connection: close\r\n\r\n");
+    }
+    std::string_view text() const { return {m_text.data(), m_size}; }
+
+private:
+    void add(std::string_view part)
+    {
+        const std::size_t n = std::min(part.size(), m_text.size() - m_size);
+        std::memcpy(m_text.data() + m_size, part.data(), n);
+        m_size += n;
+    }
+    void addNumber(std::size_t value)
+    {
+        char digits[24];
+        add({digits,
+             static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)});
+    }
+
+    std::array<char, 192> m_text{};
+    std::size_t m_size = 0;
+};
+
+// One connection, from its accept to its close. Its network thread reads the request as it comes
+// and answers a GET or HEAD; a POST thread answers a POST. While it waits for its client the
+// socket sits in its network thread's epoll, armed for one event at a time, so that no event
+// reaches a thread that does not hold it; the close takes it out.
 class Session : public std::enable_shared_from_this<Session>
 {
 public:
-    Session(std::shared_ptr<Run> run, net::io_context& io, tcp::socket socket)
-        : m_run(std::move(run)), m_io(io), m_stream(std::move(socket)), m_buffer(m_run->limits.headerBytes + kReadChunk),
-          m_deadline(deadlineAfter(m_run->limits.headerTime))
-    {
-    }
-    ~Session()
-    {
-        if (!m_registered)
-            return;
-        std::lock_guard lock(m_run->mutex);
-        m_run->sessions.erase(m_entry);
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    void registered(std::list<SessionEntry>::iterator entry)
-    {
-        m_entry = entry;
-        m_registered = true;
-    }
-    beast::tcp_stream::executor_type executor() { return m_stream.get_executor(); }
-    bool overdue(Clock::rep now) const { return m_deadline.load(std::memory_order_relaxed) < now; }
-
-    void start()
+    Session(std::shared_ptr<Run> run, Network& home, int fd)
+        : m_run(std::move(run)), m_home(home), m_fd(fd), m_deadline(after(m_run->limits.headerTime))
     {
         m_parser.emplace();
         m_parser->header_limit(static_cast<std::uint32_t>(m_run->limits.headerBytes));
         m_parser->body_limit(m_run->limits.bodyBytes);
-        http::async_read_header(m_stream, m_buffer, *m_parser,
-                                [self = shared_from_this()](const error_code& ec, std::size_t) { self->onHeader(ec); });
+    }
+    ~Session() { closeConnection(); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // On the network thread, right after the accept: the request is rarely there yet, so the
+    // thread waits for it rather than trying a read that finds nothing.
+    void start() { waitFor(EPOLLIN); }
+
+    // On the network thread, when the socket it waits on is ready (or has failed).
+    void onReady()
+    {
+        m_armed = false; // one event a time: the one that came has disarmed it
+        if (m_writing) {
+            switch (sendAvailable()) {
+            case Write::more:
+                waitFor(EPOLLOUT);
+                break;
+            case Write::done:
+            case Write::failed:
+                finish();
+                break;
+            }
+            return;
+        }
+        switch (readAvailable()) {
+        case Read::more:
+            waitFor(EPOLLIN);
+            break;
+        case Read::whole:
+            unlist();
+            dispatch();
+            break;
+        case Read::failed:
+            finish();
+            break;
+        }
     }
 
-    // Closes the connection without a page; runs on the connection's thread.
+    // On a POST thread.
+    void runPost()
+    {
+        if (aborted()) {
+            closeConnection(); // Stop came while it was queued: no file, no answer
+            return;
+        }
+        answer(handled(*m_run->handler, m_request));
+    }
+
+    // Ends the connection without a page, from any thread: the socket is shut down here and
+    // closed by the thread that holds it, which sees the shutdown at its next step.
     void abort()
     {
-        error_code ignored;
-        m_stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
-        m_stream.close();
+        std::lock_guard lock(m_lock);
+        m_aborted = true;
+        if (m_fd >= 0)
+            ::shutdown(m_fd, SHUT_RDWR);
+    }
+
+    bool overdue(Clock::time_point now) const { return m_deadline < now; }
+
+    // The network thread's list of waiting connections.
+    void listed(SessionList::iterator place)
+    {
+        m_place = place;
+        m_listed = true;
+    }
+    // The list goes as a whole (Stop).
+    void forget() { m_listed = false; }
+    void unlist()
+    {
+        if (m_listed) {
+            m_listed = false;
+            m_home.waiting.erase(m_place); // may drop the last reference but the caller's
+        }
+    }
+
+    // Stop's list of POSTs.
+    void posting(std::list<std::weak_ptr<Session>>::iterator entry)
+    {
+        m_posting = entry;
+        m_inPosting = true;
+    }
+    bool isPosting() const { return m_inPosting; }
+
+    void closeConnection()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            if (m_fd < 0)
+                return;
+            // The close takes the socket out of the epoll only when no other descriptor shares
+            // it; a child that is being started holds a copy until its exec. An armed socket
+            // (closed by a limit or by Stop) could still report an event then, for a session
+            // that is gone, so it leaves the epoll first. A spent one reports nothing.
+            if (m_armed)
+                ::epoll_ctl(m_home.epoll, EPOLL_CTL_DEL, m_fd, nullptr);
+            m_armed = false;
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        m_run->open.fetch_sub(1, std::memory_order_relaxed);
+        if (m_inPosting) {
+            m_inPosting = false;
+            m_run->delist(m_posting);
+        }
+    }
+
+    // On the network thread: closes it and forgets it.
+    void finish()
+    {
+        closeConnection();
+        unlist();
+    }
+
+    // Arms the socket in its network thread's epoll for one event. On a POST thread it hands the
+    // connection back to its network thread first, unless that one has stopped.
+    void waitFor(std::uint32_t events)
+    {
+        if (currentNetwork != &m_home) {
+            // Listed under the lock that the thread takes, once told so, before it looks at its
+            // events: it has the connection before the connection's first event.
+            std::unique_lock lock(m_home.incomingMutex);
+            m_home.handedOver.store(true, std::memory_order_release);
+            if (m_home.stopped || !arm(events)) {
+                lock.unlock();
+                closeConnection();
+                return;
+            }
+            m_home.incoming.push_back(shared_from_this());
+            return;
+        }
+        if (!arm(events)) {
+            finish();
+            return;
+        }
+        if (!m_listed) {
+            m_home.waiting.push_back(shared_from_this());
+            listed(std::prev(m_home.waiting.end()));
+        }
     }
 
 private:
-    static constexpr std::size_t kReadChunk = 64 * 1024;
-
-    static Clock::rep deadlineAfter(std::chrono::milliseconds limit)
+    enum class Read
     {
-        return (Clock::now() + limit).time_since_epoch().count();
+        more,
+        whole,
+        failed
+    };
+    enum class Write
+    {
+        more,
+        done,
+        failed
+    };
+
+    bool arm(std::uint32_t events)
+    {
+        epoll_event event{};
+        event.events = events | EPOLLONESHOT;
+        event.data.ptr = this;
+        if (::epoll_ctl(m_home.epoll, m_registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, m_fd, &event) != 0)
+            return false;
+        m_registered = true;
+        m_armed = true;
+        return true;
     }
 
-    void onHeader(const error_code& ec)
+    bool aborted()
     {
-        if (ec)
-            return; // the connection closes as the session ends
-        m_request.method = upperTrimmed(toStd(m_parser->get().method_string()));
-        if (m_request.method != "GET" && m_request.method != "POST" && m_request.method != "HEAD")
-            return; // other methods get no answer at all
+        std::lock_guard lock(m_lock);
+        return m_aborted;
+    }
 
-        const auto expect = m_parser->get().find(http::field::expect);
-        if (expect != m_parser->get().end() && iequals(toStd(expect->value()), "100-continue")) {
-            static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-            m_deadline = deadlineAfter(m_run->limits.writeTime);
-            net::async_write(m_stream, net::buffer(kContinue.data(), kContinue.size()),
-                             [self = shared_from_this()](const error_code& e, std::size_t) {
-                                 if (!e)
-                                     self->readBody();
-                             });
-            return;
+    // Reads whatever the client has sent so far and parses it.
+    Read readAvailable()
+    {
+        std::array<char, 32 * 1024> chunk;
+        for (;;) {
+            const ssize_t n = ::recv(m_fd, chunk.data(), chunk.size(), 0);
+            if (n > 0) {
+                const Read step = take(chunk.data(), static_cast<std::size_t>(n));
+                if (step != Read::more)
+                    return step;
+                if (static_cast<std::size_t>(n) < chunk.size())
+                    return Read::more; // all there was; the next read would find nothing
+                continue;
+            }
+            if (n == 0)
+                return Read::failed; // the client went before its request was whole
+            if (errno == EINTR)
+                continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? Read::more : Read::failed;
         }
-        readBody();
     }
 
-    void readBody()
+    Read take(const char* data, std::size_t size)
     {
-        // Room for the whole body at once, where its length is told and within the limits.
-        if (const auto length = m_parser->content_length(); length && *length > 0)
-            m_buffer.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(m_buffer.size() + *length, m_buffer.max_size())));
-        m_deadline = deadlineAfter(m_run->limits.bodyTime);
-        http::async_read(m_stream, m_buffer, *m_parser,
-                         [self = shared_from_this()](const error_code& ec, std::size_t) { self->onBody(ec); });
+        // Beast parses a header only whole, so what it did not take waits for the next read.
+        const bool fromPending = !m_pending.empty();
+        std::string_view input(data, size);
+        if (fromPending) {
+            m_pending.append(data, size);
+            input = m_pending;
+        }
+        std::size_t used = 0;
+        for (;;) {
+            error_code ec;
+            const std::size_t took =
+                m_parser->put(boost::asio::buffer(input.data() + used, input.size() - used), ec);
+            used += took;
+            if (ec == http::error::need_more)
+                break;
+            if (ec)
+                return Read::failed;
+            if (!m_headerSeen && m_parser->is_header_done()) {
+                m_headerSeen = true;
+                m_request.method = upperTrimmed(toStd(m_parser->get().method_string()));
+                if (m_request.method != "GET" && m_request.method != "POST" && m_request.method != "HEAD")
+                    return Read::failed; // other methods get no answer at all
+                m_deadline = after(m_run->limits.bodyTime);
+                m_parser->eager(true);
+                const auto expect = m_parser->get().find(http::field::expect);
+                if (expect != m_parser->get().end() && iequals(toStd(expect->value()), "100-continue") &&
+                    !sendWhole(kContinue))
+                    return Read::failed;
+            }
+            if (m_parser->is_done())
+                return Read::whole;
+            if (took == 0 || used == input.size())
+                break;
+        }
+        if (fromPending)
+            m_pending.erase(0, used);
+        else
+            m_pending.assign(input.substr(used));
+        return Read::more;
     }
 
-    void onBody(const error_code& ec)
+    // A few bytes on a connection that has sent nothing back yet: the socket takes them at once.
+    bool sendWhole(std::string_view bytes)
     {
-        if (ec)
-            return;
+        for (;;) {
+            const ssize_t n = ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (n >= 0)
+                return static_cast<std::size_t>(n) == bytes.size();
+            if (errno != EINTR)
+                return false;
+        }
+    }
+
+    void dispatch()
+    {
         http::request<http::string_body> message = m_parser->release();
         m_parser.reset();
+        std::string().swap(m_pending);
         m_request.target = std::string(toStd(message.target()));
         m_request.body = std::move(message.body());
-        m_deadline = Clock::time_point::max().time_since_epoch().count(); // the handler has no limit
+        m_deadline = Clock::time_point::max(); // the handler has no limit
         if (m_request.method != "POST") {
-            send(answer(*m_run->handler, m_request));
+            answer(handled(*m_run->handler, m_request));
             return;
         }
-        // A POST writes a file: it runs on a handler thread, so a slow disk never holds up the
-        // connections. The work guard keeps the connection's thread until its answer is sent.
-        net::post(m_run->handlers, [self = shared_from_this(), work = net::make_work_guard(m_io)]() mutable {
-            HttpResponse result = answer(*self->m_run->handler, self->m_request);
-            auto executor = self->executor();
-            net::post(executor, [self = std::move(self), result = std::move(result)]() mutable { self->send(std::move(result)); });
-        });
+        // A POST writes a file: a POST thread does it, so a slow disk never holds up the
+        // connections. It is listed for Stop meanwhile.
+        const std::shared_ptr<Session> self = shared_from_this();
+        if (!m_run->enlist(*this, self)) {
+            closeConnection();
+            return;
+        }
+        m_run->submit(self);
     }
 
-    void send(HttpResponse result)
+    // Sends the answer as far as the socket takes it now, the rest when it takes more.
+    void answer(HttpResponse result)
     {
         m_result = std::move(result);
-        m_response.emplace();
-        m_response->version(11);
-        m_response->result(m_result.status);
-        m_response->set(http::field::content_type, "text/html; charset=utf-8");
-        if (m_result.body && !m_result.body->empty() && m_request.method != "HEAD") {
-            m_response->set(http::field::content_length, std::to_string(m_result.body->size()));
-            m_response->body() = beast::span<const char>(m_result.body->data(), m_result.body->size());
+        m_body = m_result.body && m_request.method != "HEAD" ? std::string_view(*m_result.body)
+                                                             : std::string_view();
+        m_head.emplace(m_result.status, m_body.size());
+        m_sent = 0;
+        switch (sendAvailable()) {
+        case Write::done:
+        case Write::failed:
+            closeConnection();
+            break;
+        case Write::more:
+            m_writing = true;
+            m_deadline = after(m_run->limits.writeTime);
+            waitFor(EPOLLOUT);
+            break;
         }
-        m_response->set(http::field::connection, "close");
-        m_deadline = deadlineAfter(m_run->limits.writeTime);
-        http::async_write(m_stream, *m_response, [self = shared_from_this()](const error_code& ec, std::size_t) {
-            if (ec)
-                return;
-            error_code ignored;
-            self->m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        });
+    }
+
+    Write sendAvailable()
+    {
+        const std::string_view head = m_head->text();
+        for (;;) {
+            iovec parts[2];
+            int count = 0;
+            if (m_sent < head.size())
+                parts[count++] = {const_cast<char*>(head.data()) + m_sent, head.size() - m_sent};
+            const std::size_t bodySent = m_sent > head.size() ? m_sent - head.size() : 0;
+            if (bodySent < m_body.size())
+                parts[count++] = {const_cast<char*>(m_body.data()) + bodySent, m_body.size() - bodySent};
+            if (count == 0)
+                return Write::done;
+            msghdr message{};
+            message.msg_iov = parts;
+            message.msg_iovlen = static_cast<std::size_t>(count);
+            const ssize_t n = ::sendmsg(m_fd, &message, MSG_NOSIGNAL);
+            if (n >= 0) {
+                m_sent += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (errno == EINTR)
+                continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? Write::more : Write::failed;
+        }
     }
 
     const std::shared_ptr<Run> m_run;
-    net::io_context& m_io; // the thread's context it was accepted on; the run keeps it
-    beast::tcp_stream m_stream;
-    beast::flat_buffer m_buffer;
+    Network& m_home;   // the network thread that accepted it, whose epoll it waits in
+    std::mutex m_lock; // the descriptor's close against an abort from another thread
+    int m_fd;
+    bool m_aborted = false;
+    bool m_registered = false; // in the home epoll (armed or spent)
+    bool m_armed = false;      // waiting in the home epoll for its one event
+    bool m_writing = false;
     std::optional<http::request_parser<http::string_body>> m_parser;
+    std::string m_pending; // read and not yet parsed: part of a header
+    bool m_headerSeen = false;
     HttpRequest m_request;
-    HttpResponse m_result; // owns the body while it is written
-    std::optional<http::response<http::span_body<const char>>> m_response;
-    std::list<SessionEntry>::iterator m_entry;
-    std::atomic<Clock::rep> m_deadline;
-    bool m_registered = false;
+    HttpResponse m_result; // owns the body while it is sent
+    std::string_view m_body;
+    std::optional<Head> m_head;
+    std::size_t m_sent = 0;
+    Clock::time_point m_deadline;
+    SessionList::iterator m_place;
+    bool m_listed = false;
+    std::list<std::weak_ptr<Session>>::iterator m_posting;
+    bool m_inPosting = false;
 };
 
-// Runs a network thread's context (index 0 and up) or, for -1, the handlers'.
-void runThread(std::shared_ptr<Run> run, int network)
+bool isPassingNetworkError(int error)
 {
-    net::io_context& context = network >= 0 ? run->networks.at(std::size_t(network))->io : run->handlers;
-    for (;;) {
-        try {
-            context.run();
-            break;
-        } catch (...) {
-            // A failure inside one connection's step ends that step only.
-        }
+    // Linux hands a new connection's network errors to accept: that connection is gone, the
+    // next one is fine.
+    switch (error) {
+    case EINTR:
+    case ECONNABORTED:
+    case EPROTO:
+    case ENETDOWN:
+    case ENOPROTOOPT:
+    case EHOSTDOWN:
+    case ENONET:
+    case EHOSTUNREACH:
+    case EOPNOTSUPP:
+    case ENETUNREACH:
+    case EPERM:
+        return true;
+    default:
+        return false;
     }
-    run->threadEnded(network >= 0);
+}
+
+// Puts the listening socket into a network thread's epoll. Of the threads asleep in their epoll,
+// the kernel wakes one a connection; a kernel older than that wakes them all, which still works.
+bool watchListener(int epoll, int listener)
+{
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLEXCLUSIVE;
+    event.data.ptr = &listenerMark;
+    if (::epoll_ctl(epoll, EPOLL_CTL_ADD, listener, &event) == 0)
+        return true;
+    if (errno != EINVAL)
+        return false;
+    event.events = EPOLLIN;
+    return ::epoll_ctl(epoll, EPOLL_CTL_ADD, listener, &event) == 0;
+}
+
+std::chrono::milliseconds sweepEvery(const HttpLimits& limits)
+{
+    const auto shortest = std::min({limits.headerTime, limits.bodyTime, limits.writeTime});
+    return std::clamp(shortest / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(250));
+}
+
+void runNetworkThread(std::shared_ptr<Run> run, std::size_t index)
+{
+    try {
+        run->networkLoop(*run->networks.at(index));
+    } catch (...) {
+        // Out of memory for the thread's own lists: the thread ends, the others serve.
+    }
+    run->threadEnded(ThreadKind::network);
+}
+
+void runPostThread(std::shared_ptr<Run> run, std::size_t index)
+{
+    run->postLoop(*run->postThreads.at(index));
+    run->threadEnded(ThreadKind::post);
 }
 
 } // namespace
 
-void Run::accept(Network& network)
+void Run::networkLoop(Network& network)
 {
-    network.acceptor.async_accept([this, &network](const error_code& ec, tcp::socket socket) {
-        onAccept(network, ec, std::move(socket));
-    });
-}
-
-void Run::onAccept(Network& network, const error_code& ec, tcp::socket socket)
-{
-    if (!network.acceptor.is_open())
-        return; // Stop closed it
-    if (ec) {
-        // Out of descriptors, or a connection that went before it was taken: accept again after
-        // a pause, so that a full descriptor table is not polled in a tight loop.
-        network.retry.expires_after(std::chrono::milliseconds(ec == net::error::connection_aborted ? 0 : 50));
-        network.retry.async_wait([this, &network](const error_code& e) {
-            if (!e && network.acceptor.is_open())
-                accept(network);
-        });
-        return;
-    }
-    std::shared_ptr<Session> session;
-    try {
-        std::lock_guard lock(mutex);
-        // Past the limit, or while stopping, the connection is closed without a page.
-        if (!stopping && static_cast<int>(sessions.size()) < limits.connections) {
-            session = std::make_shared<Session>(shared_from_this(), network.io, std::move(socket));
-            sessions.push_back({session.get(), session});
-            session->registered(std::prev(sessions.end()));
-        }
-    } catch (...) {
-        // No memory for one more connection: it is closed with its socket.
-        session.reset();
-    }
-    if (session)
-        session->start(); // on this thread, which runs the connection from now on
-    accept(network);
-}
-
-void Run::closeOverdue()
-{
-    std::vector<std::shared_ptr<Session>> overdue;
-    {
-        const Clock::rep now = Clock::now().time_since_epoch().count();
-        std::lock_guard lock(mutex);
-        if (!listening)
-            return; // stopped: Stop closes every connection itself
-        for (const SessionEntry& entry : sessions) {
-            if (entry.session->overdue(now)) {
-                if (std::shared_ptr<Session> alive = entry.weak.lock())
-                    overdue.push_back(std::move(alive));
+    currentNetwork = &network;
+    const auto every = sweepEvery(limits);
+    auto nextSweep = Clock::now() + every;
+    std::array<epoll_event, 64> events;
+    for (;;) {
+        auto wake = nextSweep;
+        if (!network.listening)
+            wake = std::min(wake, network.acceptAgain);
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
+        const int count = ::epoll_wait(network.epoll, events.data(), static_cast<int>(events.size()),
+                                       static_cast<int>(std::max<decltype(wait)>(0, wait)));
+        if (network.handedOver.load(std::memory_order_acquire)) {
+            // Answers handed back by POST threads join the waiting ones before their events.
+            std::lock_guard lock(network.incomingMutex);
+            network.handedOver.store(false, std::memory_order_relaxed);
+            while (!network.incoming.empty()) {
+                network.waiting.splice(network.waiting.end(), network.incoming, network.incoming.begin());
+                network.waiting.back()->listed(std::prev(network.waiting.end()));
             }
         }
+        for (int i = 0; i < count; ++i) {
+            void* const mark = events[static_cast<std::size_t>(i)].data.ptr;
+            if (mark == &listenerMark) {
+                acceptSome(network);
+            } else if (mark != &stopMark) {
+                // The list holds it; this keeps it while its step may take it off the list.
+                const std::shared_ptr<Session> session = static_cast<Session*>(mark)->shared_from_this();
+                try {
+                    session->onReady();
+                } catch (...) {
+                    session->finish();
+                }
+            }
+        }
+        if (stopping.load())
+            break;
+        const auto now = Clock::now();
+        if (now >= nextSweep) {
+            closeOverdue(network);
+            nextSweep = now + every;
+        }
+        if (!network.listening && now >= network.acceptAgain) {
+            network.listening = watchListener(network.epoll, listener);
+            if (!network.listening)
+                network.acceptAgain = now + std::chrono::milliseconds(50);
+        }
     }
-    for (std::shared_ptr<Session>& session : overdue) {
-        auto executor = session->executor();
-        net::post(executor, [session = std::move(session)] { session->abort(); });
+
+    // Stopping: nothing more is handed to this thread, and what it holds is closed.
+    {
+        std::lock_guard lock(network.incomingMutex);
+        network.stopped = true;
+        network.waiting.splice(network.waiting.end(), network.incoming);
     }
-    const auto shortest = std::min({limits.headerTime, limits.bodyTime, limits.writeTime});
-    sweep.expires_after(std::clamp(shortest / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(250)));
-    sweep.async_wait([this](const error_code& ec) {
-        if (!ec)
-            closeOverdue();
-    });
+    SessionList held;
+    held.swap(network.waiting);
+    for (const std::shared_ptr<Session>& session : held) {
+        session->forget();
+        session->closeConnection();
+    }
+    currentNetwork = nullptr;
 }
 
-void Run::threadEnded(bool network)
+void Run::acceptSome(Network& network)
+{
+    // One a wake: the listening socket stays ready while more wait, so the next wait of this or
+    // another thread takes the next one, and no accept is spent finding the queue empty. Refused
+    // ones do not count, up to a bound that keeps a flood from holding the thread.
+    for (int refused = 0; refused < 64;) {
+        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            if (error == EAGAIN || error == EWOULDBLOCK)
+                return;
+            if (isPassingNetworkError(error)) {
+                ++refused;
+                continue;
+            }
+            // Out of descriptors or memory: this thread leaves the listening socket alone for a
+            // while, so that a full descriptor table is not polled in a tight loop.
+            ::epoll_ctl(network.epoll, EPOLL_CTL_DEL, listener, nullptr);
+            network.listening = false;
+            network.acceptAgain = Clock::now() + std::chrono::milliseconds(50);
+            return;
+        }
+        // Past the limit, or while stopping, the connection is closed without a page.
+        if (open.fetch_add(1, std::memory_order_relaxed) >= limits.connections || stopping.load()) {
+            ::close(fd);
+            open.fetch_sub(1, std::memory_order_relaxed);
+            ++refused;
+            continue;
+        }
+        std::shared_ptr<Session> session;
+        try {
+            session = std::make_shared<Session>(shared_from_this(), network, fd);
+        } catch (...) {
+            // No memory for one more connection: it is closed.
+            ::close(fd);
+            open.fetch_sub(1, std::memory_order_relaxed);
+            return;
+        }
+        try {
+            session->start();
+        } catch (...) {
+            session->finish();
+        }
+        return;
+    }
+}
+
+void Run::closeOverdue(Network& network)
+{
+    const auto now = Clock::now();
+    for (auto each = network.waiting.begin(); each != network.waiting.end();) {
+        const std::shared_ptr<Session> session = *each++;
+        if (session->overdue(now))
+            session->finish();
+    }
+}
+
+bool Run::enlist(Session& session, const std::shared_ptr<Session>& owner)
 {
     std::lock_guard lock(mutex);
-    --threads;
-    if (network && --networkThreads == 0)
-        handlerWork.reset();
-    threadsEnded.notify_all();
+    if (stopping.load())
+        return false;
+    if (!session.isPosting()) {
+        posting.push_back(owner);
+        session.posting(std::prev(posting.end()));
+    }
+    return true;
+}
+
+void Run::delist(std::list<std::weak_ptr<Session>>::iterator entry)
+{
+    std::lock_guard lock(mutex);
+    posting.erase(entry);
+}
+
+void Run::submit(std::shared_ptr<Session> session)
+{
+    PostThread* thread = nullptr;
+    {
+        std::unique_lock lock(postMutex);
+        if (postsClosed) {
+            // Only after every network thread has ended; never in practice.
+            lock.unlock();
+            session->closeConnection();
+            return;
+        }
+        if (idle.empty()) {
+            if (startPostThread(session))
+                return;
+            if (postRunning.empty()) {
+                // No thread could be started, and none runs to take it.
+                lock.unlock();
+                session->closeConnection();
+                return;
+            }
+            queued.push_back(std::move(session));
+            return;
+        }
+        thread = idle.back(); // the one that went idle last, whose stack is still warm
+        idle.pop_back();
+        thread->job = std::move(session);
+    }
+    thread->signal.store(1, std::memory_order_release);
+    wakeOne(thread->signal);
+}
+
+bool Run::startPostThread(std::shared_ptr<Session>& job)
+{
+    const std::size_t index = postRunning.size();
+    if (index >= postThreads.size())
+        return false;
+    {
+        std::lock_guard lock(mutex);
+        ++threads;
+    }
+    postThreads[index]->job = std::move(job);
+    try {
+        postRunning.emplace_back(runPostThread, shared_from_this(), index);
+        return true;
+    } catch (...) {
+        job = std::move(postThreads[index]->job);
+        std::lock_guard lock(mutex);
+        --threads;
+        changed.notify_all();
+        return false;
+    }
+}
+
+void Run::postLoop(PostThread& self)
+{
+    // Its first job came with its start.
+    std::shared_ptr<Session> job = std::move(self.job);
+    for (;;) {
+        if (job) {
+            try {
+                job->runPost();
+            } catch (...) {
+                job->closeConnection();
+            }
+            job.reset(); // the connection goes before the thread waits
+        }
+        {
+            std::lock_guard lock(postMutex);
+            if (!queued.empty()) {
+                job = std::move(queued.front());
+                queued.pop_front();
+            } else if (postsClosed) {
+                return;
+            } else {
+                self.signal.store(0, std::memory_order_relaxed);
+                idle.push_back(&self);
+            }
+        }
+        if (!job) {
+            waitWhileEquals(self.signal, 0);
+            job = std::move(self.job);
+            if (!job)
+                return; // closed
+        }
+    }
+}
+
+void Run::threadEnded(ThreadKind kind)
+{
+    bool lastNetwork = false;
+    {
+        std::lock_guard lock(mutex);
+        --threads;
+        if (kind == ThreadKind::network && --networkThreads == 0) {
+            acceptingEnded();
+            lastNetwork = true;
+        }
+        // Stop waits for the listening socket's close and then for the last thread, not for each.
+        if (threads == 0 || lastNetwork)
+            changed.notify_all();
+    }
+    if (lastNetwork)
+        closePosts();
+}
+
+void Run::acceptingEnded()
+{
+    if (listenerOpen) {
+        ::close(listener);
+        listener = -1;
+        listenerOpen = false;
+    }
+}
+
+void Run::closePosts()
+{
+    std::vector<PostThread*> sleeping;
+    {
+        std::lock_guard lock(postMutex);
+        postsClosed = true;
+        sleeping.swap(idle);
+    }
+    for (PostThread* thread : sleeping) {
+        thread->signal.store(1, std::memory_order_release);
+        wakeOne(thread->signal);
+    }
 }
 
 HttpServer::HttpServer(std::shared_ptr<RequestHandler> handler, HttpLimits limits)
@@ -401,65 +955,82 @@ void HttpServer::start(int port)
     if (m_run)
         return;
     if (port < 0 || port > 65535)
-        throw vl::Error(QStringLiteral("Could not bind socket: the port %1 is outside 1 to 65535.").arg(port));
+        throw vl::Error(
+            QStringLiteral("Could not bind socket: the port %1 is outside 1 to 65535.").arg(port));
     raiseOpenFileLimit(static_cast<long>(m_limits.connections) + 256);
     const int network = m_limits.networkThreads > 0
-        ? m_limits.networkThreads
-        : std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 4);
-    const int handlers = std::max(1, m_limits.handlerThreads);
-    auto run = std::make_shared<Run>(m_handler, m_limits, network);
-    error_code ec;
-    const tcp::endpoint endpoint(net::ip::address_v4::any(), static_cast<unsigned short>(port));
-    tcp::acceptor& listener = run->networks.front()->acceptor;
-    listener.open(endpoint.protocol(), ec);
-    if (!ec)
-        listener.set_option(net::socket_base::reuse_address(true), ec);
-    if (!ec)
-        listener.bind(endpoint, ec);
-    if (!ec)
-        listener.listen(net::socket_base::max_listen_connections, ec);
-    // The other network threads take connections from the same socket, each through a descriptor
-    // of its own in its own context: one socket, so the port is bound once and only by us.
-    for (std::size_t i = 1; !ec && i < run->networks.size(); ++i) {
-        const int descriptor = ::fcntl(listener.native_handle(), F_DUPFD_CLOEXEC, 0);
-        if (descriptor < 0) {
-            ec = error_code(errno, boost::system::system_category());
-            break;
-        }
-        run->networks[i]->acceptor.assign(endpoint.protocol(), descriptor, ec);
-        if (ec)
-            ::close(descriptor);
+                            ? m_limits.networkThreads
+                            : std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+    const int posts = std::max(1, m_limits.handlerThreads);
+
+    // One listening socket, bound once and only by us: a second server of the same user cannot
+    // share the port, as it could with a socket per thread.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int error = listener < 0 ? errno : 0;
+    if (!error) {
+        const int on = 1;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        if (::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+            ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener, SOMAXCONN) != 0)
+            error = errno;
     }
-    if (ec)
+    sockaddr_in bound{};
+    socklen_t boundSize = sizeof bound;
+    if (!error && ::getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &boundSize) != 0)
+        error = errno;
+    if (error) {
+        if (listener >= 0)
+            ::close(listener);
         throw vl::Error(QStringLiteral("Could not bind socket to port %1: %2")
                             .arg(port)
-                            .arg(QString::fromLocal8Bit(ec.message().c_str())));
-    m_port = listener.local_endpoint(ec).port();
-    run->listening = true;
-    for (const std::unique_ptr<Network>& each : run->networks)
-        run->accept(*each);
-    net::post(run->sweep.get_executor(), [r = run.get()] { r->closeOverdue(); });
+                            .arg(QString::fromLocal8Bit(std::strerror(error))));
+    }
+    m_port = ntohs(bound.sin_port);
+
+    auto run = std::make_shared<Run>(m_handler, m_limits, network, posts);
+    run->listener = listener;
+    run->listenerOpen = true;
+    run->stopSignal = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    error = run->stopSignal < 0 ? errno : 0;
+    for (const std::unique_ptr<Network>& each : run->networks) {
+        if (error)
+            break;
+        each->epoll = ::epoll_create1(EPOLL_CLOEXEC);
+        epoll_event stop{};
+        stop.events = EPOLLIN;
+        stop.data.ptr = &stopMark;
+        if (each->epoll < 0 || ::epoll_ctl(each->epoll, EPOLL_CTL_ADD, run->stopSignal, &stop) != 0 ||
+            !watchListener(each->epoll, listener))
+            error = errno;
+    }
+    if (error)
+        throw vl::Error(QStringLiteral("Could not start the server: %1")
+                            .arg(QString::fromLocal8Bit(std::strerror(error))));
     m_run = run;
 
     try {
-        for (int i = 0; i < network + handlers; ++i) {
-            const bool isNetwork = i < network;
+        // The POST threads start as POSTs come.
+        for (int i = 0; i < network; ++i) {
             {
                 std::lock_guard lock(run->mutex);
                 ++run->threads;
-                if (isNetwork)
-                    ++run->networkThreads;
+                ++run->networkThreads;
             }
             try {
-                m_threads.emplace_back(runThread, run, isNetwork ? i : -1);
+                m_threads.emplace_back(runNetworkThread, run, static_cast<std::size_t>(i));
             } catch (...) {
-                run->threadEnded(isNetwork);
+                run->threadEnded(ThreadKind::network);
                 throw;
             }
         }
-    } catch (const std::exception& error) {
+    } catch (const std::exception& failure) {
         stop(std::chrono::seconds(1));
-        throw vl::Error(QStringLiteral("Could not start the server: %1").arg(QString::fromLocal8Bit(error.what())));
+        throw vl::Error(
+            QStringLiteral("Could not start the server: %1").arg(QString::fromLocal8Bit(failure.what())));
     }
 }
 
@@ -471,48 +1042,45 @@ bool HttpServer::stop(std::chrono::milliseconds wait)
     const std::shared_ptr<Run> run = std::move(m_run);
     m_port = 0;
 
-    std::vector<std::shared_ptr<Session>> open;
+    std::vector<std::shared_ptr<Session>> posting;
+    bool noNetwork = false;
     {
         std::lock_guard lock(run->mutex);
         run->stopping = true;
-        run->listening = false;
-        for (const SessionEntry& entry : run->sessions) {
-            if (std::shared_ptr<Session> alive = entry.weak.lock())
-                open.push_back(std::move(alive));
+        for (const std::weak_ptr<Session>& entry : run->posting) {
+            if (std::shared_ptr<Session> alive = entry.lock())
+                posting.push_back(std::move(alive));
         }
-        if (run->networkThreads == 0)
-            run->handlerWork.reset(); // no network thread ever ran to release them
+        noNetwork = run->networkThreads == 0;
+        if (noNetwork)
+            run->acceptingEnded(); // none ever ran to do it
     }
-    // The port is free again once every thread's descriptor of the listening socket is closed,
-    // each on its own thread; the connections close on theirs, wherever their requests stand.
-    std::vector<std::future<void>> listenersClosed;
-    for (std::size_t i = 0; i < run->networks.size(); ++i) {
-        auto closed = std::make_shared<std::promise<void>>();
-        listenersClosed.push_back(closed->get_future());
-        net::post(run->networks[i]->io, [run, i, closed] {
-            Network& network = *run->networks[i];
-            error_code ignored;
-            network.acceptor.close(ignored);
-            network.retry.cancel();
-            if (i == 0)
-                run->sweep.cancel();
-            closed->set_value();
-        });
+    // Wakes every network thread; each closes the connections it holds and ends.
+    const std::uint64_t one = 1;
+    if (run->stopSignal >= 0 && ::write(run->stopSignal, &one, sizeof one) < 0) {
+        // An eventfd write fails only when its counter is full, and then it has woken them already.
     }
-    for (std::shared_ptr<Session>& session : open) {
-        auto executor = session->executor();
-        net::post(executor, [session = std::move(session)] { session->abort(); });
-    }
-    open.clear();
+    if (noNetwork)
+        run->closePosts();
+    // The POSTs close on their threads, wherever they stand.
+    for (std::shared_ptr<Session>& session : posting)
+        session->abort();
+    posting.clear();
 
     // The listener closes at once, whatever the wait, so that a Restart can bind the port again.
     const auto closeDeadline = std::max(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(1));
-    for (std::future<void>& closed : listenersClosed)
-        closed.wait_until(closeDeadline);
     bool ended = false;
     {
         std::unique_lock lock(run->mutex);
-        ended = run->threadsEnded.wait_until(lock, deadline, [&] { return run->threads == 0; });
+        run->changed.wait_until(lock, closeDeadline, [&] { return !run->listenerOpen; });
+        ended = run->changed.wait_until(lock, deadline, [&] { return run->threads == 0; });
+    }
+    {
+        // Once every thread has ended no more are started; otherwise those started later are
+        // left to the run.
+        std::lock_guard lock(run->postMutex);
+        for (std::thread& thread : run->postRunning)
+            m_threads.push_back(std::move(thread));
     }
     for (std::thread& thread : m_threads) {
         if (ended)
@@ -528,8 +1096,7 @@ int HttpServer::openConnections() const
 {
     if (!m_run)
         return 0;
-    std::lock_guard lock(m_run->mutex);
-    return static_cast<int>(m_run->sessions.size());
+    return m_run->open.load(std::memory_order_relaxed);
 }
 
 long raiseOpenFileLimit(long wanted)
@@ -539,8 +1106,9 @@ long raiseOpenFileLimit(long wanted)
         return -1;
     if (limit.rlim_cur != RLIM_INFINITY && static_cast<rlim_t>(wanted) > limit.rlim_cur) {
         rlimit raised = limit;
-        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? static_cast<rlim_t>(wanted)
-                                                          : std::min(static_cast<rlim_t>(wanted), limit.rlim_max);
+        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY
+                              ? static_cast<rlim_t>(wanted)
+                              : std::min(static_cast<rlim_t>(wanted), limit.rlim_max);
         if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
             limit = raised;
     }

@@ -25,7 +25,8 @@ struct HttpResponse
 };
 
 // Turns a request into a response; runs on the server's threads, several at once. A POST is
-// handled on a thread that may block on the disk; GET and HEAD must answer without blocking.
+// handled on a thread of its own that may block on the disk; GET and HEAD must answer without
+// blocking.
 class RequestHandler
 {
 public:
@@ -42,14 +43,18 @@ struct HttpLimits
     std::chrono::milliseconds bodyTime{30000};   // from the header to the end of the body
     std::chrono::milliseconds writeTime{30000};  // to send the answer
     int connections = 10000;                     // open at once
-    int networkThreads = 0;                      // run the connections; 0: 2 to 4 by the cores
-    int handlerThreads = 64;                     // run the POSTs, which wait on the disk
+    int networkThreads = 0;                      // take and serve the connections; 0: one a processor
+    int handlerThreads = 64;                     // run the POSTs, which wait on the disk; started as needed
 };
 
-// The HTTP transport (Boost.Beast, asynchronous): a small pool of network threads, each with an
-// io_context of its own that takes connections from the one listening socket, holds every
-// connection, so a silent client costs a socket and no thread; one request per connection. GET, POST and HEAD reach the handler; any other method and any malformed
-// request is closed without an answer.
+// The HTTP transport: one request per connection, parsed by Boost.Beast. Each network thread has
+// an epoll of its own that holds the one listening socket (the kernel wakes one sleeping thread a
+// connection, not all of them) and the connections it accepted that wait for their client, so a
+// silent client costs a socket and no thread. A connection stays on the thread that accepted it;
+// that thread reads the request and answers a GET or HEAD at once. A POST goes to a POST thread,
+// which answers it itself once its file is stored; an answer the client takes slowly goes back
+// to the network thread. GET, POST and HEAD reach the handler; any other method and any
+// malformed request is closed without an answer.
 class HttpServer
 {
 public:
@@ -69,7 +74,7 @@ public:
     bool isActive() const { return static_cast<bool>(m_run); }
     // The port listened on while active.
     int port() const { return m_port; }
-    // Connections open now.
+    // Connections open now, from their accept to their close.
     int openConnections() const;
 
     struct Run;

@@ -29,18 +29,18 @@ bool readPageFile(const QString& fileName, QByteArray& bytes)
 std::string errorPage(const QString& message)
 {
     return "<HTML><HEAD><TITLE>Velora Response Server Error Page</TITLE></HEAD>"
-           "<BODY BGCOLOR=\"#FF0000\"><P ALIGN=\"CENTER\"><FONT SIZE=\"+1\"><B><FONT COLOR=\"#FFFFFF\">"
-        + utf8(message) + "</FONT></B></FONT></P></BODY></HTML>\r\n";
+           "<BODY BGCOLOR=\"#FF0000\"><P ALIGN=\"CENTER\"><FONT SIZE=\"+1\"><B><FONT COLOR=\"#FFFFFF\">" +
+           utf8(message) + "</FONT></B></FONT></P></BODY></HTML>\r\n";
 }
 
 std::string replyPage(const QString& text)
 {
     return "<HTML><HEAD><TITLE>Velora Response Server</TITLE></HEAD><BODY BGCOLOR=\"#FFFF00\">"
-           "<DIV ALIGN=\"CENTER\"><BR><FONT COLOR=\"#0000CC\"><B>"
-        + utf8(text)
-        + "</B></FONT><FORM><TABLE WIDTH=\"25%\"><TR><TD ALIGN=\"CENTER\">&nbsp;</TD></TR>"
-          "<TR><TD ALIGN=\"CENTER\"><INPUT TYPE=\"BUTTON\" NAME=\"backButton\" VALUE=\"Back\" "
-          "ONCLICK=\"javascript:history.back();\"></TD></TR></TABLE></FORM></DIV></BODY></HTML>\r\n";
+           "<DIV ALIGN=\"CENTER\"><BR><FONT COLOR=\"#0000CC\"><B>" +
+           utf8(text) +
+           "</B></FONT><FORM><TABLE WIDTH=\"25%\"><TR><TD ALIGN=\"CENTER\">&nbsp;</TD></TR>"
+           "<TR><TD ALIGN=\"CENTER\"><INPUT TYPE=\"BUTTON\" NAME=\"backButton\" VALUE=\"Back\" "
+           "ONCLICK=\"javascript:history.back();\"></TD></TR></TABLE></FORM></DIV></BODY></HTML>\r\n";
 }
 
 std::string postFailedPage()
@@ -75,7 +75,8 @@ std::string loadInterfacePage(const QString& fileName)
 {
     QByteArray bytes;
     if (!readPageFile(fileName, bytes))
-        return errorPage(QStringLiteral("The file '") + fileName.trimmed() + QStringLiteral("' cannot be read!"));
+        return errorPage(QStringLiteral("The file '") + fileName.trimmed() +
+                         QStringLiteral("' cannot be read!"));
     return pageTextFromBytes(bytes);
 }
 

@@ -2,18 +2,23 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
-
+#include <charconv>
+#include <climits>
 #include <csignal>
+#include <ctime>
+#include <deque>
+#include <string_view>
+#include <unordered_map>
+
 #include <dirent.h>
 #include <fcntl.h>
-#include <string_view>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
-#include <QLocale>
+
+#include "server/core/waitword.h"
 
 namespace vx {
 
@@ -25,10 +30,53 @@ std::atomic<unsigned long> tempCounter{0};
 constexpr std::string_view kTempPrefix = ".velresp-";
 constexpr std::string_view kTempSuffix = ".tmp";
 
-QString temporaryName(unsigned long number)
+// The process's number, asked once (glibc asks the kernel on every getpid); a forked child
+// asks again.
+std::atomic<pid_t> ownPid{0};
+
+pid_t processId()
 {
-    return QString::fromLatin1(kTempPrefix) + QString::number(::getpid()) + QLatin1Char('-') +
-           QString::number(number) + QString::fromLatin1(kTempSuffix);
+    pid_t pid = ownPid.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        static const bool registered = [] {
+            ::pthread_atfork(nullptr, nullptr, [] { ownPid.store(::getpid(), std::memory_order_relaxed); });
+            return true;
+        }();
+        (void)registered;
+        pid = ::getpid();
+        ownPid.store(pid, std::memory_order_relaxed);
+    }
+    return pid;
+}
+
+void appendNumber(std::string& out, unsigned long long value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// The value in at least `width` digits, zeros in front.
+void appendPadded(std::string& out, int value, int width)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto length = static_cast<int>(end - digits);
+    if (length < width)
+        out.append(static_cast<std::size_t>(width - length), '0');
+    out.append(digits, end);
+}
+
+std::string temporaryName(unsigned long number)
+{
+    std::string name;
+    name.reserve(48);
+    name += kTempPrefix;
+    appendNumber(name, static_cast<unsigned long long>(processId()));
+    name += '-';
+    appendNumber(name, number);
+    name += kTempSuffix;
+    return name;
 }
 
 // The process named by a temporary file's name; 0 for any other name.
@@ -77,25 +125,188 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
-// Moves the finished file to its name unless that name is taken; 0, or the errno of the failure.
-int renameNoReplace(const QByteArray& from, const QByteArray& to)
+// Moves the finished file to its name in the same folder unless that name is taken; 0, or the
+// errno of the failure.
+int renameNoReplace(int folder, const std::string& from, const std::string& to)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
     // File systems without the no-replace rename still give an exclusive link.
-    if (::link(from.constData(), to.constData()) != 0)
+    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0)
         return errno;
-    ::unlink(from.constData());
+    ::unlinkat(folder, from.c_str(), 0);
     return 0;
 }
 
+int syncData(int fd)
+{
+    return ::fdatasync(fd) == 0 ? 0 : errno;
+}
+
+int syncFolder(int fd)
+{
+    if (::fsync(fd) == 0)
+        return 0;
+    // A file system that cannot sync a folder keeps its names as well as it can.
+    return errno == EINVAL ? 0 : errno;
+}
+
+// The minute in which the zone was last looked up, for the whole process.
+std::atomic<long long> zoneMinute{LLONG_MIN};
+
 } // namespace
 
-QString responseFileBaseName(const QDateTime& when)
+// One output folder as the writer holds it open: POSTs into the same folder share the numbers of
+// their millisecond's names and the folder's syncs.
+struct ResponseFileWriter::Folder
 {
-    return QLocale::c().toString(when, QStringLiteral("yyyyMMdd-hhmmsszzz"));
+    // A folder sync and the renames it covers. Its waiters sleep on `state`.
+    struct Round
+    {
+        static constexpr int kOpen = 0; // taking renames, no sync running for it
+        static constexpr int kLead = 1; // the sync before it ended: one of its waiters is to start it
+        static constexpr int kDone = 2; // synced; `error` holds the result
+        std::atomic<int> state{kOpen};
+        int error = 0;
+        int members = 0;
+    };
+
+    Folder(dev_t d, ino_t i, int f) : dev(d), ino(i), fd(f) {}
+    ~Folder() { ::close(fd); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    // The number for the next name of a millisecond: 0 for the first (the bare name), then 1, 2
+    // and so on. Decided here rather than by renames that fail on a taken name: the syncs of one
+    // disk flush return together, so the POSTs of a busy server, begun in many milliseconds,
+    // rename at the same moment. The last few thousand milliseconds named are remembered (some
+    // seconds of a busy server); one older than that starts again at the bare name and finds
+    // the free one by renames that fail, as any name taken outside this writer does.
+    unsigned takeNumber(const std::string& base)
+    {
+        std::lock_guard lock(mutex);
+        const auto known = numbers.find(base);
+        if (known != numbers.end())
+            return known->second++;
+        numbers.emplace(base, 1);
+        named.push_back(base);
+        if (named.size() > kRemembered) {
+            numbers.erase(named.front());
+            named.pop_front();
+        }
+        return 0;
+    }
+
+    // Called after a rename: the round whose sync will start after it.
+    std::shared_ptr<Round> join()
+    {
+        std::lock_guard lock(mutex);
+        ++pending->members;
+        return pending;
+    }
+
+    // Waits until a folder sync that started after the round's renames has ended; runs it when
+    // no other sync is running. One sync at a time, so the renames that finish meanwhile all wait
+    // for the next one, which one of them runs.
+    int waitForSync(const std::shared_ptr<Round>& round, const std::function<int(int)>& sync)
+    {
+        for (;;) {
+            int seen = round->state.load(std::memory_order_acquire);
+            if (seen == Round::kDone)
+                return round->error;
+            std::unique_lock lock(mutex);
+            if (!syncing && round == pending) {
+                std::shared_ptr<Round> next = std::make_shared<Round>();
+                syncing = true;
+                pending = std::move(next);
+                lock.unlock();
+                int error = EIO;
+                try {
+                    error = sync(fd);
+                } catch (...) {
+                }
+                lock.lock();
+                syncing = false;
+                round->error = error;
+                next = pending;
+                const bool nextWaits = next->members > 0;
+                if (nextWaits)
+                    next->state.store(Round::kLead, std::memory_order_release);
+                lock.unlock();
+                round->state.store(Round::kDone, std::memory_order_release);
+                if (round->members > 1)
+                    wakeAll(round->state);
+                if (nextWaits)
+                    wakeOne(next->state);
+                return error;
+            }
+            seen = round->state.load(std::memory_order_acquire);
+            lock.unlock();
+            // The leader marks the round done after it lets go of the lock: a round done by now
+            // is returned from at the top, never slept on.
+            if (seen != Round::kDone)
+                waitWhileEquals(round->state, seen);
+        }
+    }
+
+    const dev_t dev;
+    const ino_t ino;
+    const int fd;
+
+    std::mutex mutex;
+    static constexpr std::size_t kRemembered = 4096;
+    std::unordered_map<std::string, unsigned> numbers; // base name -> the number its next name takes
+    std::deque<std::string> named;                     // the base names in numbers, oldest first
+    std::shared_ptr<Round> pending = std::make_shared<Round>();
+    bool syncing = false;
+};
+
+LocalTime localTimeNow()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    thread_local time_t cachedSecond = -1;
+    thread_local std::tm cached{};
+    if (now.tv_sec != cachedSecond) {
+        // glibc's localtime_r reads the zone once per process; tzset looks again.
+        const long long minute = static_cast<long long>(now.tv_sec / 60);
+        long long seen = zoneMinute.load(std::memory_order_relaxed);
+        if (seen != minute && zoneMinute.compare_exchange_strong(seen, minute))
+            ::tzset();
+        ::localtime_r(&now.tv_sec, &cached);
+        cachedSecond = now.tv_sec;
+    }
+    return {cached.tm_year + 1900,
+            cached.tm_mon + 1,
+            cached.tm_mday,
+            cached.tm_hour,
+            cached.tm_min,
+            cached.tm_sec,
+            static_cast<int>(now.tv_nsec / 1000000)};
+}
+
+LocalTime localTimeOf(const QDateTime& when)
+{
+    const QDate date = when.date();
+    const QTime time = when.time();
+    return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), time.msec()};
+}
+
+std::string responseFileBaseName(const LocalTime& when)
+{
+    std::string name;
+    name.reserve(24);
+    appendPadded(name, when.year, 4);
+    appendPadded(name, when.month, 2);
+    appendPadded(name, when.day, 2);
+    name += '-';
+    appendPadded(name, when.hour, 2);
+    appendPadded(name, when.minute, 2);
+    appendPadded(name, when.second, 2);
+    appendPadded(name, when.millisecond, 3);
+    return name;
 }
 
 std::string responseFileBytes(const std::vector<std::string>& lines)
@@ -112,50 +323,134 @@ std::string responseFileBytes(const std::vector<std::string>& lines)
     return bytes;
 }
 
-std::optional<QString> writeResponseFile(const QString& folder, const QDateTime& when,
-                                         const std::vector<std::string>& lines)
+ResponseFileWriter::ResponseFileWriter(FileSyncs syncs) : m_syncs(std::move(syncs))
+{
+    if (!m_syncs.file)
+        m_syncs.file = syncData;
+    if (!m_syncs.folder)
+        m_syncs.folder = syncFolder;
+}
+
+ResponseFileWriter::~ResponseFileWriter() = default;
+
+std::shared_ptr<ResponseFileWriter::Folder> ResponseFileWriter::folderFor(const QByteArray& path, bool fresh)
+{
+    struct stat info
+    {
+    };
+    if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto each = m_folders.begin(); each != m_folders.end(); ++each) {
+            if ((*each)->dev == info.st_dev && (*each)->ino == info.st_ino) {
+                if (!fresh)
+                    return *each;
+                m_folders.erase(each); // a removed folder whose number a new one took
+                break;
+            }
+        }
+    }
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat opened
+    {
+    };
+    if (::fstat(fd, &opened) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    auto made = std::make_shared<Folder>(opened.st_dev, opened.st_ino, fd);
+    std::lock_guard lock(m_mutex);
+    // Another thread may have opened it meanwhile: keep one, so that they share names and syncs.
+    for (const std::shared_ptr<Folder>& each : m_folders) {
+        if (each->dev == made->dev && each->ino == made->ino)
+            return each;
+    }
+    m_folders.insert(m_folders.begin(), made);
+    if (m_folders.size() > 4)
+        m_folders.pop_back();
+    return made;
+}
+
+std::optional<QString> ResponseFileWriter::write(const QString& folder, const LocalTime& when,
+                                                 const std::vector<std::string>& lines)
 {
     // An empty text would otherwise put the file into the root folder.
     if (folder.isEmpty())
         return std::nullopt;
-    const QByteArray folderName = QFile::encodeName(folder);
-    struct stat info {};
-    if (::stat(folderName.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return std::nullopt;
+    const QByteArray path = QFile::encodeName(folder);
+    const std::string bytes = responseFileBytes(lines);
 
-    const QDir dir(folder);
-    QByteArray tempName;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        const QString name = temporaryName(tempCounter.fetch_add(1, std::memory_order_relaxed));
-        tempName = QFile::encodeName(dir.filePath(name));
-        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::shared_ptr<Folder> dir = folderFor(path, attempt > 0);
+        if (!dir)
             return std::nullopt;
-    }
-    if (fd < 0)
-        return std::nullopt;
+        std::string temp;
+        int fd = -1;
+        for (int tries = 0; tries < 100 && fd < 0; ++tries) {
+            temp = temporaryName(tempCounter.fetch_add(1, std::memory_order_relaxed));
+            fd = ::openat(dir->fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
+        if (fd < 0) {
+            if (errno == ENOENT)
+                continue; // the folder held open was removed: open the one the text names now
+            return std::nullopt;
+        }
 
-    const bool written = writeAll(fd, responseFileBytes(lines)) && ::fdatasync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        ::unlink(tempName.constData());
-        return std::nullopt;
-    }
+        const bool written = writeAll(fd, bytes) && m_syncs.file(fd) == 0;
+        const bool closed = ::close(fd) == 0;
+        if (!written || !closed) {
+            ::unlinkat(dir->fd, temp.c_str(), 0);
+            return std::nullopt;
+        }
 
-    const QString base = responseFileBaseName(when);
-    for (int n = 0; n < 100000; ++n) {
-        const QString name = n == 0 ? base + QStringLiteral(".vlr")
-                                    : QStringLiteral("%1_%2.vlr").arg(base).arg(n);
-        const QString target = dir.filePath(name);
-        const int error = renameNoReplace(tempName, QFile::encodeName(target));
-        if (error == 0)
-            return target;
-        if (error != EEXIST)
-            break;
+        const std::string base = responseFileBaseName(when);
+        std::string name;
+        for (int tries = 0;; ++tries) {
+            if (tries == 100000) {
+                ::unlinkat(dir->fd, temp.c_str(), 0);
+                return std::nullopt;
+            }
+            const unsigned number = dir->takeNumber(base);
+            name = base;
+            if (number > 0) {
+                name += '_';
+                appendNumber(name, number);
+            }
+            name += ".vlr";
+            // A name in use (a file of another server, or of the clock set back) takes the next.
+            const int error = renameNoReplace(dir->fd, temp, name);
+            if (error == 0)
+                break;
+            if (error != EEXIST) {
+                ::unlinkat(dir->fd, temp.c_str(), 0);
+                return std::nullopt;
+            }
+        }
+        if (dir->waitForSync(dir->join(), m_syncs.folder) != 0)
+            return std::nullopt;
+        const QString file = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+        return folder.endsWith(QLatin1Char('/')) ? folder + file : folder + QLatin1Char('/') + file;
     }
-    ::unlink(tempName.constData());
     return std::nullopt;
+}
+
+std::shared_ptr<ResponseFileWriter> sharedResponseFileWriter()
+{
+    // Never destroyed, so that a thread still writing while the process ends finds it.
+    static const auto* const shared =
+        new std::shared_ptr<ResponseFileWriter>(std::make_shared<ResponseFileWriter>());
+    return *shared;
+}
+
+std::optional<QString> writeResponseFile(const QString& folder, const QDateTime& when,
+                                         const std::vector<std::string>& lines)
+{
+    return sharedResponseFileWriter()->write(folder, localTimeOf(when), lines);
 }
 
 int removeStaleTemporaryFiles(const QString& folder)
@@ -176,7 +471,9 @@ int removeStaleTemporaryFiles(const QString& folder)
         if (owner <= 0 || processRuns(owner))
             continue;
         // The entry itself, never what a link points to; and unlinking a name never follows one.
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
         if (::unlinkat(dirFd, entry->d_name, 0) == 0)

@@ -22,11 +22,12 @@ void SnapshotBox::publish(ServerSnapshot snapshot)
     m_current.swap(next);
 }
 
-ResponseHandler::ResponseHandler(std::shared_ptr<SnapshotBox> box, ClockFunction clock)
-    : m_box(std::move(box)), m_clock(std::move(clock)), m_failed(std::make_shared<const std::string>(postFailedPage()))
+ResponseHandler::ResponseHandler(std::shared_ptr<SnapshotBox> box, ClockFunction clock,
+                                 std::shared_ptr<ResponseFileWriter> writer)
+    : m_box(std::move(box)), m_clock(std::move(clock)),
+      m_writer(writer ? std::move(writer) : sharedResponseFileWriter()),
+      m_failed(std::make_shared<const std::string>(postFailedPage()))
 {
-    if (!m_clock)
-        m_clock = [] { return QDateTime::currentDateTime(); };
 }
 
 HttpResponse ResponseHandler::handle(const HttpRequest& request)
@@ -39,17 +40,18 @@ HttpResponse ResponseHandler::handle(const HttpRequest& request)
 
     const std::shared_ptr<const std::string>& failed = m_failed;
     try {
-        const QDateTime now = m_clock();
+        const LocalTime now = m_clock ? localTimeOf(m_clock()) : localTimeNow();
         const std::string_view target = request.target;
         const std::size_t mark = target.find('?');
-        const std::string_view query = mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
+        const std::string_view query =
+            mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
         const std::vector<std::string> fields = decodeFormFields(request.body, query);
         // A POST without fields is answered as usual but leaves no file; the folder must still
         // be there, as for every POST.
         if (fields.empty()) {
             if (settings->outputFolder.isEmpty() || !QFileInfo(settings->outputFolder).isDir())
                 return {200, failed};
-        } else if (!writeResponseFile(settings->outputFolder, now, fields)) {
+        } else if (!m_writer->write(settings->outputFolder, now, fields)) {
             return {200, failed};
         }
     } catch (...) {
@@ -58,16 +60,18 @@ HttpResponse ResponseHandler::handle(const HttpRequest& request)
     return {200, settings->reply ? settings->replyPage : settings->interfacePage};
 }
 
-ResponseServer::ResponseServer(ResponseHandler::ClockFunction clock, HttpLimits limits)
+ResponseServer::ResponseServer(ResponseHandler::ClockFunction clock, HttpLimits limits,
+                               std::shared_ptr<ResponseFileWriter> writer)
     : m_box(std::make_shared<SnapshotBox>()),
-      m_http(std::make_shared<ResponseHandler>(m_box, std::move(clock)), limits)
+      m_http(std::make_shared<ResponseHandler>(m_box, std::move(clock), std::move(writer)), limits)
 {
 }
 
 void ResponseServer::start(int port)
 {
     if (port < 1 || port > 65535)
-        throw vl::Error(QStringLiteral("Could not bind socket: the port %1 is outside 1 to 65535.").arg(port));
+        throw vl::Error(
+            QStringLiteral("Could not bind socket: the port %1 is outside 1 to 65535.").arg(port));
     // What a server killed while writing left in the folder goes as the next one starts.
     removeStaleTemporaryFiles(m_box->current()->outputFolder);
     m_http.start(port);
@@ -106,7 +110,8 @@ void ResponseServer::setPages(std::string interfacePage, std::string replyPage)
 
 void ResponseServer::setInterfacePage(std::string page)
 {
-    update([&](ServerSnapshot& s) { s.interfacePage = std::make_shared<const std::string>(std::move(page)); });
+    update(
+        [&](ServerSnapshot& s) { s.interfacePage = std::make_shared<const std::string>(std::move(page)); });
 }
 
 void ResponseServer::setReplyPage(std::string page)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "server/core/httpserver.h"
+#include "server/core/responsefile.h"
 
 namespace vx {
 
@@ -36,17 +37,22 @@ private:
 };
 
 // Serves the interface page on GET and turns a POST into a response file answered by the reply
-// page (or the interface page again when the reply is off); HEAD gets headers only.
+// page (or the interface page again when the reply is off); HEAD gets headers only. A POST is
+// answered once its file and the file's name are on the disk.
 class ResponseHandler : public RequestHandler
 {
 public:
+    // Tells the moment a POST is handled; without one, the local clock.
     using ClockFunction = std::function<QDateTime()>;
-    explicit ResponseHandler(std::shared_ptr<SnapshotBox> box, ClockFunction clock = {});
+    // Without a writer, the one the process shares.
+    explicit ResponseHandler(std::shared_ptr<SnapshotBox> box, ClockFunction clock = {},
+                             std::shared_ptr<ResponseFileWriter> writer = {});
     HttpResponse handle(const HttpRequest& request) override;
 
 private:
     std::shared_ptr<SnapshotBox> m_box;
     ClockFunction m_clock;
+    std::shared_ptr<ResponseFileWriter> m_writer;
     // Owned here rather than a static, so that a thread still answering after Stop's wait finds it.
     std::shared_ptr<const std::string> m_failed;
 };
@@ -56,7 +62,8 @@ private:
 class ResponseServer
 {
 public:
-    explicit ResponseServer(ResponseHandler::ClockFunction clock = {}, HttpLimits limits = {});
+    explicit ResponseServer(ResponseHandler::ClockFunction clock = {}, HttpLimits limits = {},
+                            std::shared_ptr<ResponseFileWriter> writer = {});
 
     // Listens on the port (1 to 65535; any other fails like a failed binding: vl::Error), after
     // removing from the output folder the temporary files of servers that were killed.

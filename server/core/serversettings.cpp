@@ -55,22 +55,27 @@ std::optional<SettingsFailure> validateSettings(const ServerSettings& s)
     if (s.port.isEmpty())
         return missing(SettingsField::Port, QStringLiteral("Please enter a value for the port number!"));
     if (!isInteger(s.port))
-        return invalid(SettingsField::Port, QStringLiteral("Please enter a valid value for the port number!"));
+        return invalid(SettingsField::Port,
+                       QStringLiteral("Please enter a valid value for the port number!"));
     if (s.timeout.isEmpty())
         return missing(SettingsField::Timeout, QStringLiteral("Please enter a value for the timeout!"));
     if (!isInteger(s.timeout))
         return invalid(SettingsField::Timeout, QStringLiteral("Please enter a valid value for the timeout!"));
     if (s.interfaceFile.isEmpty())
-        return missing(SettingsField::InterfaceFile, QStringLiteral("Please enter a value for the Interface File!"));
+        return missing(SettingsField::InterfaceFile,
+                       QStringLiteral("Please enter a value for the Interface File!"));
     if (!QFileInfo(s.interfaceFile).isFile())
         return SettingsFailure{SettingsField::InterfaceFile,
-                               QStringLiteral("The file '") + s.interfaceFile.trimmed() + QStringLiteral("' cannot be found!"),
+                               QStringLiteral("The file '") + s.interfaceFile.trimmed() +
+                                   QStringLiteral("' cannot be found!"),
                                QStringLiteral("File not found"), false};
     if (s.outputFolder.isEmpty())
-        return missing(SettingsField::OutputFolder, QStringLiteral("Please enter a value for the Output Folder!"));
+        return missing(SettingsField::OutputFolder,
+                       QStringLiteral("Please enter a value for the Output Folder!"));
     if (!QFileInfo(s.outputFolder).isDir())
         return SettingsFailure{SettingsField::OutputFolder,
-                               QStringLiteral("The folder '") + s.outputFolder.trimmed() + QStringLiteral("' cannot be found!"),
+                               QStringLiteral("The folder '") + s.outputFolder.trimmed() +
+                                   QStringLiteral("' cannot be found!"),
                                QStringLiteral("Folder not found"), false};
     return std::nullopt;
 }

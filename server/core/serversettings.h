@@ -25,7 +25,14 @@ struct ServerSettings
 };
 
 // The controls a validation failure points at.
-enum class SettingsField { Url, Port, Timeout, InterfaceFile, OutputFolder };
+enum class SettingsField
+{
+    Url,
+    Port,
+    Timeout,
+    InterfaceFile,
+    OutputFolder
+};
 
 // The first failed check: the message box to show and the control to focus.
 struct SettingsFailure

@@ -110,8 +110,8 @@ void TformMain::buildForm()
     setObjectName(QStringLiteral("formMain"));
     setWindowTitle(velrespTitle());
     setWindowIcon(velrespIcon());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     auto* layout = new QVBoxLayout(this);
     PageControlMain = new QTabWidget(this);
@@ -119,16 +119,37 @@ void TformMain::buildForm()
     PageControlMain->setMinimumHeight(233);
     layout->addWidget(PageControlMain);
 
-    // Main page: the three actions and the link to the served page.
+    buildMainPage();
+    buildSettingsPage();
+    buildAboutPage();
+    PageControlMain->setCurrentIndex(0);
+
+    RzBitBtnClose = new QPushButton(QStringLiteral("&Close"), this);
+    RzBitBtnClose->setObjectName(QStringLiteral("RzBitBtnClose"));
+    RzBitBtnClose->setDefault(true);
+    layout->addWidget(RzBitBtnClose, 0, Qt::AlignRight);
+
+    const QSize hint = sizeHint().expandedTo(QSize(417, 289));
+    setFixedSize(hint);
+
+    connectControls();
+}
+
+// The main page: the three actions and the link to the served page.
+void TformMain::buildMainPage()
+{
     TabSheetMain = new QWidget;
     TabSheetMain->setObjectName(QStringLiteral("TabSheetMain"));
     auto* mainLayout = new QVBoxLayout(TabSheetMain);
-    RzLabelStart = actionLabel(QStringLiteral("RzLabelStart"), QStringLiteral("Start the Velora Response Manager"),
-                               QStringLiteral("Start the Velora Response Manager and begin receiving Responses"), TabSheetMain);
-    RzLabelRestart = actionLabel(QStringLiteral("RzLabelRestart"), QStringLiteral("Restart the Velora Response Manager"),
-                                 QStringLiteral("Restart the Velora Response Manager and continue receiving Responses"), TabSheetMain);
-    RzLabelStop = actionLabel(QStringLiteral("RzLabelStop"), QStringLiteral("Stop the Velora Response Manager"),
-                              QStringLiteral("Stop the Velora Response Manager and end receiving Responses"), TabSheetMain);
+    RzLabelStart = actionLabel(
+        QStringLiteral("RzLabelStart"), QStringLiteral("Start the Velora Response Manager"),
+        QStringLiteral("Start the Velora Response Manager and begin receiving Responses"), TabSheetMain);
+    RzLabelRestart = actionLabel(
+        QStringLiteral("RzLabelRestart"), QStringLiteral("Restart the Velora Response Manager"),
+        QStringLiteral("Restart the Velora Response Manager and continue receiving Responses"), TabSheetMain);
+    RzLabelStop = actionLabel(
+        QStringLiteral("RzLabelStop"), QStringLiteral("Stop the Velora Response Manager"),
+        QStringLiteral("Stop the Velora Response Manager and end receiving Responses"), TabSheetMain);
     RzURLLabelResponse = new ClickLabel(kInactive, TabSheetMain);
     RzURLLabelResponse->setObjectName(QStringLiteral("RzURLLabelResponse"));
     RzURLLabelResponse->setToolTip(kInactive);
@@ -146,8 +167,10 @@ void TformMain::buildForm()
     RzLabelStop->setEnabled(false);
     RzURLLabelResponse->setEnabled(false);
     PageControlMain->addTab(TabSheetMain, QStringLiteral("Main"));
+}
 
-    // Settings page.
+void TformMain::buildSettingsPage()
+{
     TabSheetSettings = new QWidget;
     TabSheetSettings->setObjectName(QStringLiteral("TabSheetSettings"));
     auto* grid = new QGridLayout(TabSheetSettings);
@@ -171,15 +194,19 @@ void TformMain::buildForm()
         return button;
     };
     editURL = addEdit(0, QStringLiteral("editURL"), QStringLiteral("labelURL"), QStringLiteral("&URL:"));
-    editPortNumber = addEdit(1, QStringLiteral("editPortNumber"), QStringLiteral("labelPortNumber"), QStringLiteral("&Port Number:"));
-    editTimeout = addEdit(2, QStringLiteral("editTimeout"), QStringLiteral("labelTimeout"), QStringLiteral("&Timeout:"));
+    editPortNumber = addEdit(1, QStringLiteral("editPortNumber"), QStringLiteral("labelPortNumber"),
+                             QStringLiteral("&Port Number:"));
+    editTimeout = addEdit(2, QStringLiteral("editTimeout"), QStringLiteral("labelTimeout"),
+                          QStringLiteral("&Timeout:"));
     editInterfaceFile = addEdit(3, QStringLiteral("editInterfaceFile"), QStringLiteral("labelInterfaceFile"),
                                 QStringLiteral("&Interface File:"));
-    speedbuttonInterfaceFile = addPicker(3, QStringLiteral("speedbuttonInterfaceFile"),
-                                         QStringLiteral("Select the Interface HTML File for the Questionnaire"));
+    speedbuttonInterfaceFile =
+        addPicker(3, QStringLiteral("speedbuttonInterfaceFile"),
+                  QStringLiteral("Select the Interface HTML File for the Questionnaire"));
     editOutputFolder = addEdit(4, QStringLiteral("editOutputFolder"), QStringLiteral("labelOutputFolder"),
                                QStringLiteral("&Output Folder:"));
-    speedbuttonOutputFolder = addPicker(4, QStringLiteral("speedbuttonOutputFolder"), QStringLiteral("Select the Folder for the Output Files"));
+    speedbuttonOutputFolder = addPicker(4, QStringLiteral("speedbuttonOutputFolder"),
+                                        QStringLiteral("Select the Folder for the Output Files"));
     checkboxReply = new QCheckBox(TabSheetSettings);
     checkboxReply->setObjectName(QStringLiteral("checkboxReply"));
     checkboxReply->setToolTip(kReplyHint);
@@ -196,10 +223,12 @@ void TformMain::buildForm()
     labelReply->setBuddy(editReply);
     grid->addWidget(labelReply, 6, 0);
     grid->addWidget(editReply, 6, 1);
-    speedbuttonReply = addPicker(6, QStringLiteral("speedbuttonReply"),
-                                 QStringLiteral("Select the HTML File that will appear after the Questionnaire has been posted"));
-    RzLabelApply = actionLabel(QStringLiteral("RzLabelApply"), QStringLiteral("Apply the changes"),
-                               QStringLiteral("Apply the changes and save them for further use"), TabSheetSettings);
+    speedbuttonReply = addPicker(
+        6, QStringLiteral("speedbuttonReply"),
+        QStringLiteral("Select the HTML File that will appear after the Questionnaire has been posted"));
+    RzLabelApply =
+        actionLabel(QStringLiteral("RzLabelApply"), QStringLiteral("Apply the changes"),
+                    QStringLiteral("Apply the changes and save them for further use"), TabSheetSettings);
     grid->addWidget(RzLabelApply, 7, 0, 1, 3, Qt::AlignHCenter);
     setTabOrder(editURL, editPortNumber);
     setTabOrder(editPortNumber, editTimeout);
@@ -208,8 +237,10 @@ void TformMain::buildForm()
     setTabOrder(editOutputFolder, checkboxReply);
     setTabOrder(checkboxReply, editReply);
     PageControlMain->addTab(TabSheetSettings, QStringLiteral("Settings"));
+}
 
-    // About page.
+void TformMain::buildAboutPage()
+{
     TabSheetAbout = new QWidget;
     TabSheetAbout->setObjectName(QStringLiteral("TabSheetAbout"));
     auto* aboutLayout = new QVBoxLayout(TabSheetAbout);
@@ -226,27 +257,25 @@ void TformMain::buildForm()
         aboutLayout->addWidget(label);
     }
     PageControlMain->addTab(TabSheetAbout, QStringLiteral("About"));
-    PageControlMain->setCurrentIndex(0);
+}
 
-    RzBitBtnClose = new QPushButton(QStringLiteral("&Close"), this);
-    RzBitBtnClose->setObjectName(QStringLiteral("RzBitBtnClose"));
-    RzBitBtnClose->setDefault(true);
-    layout->addWidget(RzBitBtnClose, 0, Qt::AlignRight);
-
-    const QSize hint = sizeHint().expandedTo(QSize(417, 289));
-    setFixedSize(hint);
-
+void TformMain::connectControls()
+{
     connect(PageControlMain, &QTabWidget::currentChanged, this, &TformMain::PageControlMainChange);
     connect(RzLabelStart, &ClickLabel::clicked, this, [this] { guarded([this] { RzLabelStartClick(); }); });
-    connect(RzLabelRestart, &ClickLabel::clicked, this, [this] { guarded([this] { RzLabelRestartClick(); }); });
+    connect(RzLabelRestart, &ClickLabel::clicked, this,
+            [this] { guarded([this] { RzLabelRestartClick(); }); });
     connect(RzLabelStop, &ClickLabel::clicked, this, [this] { guarded([this] { RzLabelStopClick(); }); });
     connect(RzLabelApply, &ClickLabel::clicked, this, [this] { guarded([this] { RzLabelApplyClick(); }); });
-    connect(RzURLLabelResponse, &ClickLabel::clicked, this, [this] { vl::dialogs().openUrl(m_responseAddress); });
-    for (QLineEdit* edit : {editURL, editPortNumber, editTimeout, editInterfaceFile, editOutputFolder, editReply})
+    connect(RzURLLabelResponse, &ClickLabel::clicked, this,
+            [this] { vl::dialogs().openUrl(m_responseAddress); });
+    for (QLineEdit* edit :
+         {editURL, editPortNumber, editTimeout, editInterfaceFile, editOutputFolder, editReply})
         connect(edit, &QLineEdit::textChanged, this, &TformMain::setDirty);
     connect(checkboxReply, &QCheckBox::toggled, this, &TformMain::setDirty);
     // The request handler reads these two as they stand, applied or not.
-    connect(editOutputFolder, &QLineEdit::textChanged, this, [this](const QString& text) { m_server.setOutputFolder(text); });
+    connect(editOutputFolder, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_server.setOutputFolder(text); });
     connect(checkboxReply, &QCheckBox::toggled, this, [this](bool on) { m_server.setReply(on); });
     connect(speedbuttonInterfaceFile, &QToolButton::clicked, this, &TformMain::speedbuttonInterfaceFileClick);
     connect(speedbuttonReply, &QToolButton::clicked, this, &TformMain::speedbuttonReplyClick);
@@ -304,11 +333,16 @@ ServerSettings TformMain::currentSettings() const
 QLineEdit* TformMain::editFor(SettingsField field) const
 {
     switch (field) {
-    case SettingsField::Url: return editURL;
-    case SettingsField::Port: return editPortNumber;
-    case SettingsField::Timeout: return editTimeout;
-    case SettingsField::InterfaceFile: return editInterfaceFile;
-    case SettingsField::OutputFolder: return editOutputFolder;
+    case SettingsField::Url:
+        return editURL;
+    case SettingsField::Port:
+        return editPortNumber;
+    case SettingsField::Timeout:
+        return editTimeout;
+    case SettingsField::InterfaceFile:
+        return editInterfaceFile;
+    case SettingsField::OutputFolder:
+        return editOutputFolder;
     }
     return editURL;
 }
@@ -331,7 +365,8 @@ void TformMain::PageControlMainChange(int index)
     if (PageControlMain->widget(index) != TabSheetSettings)
         return;
     if (m_passThroughMode) {
-        showError(QStringLiteral("Pass through mode"), QStringLiteral("You cannot change the settings during pass through mode!"));
+        showError(QStringLiteral("Pass through mode"),
+                  QStringLiteral("You cannot change the settings during pass through mode!"));
         PageControlMain->setCurrentWidget(TabSheetMain);
         return;
     }
@@ -461,8 +496,9 @@ void TformMain::RzLabelApplyClick()
     if (m_server.isActive()) {
         vl::MessageRequest request;
         request.caption = QStringLiteral("Server is running");
-        request.text = QStringLiteral("The settings you just applied will only then become effective, when you restart the Server.")
-            + QLatin1Char('\n') + QStringLiteral("Would you like to restart the Server now?");
+        request.text = QStringLiteral("The settings you just applied will only then become effective, when "
+                                      "you restart the Server.") +
+                       QLatin1Char('\n') + QStringLiteral("Would you like to restart the Server now?");
         request.icon = vl::MessageIcon::Question;
         request.buttons = vl::Yes | vl::No;
         request.defaultButton = vl::Yes;
@@ -537,8 +573,8 @@ void TformMain::speedbuttonReplyClick()
 void TformMain::speedbuttonOutputFolderClick()
 {
     const std::optional<QString> chosen =
-        vl::dialogs().chooseFolder(QStringLiteral("Select the Folder for the Output Files"), editOutputFolder->text(),
-                                   vl::FolderChoice::MayMake);
+        vl::dialogs().chooseFolder(QStringLiteral("Select the Folder for the Output Files"),
+                                   editOutputFolder->text(), vl::FolderChoice::MayMake);
     if (chosen)
         editOutputFolder->setText(*chosen);
 }

@@ -65,6 +65,10 @@ protected:
 
 private:
     void buildForm();
+    void buildMainPage();
+    void buildSettingsPage();
+    void buildAboutPage();
+    void connectControls();
     void FormCreate(const QStringList& arguments);
     void applySettings(const ServerSettings& settings);
     // Empties the pages the handler serves (in pass-through mode only the reply page is served).

@@ -7,6 +7,7 @@
 
 #include "platform/gui/modal.h"
 #include "frame/model/VL_data.h"
+#include "frame/base/VL_questionnaireprompts.h"
 #include "frame/forms/VL_main.h"
 #include "frame/model/VL_settings.h"
 #include "app/VL_subsystems.h"
@@ -27,7 +28,7 @@ protected:
     vl::ScriptedDialogs boxes;
     vl::ScopedDialogs seam{boxes};
     TdataMain data;
-    TformMain form;
+    TformMain form{data, globalSettings, currentQuestionnaire, versionSettings};
     QStringList shownDialogs;
     vl::ScopedModalRunner runner{[this](QDialog& dialog) {
         shownDialogs << dialog.objectName();
@@ -39,11 +40,11 @@ protected:
 
 TEST_F(SubsystemsTest, ActionsOpenTheirDialogs)
 {
-    form.actionAppNewQuestionnaire->trigger();
-    form.actionAppMaintainAnswerFiles->trigger();
-    form.actionAppMaintainQuestions->trigger();
-    form.actionAppHelpAbout->trigger();
-    form.actionAppGlobalOptions->trigger();
+    form.action("actionAppNewQuestionnaire")->trigger();
+    form.action("actionAppMaintainAnswerFiles")->trigger();
+    form.action("actionAppMaintainQuestions")->trigger();
+    form.action("actionAppHelpAbout")->trigger();
+    form.action("actionAppGlobalOptions")->trigger();
     EXPECT_EQ(shownDialogs, (QStringList{"formVLwizard", "formMaintainAnswerFiles", "formMaintainQuestions",
                                          "formAbout", "formGlobalOptions"}));
 }
@@ -52,8 +53,8 @@ TEST_F(SubsystemsTest, GraphicActionsAskForTheirFilesInTheGraphicsFolder)
 {
     boxes.answerFiles(std::nullopt);
     boxes.answerFiles(std::nullopt);
-    form.actionAppGraphicOpen->trigger();
-    form.actionAppGraphicBlockOpen->trigger();
+    form.action("actionAppGraphicOpen")->trigger();
+    form.action("actionAppGraphicBlockOpen")->trigger();
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_TRUE(boxes.shown()[0].filter.contains("*.vlg"));
     EXPECT_TRUE(boxes.shown()[1].filter.contains("*.vlb"));
@@ -70,26 +71,26 @@ TEST_F(SubsystemsTest, GraphicEditingActionsOpenTheWizardAndTheEditors)
     ASSERT_TRUE(vltest::writeGraphic(graphic, "Title", "0", "0", "1", {block}));
     boxes.answerFiles(QStringList{graphic});
     boxes.answerFiles(QStringList{block});
-    form.actionAppAssembleGraphic->trigger();
-    form.actionAppGraphicEdit->trigger();
-    form.actionAppGraphicBlockEdit->trigger();
+    form.action("actionAppAssembleGraphic")->trigger();
+    form.action("actionAppGraphicEdit")->trigger();
+    form.action("actionAppGraphicBlockEdit")->trigger();
     EXPECT_EQ(shownDialogs, (QStringList{"formGraphicWizard", "formGraphicEdit", "formGraphicBlockEdit"}));
     EXPECT_TRUE(boxes.messages().empty());
 }
 
 TEST_F(SubsystemsTest, ContextAndGoalPrintButtonsPreviewTheMemoLines)
 {
-    form.MemoContextContext->setPlainText("Why we ask\nand whom");
-    form.MemoGoalGoal->setPlainText("What we learn");
-    form.RzToolbarButtonContextPrint->click();
-    form.RzToolbarButtonGoalPrint->click();
+    vltest::control<QPlainTextEdit>(form, "MemoContextContext")->setPlainText("Why we ask\nand whom");
+    vltest::control<QPlainTextEdit>(form, "MemoGoalGoal")->setPlainText("What we learn");
+    vltest::control<QToolButton>(form, "RzToolbarButtonContextPrint")->click();
+    vltest::control<QToolButton>(form, "RzToolbarButtonGoalPrint")->click();
     EXPECT_EQ(boxes.previewedReports(), 2);
 }
 
 TEST_F(SubsystemsTest, EveryActionOfTheTableHasItsHandler)
 {
     EXPECT_EQ(form.actionsWithoutHandler(), QStringList());
-    TformMain bare;
+    TformMain bare(data, globalSettings, currentQuestionnaire, versionSettings);
     EXPECT_TRUE(bare.actionsWithoutHandler().contains("actionVLaddAnswers"));
 }
 
@@ -102,7 +103,7 @@ TEST_F(SubsystemsTest, SessionEntriesOfTheSessionsTabOpenTheSessionDialog)
 {
     data.cdsTableQuestionnaireSessions->createDataSet();
     boxes.answerInput(QStringLiteral("S1"));
-    form.menuitemAddSession->trigger();
+    vltest::control<QAction>(form, "menuitemAddSession")->trigger();
     EXPECT_EQ(shownDialogs, QStringList{"formMaintainSession"});
     // The dialog was closed without Accept: nothing was added.
     EXPECT_TRUE(data.cdsTableQuestionnaireSessions->isEmpty());
@@ -111,9 +112,10 @@ TEST_F(SubsystemsTest, SessionEntriesOfTheSessionsTabOpenTheSessionDialog)
         const TdataMain::QuietNewRecords quiet(data);
         data.cdsTableQuestionnaireSessions->appendRecord({QStringLiteral("S1")});
     }
-    form.raizeToolButtonSessionsEdit->click();
-    Q_EMIT form.DBGridSessions->recordDoubleClicked();
-    EXPECT_EQ(shownDialogs, (QStringList{"formMaintainSession", "formMaintainSession", "formMaintainSession"}));
+    vltest::control<QToolButton>(form, "raizeToolButtonSessionsEdit")->click();
+    Q_EMIT vltest::control<vl::DbGrid>(form, "DBGridSessions")->recordDoubleClicked();
+    EXPECT_EQ(shownDialogs,
+              (QStringList{"formMaintainSession", "formMaintainSession", "formMaintainSession"}));
     data.cdsTableQuestionnaireSessions->close();
 }
 
@@ -130,7 +132,7 @@ TEST_F(SubsystemsTest, QuestionTableNewRecordOpensTheQuestionEditor)
 TEST_F(SubsystemsTest, ImportActionAsksForTheExportFile)
 {
     boxes.answerFiles(std::nullopt);
-    form.actionVLimport->trigger();
+    form.action("actionVLimport")->trigger();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].caption, "Import a Questionnaire and open it");
     EXPECT_TRUE(boxes.shown()[0].filter.contains("*.vle"));
@@ -138,8 +140,8 @@ TEST_F(SubsystemsTest, ImportActionAsksForTheExportFile)
 
 TEST_F(SubsystemsTest, RedistributionActionOpensItsDialog)
 {
-    form.actionAppRedistVelresp->setEnabled(true);
-    form.actionAppRedistVelresp->trigger();
+    form.action("actionAppRedistVelresp")->setEnabled(true);
+    form.action("actionAppRedistVelresp")->trigger();
     EXPECT_EQ(shownDialogs, QStringList{"formRedist"});
 }
 
@@ -156,8 +158,8 @@ protected:
         globalSettings.folderQuestionnaires = tmp.filePath("questionnaires");
         QDir().mkpath(globalSettings.folderQuestionnaires);
         ASSERT_TRUE(RunQuestionnaireOperation([this] {
-            currentQuestionnaire.Open(
-                currentQuestionnaire.CreateFromWizard(vltest::sampleWizardData("Survey", tmp.filePath("Survey"))));
+            currentQuestionnaire.Open(currentQuestionnaire.CreateFromWizard(
+                vltest::sampleWizardData("Survey", tmp.filePath("Survey"))));
         }));
         const TdataMain::QuietNewRecords quiet(data);
         data.cdsTableQuestionnaireSessions->append();
@@ -175,11 +177,11 @@ protected:
 
 TEST_F(OpenQuestionnaireSubsystemsTest, QuestionsTabInsertsAndViewsQuestions)
 {
-    form.raizeToolButtonQuestionsInsert->click();
-    form.menuitemInsertQuestion->trigger();
-    form.raizeToolButtonQuestionsView->click();
-    form.menuitemViewQuestion->trigger();
-    Q_EMIT form.DBGridQuestions->recordDoubleClicked();
+    vltest::control<QToolButton>(form, "raizeToolButtonQuestionsInsert")->click();
+    vltest::control<QAction>(form, "menuitemInsertQuestion")->trigger();
+    vltest::control<QToolButton>(form, "raizeToolButtonQuestionsView")->click();
+    vltest::control<QAction>(form, "menuitemViewQuestion")->trigger();
+    Q_EMIT vltest::control<vl::DbGrid>(form, "DBGridQuestions")->recordDoubleClicked();
     EXPECT_EQ(shownDialogs, (QStringList{"formInsertQuestions", "formInsertQuestions", "formShowQuestions",
                                          "formShowQuestions", "formShowQuestions"}));
     // A view dialog that went without its close query leaves no record in edit state.
@@ -188,10 +190,10 @@ TEST_F(OpenQuestionnaireSubsystemsTest, QuestionsTabInsertsAndViewsQuestions)
 
 TEST_F(OpenQuestionnaireSubsystemsTest, InvestigationAndSessionPrint)
 {
-    form.actionVLinvestigate->trigger();
+    form.action("actionVLinvestigate")->trigger();
     EXPECT_EQ(shownDialogs, QStringList{"formInvestigate"});
-    form.raizeToolButtonSessionsPrint->click();
-    form.menuitemPrintSession->trigger();
+    vltest::control<QToolButton>(form, "raizeToolButtonSessionsPrint")->click();
+    vltest::control<QAction>(form, "menuitemPrintSession")->trigger();
     EXPECT_EQ(boxes.previewedReports(), 2);
 }
 
@@ -206,8 +208,8 @@ TEST_F(SubsystemsTest, AnalyseActionOpensTheAnalysisDialog)
     data.cdsTableQuestionnaire->open();
     data.cdsTableQuestionnaireSessions->setFileName(disk.layout.sessionsTable());
     data.cdsTableQuestionnaireSessions->open();
-    form.actionAppAnalyseQuestionnaire->setEnabled(true);
-    form.actionAppAnalyseQuestionnaire->trigger();
+    form.action("actionAppAnalyseQuestionnaire")->setEnabled(true);
+    form.action("actionAppAnalyseQuestionnaire")->trigger();
     EXPECT_EQ(shownDialogs, QStringList{"formVLanalyse"});
     data.cdsTableQuestionnaire->close();
     data.cdsTableQuestionnaireSessions->close();
@@ -215,9 +217,9 @@ TEST_F(SubsystemsTest, AnalyseActionOpensTheAnalysisDialog)
 
 TEST_F(OpenQuestionnaireSubsystemsTest, ResponseInterfaceAndReadResponsesOpenTheirDialogs)
 {
-    ASSERT_TRUE(form.actionVLresponseInterface->isEnabled());
-    form.actionVLresponseInterface->trigger();
-    form.actionVLreadAnswers->trigger();
+    ASSERT_TRUE(form.action("actionVLresponseInterface")->isEnabled());
+    form.action("actionVLresponseInterface")->trigger();
+    form.action("actionVLreadAnswers")->trigger();
     EXPECT_EQ(shownDialogs, (QStringList{"formRespInterface", "formRespRead"}));
 }
 

@@ -19,17 +19,11 @@ inline TQuestionnaireWizardData sampleWizardData(const QString& name, const QStr
     w.folderSessionsBase = coreFolder + QStringLiteral("/Sessions");
     for (const QString& folder : {w.folderCoreFiles, w.folderSystemFiles, w.folderSessionsBase})
         QDir().mkpath(folder);
-    w.contacts = QStringList{"Ann",         "B",
-                             "Smith",       "Female",
-                             "1 Main St",   "1000",
-                             "Springfield", "Utopia",
-                             "555-1",       "555-2",
-                             "555-3",       "ann@a.example",
-                             "ann@b.example", "ann.example",
-                             "Acme",        "Shelbyville",
-                             "777-1",       "777-2",
-                             "777-3",       "acme@a.example",
-                             "acme@b.example", "acme.example"};
+    w.contacts = QStringList{
+        "Ann",         "B",           "Smith", "Female", "1 Main St",     "1000",           "Springfield",
+        "Utopia",      "555-1",       "555-2", "555-3",  "ann@a.example", "ann@b.example",  "ann.example",
+        "Acme",        "Shelbyville", "777-1", "777-2",  "777-3",         "acme@a.example", "acme@b.example",
+        "acme.example"};
     w.contextText = QStringLiteral("Why we ask\nSecond line");
     w.goalText = QStringLiteral("What we learn");
     w.questionIndicators = QStringList{"Q1", "Q2"};

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include "platform/system/fileident.h"
+#include "tests/support/formcontrol.h"
 #include "tests/support/testsupport.h"
 
 namespace vltest {

@@ -30,7 +30,8 @@ public:
             beforeMessage(request);
         return vl::ScriptedDialogs::message(request);
     }
-    std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString& text) override
+    std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                     const QString& text) override
     {
         inputDefaults << text;
         return vl::ScriptedDialogs::inputText(caption, prompt, text);

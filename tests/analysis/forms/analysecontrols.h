@@ -21,6 +21,7 @@
 #include "analysis/forms/VL_vlana.h"
 #include "platform/gui/dateedit.h"
 #include "platform/gui/numericedit.h"
+#include "tests/support/formcontrol.h"
 
 namespace vltest {
 
@@ -28,13 +29,7 @@ struct AnalyseControls
 {
     explicit AnalyseControls(const TformVLanalyse& dialog) : form(dialog) {}
 
-    template <typename T> T* get(const char* name) const
-    {
-        T* found = form.findChild<T*>(QLatin1String(name));
-        if (found == nullptr)
-            ADD_FAILURE() << "the analysis dialog has no " << name;
-        return found;
-    }
+    template <typename T> T* get(const char* name) const { return control<T>(form, name); }
 
     const TformVLanalyse& form;
     QTabWidget* PageControlAnalyse = get<QTabWidget>("PageControlAnalyse");

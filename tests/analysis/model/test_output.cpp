@@ -203,9 +203,9 @@ TEST_F(OutputTest, XmlFileOfTheFixture)
 
     // The extended set holds the three dates in one element, after the status, before the description.
     const QString extended = QString::fromUtf8(write(*analysis, TVLOutputKind::Xml, true));
-    const QRegularExpression dates(QStringLiteral(
-        "</status><dates><date-started>[^<]*</date-started><date-status>[^<]*</date-status>"
-        "<date-finished>[^<]*</date-finished></dates><description>"));
+    const QRegularExpression dates(
+        QStringLiteral("</status><dates><date-started>[^<]*</date-started><date-status>[^<]*</date-status>"
+                       "<date-finished>[^<]*</date-finished></dates><description>"));
     EXPECT_EQ(extended.count(dates), 4) << extended.toStdString();
 }
 
@@ -488,7 +488,8 @@ TEST_F(OutputTest, AFailingWriteIsReportedAndLeavesNoFile)
     ASSERT_TRUE(WriteTemporaryOutputFile(temporary, TVLOutputKind::Html, *analysis, {false, "-", "t"}));
     EXPECT_EQ(vltest::readFile(temporary), write(*analysis, TVLOutputKind::Html, false, "-", "t"));
     EXPECT_TRUE(QDir(dir.path()).entryList({"velora-out.html.*"}, QDir::Files | QDir::Hidden).isEmpty());
-    EXPECT_FALSE(WriteTemporaryOutputFile(dir.filePath("missing/out.html"), TVLOutputKind::Html, *analysis, {}));
+    EXPECT_FALSE(
+        WriteTemporaryOutputFile(dir.filePath("missing/out.html"), TVLOutputKind::Html, *analysis, {}));
 }
 
 TEST(FieldWriters, WriteTheirPiecesWhole)

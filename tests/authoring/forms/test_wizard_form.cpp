@@ -936,7 +936,8 @@ TEST_F(Wizard, FinishRefusesToWriteOverAnExistingQuestionnaire)
         button(form, "RzBitBtnFinish")->click();
         const QStringList texts = messageTexts();
         ASSERT_EQ(texts.size(), 2) << c.label;
-        EXPECT_EQ(texts[1], c.vlFile ? NameFaultMessage(NameFault::QuestionnaireExists, name)
+        EXPECT_EQ(texts[1], c.vlFile ? NameFaultMessage(NameFault::QuestionnaireExists, name,
+                                                        globalSettings.folderQuestionnaires)
                                      : CoreFolderTakenMessage(tmp.filePath("q/" + name)))
             << c.label;
         EXPECT_EQ(vltest::readFile(c.vlFile ? vlPath : table), QByteArray("precious"));

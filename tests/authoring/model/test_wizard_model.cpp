@@ -180,10 +180,13 @@ TEST_F(WizardChecks, QuestionnaireNames)
         {"Taken", NameFault::QuestionnaireExists},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CheckQuestionnaireName(c.name), c.fault) << c.name.toStdString();
-    EXPECT_EQ(NameFaultMessage(NameFault::Empty, ""), "Please enter a valid name for the Questionnaire!");
-    EXPECT_EQ(NameFaultMessage(NameFault::ForbiddenCharacter, "a_b"), forbidden);
-    EXPECT_EQ(NameFaultMessage(NameFault::QuestionnaireExists, "Taken"),
+        EXPECT_EQ(CheckQuestionnaireName(c.name, globalSettings.folderQuestionnaires), c.fault)
+            << c.name.toStdString();
+    const QString& folder = globalSettings.folderQuestionnaires;
+    EXPECT_EQ(NameFaultMessage(NameFault::Empty, "", folder),
+              "Please enter a valid name for the Questionnaire!");
+    EXPECT_EQ(NameFaultMessage(NameFault::ForbiddenCharacter, "a_b", folder), forbidden);
+    EXPECT_EQ(NameFaultMessage(NameFault::QuestionnaireExists, "Taken", folder),
               "The Questionnaire '" + tmp.filePath("Taken.VL") +
                   "' already exists!\nPlease choose another name for the Questionnaire.");
 }
@@ -207,12 +210,13 @@ TEST_F(WizardChecks, NamesThatWouldAliasAnotherQuestionnaireAreRefused)
         {"my survey", NameFault::None},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CheckQuestionnaireName(c.name), c.fault) << c.name.toStdString();
-    EXPECT_EQ(NameFaultMessage(NameFault::OuterBlanks, "survey "),
+        EXPECT_EQ(CheckQuestionnaireName(c.name, globalSettings.folderQuestionnaires), c.fault)
+            << c.name.toStdString();
+    EXPECT_EQ(NameFaultMessage(NameFault::OuterBlanks, "survey ", globalSettings.folderQuestionnaires),
               "Please do not begin or end the name with a blank,\nas this field will yield a file name!");
-    EXPECT_EQ(NameFaultMessage(NameFault::Quoted, "\"survey\""),
+    EXPECT_EQ(NameFaultMessage(NameFault::Quoted, "\"survey\"", globalSettings.folderQuestionnaires),
               "Please do not enclose the name in quotes,\nas this field will yield a file name!");
-    EXPECT_EQ(NameFaultMessage(NameFault::TooLong, "a"),
+    EXPECT_EQ(NameFaultMessage(NameFault::TooLong, "a", globalSettings.folderQuestionnaires),
               "Please enter a shorter name,\nas this field will yield a file name!");
 }
 

@@ -68,7 +68,8 @@ TEST_F(ExportImportActions, ImportOpensTheNewQuestionnaireAndListsIt)
     EXPECT_TRUE(boxes.messages().empty());
     ASSERT_TRUE(currentQuestionnaire.IsOpen());
     EXPECT_EQ(currentQuestionnaire.GetData().questionnaireName, "survey");
-    EXPECT_EQ(frame.mru, QStringList{TQuestionnaire::NewFilePath("survey")});
+    EXPECT_EQ(frame.mru,
+              QStringList{TQuestionnaire::NewFilePath(globalSettings.folderQuestionnaires, "survey")});
     EXPECT_EQ(window.title, "Velora - 'survey'");
     EXPECT_EQ(window.context, "Why we ask\n");
 }

@@ -36,7 +36,7 @@ protected:
 TEST_F(AboutBox, ShowsVersionBuildDateBuildNumberAndTotalMemory)
 {
     versionSettings = TVersionSettings{"1", "0", "6", "12345"};
-    TformAbout form;
+    TformAbout form(versionSettings);
     EXPECT_EQ(form.objectName(), "formAbout");
     EXPECT_EQ(form.windowTitle(), "About Velora");
     EXPECT_EQ(form.size(), QSize(505, 377));
@@ -97,7 +97,7 @@ TEST_F(AboutBox, ClockHandsFollowTheTime)
 
 TEST_F(AboutBox, ClockShowsItsSourceTimeAndPaintsAFace)
 {
-    TformAbout form;
+    TformAbout form(versionSettings);
     auto* clock = child<TAnalogClock>(form, "lmdClock");
     EXPECT_EQ(clock->size(), QSize(193, 193));
     clock->setTimeSource([] { return QTime(10, 8, 42); });
@@ -111,7 +111,7 @@ TEST_F(AboutBox, ClockShowsItsSourceTimeAndPaintsAFace)
 
 TEST_F(AboutBox, LogoClickRestoresTheFormatsAndSaysSo)
 {
-    TformAbout form;
+    TformAbout form(versionSettings);
     QLabel* logo = child<QLabel>(form, "imageVelora");
     const QPointF at(10, 10);
     QMouseEvent press(QEvent::MouseButtonPress, at, logo->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
@@ -134,14 +134,14 @@ TEST_F(AboutBox, LogoClickRestoresTheFormatsAndSaysSo)
 TEST_F(AboutBox, EscapeAndEnterBothCloseWithOk)
 {
     for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
-        TformAbout form;
+        TformAbout form(versionSettings);
         form.show();
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QCoreApplication::sendEvent(&form, &press);
         EXPECT_FALSE(form.isVisible()) << key;
         EXPECT_EQ(form.result(), QDialog::Accepted) << key;
     }
-    TformAbout form;
+    TformAbout form(versionSettings);
     auto* ok = child<QPushButton>(form, "buttonClose");
     EXPECT_EQ(ok->text(), "&OK");
     EXPECT_TRUE(ok->isDefault());

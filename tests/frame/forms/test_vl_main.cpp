@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/forms/VL_main.h"
 #include "frame/forms/VL_main_actiontable.h"
@@ -30,6 +31,7 @@
 #include "platform/gui/veloraapplication.h"
 #include "platform/system/paths.h"
 #include "platform/system/scripteddialogs.h"
+#include "tests/support/findchild.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -43,7 +45,7 @@ protected:
     {
         QFile::remove(GlobalSettingsFilePath());
         data = std::make_unique<TdataMain>();
-        form = std::make_unique<TformMain>();
+        form = std::make_unique<TformMain>(*data, globalSettings, currentQuestionnaire, versionSettings);
     }
 
     void TearDown() override
@@ -92,8 +94,9 @@ TEST_F(MainWindow, StartsWithoutQuestionnaireAndWithSettingsLoaded)
     EXPECT_EQ(formMain, form.get());
     EXPECT_EQ(form->objectName(), "formMain");
     EXPECT_EQ(form->windowTitle(), "Velora");
-    EXPECT_TRUE(form->PanelActiveQuestionnaire->isHidden());
-    EXPECT_EQ(form->PageControlQuestionnaire->currentWidget(), form->TabSheetSessions);
+    EXPECT_TRUE(vltest::child<QWidget>(*form, "PanelActiveQuestionnaire")->isHidden());
+    EXPECT_EQ(vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->currentWidget(),
+              vltest::child<QWidget>(*form, "TabSheetSessions"));
     EXPECT_TRUE(globalSettings.saveOnExit); // set by a completed LoadGlobalSettings
     EXPECT_FALSE(form->contextFontChanged);
     EXPECT_FALSE(form->goalFontChanged);
@@ -104,21 +107,21 @@ TEST_F(MainWindow, StartsWithoutQuestionnaireAndWithSettingsLoaded)
 TEST_F(MainWindow, MenusKeepTheirOrderAndTheFileMenuItsFixedLayout)
 {
     QStringList menus;
-    for (QAction* item : form->mainmenuApplication->actions())
+    for (QAction* item : vltest::child<QMenuBar>(*form, "mainmenuApplication")->actions())
         menus << item->menu()->objectName() + "=" + item->text();
     EXPECT_EQ(menus, QStringList({"menuitemFile=&File", "menuitemQuestionnaire=&Questionnaire",
                                   "menuitemOptions=&Options", "menuitemData=&Data", "menuitemHelp=&Help"}));
 
-    const QList<QAction*> file = form->menuitemFile->actions();
+    const QList<QAction*> file = vltest::child<QMenu>(*form, "menuitemFile")->actions();
     ASSERT_EQ(file.size(), 7);
     const std::vector<std::pair<QString, QAction*>> layout = {
-        {"menuitemFileNewQuestionnaire", form->actionAppNewQuestionnaire},
-        {"menuitemFileOpenQuestionnaire", form->actionAppOpenQuestionnaire},
+        {"menuitemFileNewQuestionnaire", form->action("actionAppNewQuestionnaire")},
+        {"menuitemFileOpenQuestionnaire", form->action("actionAppOpenQuestionnaire")},
         {"menuitemMenuSeparator2", nullptr},
-        {"menuitemFileQuestions", form->actionAppMaintainQuestions},
-        {"menuitemFileAnswers", form->actionAppMaintainAnswerFiles},
+        {"menuitemFileQuestions", form->action("actionAppMaintainQuestions")},
+        {"menuitemFileAnswers", form->action("actionAppMaintainAnswerFiles")},
         {"menuitemMenuSeparator3", nullptr},
-        {"menuItemFileExit", form->actionFileExit},
+        {"menuItemFileExit", form->action("actionFileExit")},
     };
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
@@ -135,19 +138,20 @@ TEST_F(MainWindow, MenusKeepTheirOrderAndTheFileMenuItsFixedLayout)
             list << (item->isSeparator() ? QStringLiteral("-") : item->text());
         return list;
     };
-    EXPECT_EQ(texts(form->menuitemQuestionnaire),
+    EXPECT_EQ(texts(vltest::child<QMenu>(*form, "menuitemQuestionnaire")),
               QStringList({"&Close Questionnaire", "&Save Questionnaire", "&Ignore Changes",
                            "&Delete Questionnaire", "-", "I&mport Questionnaire", "&Export Questionnaire",
                            "-", "Questionnaire Output", "-", "Show Questionnaire &folder"}));
-    EXPECT_EQ(texts(form->menuitemQuestionnaireOutput),
+    EXPECT_EQ(texts(vltest::child<QMenu>(*form, "menuitemQuestionnaireOutput")),
               QStringList({"Print Q&uestions", "Print &Questionnaire(s)", "Create Response &Interface", "-",
                            "Add &Responses\tF11", "R&ead Responses\tCtrl+F11", "-", "&Browse Responses",
                            "In&vestigate Responses"}));
-    EXPECT_EQ(texts(form->menuitemOptions),
+    EXPECT_EQ(texts(vltest::child<QMenu>(*form, "menuitemOptions")),
               QStringList({"&Global Options", "-", "Show &Questionnaires folder", "Show G&raphics folder",
                            "Show &Output folder", "-", "Velora Response &Server",
                            "Re&distribute Response Server"}));
-    EXPECT_EQ(texts(form->menuitemData), QStringList({"Analyse Questionnaire", "&Graphic"}));
+    EXPECT_EQ(texts(vltest::child<QMenu>(*form, "menuitemData")),
+              QStringList({"Analyse Questionnaire", "&Graphic"}));
     const QStringList graphic = {"Open &Graphic",
                                  "Open Graphic &Block",
                                  "-",
@@ -155,33 +159,34 @@ TEST_F(MainWindow, MenusKeepTheirOrderAndTheFileMenuItsFixedLayout)
                                  "-",
                                  "&Edit Graphic\tCtrl+Alt+G",
                                  "Edit Graphic Bl&ock\tCtrl+Alt+B"};
-    EXPECT_EQ(texts(form->menuitemDataGraphic), graphic);
-    EXPECT_EQ(texts(form->popupmenuGraphic), graphic);
-    EXPECT_EQ(form->popupmenuGraphic->defaultAction()->text(), "Open &Graphic");
-    EXPECT_EQ(texts(form->menuitemHelp), QStringList({"Help &Index\tF1", "-", "A&bout"}));
-    EXPECT_EQ(form->menuitemFile->actions().at(6)->text(), "E&xit\tAlt+X");
+    EXPECT_EQ(texts(vltest::child<QMenu>(*form, "menuitemDataGraphic")), graphic);
+    EXPECT_EQ(texts(vltest::child<QMenu>(*form, "popupmenuGraphic")), graphic);
+    EXPECT_EQ(vltest::child<QMenu>(*form, "popupmenuGraphic")->defaultAction()->text(), "Open &Graphic");
+    EXPECT_EQ(texts(vltest::child<QMenu>(*form, "menuitemHelp")),
+              QStringList({"Help &Index\tF1", "-", "A&bout"}));
+    EXPECT_EQ(vltest::child<QMenu>(*form, "menuitemFile")->actions().at(6)->text(), "E&xit\tAlt+X");
 }
 
 TEST_F(MainWindow, MenuItemsFollowAndTriggerTheirActions)
 {
-    QAction* closeItem = form->menuitemQuestionnaire->actions().at(0);
+    QAction* closeItem = vltest::child<QMenu>(*form, "menuitemQuestionnaire")->actions().at(0);
     EXPECT_FALSE(closeItem->isEnabled());
-    form->actionVLclose->setEnabled(true);
+    form->action("actionVLclose")->setEnabled(true);
     EXPECT_TRUE(closeItem->isEnabled());
-    EXPECT_EQ(closeItem->statusTip(), form->actionVLclose->statusTip());
+    EXPECT_EQ(closeItem->statusTip(), form->action("actionVLclose")->statusTip());
 
     int triggered = 0;
-    QObject::connect(form->actionVLclose, &QAction::triggered, form.get(), [&] { ++triggered; });
+    QObject::connect(form->action("actionVLclose"), &QAction::triggered, form.get(), [&] { ++triggered; });
     closeItem->trigger();
     child<QToolButton>("ToolButtonVLclose")->click();
     EXPECT_EQ(triggered, 2);
 
     // The help item keeps its own caption and shows the action's shortcut, which the action
     // alone owns.
-    QAction* helpItem = form->menuitemHelp->actions().at(0);
+    QAction* helpItem = vltest::child<QMenu>(*form, "menuitemHelp")->actions().at(0);
     EXPECT_EQ(helpItem->text(), "Help &Index\tF1");
     EXPECT_TRUE(helpItem->shortcut().isEmpty());
-    EXPECT_EQ(form->actionAppHelpIndex->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(form->action("actionAppHelpIndex")->shortcut(), QKeySequence(Qt::Key_F1));
 }
 
 // Collects Qt's warnings about a key that more than one action claims while it is installed;
@@ -228,7 +233,7 @@ TEST_F(MainWindow, EveryShortcutFiresOnceAfterAMenuWasOpenedAndClosedWithTheMous
     std::deque<std::pair<QAction*, int>> fired; // the counters stay where they are as it grows
     const QObject counting;                     // the counters' connections end with the test
     for (const MainActionDefinition& definition : mainActionDefinitions()) {
-        QAction* action = form.get()->*definition.member;
+        QAction* action = form->action(QString::fromLatin1(definition.name));
         if (action->shortcut().isEmpty())
             continue;
         action->setEnabled(true);
@@ -244,12 +249,13 @@ TEST_F(MainWindow, EveryShortcutFiresOnceAfterAMenuWasOpenedAndClosedWithTheMous
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 
-    for (QAction* title : form->mainmenuApplication->actions()) {
+    for (QAction* title : vltest::child<QMenuBar>(*form, "mainmenuApplication")->actions()) {
         QMenu* menu = title->menu();
         for (auto& [action, count] : fired) {
             SCOPED_TRACE(menu->objectName().toStdString() + " then " + action->objectName().toStdString());
-            QTest::mouseClick(form->mainmenuApplication, Qt::LeftButton, Qt::NoModifier,
-                              form->mainmenuApplication->actionGeometry(title).center());
+            QTest::mouseClick(
+                vltest::child<QMenuBar>(*form, "mainmenuApplication"), Qt::LeftButton, Qt::NoModifier,
+                vltest::child<QMenuBar>(*form, "mainmenuApplication")->actionGeometry(title).center());
             ASSERT_EQ(QApplication::activePopupWidget(), menu);
             QTest::keyClick(menu, Qt::Key_Escape);
             ASSERT_FALSE(menu->isVisible());
@@ -269,11 +275,12 @@ TEST_F(MainWindow, ButtonCaptionsDoNotShadowActionShortcutsOrMenuTitles)
     // would make Qt ignore both.
     EXPECT_TRUE(child<QToolButton>("toolbuttonExit")->shortcut().isEmpty());
     EXPECT_TRUE(child<QToolButton>("toolbuttonHelpIndex")->shortcut().isEmpty());
-    EXPECT_TRUE(form->raizeToolButtonQuestionsDelete->shortcut().isEmpty());
-    EXPECT_EQ(form->toolbuttonGraphic->text(), "&Graphic");
+    EXPECT_TRUE(vltest::child<QToolButton>(*form, "raizeToolButtonQuestionsDelete")->shortcut().isEmpty());
+    EXPECT_EQ(vltest::child<QToolButton>(*form, "toolbuttonGraphic")->text(), "&Graphic");
     EXPECT_EQ(child<QToolButton>("toolbuttonQuestionnaireDropdownNew")->shortcut(),
               QKeySequence(Qt::ALT | Qt::Key_N));
-    EXPECT_EQ(form->raizeToolButtonQuestionsInsert->shortcut(), QKeySequence(Qt::ALT | Qt::Key_I));
+    EXPECT_EQ(vltest::child<QToolButton>(*form, "raizeToolButtonQuestionsInsert")->shortcut(),
+              QKeySequence(Qt::ALT | Qt::Key_I));
 }
 
 struct ActionRow
@@ -537,20 +544,21 @@ TEST_F(MainWindow, ToolBarsCarryTheirButtonsCaptionsAndHints)
         auto* button = child<QToolButton>(name);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), caption) << name;
-        EXPECT_EQ(button->parentWidget(), form->toolbarApplication) << name;
+        EXPECT_EQ(button->parentWidget(), vltest::child<QToolBar>(*form, "toolbarApplication")) << name;
         EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     }
     EXPECT_EQ(child<QToolButton>("toolbuttonSettings")->statusTip(), "Edit the global options of Velora");
     EXPECT_FALSE(child<QToolButton>("toolbuttonAnalyse")->isEnabled());
 
-    auto* graphic = form->toolbuttonGraphic;
+    auto* graphic = vltest::child<QToolButton>(*form, "toolbuttonGraphic");
     EXPECT_EQ(graphic->toolTip(), "Graphic Topics");
     EXPECT_EQ(graphic->statusTip(),
               "Manipulate new or existing Graphic files or edit existing Graphic Blocks");
-    EXPECT_EQ(graphic->menu(), form->popupmenuGraphic);
+    EXPECT_EQ(graphic->menu(), vltest::child<QMenu>(*form, "popupmenuGraphic"));
     EXPECT_EQ(graphic->popupMode(), QToolButton::MenuButtonPopup);
     int opened = 0;
-    QObject::connect(form->actionAppGraphicOpen, &QAction::triggered, form.get(), [&] { ++opened; });
+    QObject::connect(form->action("actionAppGraphicOpen"), &QAction::triggered, form.get(),
+                     [&] { ++opened; });
     graphic->click();
     EXPECT_EQ(opened, 1);
 
@@ -573,7 +581,7 @@ TEST_F(MainWindow, ToolBarsCarryTheirButtonsCaptionsAndHints)
     for (const char* name : questionnaire) {
         auto* button = child<QToolButton>(name);
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->parentWidget(), form->toolbarQuestionnaire) << name;
+        EXPECT_EQ(button->parentWidget(), vltest::child<QToolBar>(*form, "toolbarQuestionnaire")) << name;
         EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
         EXPECT_EQ(button->size(), QSize(24, 24)) << name;
         EXPECT_FALSE(button->icon().isNull()) << name;
@@ -586,9 +594,9 @@ TEST_F(MainWindow, ToolBarsCarryTheirButtonsCaptionsAndHints)
 TEST_F(MainWindow, SixTabsWithTheirControls)
 {
     QStringList tabs;
-    for (int i = 0; i < form->PageControlQuestionnaire->count(); ++i)
-        tabs << form->PageControlQuestionnaire->widget(i)->objectName() + "=" +
-                    form->PageControlQuestionnaire->tabText(i);
+    for (int i = 0; i < vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->count(); ++i)
+        tabs << vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->widget(i)->objectName() + "=" +
+                    vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->tabText(i);
     EXPECT_EQ(tabs, QStringList({"TabSheetSessions=Sessions", "TabSheetQuestions=Questions",
                                  "TabSheetContext=Context", "TabSheetGoal=Goal", "TabSheetOwner=Owner",
                                  "TabSheetHost=Host"}));
@@ -623,10 +631,10 @@ TEST_F(MainWindow, SixTabsWithTheirControls)
             EXPECT_EQ(button->statusTip(), status) << name;
         }
     }
-    EXPECT_EQ(form->RzToolbarButtonQuestionUp->property("tag").toInt(), 0);
-    EXPECT_EQ(form->RzToolbarButtonQuestionDown->property("tag").toInt(), 1);
-    EXPECT_EQ(form->RzToolbarButtonFontContext->property("tag").toInt(), 1);
-    EXPECT_EQ(form->RzToolbarButtonFontGoal->property("tag").toInt(), 2);
+    EXPECT_EQ(vltest::child<QToolButton>(*form, "RzToolbarButtonQuestionUp")->property("tag").toInt(), 0);
+    EXPECT_EQ(vltest::child<QToolButton>(*form, "RzToolbarButtonQuestionDown")->property("tag").toInt(), 1);
+    EXPECT_EQ(vltest::child<QToolButton>(*form, "RzToolbarButtonFontContext")->property("tag").toInt(), 1);
+    EXPECT_EQ(vltest::child<QToolButton>(*form, "RzToolbarButtonFontGoal")->property("tag").toInt(), 2);
 
     const std::vector<std::pair<const char*, QString>> comments = {
         {"LabelSessionsComment",
@@ -669,7 +677,8 @@ TEST_F(MainWindow, SixTabsWithTheirControls)
     EXPECT_EQ(gender->currentIndex(), 0);
     EXPECT_FALSE(gender->isEditable());
 
-    for (QPlainTextEdit* memo : {form->MemoContextContext, form->MemoGoalGoal}) {
+    for (QPlainTextEdit* memo : {vltest::child<QPlainTextEdit>(*form, "MemoContextContext"),
+                                 vltest::child<QPlainTextEdit>(*form, "MemoGoalGoal")}) {
         EXPECT_EQ(memo->font().family(), "Tahoma");
         EXPECT_EQ(memo->font().pointSize(), 10);
         EXPECT_EQ(memo->palette().color(QPalette::Text), kNavy);
@@ -678,19 +687,23 @@ TEST_F(MainWindow, SixTabsWithTheirControls)
     }
 
     // The status bar and its panes.
-    EXPECT_EQ(form->statusBar(), form->raizeStatusBar);
+    EXPECT_EQ(form->statusBar(), vltest::child<QStatusBar>(*form, "raizeStatusBar"));
     for (const char* name : {"raizeStatusTextPane", "raizeStatusNum", "raizeStatusCaps", "raizeStatusClock"})
         EXPECT_NE(child(name), nullptr);
 }
 
 TEST_F(MainWindow, GridsAndNavigatorsShowTheirTables)
 {
-    EXPECT_EQ(form->DBGridSessions->dataSource(), data->datasourceQuestionnaireSessions);
-    EXPECT_EQ(form->DBGridQuestions->dataSource(), data->datasourceQuestionnaire);
+    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->dataSource(),
+              data->datasourceQuestionnaireSessions);
+    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridQuestions")->dataSource(),
+              data->datasourceQuestionnaire);
     QStringList sessionTitles, questionTitles;
-    for (const vl::GridColumn& column : form->DBGridSessions->dataSetModel()->columns())
+    for (const vl::GridColumn& column :
+         vltest::child<vl::DbGrid>(*form, "DBGridSessions")->dataSetModel()->columns())
         sessionTitles << column.fieldName + "=" + column.title;
-    for (const vl::GridColumn& column : form->DBGridQuestions->dataSetModel()->columns())
+    for (const vl::GridColumn& column :
+         vltest::child<vl::DbGrid>(*form, "DBGridQuestions")->dataSetModel()->columns())
         questionTitles << column.fieldName + "=" + column.title;
     EXPECT_EQ(sessionTitles,
               QStringList({"SessionIndicator=Session ID", "StatusExplained=Status", "DateStarted=Started at",
@@ -699,18 +712,22 @@ TEST_F(MainWindow, GridsAndNavigatorsShowTheirTables)
     EXPECT_EQ(questionTitles, QStringList({"QuestionIndicator=Question ID", "Question=Question",
                                            "QuestionDescription=Description", "QuestionTypeFull=Type",
                                            "AnswerFile=Answer File"}));
-    EXPECT_TRUE(form->DBGridSessions->titleFont().bold());
+    EXPECT_TRUE(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->titleFont().bold());
 
     using B = vl::DbNavigator::Button;
     const std::vector<std::tuple<vl::DbNavigator*, QList<B>, QStringList>> navigators = {
-        {form->DBNavigatorSessions1,
+        {vltest::child<vl::DbNavigator>(*form, "DBNavigatorSessions1"),
          {B::First, B::Prior, B::Next, B::Last},
          {"First Session", "Prior Session", "Next Session", "Last Session"}},
-        {form->DBNavigatorSessions2,
+        {vltest::child<vl::DbNavigator>(*form, "DBNavigatorSessions2"),
          {B::Insert, B::Delete, B::Post, B::Cancel},
          {"Insert Session", "Delete Session", "Post Session", "Cancel Session"}},
-        {form->DBNavigatorQuestions1, {B::First, B::Prior}, {"First Question", "Prior Question"}},
-        {form->DBNavigatorQuestions2, {B::Next, B::Last}, {"Next Question", "Last Question"}},
+        {vltest::child<vl::DbNavigator>(*form, "DBNavigatorQuestions1"),
+         {B::First, B::Prior},
+         {"First Question", "Prior Question"}},
+        {vltest::child<vl::DbNavigator>(*form, "DBNavigatorQuestions2"),
+         {B::Next, B::Last},
+         {"Next Question", "Last Question"}},
     };
     for (const auto& [navigator, buttons, hints] : navigators) {
         SCOPED_TRACE(navigator->objectName().toStdString());
@@ -718,63 +735,76 @@ TEST_F(MainWindow, GridsAndNavigatorsShowTheirTables)
         for (int i = 0; i < buttons.size(); ++i)
             EXPECT_EQ(navigator->hint(buttons[i]), hints[i]);
     }
-    EXPECT_EQ(form->DBNavigatorSessions1->dataSource(), data->datasourceQuestionnaireSessions);
-    EXPECT_EQ(form->DBNavigatorQuestions2->dataSource(), data->datasourceQuestionnaire);
+    EXPECT_EQ(vltest::child<vl::DbNavigator>(*form, "DBNavigatorSessions1")->dataSource(),
+              data->datasourceQuestionnaireSessions);
+    EXPECT_EQ(vltest::child<vl::DbNavigator>(*form, "DBNavigatorQuestions2")->dataSource(),
+              data->datasourceQuestionnaire);
 }
 
 TEST_F(MainWindow, PopupMenusCarryTheirItemsAndShortcuts)
 {
     const std::vector<std::tuple<QAction*, QString, QKeySequence>> items = {
-        {form->menuitemAddSession, "&Add new Session", QKeySequence(Qt::Key_F9)},
-        {form->menuitemDeleteSession, "&Delete selected Session", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
-        {form->menuitemEditSession, "&Edit selected Session", QKeySequence(Qt::CTRL | Qt::Key_Return)},
-        {form->menuitemPrintSession, "&Print the selected Session", QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {form->menuitemInsertQuestion, "&Insert new Question", QKeySequence(Qt::Key_F9)},
-        {form->menuitemDeleteQuestion, "&Delete selected Question", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
-        {form->menuitemViewQuestion, "&View selected Question", QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {vltest::child<QAction>(*form, "menuitemAddSession"), "&Add new Session", QKeySequence(Qt::Key_F9)},
+        {vltest::child<QAction>(*form, "menuitemDeleteSession"), "&Delete selected Session",
+         QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {vltest::child<QAction>(*form, "menuitemEditSession"), "&Edit selected Session",
+         QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {vltest::child<QAction>(*form, "menuitemPrintSession"), "&Print the selected Session",
+         QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {vltest::child<QAction>(*form, "menuitemInsertQuestion"), "&Insert new Question",
+         QKeySequence(Qt::Key_F9)},
+        {vltest::child<QAction>(*form, "menuitemDeleteQuestion"), "&Delete selected Question",
+         QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {vltest::child<QAction>(*form, "menuitemViewQuestion"), "&View selected Question",
+         QKeySequence(Qt::CTRL | Qt::Key_Return)},
     };
     for (const auto& [item, caption, shortcut] : items) {
         EXPECT_EQ(item->text(), caption);
         EXPECT_EQ(item->shortcut(), shortcut) << caption.toStdString();
     }
-    const QList<QAction*> sessions = form->popupmenuSessions->actions();
+    const QList<QAction*> sessions = vltest::child<QMenu>(*form, "popupmenuSessions")->actions();
     ASSERT_EQ(sessions.size(), 5);
     EXPECT_TRUE(sessions[3]->isSeparator());
-    EXPECT_EQ(sessions[4], form->menuitemPrintSession);
-    EXPECT_EQ(form->popupmenuQuestions->actions().size(), 3);
+    EXPECT_EQ(sessions[4], vltest::child<QAction>(*form, "menuitemPrintSession"));
+    EXPECT_EQ(vltest::child<QMenu>(*form, "popupmenuQuestions")->actions().size(), 3);
 }
 
 TEST_F(MainWindow, OpenAndClosedStatesOfTheUserInterface)
 {
     form->SetActiveUI(true, QStringLiteral("Survey 2010"));
     EXPECT_EQ(form->windowTitle(), "Velora - 'Survey 2010'");
-    EXPECT_FALSE(form->PanelActiveQuestionnaire->isHidden());
-    EXPECT_EQ(form->PageControlQuestionnaire->currentWidget(), form->TabSheetSessions);
+    EXPECT_FALSE(vltest::child<QWidget>(*form, "PanelActiveQuestionnaire")->isHidden());
+    EXPECT_EQ(vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->currentWidget(),
+              vltest::child<QWidget>(*form, "TabSheetSessions"));
 
-    form->PageControlQuestionnaire->setCurrentWidget(form->TabSheetGoal);
+    vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")
+        ->setCurrentWidget(vltest::child<QWidget>(*form, "TabSheetGoal"));
     form->SetActiveUI(true, QStringLiteral("Again"));
-    EXPECT_EQ(form->PageControlQuestionnaire->currentWidget(), form->TabSheetSessions);
+    EXPECT_EQ(vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->currentWidget(),
+              vltest::child<QWidget>(*form, "TabSheetSessions"));
 
     form->SetSessionsSortOrder(false);
     form->SetActiveUI(false);
     EXPECT_EQ(form->windowTitle(), "Velora");
-    EXPECT_TRUE(form->PanelActiveQuestionnaire->isHidden());
+    EXPECT_TRUE(vltest::child<QWidget>(*form, "PanelActiveQuestionnaire")->isHidden());
     EXPECT_EQ(data->cdsTableQuestionnaireSessions->indexName(), "SessionIndicator_asc");
-    EXPECT_EQ(form->DBGridSessions->columnTitle("SessionIndicator"), "Session ID");
+    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->columnTitle("SessionIndicator"),
+              "Session ID");
 }
 
 TEST_F(MainWindow, HintPaneShowsTheLongPartOfTheCurrentHint)
 {
     form->applicationeventsApplicationHint(QStringLiteral("Short|The long part"));
-    EXPECT_EQ(form->raizeStatusTextPane->text(), "The long part");
+    EXPECT_EQ(vltest::child<QLabel>(*form, "raizeStatusTextPane")->text(), "The long part");
     form->applicationeventsApplicationHint(QStringLiteral("Help Index"));
-    EXPECT_EQ(form->raizeStatusTextPane->text(), "Help Index");
+    EXPECT_EQ(vltest::child<QLabel>(*form, "raizeStatusTextPane")->text(), "Help Index");
 
     // A hint reaching a control travels up to the window's pane.
-    QStatusTipEvent tip(form->raizeToolButtonQuestionsInsert->statusTip());
-    QApplication::sendEvent(form->raizeToolButtonQuestionsInsert, &tip);
-    EXPECT_EQ(form->raizeStatusTextPane->text(), "Insert one or more new Questions");
-    EXPECT_TRUE(form->raizeStatusBar->currentMessage().isEmpty());
+    QStatusTipEvent tip(vltest::child<QToolButton>(*form, "raizeToolButtonQuestionsInsert")->statusTip());
+    QApplication::sendEvent(vltest::child<QToolButton>(*form, "raizeToolButtonQuestionsInsert"), &tip);
+    EXPECT_EQ(vltest::child<QLabel>(*form, "raizeStatusTextPane")->text(),
+              "Insert one or more new Questions");
+    EXPECT_TRUE(vltest::child<QStatusBar>(*form, "raizeStatusBar")->currentMessage().isEmpty());
 }
 
 TEST_F(MainWindow, SessionsTitleClickTogglesOrderAndTitle)
@@ -789,14 +819,17 @@ TEST_F(MainWindow, SessionsTitleClickTogglesOrderAndTitle)
     }
     EXPECT_EQ(sessionIds(), QStringList({"A", "B", "C"}));
 
-    Q_EMIT form->DBGridSessions->titleClicked(QStringLiteral("Questioner"));
+    Q_EMIT vltest::child<vl::DbGrid>(*form, "DBGridSessions")->titleClicked(QStringLiteral("Questioner"));
     EXPECT_EQ(sessions->indexName(), "SessionIndicator_desc");
-    EXPECT_EQ(form->DBGridSessions->columnTitle("SessionIndicator"), "Session ID \\/");
+    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->columnTitle("SessionIndicator"),
+              "Session ID \\/");
     EXPECT_EQ(sessionIds(), QStringList({"C", "B", "A"}));
 
-    Q_EMIT form->DBGridSessions->titleClicked(QStringLiteral("SessionIndicator"));
+    Q_EMIT vltest::child<vl::DbGrid>(*form, "DBGridSessions")
+        ->titleClicked(QStringLiteral("SessionIndicator"));
     EXPECT_EQ(sessions->indexName(), "SessionIndicator_asc");
-    EXPECT_EQ(form->DBGridSessions->columnTitle("SessionIndicator"), "Session ID");
+    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->columnTitle("SessionIndicator"),
+              "Session ID");
     EXPECT_EQ(sessionIds(), QStringList({"A", "B", "C"}));
     sessions->close();
 }
@@ -804,19 +837,19 @@ TEST_F(MainWindow, SessionsTitleClickTogglesOrderAndTitle)
 TEST_F(MainWindow, HelpLabelsAndHelpIndexOpenTheirPagesBesideTheProgram)
 {
     const std::vector<std::pair<QLabel*, QString>> labels = {
-        {form->LabelSessionsComment, "sessions-tab.html"},
-        {form->LabelQuestionsComment, "questions-tab.html"},
-        {form->LabelContextComment, "context-tab.html"},
-        {form->LabelGoalComment, "goal-tab.html"},
-        {form->LabelOwnerComment, "owner-tab.html"},
-        {form->LabelHostComment, "host-tab.html"},
+        {vltest::child<QLabel>(*form, "LabelSessionsComment"), "sessions-tab.html"},
+        {vltest::child<QLabel>(*form, "LabelQuestionsComment"), "questions-tab.html"},
+        {vltest::child<QLabel>(*form, "LabelContextComment"), "context-tab.html"},
+        {vltest::child<QLabel>(*form, "LabelGoalComment"), "goal-tab.html"},
+        {vltest::child<QLabel>(*form, "LabelOwnerComment"), "owner-tab.html"},
+        {vltest::child<QLabel>(*form, "LabelHostComment"), "host-tab.html"},
     };
     QStringList expected;
     for (const auto& [label, page] : labels) {
         click(label);
         expected << QDir(vl::programFolder()).filePath("help/" + page);
     }
-    form->actionAppHelpIndex->trigger();
+    form->action("actionAppHelpIndex")->trigger();
     expected << QDir(vl::programFolder()).filePath("help/index.html");
     EXPECT_EQ(seam.openedUrls(), expected);
     for (const QString& page : expected)
@@ -866,21 +899,21 @@ protected:
 TEST_F(SwitchQuestionButtons, FirstUpAndLastDownWriteNothing)
 {
     table->setRecNo(1);
-    form->RzToolbarButtonQuestionUp->click();
+    vltest::child<QToolButton>(*form, "RzToolbarButtonQuestionUp")->click();
     table->setRecNo(3);
-    form->RzToolbarButtonQuestionDown->click();
+    vltest::child<QToolButton>(*form, "RzToolbarButtonQuestionDown")->click();
     EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(SwitchQuestionButtons, MoveWritesTheFileAtOnce)
 {
     table->setRecNo(1);
-    form->RzToolbarButtonQuestionDown->click();
+    vltest::child<QToolButton>(*form, "RzToolbarButtonQuestionDown")->click();
     EXPECT_EQ(fileOrder(), QStringList({"Q2", "Q1", "Q3"}));
     EXPECT_EQ(table->recNo(), 2);
 
     table->setRecNo(3);
-    form->RzToolbarButtonQuestionUp->click();
+    vltest::child<QToolButton>(*form, "RzToolbarButtonQuestionUp")->click();
     EXPECT_EQ(fileOrder(), QStringList({"Q2", "Q3", "Q1"}));
     EXPECT_EQ(data->cdsTableQuestionnaireQuestionIndicator->asString(), "Q3");
 }
@@ -895,27 +928,29 @@ TEST_F(MainWindow, ChangeFontAppliesTheChosenFontToItsMemoOnly)
     seam.answerFont(std::nullopt);
     seam.answerFont(courier);
 
-    form->RzToolbarButtonFontContext->click(); // cancelled
+    vltest::child<QToolButton>(*form, "RzToolbarButtonFontContext")->click(); // cancelled
     EXPECT_FALSE(form->contextFontChanged);
-    EXPECT_EQ(form->MemoContextContext->font().family(), "Tahoma");
+    EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->font().family(), "Tahoma");
 
-    form->RzToolbarButtonFontContext->click();
+    vltest::child<QToolButton>(*form, "RzToolbarButtonFontContext")->click();
     EXPECT_TRUE(form->contextFontChanged);
     EXPECT_FALSE(form->goalFontChanged);
-    EXPECT_EQ(form->MemoContextContext->font().family(), "Courier");
-    EXPECT_EQ(form->MemoContextContext->font().pointSize(), 14);
-    EXPECT_TRUE(form->MemoContextContext->font().bold());
-    EXPECT_EQ(form->MemoContextContext->palette().color(QPalette::Text), QColor(255, 0, 0));
-    EXPECT_EQ(form->MemoGoalGoal->font().family(), "Tahoma");
+    EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->font().family(), "Courier");
+    EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->font().pointSize(), 14);
+    EXPECT_TRUE(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->font().bold());
+    EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->palette().color(QPalette::Text),
+              QColor(255, 0, 0));
+    EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoGoalGoal")->font().family(), "Tahoma");
 
     // Shutting the questionnaire's interface down puts the design font back.
     form->SetActiveUI(true, "S");
     form->SetActiveUI(false);
     EXPECT_FALSE(form->contextFontChanged);
-    EXPECT_EQ(form->MemoContextContext->font().family(), "Tahoma");
-    EXPECT_EQ(form->MemoContextContext->font().pointSize(), 10);
-    EXPECT_FALSE(form->MemoContextContext->font().bold());
-    EXPECT_EQ(form->MemoContextContext->palette().color(QPalette::Text), kNavy);
+    EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->font().family(), "Tahoma");
+    EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->font().pointSize(), 10);
+    EXPECT_FALSE(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->font().bold());
+    EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->palette().color(QPalette::Text),
+              kNavy);
 
     const auto fonts = std::count_if(seam.shown().begin(), seam.shown().end(), [](const auto& shown) {
         return shown.kind == vl::ScriptedDialogs::Shown::Kind::Font;
@@ -974,7 +1009,8 @@ TEST_F(MainWindow, ExceptionBoxShowsTheMessageInQuotes)
 TEST_F(MainWindow, EnterMovesToTheNextControlExceptInTheWebSiteEdits)
 {
     form->SetActiveUI(true, "S");
-    form->PageControlQuestionnaire->setCurrentWidget(form->TabSheetOwner);
+    vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")
+        ->setCurrentWidget(vltest::child<QWidget>(*form, "TabSheetOwner"));
     form->show();
     form->activateWindow();
     QApplication::setActiveWindow(form.get());
@@ -985,23 +1021,24 @@ TEST_F(MainWindow, EnterMovesToTheNextControlExceptInTheWebSiteEdits)
         QApplication::sendEvent(widget, &press);
         QCoreApplication::processEvents();
     };
-    form->EditOwnerFirstName->setFocus();
+    vltest::child<QLineEdit>(*form, "EditOwnerFirstName")->setFocus();
     QCoreApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), form->EditOwnerFirstName);
-    pressEnter(form->EditOwnerFirstName);
-    EXPECT_EQ(QApplication::focusWidget(), form->EditOwnerMiddleInitial);
+    ASSERT_EQ(QApplication::focusWidget(), vltest::child<QLineEdit>(*form, "EditOwnerFirstName"));
+    pressEnter(vltest::child<QLineEdit>(*form, "EditOwnerFirstName"));
+    EXPECT_EQ(QApplication::focusWidget(), vltest::child<QLineEdit>(*form, "EditOwnerMiddleInitial"));
 
-    form->EditOwnerWebSite->setFocus();
-    pressEnter(form->EditOwnerWebSite);
-    EXPECT_EQ(QApplication::focusWidget(), form->EditOwnerWebSite);
+    vltest::child<QLineEdit>(*form, "EditOwnerWebSite")->setFocus();
+    pressEnter(vltest::child<QLineEdit>(*form, "EditOwnerWebSite"));
+    EXPECT_EQ(QApplication::focusWidget(), vltest::child<QLineEdit>(*form, "EditOwnerWebSite"));
 
-    form->PageControlQuestionnaire->setCurrentWidget(form->TabSheetHost);
-    form->EditHostSettledIn->setFocus();
-    pressEnter(form->EditHostSettledIn);
-    EXPECT_EQ(QApplication::focusWidget(), form->EditHostTelephone);
-    form->EditHostWebSite->setFocus();
-    pressEnter(form->EditHostWebSite);
-    EXPECT_EQ(QApplication::focusWidget(), form->EditHostWebSite);
+    vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")
+        ->setCurrentWidget(vltest::child<QWidget>(*form, "TabSheetHost"));
+    vltest::child<QLineEdit>(*form, "EditHostSettledIn")->setFocus();
+    pressEnter(vltest::child<QLineEdit>(*form, "EditHostSettledIn"));
+    EXPECT_EQ(QApplication::focusWidget(), vltest::child<QLineEdit>(*form, "EditHostTelephone"));
+    vltest::child<QLineEdit>(*form, "EditHostWebSite")->setFocus();
+    pressEnter(vltest::child<QLineEdit>(*form, "EditHostWebSite"));
+    EXPECT_EQ(QApplication::focusWidget(), vltest::child<QLineEdit>(*form, "EditHostWebSite"));
 }
 
 TEST(SplashScreen, ShowsVersionOfVersionSettings)
@@ -1009,21 +1046,22 @@ TEST(SplashScreen, ShowsVersionOfVersionSettings)
     const TVersionSettings saved = versionSettings;
     versionSettings = TVersionSettings{"1", "0", "6", "95"};
     {
-        TformSplash splash;
+        TformSplash splash(versionSettings);
         EXPECT_EQ(splash.objectName(), "formSplash");
         EXPECT_EQ(splash.size(), QSize(449, 250));
         EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
-        EXPECT_EQ(splash.raizelabelVersion->text(), "Version 1.0.6.95");
-        EXPECT_EQ(splash.raizelabelVelora->text(), QString::fromUtf8("Velora®"));
+        EXPECT_EQ(vltest::child<QLabel>(splash, "raizelabelVersion")->text(), "Version 1.0.6.95");
+        EXPECT_EQ(vltest::child<QLabel>(splash, "raizelabelVelora")->text(), QString::fromUtf8("Velora®"));
         for (const char* name :
              {"panelSplash", "imageVelora", "ImageKorvaneBanner", "RzPanelQuestionMark", "ImageQuestionMark"})
             EXPECT_NE(splash.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
-        EXPECT_FALSE(splash.imageVelora->pixmap().isNull());
+        EXPECT_FALSE(vltest::child<QLabel>(splash, "imageVelora")->pixmap().isNull());
     }
     versionSettings.build = "123456";
-    TformSplash wide;
-    EXPECT_EQ(wide.raizelabelVersion->text(), "Version 1.0.6.123456");
-    EXPECT_LE(wide.raizelabelVersion->sizeHint().width(), wide.raizelabelVersion->width());
+    TformSplash wide(versionSettings);
+    EXPECT_EQ(vltest::child<QLabel>(wide, "raizelabelVersion")->text(), "Version 1.0.6.123456");
+    EXPECT_LE(vltest::child<QLabel>(wide, "raizelabelVersion")->sizeHint().width(),
+              vltest::child<QLabel>(wide, "raizelabelVersion")->width());
     versionSettings = saved;
 }
 
@@ -1031,7 +1069,7 @@ TEST(SplashScreen, ShowsVersionOfVersionSettings)
 // been exposed and painted by then (on X11 a plain show and repaint painted nothing).
 TEST(SplashScreen, SplashIsPaintedBeforeStartUpGoesOn)
 {
-    TformSplash splash;
+    TformSplash splash(versionSettings);
     splash.showPainted();
     ASSERT_NE(splash.windowHandle(), nullptr);
     EXPECT_TRUE(splash.windowHandle()->isExposed());

@@ -24,6 +24,7 @@
 #include "platform/system/scripteddialogs.h"
 #include "tests/frame/questionnaire_sample.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/findchild.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ protected:
     // own folder.
     void makeForm()
     {
-        form = std::make_unique<TformMain>();
+        form = std::make_unique<TformMain>(*data, globalSettings, currentQuestionnaire, versionSettings);
         globalSettings.folderQuestionnaires = dir.filePath("questionnaires");
         QDir().mkpath(globalSettings.folderQuestionnaires);
     }
@@ -87,14 +88,14 @@ protected:
     void openThroughAction(const QString& path)
     {
         seam.answerFiles(QStringList{path});
-        form->actionAppOpenQuestionnaire->trigger();
+        form->action("actionAppOpenQuestionnaire")->trigger();
     }
 
     // The File menu after its Exit item: "-" for the separator, else the caption.
     QStringList mruItems() const
     {
         QStringList items;
-        const QList<QAction*> file = form->menuitemFile->actions();
+        const QList<QAction*> file = vltest::child<QMenu>(*form, "menuitemFile")->actions();
         for (qsizetype i = 7; i < file.size(); ++i)
             items << (file[i]->isSeparator() ? QStringLiteral("-") : file[i]->text());
         return items;
@@ -131,7 +132,8 @@ TEST_F(MainWindowQuestionnaire, OpenActionFillsCaptionTabsGridsAndMruList)
     // The model's own close leaves the window in its closed state.
     EXPECT_EQ(form->windowTitle(), "Velora");
 
-    form->PageControlQuestionnaire->setCurrentWidget(form->TabSheetHost);
+    vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")
+        ->setCurrentWidget(vltest::child<QWidget>(*form, "TabSheetHost"));
     openThroughAction(path);
 
     const auto& shown = seam.shown();
@@ -144,41 +146,44 @@ TEST_F(MainWindowQuestionnaire, OpenActionFillsCaptionTabsGridsAndMruList)
 
     ASSERT_TRUE(currentQuestionnaire.IsOpen());
     EXPECT_EQ(form->windowTitle(), "Velora - 'Survey'");
-    EXPECT_FALSE(form->PanelActiveQuestionnaire->isHidden());
-    EXPECT_EQ(form->PageControlQuestionnaire->currentWidget(), form->TabSheetSessions);
+    EXPECT_FALSE(vltest::child<QWidget>(*form, "PanelActiveQuestionnaire")->isHidden());
+    EXPECT_EQ(vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")->currentWidget(),
+              vltest::child<QWidget>(*form, "TabSheetSessions"));
     for (QAction* action :
-         {form->actionVLclose, form->actionVLsave, form->actionVLignore, form->actionVLdelete,
-          form->actionVLshowQuestionnaireFolder, form->actionAppAnalyseQuestionnaire})
+         {form->action("actionVLclose"), form->action("actionVLsave"), form->action("actionVLignore"),
+          form->action("actionVLdelete"), form->action("actionVLshowQuestionnaireFolder"),
+          form->action("actionAppAnalyseQuestionnaire")})
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
 
-    EXPECT_EQ(form->MemoContextContext->toPlainText(), "Why we ask\nSecond line");
-    EXPECT_EQ(form->MemoGoalGoal->toPlainText(), "What we learn");
-    EXPECT_EQ(form->EditOwnerFirstName->text(), "Ann");
-    EXPECT_EQ(form->EditOwnerLastName->text(), "Smith");
-    EXPECT_EQ(form->ComboBoxOwnerGender->currentText(), "Female");
-    EXPECT_EQ(form->EditOwnerWebSite->text(), "ann.example");
-    EXPECT_EQ(form->EditHostBaseOrganization->text(), "Acme");
-    EXPECT_EQ(form->EditHostSettledIn->text(), "Shelbyville");
-    EXPECT_EQ(form->EditHostWebSite->text(), "acme.example");
+    EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->toPlainText(),
+              "Why we ask\nSecond line");
+    EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoGoalGoal")->toPlainText(), "What we learn");
+    EXPECT_EQ(vltest::child<QLineEdit>(*form, "EditOwnerFirstName")->text(), "Ann");
+    EXPECT_EQ(vltest::child<QLineEdit>(*form, "EditOwnerLastName")->text(), "Smith");
+    EXPECT_EQ(vltest::child<QComboBox>(*form, "ComboBoxOwnerGender")->currentText(), "Female");
+    EXPECT_EQ(vltest::child<QLineEdit>(*form, "EditOwnerWebSite")->text(), "ann.example");
+    EXPECT_EQ(vltest::child<QLineEdit>(*form, "EditHostBaseOrganization")->text(), "Acme");
+    EXPECT_EQ(vltest::child<QLineEdit>(*form, "EditHostSettledIn")->text(), "Shelbyville");
+    EXPECT_EQ(vltest::child<QLineEdit>(*form, "EditHostWebSite")->text(), "acme.example");
 
-    vl::DataSetModel* sessions = form->DBGridSessions->dataSetModel();
+    vl::DataSetModel* sessions = vltest::child<vl::DbGrid>(*form, "DBGridSessions")->dataSetModel();
     ASSERT_EQ(sessions->rowCount(), 2);
     EXPECT_EQ(sessions->data(sessions->index(0, 0)).toString(), "S1");
     EXPECT_EQ(sessions->data(sessions->index(1, 0)).toString(), "S2");
-    vl::DataSetModel* questions = form->DBGridQuestions->dataSetModel();
+    vl::DataSetModel* questions = vltest::child<vl::DbGrid>(*form, "DBGridQuestions")->dataSetModel();
     ASSERT_EQ(questions->rowCount(), 2);
     EXPECT_EQ(questions->data(questions->index(0, 0)).toString(), "Q1");
     EXPECT_EQ(questions->data(questions->index(1, 1)).toString(), "Where do you live?");
 
     EXPECT_EQ(mruItems(), QStringList({"-", path}));
-    QAction* entry = form->menuitemFile->actions().at(8);
+    QAction* entry = vltest::child<QMenu>(*form, "menuitemFile")->actions().at(8);
     EXPECT_EQ(entry->statusTip(), "Open the Questionnaire \"Survey.VL\"");
 }
 
 TEST_F(MainWindowQuestionnaire, CancelledOrFailedOpenLeavesWindowAndMruListAlone)
 {
     seam.answerFiles(std::nullopt);
-    form->actionAppOpenQuestionnaire->trigger();
+    form->action("actionAppOpenQuestionnaire")->trigger();
     EXPECT_TRUE(seam.messages().empty());
 
     const QString bogus = dir.filePath("questionnaires/Bogus.VL");
@@ -187,8 +192,8 @@ TEST_F(MainWindowQuestionnaire, CancelledOrFailedOpenLeavesWindowAndMruListAlone
     EXPECT_EQ(messageTexts(), QStringList({QuestionnaireErrorMessage(QE_FILE_OPEN)}));
     EXPECT_FALSE(currentQuestionnaire.IsOpen());
     EXPECT_EQ(form->windowTitle(), "Velora");
-    EXPECT_TRUE(form->PanelActiveQuestionnaire->isHidden());
-    EXPECT_FALSE(form->actionVLclose->isEnabled());
+    EXPECT_TRUE(vltest::child<QWidget>(*form, "PanelActiveQuestionnaire")->isHidden());
+    EXPECT_FALSE(form->action("actionVLclose")->isEnabled());
     EXPECT_TRUE(mruItems().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -201,16 +206,17 @@ TEST_F(MainWindowQuestionnaire, MruEntriesOpenTheirQuestionnaireAndStayInPlace)
     openThroughAction(beta);
     // The caption shows the path as it is; the menu would otherwise take "&" for a mnemonic.
     EXPECT_EQ(mruItems(), QStringList({"-", TMruList::menuCaption(beta), alpha}));
-    EXPECT_EQ(form->menuitemFile->actions().at(8)->statusTip(), "Open the Questionnaire \"Beta & Co.VL\"");
+    EXPECT_EQ(vltest::child<QMenu>(*form, "menuitemFile")->actions().at(8)->statusTip(),
+              "Open the Questionnaire \"Beta & Co.VL\"");
 
     // Opening a path already listed does not move or add it.
     form->AddToMRU(alpha);
     EXPECT_EQ(mruItems(), QStringList({"-", TMruList::menuCaption(beta), alpha}));
 
-    form->menuitemFile->actions().at(9)->trigger();
+    vltest::child<QMenu>(*form, "menuitemFile")->actions().at(9)->trigger();
     EXPECT_EQ(form->windowTitle(), "Velora - 'Alpha'");
     EXPECT_EQ(mruItems(), QStringList({"-", TMruList::menuCaption(beta), alpha}));
-    form->menuitemFile->actions().at(8)->trigger();
+    vltest::child<QMenu>(*form, "menuitemFile")->actions().at(8)->trigger();
     EXPECT_EQ(form->windowTitle(), "Velora - 'Beta & Co'");
     EXPECT_TRUE(seam.messages().empty());
 
@@ -221,7 +227,7 @@ TEST_F(MainWindowQuestionnaire, MruEntriesOpenTheirQuestionnaireAndStayInPlace)
     ASSERT_EQ(items.size(), 6);
     EXPECT_EQ(items.at(1), dir.filePath("more3.VL"));
     EXPECT_FALSE(items.contains(alpha));
-    EXPECT_EQ(form->menuitemFile->actions().size(), 13);
+    EXPECT_EQ(vltest::child<QMenu>(*form, "menuitemFile")->actions().size(), 13);
 }
 
 TEST_F(MainWindowQuestionnaire, SaveCloseAndIgnoreThroughTheActions)
@@ -230,38 +236,38 @@ TEST_F(MainWindowQuestionnaire, SaveCloseAndIgnoreThroughTheActions)
     const QString context = core("Survey") + "/System/context.vls";
     openThroughAction(path);
 
-    form->EditOwnerTown->setText("Capital City");
-    form->MemoContextContext->setPlainText("Saved text");
-    form->actionVLsave->trigger();
+    vltest::child<QLineEdit>(*form, "EditOwnerTown")->setText("Capital City");
+    vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->setPlainText("Saved text");
+    form->action("actionVLsave")->trigger();
     EXPECT_TRUE(currentQuestionnaire.IsOpen());
     EXPECT_EQ(form->windowTitle(), "Velora - 'Survey'");
     EXPECT_EQ(readText(context), "Saved text");
     EXPECT_TRUE(readText(path).contains("Capital City"));
 
     // Ignore: the window closes down, the files keep what was saved.
-    form->MemoContextContext->setPlainText("Ignored text");
-    form->EditOwnerTown->setText("Elsewhere");
-    form->actionVLignore->trigger();
+    vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->setPlainText("Ignored text");
+    vltest::child<QLineEdit>(*form, "EditOwnerTown")->setText("Elsewhere");
+    form->action("actionVLignore")->trigger();
     EXPECT_FALSE(currentQuestionnaire.IsOpen());
     EXPECT_EQ(form->windowTitle(), "Velora");
-    EXPECT_TRUE(form->PanelActiveQuestionnaire->isHidden());
-    EXPECT_FALSE(form->actionVLsave->isEnabled());
+    EXPECT_TRUE(vltest::child<QWidget>(*form, "PanelActiveQuestionnaire")->isHidden());
+    EXPECT_FALSE(form->action("actionVLsave")->isEnabled());
     EXPECT_EQ(readText(context), "Saved text");
     EXPECT_FALSE(readText(path).contains("Elsewhere"));
 
     // Close stores the window's texts.
     openThroughAction(path);
-    EXPECT_EQ(form->MemoContextContext->toPlainText(), "Saved text");
-    EXPECT_EQ(form->EditOwnerTown->text(), "Capital City");
-    form->MemoGoalGoal->setPlainText("Closed goal");
-    form->ComboBoxOwnerGender->setCurrentIndex(0);
-    form->actionVLclose->trigger();
+    EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->toPlainText(), "Saved text");
+    EXPECT_EQ(vltest::child<QLineEdit>(*form, "EditOwnerTown")->text(), "Capital City");
+    vltest::child<QPlainTextEdit>(*form, "MemoGoalGoal")->setPlainText("Closed goal");
+    vltest::child<QComboBox>(*form, "ComboBoxOwnerGender")->setCurrentIndex(0);
+    form->action("actionVLclose")->trigger();
     EXPECT_FALSE(currentQuestionnaire.IsOpen());
     EXPECT_EQ(form->windowTitle(), "Velora");
     EXPECT_EQ(readText(core("Survey") + "/System/goal.vls"), "Closed goal");
     openThroughAction(path);
-    EXPECT_EQ(form->MemoGoalGoal->toPlainText(), "Closed goal");
-    EXPECT_EQ(form->ComboBoxOwnerGender->currentText(), "Male");
+    EXPECT_EQ(vltest::child<QPlainTextEdit>(*form, "MemoGoalGoal")->toPlainText(), "Closed goal");
+    EXPECT_EQ(vltest::child<QComboBox>(*form, "ComboBoxOwnerGender")->currentText(), "Male");
     EXPECT_TRUE(seam.messages().empty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -270,10 +276,13 @@ TEST_F(MainWindowQuestionnaire, ClosingSetsTheSessionsOrderBackToAscending)
 {
     const QString path = create();
     openThroughAction(path);
-    Q_EMIT form->DBGridSessions->titleClicked(QStringLiteral("SessionIndicator"));
-    EXPECT_EQ(form->DBGridSessions->columnTitle("SessionIndicator"), "Session ID \\/");
-    form->actionVLclose->trigger();
-    EXPECT_EQ(form->DBGridSessions->columnTitle("SessionIndicator"), "Session ID");
+    Q_EMIT vltest::child<vl::DbGrid>(*form, "DBGridSessions")
+        ->titleClicked(QStringLiteral("SessionIndicator"));
+    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->columnTitle("SessionIndicator"),
+              "Session ID \\/");
+    form->action("actionVLclose")->trigger();
+    EXPECT_EQ(vltest::child<vl::DbGrid>(*form, "DBGridSessions")->columnTitle("SessionIndicator"),
+              "Session ID");
     openThroughAction(path);
     EXPECT_EQ(data->cdsTableQuestionnaireSessions->indexName(), "SessionIndicator_asc");
 }
@@ -284,21 +293,21 @@ TEST_F(MainWindowQuestionnaire, DeleteAsksTwiceAndRemovesTheQuestionnaire)
     openThroughAction(path);
 
     seam.answerMessage(vl::No);
-    form->actionVLdelete->trigger();
+    form->action("actionVLdelete")->trigger();
     seam.answerMessage(vl::Yes);
     seam.answerMessage(vl::No);
-    form->actionVLdelete->trigger();
+    form->action("actionVLdelete")->trigger();
     EXPECT_TRUE(currentQuestionnaire.IsOpen());
     EXPECT_TRUE(QFile::exists(path));
 
     seam.answerMessage(vl::Yes);
     seam.answerMessage(vl::Yes);
-    form->actionVLdelete->trigger();
+    form->action("actionVLdelete")->trigger();
     EXPECT_FALSE(currentQuestionnaire.IsOpen());
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(QFileInfo::exists(core("Survey")));
     EXPECT_EQ(form->windowTitle(), "Velora");
-    EXPECT_TRUE(form->PanelActiveQuestionnaire->isHidden());
+    EXPECT_TRUE(vltest::child<QWidget>(*form, "PanelActiveQuestionnaire")->isHidden());
 
     const auto shown = seam.messages();
     ASSERT_EQ(shown.size(), 6u);
@@ -316,18 +325,18 @@ TEST_F(MainWindowQuestionnaire, DeleteAsksTwiceAndRemovesTheQuestionnaire)
 TEST_F(MainWindowQuestionnaire, DeleteQuestionKeepsTheLastOne)
 {
     openThroughAction(create());
-    vl::DataSetModel* questions = form->DBGridQuestions->dataSetModel();
+    vl::DataSetModel* questions = vltest::child<vl::DbGrid>(*form, "DBGridQuestions")->dataSetModel();
 
     seam.answerMessage(vl::No);
-    form->raizeToolButtonQuestionsDelete->click();
+    vltest::child<QToolButton>(*form, "raizeToolButtonQuestionsDelete")->click();
     EXPECT_EQ(questions->rowCount(), 2);
 
     seam.answerMessage(vl::Yes);
-    form->raizeToolButtonQuestionsDelete->click();
+    vltest::child<QToolButton>(*form, "raizeToolButtonQuestionsDelete")->click();
     EXPECT_EQ(questions->rowCount(), 1);
 
     seam.answerMessage(vl::Yes);
-    form->menuitemDeleteQuestion->trigger();
+    vltest::child<QAction>(*form, "menuitemDeleteQuestion")->trigger();
     EXPECT_EQ(questions->rowCount(), 1);
 
     const auto shown = seam.messages();
@@ -344,32 +353,33 @@ TEST_F(MainWindowQuestionnaire, CopyButtonsCopyTheContactFieldsBetweenTabs)
     openThroughAction(create());
 
     seam.answerMessage(vl::No);
-    form->raizeToolButtonOwnerCopy->click();
-    EXPECT_EQ(form->EditOwnerTown->text(), "Springfield");
+    vltest::child<QToolButton>(*form, "raizeToolButtonOwnerCopy")->click();
+    EXPECT_EQ(vltest::child<QLineEdit>(*form, "EditOwnerTown")->text(), "Springfield");
 
     form->show();
     QApplication::setActiveWindow(form.get());
-    form->PageControlQuestionnaire->setCurrentWidget(form->TabSheetOwner);
-    form->EditOwnerTown->setFocus();
+    vltest::child<QTabWidget>(*form, "PageControlQuestionnaire")
+        ->setCurrentWidget(vltest::child<QWidget>(*form, "TabSheetOwner"));
+    vltest::child<QLineEdit>(*form, "EditOwnerTown")->setFocus();
     QCoreApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), form->EditOwnerTown);
+    ASSERT_EQ(QApplication::focusWidget(), vltest::child<QLineEdit>(*form, "EditOwnerTown"));
     seam.answerMessage(vl::Yes);
-    form->raizeToolButtonOwnerCopy->click();
+    vltest::child<QToolButton>(*form, "raizeToolButtonOwnerCopy")->click();
     // No edit is left in the middle of being edited.
-    EXPECT_EQ(QApplication::focusWidget(), form->PanelOwnerRight);
-    EXPECT_EQ(form->EditOwnerTown->text(), "Shelbyville");
-    EXPECT_EQ(form->EditOwnerTelephone->text(), "777-1");
-    EXPECT_EQ(form->EditOwnerEmailAddress2->text(), "acme@b.example");
-    EXPECT_EQ(form->EditOwnerWebSite->text(), "acme.example");
-    EXPECT_EQ(form->EditOwnerCountry->text(), "Utopia");
-    EXPECT_EQ(form->EditOwnerLastName->text(), "Smith");
-    EXPECT_EQ(form->ComboBoxOwnerGender->currentText(), "Female");
+    EXPECT_EQ(QApplication::focusWidget(), vltest::child<QWidget>(*form, "PanelOwnerRight"));
+    EXPECT_EQ(vltest::child<QLineEdit>(*form, "EditOwnerTown")->text(), "Shelbyville");
+    EXPECT_EQ(vltest::child<QLineEdit>(*form, "EditOwnerTelephone")->text(), "777-1");
+    EXPECT_EQ(vltest::child<QLineEdit>(*form, "EditOwnerEmailAddress2")->text(), "acme@b.example");
+    EXPECT_EQ(vltest::child<QLineEdit>(*form, "EditOwnerWebSite")->text(), "acme.example");
+    EXPECT_EQ(vltest::child<QLineEdit>(*form, "EditOwnerCountry")->text(), "Utopia");
+    EXPECT_EQ(vltest::child<QLineEdit>(*form, "EditOwnerLastName")->text(), "Smith");
+    EXPECT_EQ(vltest::child<QComboBox>(*form, "ComboBoxOwnerGender")->currentText(), "Female");
 
-    form->EditOwnerFax->setText("999-9");
+    vltest::child<QLineEdit>(*form, "EditOwnerFax")->setText("999-9");
     seam.answerMessage(vl::Yes);
-    form->raizeToolButtonHostCopy->click();
-    EXPECT_EQ(form->EditHostFax->text(), "999-9");
-    EXPECT_EQ(form->EditHostBaseOrganization->text(), "Acme");
+    vltest::child<QToolButton>(*form, "raizeToolButtonHostCopy")->click();
+    EXPECT_EQ(vltest::child<QLineEdit>(*form, "EditHostFax")->text(), "999-9");
+    EXPECT_EQ(vltest::child<QLineEdit>(*form, "EditHostBaseOrganization")->text(), "Acme");
 
     const auto shown = seam.messages();
     ASSERT_EQ(shown.size(), 3u);
@@ -383,11 +393,11 @@ TEST_F(MainWindowQuestionnaire, FolderActionsOpenExistingFoldersAndReportMissing
     globalSettings.folderGraphicFiles = dir.filePath("graphics");
     QDir().mkpath(globalSettings.folderGraphicFiles);
     globalSettings.folderOutputFiles = dir.filePath("missing");
-    form->actionAppShowQuestionnairesFolder->trigger();
-    form->actionAppShowGraphicsFolder->trigger();
-    form->actionAppShowOutputFolder->trigger();
+    form->action("actionAppShowQuestionnairesFolder")->trigger();
+    form->action("actionAppShowGraphicsFolder")->trigger();
+    form->action("actionAppShowOutputFolder")->trigger();
     openThroughAction(create());
-    form->actionVLshowQuestionnaireFolder->trigger();
+    form->action("actionVLshowQuestionnaireFolder")->trigger();
 
     EXPECT_EQ(seam.openedUrls(), QStringList({globalSettings.folderQuestionnaires,
                                               globalSettings.folderGraphicFiles, core("Survey")}));
@@ -398,22 +408,22 @@ TEST_F(MainWindowQuestionnaire, OptionsMenuEnablesTheServerActionsWhenVelrespIsT
 {
     globalSettings.folderVelresp = dir.filePath("server");
     QDir().mkpath(globalSettings.folderVelresp);
-    EXPECT_FALSE(form->actionAppStartVelresp->isEnabled());
+    EXPECT_FALSE(form->action("actionAppStartVelresp")->isEnabled());
 
-    Q_EMIT form->menuitemOptions->aboutToShow();
-    EXPECT_FALSE(form->actionAppStartVelresp->isEnabled());
-    EXPECT_FALSE(form->actionAppRedistVelresp->isEnabled());
-    form->actionAppStartVelresp->setEnabled(true); // as a stale menu would leave it
-    form->actionAppStartVelresp->trigger();
+    Q_EMIT vltest::child<QMenu>(*form, "menuitemOptions")->aboutToShow();
+    EXPECT_FALSE(form->action("actionAppStartVelresp")->isEnabled());
+    EXPECT_FALSE(form->action("actionAppRedistVelresp")->isEnabled());
+    form->action("actionAppStartVelresp")->setEnabled(true); // as a stale menu would leave it
+    form->action("actionAppStartVelresp")->trigger();
     EXPECT_EQ(messageTexts(), QStringList({"The Velora Response Server cannot be found!"}));
 
     const QString program = dir.filePath("server/velresp");
     vltest::writeFile(program, "#!/bin/sh\n");
     QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
-    Q_EMIT form->menuitemOptions->aboutToShow();
-    EXPECT_TRUE(form->actionAppStartVelresp->isEnabled());
-    EXPECT_TRUE(form->actionAppRedistVelresp->isEnabled());
-    form->actionAppStartVelresp->trigger();
+    Q_EMIT vltest::child<QMenu>(*form, "menuitemOptions")->aboutToShow();
+    EXPECT_TRUE(form->action("actionAppStartVelresp")->isEnabled());
+    EXPECT_TRUE(form->action("actionAppRedistVelresp")->isEnabled());
+    form->action("actionAppStartVelresp")->trigger();
     ASSERT_EQ(seam.startedPrograms().size(), 1u);
     EXPECT_EQ(seam.startedPrograms()[0].program, QFileInfo(program).absoluteFilePath());
     EXPECT_TRUE(seam.startedPrograms()[0].arguments.isEmpty());
@@ -446,7 +456,7 @@ TEST_F(MainWindowQuestionnaire, FirstShowRestoresWindowMruListAndLastQuestionnai
     EXPECT_TRUE(seam.messages().empty());
 
     // Only the first showing reopens.
-    form->actionVLclose->trigger();
+    form->action("actionVLclose")->trigger();
     form->hide();
     form->show();
     EXPECT_FALSE(currentQuestionnaire.IsOpen());
@@ -471,7 +481,7 @@ TEST_F(MainWindowQuestionnaire, ExitRefusedByConfirmationOrCancelKeepsEverything
 {
     const QString path = create();
     openThroughAction(path);
-    form->MemoContextContext->setPlainText("Unsaved");
+    vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->setPlainText("Unsaved");
 
     globalSettings.confirmOnExit = true;
     globalSettings.saveOnExit = true;
@@ -506,7 +516,7 @@ TEST_F(MainWindowQuestionnaire, ExitSavesOrDiscardsTheQuestionnaireAndStoresSett
         const QString name = c.answer == vl::Yes ? QStringLiteral("Kept") : QStringLiteral("Dropped");
         const QString path = create(name);
         openThroughAction(path);
-        form->MemoContextContext->setPlainText("Changed at exit");
+        vltest::child<QPlainTextEdit>(*form, "MemoContextContext")->setPlainText("Changed at exit");
         form->resize(700, 500);
         globalSettings.saveOnExit = true;
 

@@ -328,8 +328,9 @@ TEST_F(DataModule, SetDirtyFollowsTheFiveStoredTextFieldsOfTheQuestionTable)
 TEST_F(DataModule, LaterDialogsHookIntoTheTableEvents)
 {
     int questionEditor = 0, sessionEditor = 0, newQuestion = 0, newSession = 0, statusChange = 0, deleted = 0;
-    EXPECT_EQ(data->missingHooks(), (QStringList{"questionEditor", "questionsNewRecord", "sessionEditor",
-                                                 "sessionsNewRecord", "sessionsStatusChange", "sessionsBeforeDelete"}));
+    EXPECT_EQ(data->missingHooks(),
+              (QStringList{"questionEditor", "questionsNewRecord", "sessionEditor", "sessionsNewRecord",
+                           "sessionsStatusChange", "sessionsBeforeDelete"}));
     data->registerQuestionEditor([&] { ++questionEditor; });
     data->registerQuestionsNewRecord([&](ClientDataSet&) { ++newQuestion; });
     data->registerSessionEditor([&] { ++sessionEditor; });

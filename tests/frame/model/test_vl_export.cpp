@@ -603,7 +603,8 @@ TEST_F(ExportImport, TheOpenQuestionnaireIsClosedOnlyAfterTheFileWasChecked)
 
     currentQuestionnaire.Import(writeExport("good.vle", validLines()));
     EXPECT_FALSE(currentQuestionnaire.IsOpen());
-    EXPECT_EQ(globalSettings.LAST_VL_OPENED, TQuestionnaire::NewFilePath("Survey"));
+    EXPECT_EQ(globalSettings.LAST_VL_OPENED,
+              TQuestionnaire::NewFilePath(globalSettings.folderQuestionnaires, "Survey"));
 }
 
 TEST_F(ExportImport, AFileEndingAfterItsLastMarkerIsNoCodeButAGeneralFailure)

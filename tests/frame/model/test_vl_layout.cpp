@@ -23,8 +23,9 @@ TEST(QuestionnaireLayout, GivesEveryFileOfAQuestionnaire)
 TEST(QuestionnaireLayout, SessionIdentifierThatIsNoSinglePathComponentNamesNoFolder)
 {
     const TQuestionnaireLayout layout("/q/Survey", "/q/Survey/System", "/q/Survey/Sessions");
-    for (const QString& id : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"),
-                              QStringLiteral("../Other"), QStringLiteral("/etc"), QStringLiteral("tab\there")}) {
+    for (const QString& id :
+         {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"),
+          QStringLiteral("../Other"), QStringLiteral("/etc"), QStringLiteral("tab\there")}) {
         EXPECT_TRUE(layout.sessionFolder(id).isEmpty()) << id.toStdString();
         EXPECT_TRUE(layout.sessionTable(id).isEmpty()) << id.toStdString();
     }

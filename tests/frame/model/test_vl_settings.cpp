@@ -208,7 +208,7 @@ TEST_F(VLSettings, DefaultDataFoldersAreMadeAndChosenOnesLeftAlone)
 
 TEST(VLSettingsVersion, ReadVersionInfoGivesTheBuildsNumbers)
 {
-    ReadVersionInfo();
+    ReadVersionInfo(versionSettings);
     const vl::VersionNumbers v = vl::programVersion();
     EXPECT_EQ(versionSettings.major, QString::number(v.major));
     EXPECT_EQ(versionSettings.minor, QString::number(v.minor));

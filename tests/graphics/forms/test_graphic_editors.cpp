@@ -34,17 +34,11 @@
 
 namespace {
 
-template <typename T> T* child(QWidget& form, const char* name)
-{
-    T* found = form.findChild<T*>(QLatin1String(name));
-    if (found == nullptr)
-        ADD_FAILURE() << "no control " << name;
-    return found;
-}
+using vltest::control;
 
 void click(QWidget& form, const char* name)
 {
-    if (QAbstractButton* button = child<QAbstractButton>(form, name))
+    if (QAbstractButton* button = control<QAbstractButton>(form, name))
         button->click();
 }
 
@@ -122,14 +116,14 @@ protected:
                 seen.values.push_back(values);
             }
             if (form.chart().seriesCount() >= 2) {
-                form.RzSpinnerSeries->setValue(1);
-                form.RzSpinnerArrowLength->setValue(0);
-                form.RzSpinnerSeries->setValue(2);
-                form.RzSpinnerSeries->setValue(1);
-                seen.arrowOnComingBack = form.RzSpinnerArrowLength->value();
+                vltest::control<QSpinBox>(form, "RzSpinnerSeries")->setValue(1);
+                vltest::control<QSpinBox>(form, "RzSpinnerArrowLength")->setValue(0);
+                vltest::control<QSpinBox>(form, "RzSpinnerSeries")->setValue(2);
+                vltest::control<QSpinBox>(form, "RzSpinnerSeries")->setValue(1);
+                seen.arrowOnComingBack = vltest::control<QSpinBox>(form, "RzSpinnerArrowLength")->value();
                 seen.marksOnComingBack = form.chart().seriesAt(0)->marksVisible;
             }
-            form.RzBitBtnClose->click();
+            vltest::control<QPushButton>(form, "RzBitBtnClose")->click();
         });
     }
     QStringList messageTexts() const
@@ -154,15 +148,15 @@ protected:
 class GraphicWizardTest : public GraphicDialogsTest
 {
 protected:
-    QLineEdit* fileEdit(TformGraphicWizard& w) { return child<QLineEdit>(w, "EditGraphicFileGraphicFile"); }
-    QLineEdit* titleEdit(TformGraphicWizard& w) { return child<QLineEdit>(w, "EditOptionsGraphicTitle"); }
+    QLineEdit* fileEdit(TformGraphicWizard& w) { return control<QLineEdit>(w, "EditGraphicFileGraphicFile"); }
+    QLineEdit* titleEdit(TformGraphicWizard& w) { return control<QLineEdit>(w, "EditOptionsGraphicTitle"); }
     QListWidget* available(TformGraphicWizard& w)
     {
-        return child<QListWidget>(w, "RzFileListBoxGraphicBlocksAvailableGraphicBlocks");
+        return control<QListWidget>(w, "RzFileListBoxGraphicBlocksAvailableGraphicBlocks");
     }
     QListWidget* chosen(TformGraphicWizard& w)
     {
-        return child<QListWidget>(w, "ListBoxGraphicBlocksSelectedGraphicBlocks");
+        return control<QListWidget>(w, "ListBoxGraphicBlocksSelectedGraphicBlocks");
     }
     // Fills page 0 and 1 and moves to the block page.
     void toBlockPage(TformGraphicWizard& w, const QString& name)
@@ -184,15 +178,16 @@ struct WizardPageState
 void expectPage(TformGraphicWizard& w, const WizardPageState& state)
 {
     EXPECT_EQ(w.currentPage(), state.page);
-    EXPECT_EQ(child<QPushButton>(w, "RzBitBtnBack")->isEnabled(), state.back);
-    EXPECT_EQ(child<QPushButton>(w, "RzBitBtnNext")->isEnabled(), state.next);
-    EXPECT_EQ(child<QPushButton>(w, "RzBitBtnFinish")->isEnabled(), state.finish);
-    EXPECT_EQ(child<QPushButton>(w, state.page == 2 ? "RzBitBtnFinish" : "RzBitBtnNext")->isDefault(), true);
+    EXPECT_EQ(control<QPushButton>(w, "RzBitBtnBack")->isEnabled(), state.back);
+    EXPECT_EQ(control<QPushButton>(w, "RzBitBtnNext")->isEnabled(), state.next);
+    EXPECT_EQ(control<QPushButton>(w, "RzBitBtnFinish")->isEnabled(), state.finish);
+    EXPECT_EQ(control<QPushButton>(w, state.page == 2 ? "RzBitBtnFinish" : "RzBitBtnNext")->isDefault(),
+              true);
 }
 
 TEST_F(GraphicWizardTest, PagesAndTheirChecks)
 {
-    TformGraphicWizard w(nullptr);
+    TformGraphicWizard w(nullptr, globalSettings);
     w.show();
     EXPECT_EQ(w.windowTitle(), "Assemble a new Graphic");
     EXPECT_EQ(w.objectName(), "formGraphicWizard");
@@ -228,12 +223,12 @@ TEST_F(GraphicWizardTest, PagesAndTheirChecks)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text.toStdString());
         boxes.clearRecord();
-        child<QLineEdit>(w, row.control)->setText(row.text);
+        control<QLineEdit>(w, row.control)->setText(row.text);
         click(w, "RzBitBtnNext");
         EXPECT_EQ(messageTexts(), row.message.isEmpty() ? QStringList() : QStringList{row.message});
         expectPage(w, row.state);
         if (!row.message.isEmpty()) {
-            EXPECT_EQ(w.focusWidget(), child<QWidget>(w, row.control));
+            EXPECT_EQ(w.focusWidget(), control<QWidget>(w, row.control));
         }
     }
     // The bare name landed in the graphic files folder; the block page shows its first file.
@@ -254,7 +249,7 @@ TEST_F(GraphicWizardTest, PagesAndTheirChecks)
 
 TEST_F(GraphicWizardTest, AMissingFolderIsShownInsideTheGraphicFilesFolder)
 {
-    TformGraphicWizard w(nullptr);
+    TformGraphicWizard w(nullptr, globalSettings);
     const QString typed = dir.filePath("missing/chart.vlg");
     fileEdit(w)->setText(typed);
     click(w, "RzBitBtnNext");
@@ -267,7 +262,7 @@ TEST_F(GraphicWizardTest, AnExistingFileIsOverwrittenOnlyAfterYes)
 {
     const QString target = QDir(graphics).filePath("old.vlg");
     ASSERT_TRUE(vltest::writeFile(target, "old"));
-    TformGraphicWizard w(nullptr);
+    TformGraphicWizard w(nullptr, globalSettings);
     fileEdit(w)->setText(target);
     boxes.answerMessage(vl::No);
     click(w, "RzBitBtnNext");
@@ -292,7 +287,7 @@ TEST_F(GraphicWizardTest, AnExistingFileIsOverwrittenOnlyAfterYes)
 
 TEST_F(GraphicWizardTest, FinishWritesTheFileAndDrawsIt)
 {
-    TformGraphicWizard w(nullptr);
+    TformGraphicWizard w(nullptr, globalSettings);
     toBlockPage(w, "chart");
     EXPECT_EQ(selectedRow(available(w)), 0);
     click(w, "RzToolbarButtonGraphicBlocksAdd");
@@ -320,8 +315,8 @@ TEST_F(GraphicWizardTest, FinishWritesTheFileAndDrawsIt)
     EXPECT_EQ(items(chosen(w)), (QStringList{outside, a, b}));
     EXPECT_EQ(selectedRow(chosen(w)), 0);
 
-    child<QComboBox>(w, "ComboBoxOptionsGraphicType")->setCurrentIndex(2);
-    child<QCheckBox>(w, "CheckBoxOptions3D")->setChecked(false);
+    control<QComboBox>(w, "ComboBoxOptionsGraphicType")->setCurrentIndex(2);
+    control<QCheckBox>(w, "CheckBoxOptions3D")->setChecked(false);
     Chart seen;
     thenChart(seen);
     click(w, "RzBitBtnFinish");
@@ -344,7 +339,7 @@ TEST_F(GraphicWizardTest, FinishWritesTheFileAndDrawsIt)
 
 TEST_F(GraphicWizardTest, FinishWithABlockDeletedMeanwhileWritesNothing)
 {
-    TformGraphicWizard w(nullptr);
+    TformGraphicWizard w(nullptr, globalSettings);
     toBlockPage(w, "chart");
     click(w, "RzToolbarButtonGraphicBlocksAdd");
     click(w, "RzToolbarButtonGraphicBlocksAdd");
@@ -358,7 +353,7 @@ TEST_F(GraphicWizardTest, FinishWithABlockDeletedMeanwhileWritesNothing)
 
 TEST_F(GraphicWizardTest, AFileThatCannotBeCreatedKeepsTheWizardOpen)
 {
-    TformGraphicWizard w(nullptr);
+    TformGraphicWizard w(nullptr, globalSettings);
     toBlockPage(w, "chart");
     click(w, "RzToolbarButtonGraphicBlocksAdd");
     // A folder takes the file's place after the name was checked.
@@ -373,7 +368,7 @@ TEST_F(GraphicWizardTest, AFileThatCannotBeCreatedKeepsTheWizardOpen)
 
 TEST_F(GraphicWizardTest, CancelAsksWithYesAsDefault)
 {
-    TformGraphicWizard w(nullptr);
+    TformGraphicWizard w(nullptr, globalSettings);
     w.show();
     boxes.answerMessage(vl::No);
     click(w, "RzBitBtnCancel");
@@ -390,7 +385,7 @@ TEST_F(GraphicWizardTest, CancelAsksWithYesAsDefault)
 
 TEST_F(GraphicWizardTest, TheSaveDialogFillsTheFileName)
 {
-    TformGraphicWizard w(nullptr);
+    TformGraphicWizard w(nullptr, globalSettings);
     fileEdit(w)->setText("draft");
     const QString chosenName = QDir(graphics).filePath("picked.vlg");
     boxes.answerFiles(QStringList{chosenName});
@@ -410,24 +405,24 @@ TEST_F(GraphicWizardTest, AnotherBlockFolderIsListedAndItsBlocksOpenInTheBlockEd
     ASSERT_TRUE(vltest::writeBlock(QDir(other).filePath("z.vlb"), "Z", "Zed?", {"Z,1"}));
     ASSERT_TRUE(vltest::writeBlock(QDir(other).filePath("Y.VLB"), "Y", "Why?", {"Y,2"}));
     ASSERT_TRUE(vltest::writeFile(QDir(other).filePath("x.txt"), "x"));
-    TformGraphicWizard w(nullptr);
+    TformGraphicWizard w(nullptr, globalSettings);
     toBlockPage(w, "chart");
 
     boxes.answerFolder(other);
-    child<QAction>(w, "menuitemChangeGraphicBlockDirectory")->trigger();
+    control<QAction>(w, "menuitemChangeGraphicBlockDirectory")->trigger();
     EXPECT_EQ(boxes.shown().back().text, graphics);
     EXPECT_EQ(items(available(w)), (QStringList{"Y.VLB", "z.vlb"}));
     EXPECT_EQ(selectedRow(available(w)), 0);
 
     QString legend;
-    then([&legend](QDialog& dialog) { legend = child<QLineEdit>(dialog, "editQuestionID")->text(); });
-    child<QAction>(w, "menuitemOpenFileatCursor")->trigger();
+    then([&legend](QDialog& dialog) { legend = control<QLineEdit>(dialog, "editQuestionID")->text(); });
+    control<QAction>(w, "menuitemOpenFileatCursor")->trigger();
     EXPECT_EQ(shown, QStringList{"formGraphicBlockEdit"});
     EXPECT_EQ(legend, "Y");
 
     click(w, "RzToolbarButtonGraphicBlocksAdd");
     EXPECT_EQ(items(chosen(w)), QStringList{QDir(other).filePath("Y.VLB")});
-    then([](QDialog& dialog) { EXPECT_EQ(child<QLineEdit>(dialog, "editQuestionID")->text(), "Y"); });
+    then([](QDialog& dialog) { EXPECT_EQ(control<QLineEdit>(dialog, "editQuestionID")->text(), "Y"); });
     chosen(w)->setCurrentRow(0);
     w.ListBoxGraphicBlocksSelectedGraphicBlocksDblClick();
     EXPECT_EQ(shown.size(), 2);
@@ -451,14 +446,14 @@ class ChosenListOperations : public GraphicDialogsTest, public ::testing::WithPa
 TEST_P(ChosenListOperations, MoveAndRemoveEntries)
 {
     const ListCase& c = GetParam();
-    TformGraphicEdit editor(nullptr, QDir(graphics).filePath("g.vlg"));
+    TformGraphicEdit editor(nullptr, QDir(graphics).filePath("g.vlg"), globalSettings);
     TGraphicFileHeader header;
     header.title = "T";
     header.blockPaths = QStringList{"a", "b", "c"};
     editor.fill(header);
     editor.show();
-    ASSERT_FALSE(editor.RzBitBtnApply->isEnabled());
-    QListWidget* list = child<QListWidget>(editor, "ListBoxGraphicBlocksSelectedGraphicBlocks");
+    ASSERT_FALSE(control<QPushButton>(editor, "RzBitBtnApply")->isEnabled());
+    QListWidget* list = control<QListWidget>(editor, "ListBoxGraphicBlocksSelectedGraphicBlocks");
     if (c.selected < 0)
         list->clearSelection();
     else
@@ -466,7 +461,7 @@ TEST_P(ChosenListOperations, MoveAndRemoveEntries)
     click(editor, c.button);
     EXPECT_EQ(items(list), c.expected);
     EXPECT_EQ(selectedRow(list), c.selectedAfter);
-    EXPECT_EQ(editor.RzBitBtnApply->isEnabled(), c.ran);
+    EXPECT_EQ(control<QPushButton>(editor, "RzBitBtnApply")->isEnabled(), c.ran);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -538,14 +533,14 @@ TEST_F(GraphicEditorTest, OpensTheFileWithItsOptionsAndApplyDisabled)
         EXPECT_EQ(dialog.objectName(), "formGraphicEdit");
         EXPECT_EQ(dialog.windowTitle(), "Edit Graphic 'g.vlg'");
         EXPECT_EQ(dialog.parentWidget(), &frame.window);
-        EXPECT_EQ(child<QLineEdit>(dialog, "EditOptionsGraphicTitle")->text(), "My Title");
-        EXPECT_EQ(child<QComboBox>(dialog, "ComboBoxOptionsGraphicLayout")->currentIndex(), 1);
-        EXPECT_EQ(child<QComboBox>(dialog, "ComboBoxOptionsGraphicType")->currentText(), "Point Chart");
-        EXPECT_FALSE(child<QCheckBox>(dialog, "CheckBoxOptions3D")->isChecked());
-        QListWidget* list = child<QListWidget>(dialog, "ListBoxGraphicBlocksSelectedGraphicBlocks");
+        EXPECT_EQ(control<QLineEdit>(dialog, "EditOptionsGraphicTitle")->text(), "My Title");
+        EXPECT_EQ(control<QComboBox>(dialog, "ComboBoxOptionsGraphicLayout")->currentIndex(), 1);
+        EXPECT_EQ(control<QComboBox>(dialog, "ComboBoxOptionsGraphicType")->currentText(), "Point Chart");
+        EXPECT_FALSE(control<QCheckBox>(dialog, "CheckBoxOptions3D")->isChecked());
+        QListWidget* list = control<QListWidget>(dialog, "ListBoxGraphicBlocksSelectedGraphicBlocks");
         EXPECT_EQ(items(list), (QStringList{a, b}));
         EXPECT_EQ(selectedRow(list), 0);
-        EXPECT_FALSE(child<QPushButton>(dialog, "RzBitBtnApply")->isEnabled());
+        EXPECT_FALSE(control<QPushButton>(dialog, "RzBitBtnApply")->isEnabled());
     });
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].caption, "Open a Graphic file");
@@ -583,12 +578,12 @@ TEST_F(GraphicEditorTest, LoaderFailuresShowTheirMessageAndNoEditor)
 TEST_F(GraphicEditorTest, EachEditEnablesApplyAndTheSaveWritesItByteForByte)
 {
     edit(graphic, [this](QDialog& dialog) {
-        QPushButton* apply = child<QPushButton>(dialog, "RzBitBtnApply");
+        QPushButton* apply = control<QPushButton>(dialog, "RzBitBtnApply");
         const std::function<void()> edits[] = {
-            [&] { child<QLineEdit>(dialog, "EditOptionsGraphicTitle")->setText("New Title"); },
-            [&] { child<QComboBox>(dialog, "ComboBoxOptionsGraphicLayout")->setCurrentIndex(0); },
-            [&] { child<QComboBox>(dialog, "ComboBoxOptionsGraphicType")->setCurrentIndex(1); },
-            [&] { child<QCheckBox>(dialog, "CheckBoxOptions3D")->click(); },
+            [&] { control<QLineEdit>(dialog, "EditOptionsGraphicTitle")->setText("New Title"); },
+            [&] { control<QComboBox>(dialog, "ComboBoxOptionsGraphicLayout")->setCurrentIndex(0); },
+            [&] { control<QComboBox>(dialog, "ComboBoxOptionsGraphicType")->setCurrentIndex(1); },
+            [&] { control<QCheckBox>(dialog, "CheckBoxOptions3D")->click(); },
             [&] { click(dialog, "RzToolbarButtonGraphicBlocksDown"); },
             [&] {
                 boxes.answerFiles(QStringList{c});
@@ -620,7 +615,7 @@ TEST_F(GraphicEditorTest, EachEditEnablesApplyAndTheSaveWritesItByteForByte)
 TEST_F(GraphicEditorTest, OkSavesAndClosesAndRefusesAnEmptyTitleOrList)
 {
     edit(graphic, [this](QDialog& dialog) {
-        QLineEdit* title = child<QLineEdit>(dialog, "EditOptionsGraphicTitle");
+        QLineEdit* title = control<QLineEdit>(dialog, "EditOptionsGraphicTitle");
         title->setText("");
         click(dialog, "RzBitBtnOK");
         EXPECT_EQ(messageTexts(), QStringList{"Please enter a Title for this Graphic!"});
@@ -652,11 +647,11 @@ TEST_F(GraphicEditorTest, MissingBlocksOpenAndFailOnlyOnSave)
     const QByteArray before = vltest::readFile(graphic);
     edit(graphic, [this, gone](QDialog& dialog) {
         EXPECT_TRUE(messageTexts().isEmpty());
-        child<QLineEdit>(dialog, "EditOptionsGraphicTitle")->setText("Changed");
+        control<QLineEdit>(dialog, "EditOptionsGraphicTitle")->setText("Changed");
         click(dialog, "RzBitBtnOK");
         EXPECT_EQ(messageTexts(), QStringList{gone + " is not a valid Graphic Block!"});
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_TRUE(child<QPushButton>(dialog, "RzBitBtnApply")->isEnabled());
+        EXPECT_TRUE(control<QPushButton>(dialog, "RzBitBtnApply")->isEnabled());
     });
     EXPECT_EQ(vltest::readFile(graphic), before);
 }
@@ -664,7 +659,7 @@ TEST_F(GraphicEditorTest, MissingBlocksOpenAndFailOnlyOnSave)
 TEST_F(GraphicEditorTest, AFailingSaveKeepsTheEditorsState)
 {
     edit(graphic, [this](QDialog& dialog) {
-        child<QLineEdit>(dialog, "EditOptionsGraphicTitle")->setText("Unsaved");
+        control<QLineEdit>(dialog, "EditOptionsGraphicTitle")->setText("Unsaved");
         // The file's place is taken by a folder: it cannot be replaced.
         ASSERT_TRUE(QFile::remove(graphic));
         ASSERT_TRUE(QDir().mkpath(graphic));
@@ -673,8 +668,8 @@ TEST_F(GraphicEditorTest, AFailingSaveKeepsTheEditorsState)
         EXPECT_EQ(messageTexts(),
                   (QStringList{"The Graphic file cannot be saved!", "The Graphic file cannot be saved!"}));
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_TRUE(child<QPushButton>(dialog, "RzBitBtnApply")->isEnabled());
-        EXPECT_EQ(child<QLineEdit>(dialog, "EditOptionsGraphicTitle")->text(), "Unsaved");
+        EXPECT_TRUE(control<QPushButton>(dialog, "RzBitBtnApply")->isEnabled());
+        EXPECT_EQ(control<QLineEdit>(dialog, "EditOptionsGraphicTitle")->text(), "Unsaved");
     });
     EXPECT_TRUE(QFileInfo(graphic).isDir());
 }
@@ -686,7 +681,7 @@ TEST_F(GraphicEditorTest, RunDrawsTheFileAsStored)
     QDialog* editor = nullptr;
     then([&editor](QDialog& dialog) {
         editor = &dialog;
-        child<QLineEdit>(dialog, "EditOptionsGraphicTitle")->setText("Not saved");
+        control<QLineEdit>(dialog, "EditOptionsGraphicTitle")->setText("Not saved");
         click(dialog, "RzBitBtnRun");
     });
     thenChart(seen);
@@ -709,14 +704,14 @@ TEST_F(GraphicEditorTest, RelativeBlockPathsLeadFromTheGraphicFilesFolder)
     Chart seen;
     edit(graphic, [this, &seen](QDialog& dialog) {
         then([](QDialog& blockEditor) {
-            EXPECT_EQ(child<QLineEdit>(blockEditor, "editQuestionID")->text(), "S1 - Q2");
+            EXPECT_EQ(control<QLineEdit>(blockEditor, "editQuestionID")->text(), "S1 - Q2");
         });
         thenChart(seen);
         auto& editor = static_cast<TformGraphicEdit&>(dialog);
         editor.ListBoxGraphicBlocksSelectedGraphicBlocksDblClick();
         click(dialog, "RzBitBtnRun");
         EXPECT_TRUE(messageTexts().isEmpty());
-        child<QLineEdit>(dialog, "EditOptionsGraphicTitle")->setText("Kept relative");
+        control<QLineEdit>(dialog, "EditOptionsGraphicTitle")->setText("Kept relative");
         click(dialog, "RzBitBtnOK");
         EXPECT_TRUE(messageTexts().isEmpty());
     });
@@ -734,9 +729,9 @@ protected:
     void open(const QString& path, Step step)
     {
         then(std::move(step));
-        openGraphicBlockEditor(path, nullptr);
+        openGraphicBlockEditor(path, nullptr, globalSettings);
     }
-    static QTableWidget* pairs(QDialog& d) { return child<QTableWidget>(d, "valuelisteditorAnswers"); }
+    static QTableWidget* pairs(QDialog& d) { return control<QTableWidget>(d, "valuelisteditorAnswers"); }
     static QStringList rows(QDialog& d)
     {
         QStringList result;
@@ -751,16 +746,16 @@ TEST_F(BlockEditorTest, ShowsTheBlockWithApplyDisabled)
 {
     open(b, [](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Edit Graphic Block 'b.vlb'");
-        EXPECT_EQ(child<QLineEdit>(dialog, "editQuestionID")->text(), "S1 - Q2");
-        EXPECT_EQ(child<QPlainTextEdit>(dialog, "memoQuestion")->toPlainText(), "Second?");
+        EXPECT_EQ(control<QLineEdit>(dialog, "editQuestionID")->text(), "S1 - Q2");
+        EXPECT_EQ(control<QPlainTextEdit>(dialog, "memoQuestion")->toPlainText(), "Second?");
         EXPECT_EQ(rows(dialog), (QStringList{"Red|4", "Blue|7 times"}));
         QTableWidget* table = pairs(dialog);
         EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "Answer");
         EXPECT_EQ(table->horizontalHeaderItem(1)->text(), "Count");
         EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
-        EXPECT_FALSE(child<QPushButton>(dialog, "RzBitBtnApply")->isEnabled());
-        child<QLineEdit>(dialog, "editQuestionID")->setText("Changed");
-        EXPECT_TRUE(child<QPushButton>(dialog, "RzBitBtnApply")->isEnabled());
+        EXPECT_FALSE(control<QPushButton>(dialog, "RzBitBtnApply")->isEnabled());
+        control<QLineEdit>(dialog, "editQuestionID")->setText("Changed");
+        EXPECT_TRUE(control<QPushButton>(dialog, "RzBitBtnApply")->isEnabled());
     });
     EXPECT_EQ(shown, QStringList{"formGraphicBlockEdit"});
 }
@@ -771,9 +766,9 @@ TEST_F(BlockEditorTest, LoaderFailuresShowTheirMessageAndNoEditor)
     ASSERT_TRUE(vltest::writeBlock(invalid, "L", "Q", {"A,1", "B,0"}));
     const QString threeLines = QDir(graphics).filePath("three.vlb");
     ASSERT_TRUE(vltest::writeBlock(threeLines, "L", "Q", {}));
-    openGraphicBlockEditor(QDir(graphics).filePath("missing.vlb"), nullptr);
-    openGraphicBlockEditor(invalid, nullptr);
-    openGraphicBlockEditor(threeLines, nullptr);
+    openGraphicBlockEditor(QDir(graphics).filePath("missing.vlb"), nullptr, globalSettings);
+    openGraphicBlockEditor(invalid, nullptr, globalSettings);
+    openGraphicBlockEditor(threeLines, nullptr, globalSettings);
     EXPECT_EQ(messageTexts(), (QStringList{"The Graphic Block file cannot be opened!",
                                            "This is not a valid Graphic Block file!",
                                            "This is not a valid Graphic Block file!"}));
@@ -810,7 +805,7 @@ TEST_F(BlockEditorTest, MovesAndStepsOverThePairs)
             EXPECT_EQ(order, row.order);
         }
         // Moving pairs leaves Apply as it was; OK writes the new order all the same.
-        EXPECT_FALSE(editor.RzBitBtnApply->isEnabled());
+        EXPECT_FALSE(control<QPushButton>(editor, "RzBitBtnApply")->isEnabled());
         click(dialog, "RzBitBtnOK");
         EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     });
@@ -821,8 +816,8 @@ TEST_F(BlockEditorTest, ChecksTheTrimmedLegendAndQuestion)
 {
     const QByteArray before = vltest::readFile(a);
     open(a, [this](QDialog& dialog) {
-        QLineEdit* legend = child<QLineEdit>(dialog, "editQuestionID");
-        QPlainTextEdit* question = child<QPlainTextEdit>(dialog, "memoQuestion");
+        QLineEdit* legend = control<QLineEdit>(dialog, "editQuestionID");
+        QPlainTextEdit* question = control<QPlainTextEdit>(dialog, "memoQuestion");
         legend->setText("   ");
         click(dialog, "RzBitBtnApply");
         EXPECT_EQ(dialog.focusWidget(), legend);
@@ -843,11 +838,11 @@ TEST_F(BlockEditorTest, SavesAQuestionOfSeveralLinesOnOneLineWithTrimmedPairs)
     const QString path = QDir(graphics).filePath("padded.vlb");
     ASSERT_TRUE(vltest::writeBlock(path, "L", "Q", {"  spaced answer  , 7 apples", "a, b,2"}));
     open(path, [](QDialog& dialog) {
-        EXPECT_EQ(child<QTableWidget>(dialog, "valuelisteditorAnswers")->item(0, 1)->text(), "7 apples");
-        child<QLineEdit>(dialog, "editQuestionID")->setText(" New legend ");
-        child<QPlainTextEdit>(dialog, "memoQuestion")->setPlainText("Line one\nline two\nline three");
+        EXPECT_EQ(control<QTableWidget>(dialog, "valuelisteditorAnswers")->item(0, 1)->text(), "7 apples");
+        control<QLineEdit>(dialog, "editQuestionID")->setText(" New legend ");
+        control<QPlainTextEdit>(dialog, "memoQuestion")->setPlainText("Line one\nline two\nline three");
         click(dialog, "RzBitBtnApply");
-        EXPECT_FALSE(child<QPushButton>(dialog, "RzBitBtnApply")->isEnabled());
+        EXPECT_FALSE(control<QPushButton>(dialog, "RzBitBtnApply")->isEnabled());
         EXPECT_TRUE(dialog.isVisible());
     });
     EXPECT_EQ(vltest::readFile(path), vltest::fileId() +
@@ -859,14 +854,14 @@ TEST_F(BlockEditorTest, SavesAQuestionOfSeveralLinesOnOneLineWithTrimmedPairs)
 TEST_F(BlockEditorTest, AFailingSaveKeepsTheEditorsState)
 {
     open(a, [this](QDialog& dialog) {
-        child<QLineEdit>(dialog, "editQuestionID")->setText("Unsaved legend");
+        control<QLineEdit>(dialog, "editQuestionID")->setText("Unsaved legend");
         ASSERT_TRUE(QFile::remove(a));
         ASSERT_TRUE(QDir().mkpath(a));
         click(dialog, "RzBitBtnOK");
         EXPECT_EQ(messageTexts(), QStringList{"The Graphic Block file cannot be saved!"});
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_TRUE(child<QPushButton>(dialog, "RzBitBtnApply")->isEnabled());
-        EXPECT_EQ(child<QLineEdit>(dialog, "editQuestionID")->text(), "Unsaved legend");
+        EXPECT_TRUE(control<QPushButton>(dialog, "RzBitBtnApply")->isEnabled());
+        EXPECT_EQ(control<QLineEdit>(dialog, "editQuestionID")->text(), "Unsaved legend");
     });
     EXPECT_TRUE(QFileInfo(a).isDir());
 }
@@ -877,13 +872,13 @@ TEST_F(BlockEditorTest, RunDrawsTheBlockAsStored)
     QDialog* editor = nullptr;
     then([&editor](QDialog& dialog) {
         editor = &dialog;
-        child<QLineEdit>(dialog, "editQuestionID")->setText("Not saved");
-        child<QTableWidget>(dialog, "valuelisteditorAnswers")->setCurrentCell(0, 0);
+        control<QLineEdit>(dialog, "editQuestionID")->setText("Not saved");
+        control<QTableWidget>(dialog, "valuelisteditorAnswers")->setCurrentCell(0, 0);
         click(dialog, "RzToolbarButtonDown");
         click(dialog, "RzBitBtnRun");
     });
     thenChart(seen);
-    openGraphicBlockEditor(b, nullptr);
+    openGraphicBlockEditor(b, nullptr, globalSettings);
     EXPECT_EQ(shown, (QStringList{"formGraphicBlockEdit", "formGraphic"}));
     EXPECT_EQ(seen.parent, editor);
     EXPECT_EQ(seen.caption, "Graphic of Graphic Block 'b.vlb'");

@@ -13,13 +13,17 @@
 #include <QSvgRenderer>
 #include <QToolButton>
 
+#include "frame/model/VL_data.h"
 #include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_chartwidget.h"
 #include "graphics/model/VL_gfile.h"
 #include "graphics/forms/VL_graph.h"
+#include "graphics/forms/VL_graphicview.h"
 #include "graphics/forms/VL_showgraphic.h"
 #include "platform/gui/modal.h"
 #include "platform/system/scripteddialogs.h"
+#include "tests/frame/support/testcontext.h"
+#include "tests/frame/support/testframe.h"
 #include "tests/graphics/graphicfixtures.h"
 
 namespace {
@@ -79,15 +83,16 @@ protected:
             }
             seen.legendVisible = form.chart().legendVisible;
             seen.legendButtonsEnabled =
-                form.ToolButtonLegendAlignment->isEnabled() && form.ToolButtonLegendStyle->isEnabled();
+                vltest::control<QToolButton>(form, "ToolButtonLegendAlignment")->isEnabled() &&
+                vltest::control<QToolButton>(form, "ToolButtonLegendStyle")->isEnabled();
             seen.threeD = form.chart().view3D;
-            seen.box3D = form.CheckBox3D->isChecked();
-            seen.spinnerMaximum = form.RzSpinnerSeries->maximum();
-            seen.spinnerEnabled = form.RzSpinnerSeries->isEnabled();
+            seen.box3D = vltest::control<QCheckBox>(form, "CheckBox3D")->isChecked();
+            seen.spinnerMaximum = vltest::control<QSpinBox>(form, "RzSpinnerSeries")->maximum();
+            seen.spinnerEnabled = vltest::control<QSpinBox>(form, "RzSpinnerSeries")->isEnabled();
             for (int k = 0; k < 4; ++k)
                 seen.axisTexts << form.chart().bottomAxisLabel(k);
             seen.parent = form.parentWidget();
-            form.RzBitBtnClose->click();
+            vltest::control<QPushButton>(form, "RzBitBtnClose")->click();
             seen.seriesAfterClose = form.chart().seriesCount();
             return int(QDialog::Accepted);
         });
@@ -110,7 +115,7 @@ protected:
 
 TEST_F(ShowGraphicTest, SeriesLayoutGivesOneTitledSeriesPerBlock)
 {
-    ShowGraphicFile(graphic("0", "0", "0", {a, b, c}));
+    ShowGraphicFile(graphic("0", "0", "0", {a, b, c}), nullptr, globalSettings);
     ASSERT_EQ(seen.shown, 1);
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(seen.caption, "Graphic of Graphic file 'g.vlg'");
@@ -131,7 +136,7 @@ TEST_F(ShowGraphicTest, SeriesLayoutGivesOneTitledSeriesPerBlock)
 
 TEST_F(ShowGraphicTest, PillarLayoutGivesUntitledSeriesLabelledWithTheBlockLegends)
 {
-    ShowGraphicFile(graphic("1", "0", "1", {a, b, c}));
+    ShowGraphicFile(graphic("1", "0", "1", {a, b, c}), nullptr, globalSettings);
     ASSERT_EQ(seen.shown, 1);
     EXPECT_EQ(seen.seriesTitles, (QStringList{"", "", ""}));
     EXPECT_EQ(seen.values[1], (QList<qint32>{2, 0, 7})); // a missing entry is 0 with an empty label
@@ -156,7 +161,7 @@ TEST_F(ShowGraphicTest, PillarSeriesHoldEveryBlockTimesTheLongestBlock)
     QStringList paths{longBlock};
     for (int k = 0; k < 99; ++k)
         paths << c;
-    ShowGraphicFile(graphic("1", "0", "1", paths));
+    ShowGraphicFile(graphic("1", "0", "1", paths), nullptr, globalSettings);
     ASSERT_EQ(seen.shown, 1);
     ASSERT_EQ(seen.values.size(), 300u);
     EXPECT_EQ(seen.points, 300 + 99 * 2);
@@ -177,7 +182,7 @@ TEST_F(ShowGraphicTest, ChartTypeChoosesTheSeriesKind)
                                          TSeriesKind::Point};
     for (int type = 0; type < 4; ++type) {
         seen = Seen();
-        ShowGraphicFile(graphic("0", QString::number(type), "1", {a}));
+        ShowGraphicFile(graphic("0", QString::number(type), "1", {a}), nullptr, globalSettings);
         ASSERT_EQ(seen.kinds.size(), 1u) << type;
         EXPECT_EQ(seen.kinds[0], kinds[std::size_t(type)]) << type;
         EXPECT_FALSE(seen.spinnerEnabled) << "one series: the spinner is off";
@@ -186,7 +191,7 @@ TEST_F(ShowGraphicTest, ChartTypeChoosesTheSeriesKind)
 
 TEST_F(ShowGraphicTest, BlockFileIsA3DBarChartTitledWithItsQuestion)
 {
-    ShowGraphicBlock(c);
+    ShowGraphicBlock(c, nullptr, globalSettings);
     ASSERT_EQ(seen.shown, 1);
     EXPECT_EQ(seen.caption, "Graphic of Graphic Block 'c.vlb'");
     EXPECT_EQ(seen.title, QStringList{"Third?"});
@@ -206,12 +211,15 @@ TEST_F(ShowGraphicTest, ModelFailuresShowTheirTextAndNoWindow)
         QString text;
     };
     const std::vector<Case> cases{
-        {[&] { ShowGraphicBlock(zero); }, "This is not a valid Graphic Block file!"},
-        {[&] { ShowGraphicBlock(dir.filePath("none.vlb")); }, "This is not a valid Graphic Block file!"},
-        {[&] { ShowGraphicFile(dir.filePath("none.vlg")); }, "The Graphic file cannot be opened!"},
-        {[&] { ShowGraphicFile(graphic("2", "0", "1", {a})); }, "This is not a valid Graphic file!"},
+        {[&] { ShowGraphicBlock(zero, nullptr, globalSettings); }, "This is not a valid Graphic Block file!"},
+        {[&] { ShowGraphicBlock(dir.filePath("none.vlb"), nullptr, globalSettings); },
+         "This is not a valid Graphic Block file!"},
+        {[&] { ShowGraphicFile(dir.filePath("none.vlg"), nullptr, globalSettings); },
+         "The Graphic file cannot be opened!"},
+        {[&] { ShowGraphicFile(graphic("2", "0", "1", {a}), nullptr, globalSettings); },
+         "This is not a valid Graphic file!"},
         {[&] {
-             ShowGraphicFile(graphic("0", "0", "1", {a, zero}));
+             ShowGraphicFile(graphic("0", "0", "1", {a, zero}), nullptr, globalSettings);
          },
          "This is not a valid Graphic Block file!"},
     };
@@ -231,7 +239,7 @@ TEST_F(ShowGraphicTest, OpenActionsAskInTheGraphicFolderAndDrawTheChoice)
 {
     globalSettings.folderGraphicFiles = dir.path();
     dialogs.answerFiles(QStringList{graphic("0", "1", "1", {a, b})});
-    actionAppGraphicOpenExecute();
+    actionAppGraphicOpenExecute(nullptr, globalSettings);
     ASSERT_EQ(seen.shown, 1);
     EXPECT_EQ(seen.kinds.size(), 2u);
     ASSERT_FALSE(dialogs.shown().empty());
@@ -241,24 +249,28 @@ TEST_F(ShowGraphicTest, OpenActionsAskInTheGraphicFolderAndDrawTheChoice)
 
     dialogs.clearRecord();
     dialogs.answerFiles(QStringList{a});
-    actionAppGraphicBlockOpenExecute();
+    actionAppGraphicBlockOpenExecute(nullptr, globalSettings);
     EXPECT_EQ(seen.shown, 2);
     EXPECT_EQ(dialogs.shown()[0].caption, "Open a Graphic Block");
     EXPECT_TRUE(dialogs.shown()[0].filter.contains("*.vlb"));
 
     dialogs.answerFiles(std::nullopt);
-    actionAppGraphicOpenExecute();
+    actionAppGraphicOpenExecute(nullptr, globalSettings);
     EXPECT_EQ(seen.shown, 2); // cancelled: nothing drawn
 }
 
 TEST_F(ShowGraphicTest, OwnerOrTheMainWindowOwnsTheChartWindow)
 {
-    QWidget mainWindow;
-    mainWindow.setObjectName("formMain");
-    ShowGraphicBlock(a);
+    // A chart opened from the main window's action belongs to the frame's window.
+    vltest::TestFrame frame;
+    TdataMain data;
+    ConnectGraphics(vltest::programContext(frame, data));
+    QWidget& mainWindow = frame.window;
+    dialogs.answerFiles(QStringList{a});
+    frame.trigger("actionAppGraphicBlockOpen");
     EXPECT_EQ(seen.parent, &mainWindow);
     QWidget editor;
-    ShowGraphicBlock(a, &editor);
+    ShowGraphicBlock(a, &editor, globalSettings);
     EXPECT_EQ(seen.parent, &editor);
 }
 
@@ -268,7 +280,7 @@ class ChartWindowTest : public ::testing::Test
 protected:
     void open(int chartType, bool joinTitles, int records)
     {
-        form = std::make_unique<TformGraphic>(nullptr, chartType, joinTitles);
+        form = std::make_unique<TformGraphic>(nullptr, chartType, joinTitles, globalSettings);
         for (int i = 0; i < records; ++i)
             form->records.push_back(TformGraphic::makeGraphicRecord(QStringLiteral("S%1").arg(i + 1),
                                                                     QStringLiteral("Q%1").arg(i + 7),
@@ -296,24 +308,24 @@ TEST_F(ChartWindowTest, JoinedTitlesOnlyForBars)
 TEST_F(ChartWindowTest, ArrowSpinnerHidesAndMovesTheChosenSeriesMarks)
 {
     open(0, false, 4);
-    EXPECT_EQ(form->RzSpinnerSeries->maximum(), 4);
+    EXPECT_EQ(vltest::control<QSpinBox>(*form, "RzSpinnerSeries")->maximum(), 4);
     EXPECT_EQ(form->arrowLengths, (QList<qint32>{20, 20, 20, 20}));
     EXPECT_TRUE(series(0)->marksVisible);
 
-    form->RzSpinnerArrowLength->setValue(0);
+    vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->setValue(0);
     EXPECT_FALSE(series(0)->marksVisible);
     EXPECT_EQ(form->arrowLengths[0], 20);
 
-    form->RzSpinnerSeries->setValue(3);
-    form->RzSpinnerArrowLength->setValue(45);
+    vltest::control<QSpinBox>(*form, "RzSpinnerSeries")->setValue(3);
+    vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->setValue(45);
     EXPECT_EQ(series(2)->arrowLength, 45);
     EXPECT_EQ(form->arrowLengths[2], 45);
 
-    form->RzSpinnerSeries->setValue(1);
-    EXPECT_EQ(form->RzSpinnerArrowLength->value(), 20);
+    vltest::control<QSpinBox>(*form, "RzSpinnerSeries")->setValue(1);
+    EXPECT_EQ(vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->value(), 20);
     EXPECT_TRUE(series(0)->marksVisible); // coming back shows the marks again
-    form->RzSpinnerSeries->setValue(3);
-    EXPECT_EQ(form->RzSpinnerArrowLength->value(), 45);
+    vltest::control<QSpinBox>(*form, "RzSpinnerSeries")->setValue(3);
+    EXPECT_EQ(vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->value(), 45);
 }
 
 // Series 1 set to 0, series 2 chosen (the spinner goes back to 20), series 1 chosen again: the
@@ -321,23 +333,23 @@ TEST_F(ChartWindowTest, ArrowSpinnerHidesAndMovesTheChosenSeriesMarks)
 TEST_F(ChartWindowTest, ArrowSpinnerLeavesMarksHiddenOnComingBack)
 {
     open(0, false, 3);
-    form->RzSpinnerArrowLength->setValue(0);
+    vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->setValue(0);
     ASSERT_FALSE(series(0)->marksVisible);
-    form->RzSpinnerSeries->setValue(2);
-    EXPECT_EQ(form->RzSpinnerArrowLength->value(), 20);
+    vltest::control<QSpinBox>(*form, "RzSpinnerSeries")->setValue(2);
+    EXPECT_EQ(vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->value(), 20);
     EXPECT_TRUE(series(1)->marksVisible);
-    form->RzSpinnerSeries->setValue(1);
-    EXPECT_EQ(form->RzSpinnerArrowLength->value(), 20);
+    vltest::control<QSpinBox>(*form, "RzSpinnerSeries")->setValue(1);
+    EXPECT_EQ(vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->value(), 20);
     EXPECT_TRUE(series(0)->marksVisible);
     EXPECT_EQ(series(0)->arrowLength, 20);
 
     // A stored length other than the default comes back the same way.
-    form->RzSpinnerArrowLength->setValue(35);
-    form->RzSpinnerSeries->setValue(3);
-    form->RzSpinnerArrowLength->setValue(35);
-    form->RzSpinnerArrowLength->setValue(0);
-    form->RzSpinnerSeries->setValue(1);
-    form->RzSpinnerSeries->setValue(3);
+    vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->setValue(35);
+    vltest::control<QSpinBox>(*form, "RzSpinnerSeries")->setValue(3);
+    vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->setValue(35);
+    vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->setValue(0);
+    vltest::control<QSpinBox>(*form, "RzSpinnerSeries")->setValue(1);
+    vltest::control<QSpinBox>(*form, "RzSpinnerSeries")->setValue(3);
     EXPECT_TRUE(series(2)->marksVisible);
     EXPECT_EQ(series(2)->arrowLength, 35);
     EXPECT_EQ(form->arrowLengths, (QList<qint32>{35, 20, 35}));
@@ -348,39 +360,39 @@ TEST_F(ChartWindowTest, LegendMenusPlaceHideAndFillTheLegend)
     open(0, false, 2);
     TVLChart& chart = form->chart();
     const std::vector<std::pair<QAction*, TLegendAlignment>> places{
-        {form->legendLeft, TLegendAlignment::Left},
-        {form->legendTop, TLegendAlignment::Top},
-        {form->legendBottom, TLegendAlignment::Bottom},
-        {form->legendRight, TLegendAlignment::Right}};
+        {vltest::control<QAction>(*form, "legendLeft"), TLegendAlignment::Left},
+        {vltest::control<QAction>(*form, "legendTop"), TLegendAlignment::Top},
+        {vltest::control<QAction>(*form, "legendBottom"), TLegendAlignment::Bottom},
+        {vltest::control<QAction>(*form, "legendRight"), TLegendAlignment::Right}};
     for (const auto& [item, alignment] : places) {
         item->trigger();
         EXPECT_TRUE(chart.legendVisible);
         EXPECT_EQ(chart.legendAlignment, alignment);
         EXPECT_TRUE(item->isChecked());
     }
-    form->legendLeft->trigger();
-    form->legendNo->trigger();
+    vltest::control<QAction>(*form, "legendLeft")->trigger();
+    vltest::control<QAction>(*form, "legendNo")->trigger();
     EXPECT_FALSE(chart.legendVisible);
     EXPECT_EQ(chart.legendAlignment, TLegendAlignment::Right);
 
     // Choosing the contents shows a hidden legend at the right.
-    form->legendAnswers->trigger();
+    vltest::control<QAction>(*form, "legendAnswers")->trigger();
     EXPECT_EQ(chart.legendStyle, TLegendStyle::Values);
     EXPECT_TRUE(chart.legendVisible);
-    EXPECT_TRUE(form->legendRight->isChecked());
-    form->legendQuestions->trigger();
+    EXPECT_TRUE(vltest::control<QAction>(*form, "legendRight")->isChecked());
+    vltest::control<QAction>(*form, "legendQuestions")->trigger();
     EXPECT_EQ(chart.legendStyle, TLegendStyle::Series);
 
-    form->legendNo->trigger();
-    form->ToolButtonLegendStyle->click();
+    vltest::control<QAction>(*form, "legendNo")->trigger();
+    vltest::control<QToolButton>(*form, "ToolButtonLegendStyle")->click();
     EXPECT_EQ(chart.legendStyle, TLegendStyle::Auto);
-    EXPECT_TRUE(form->legendAuto->isChecked());
+    EXPECT_TRUE(vltest::control<QAction>(*form, "legendAuto")->isChecked());
     EXPECT_TRUE(chart.legendVisible);
 
-    form->legendTop->trigger();
-    form->ToolButtonLegendAlignment->click();
+    vltest::control<QAction>(*form, "legendTop")->trigger();
+    vltest::control<QToolButton>(*form, "ToolButtonLegendAlignment")->click();
     EXPECT_EQ(chart.legendAlignment, TLegendAlignment::Right);
-    EXPECT_TRUE(form->legendRight->isChecked());
+    EXPECT_TRUE(vltest::control<QAction>(*form, "legendRight")->isChecked());
 }
 
 TEST_F(ChartWindowTest, TitleIsAskedUntilGivenOrCancelled)
@@ -389,7 +401,7 @@ TEST_F(ChartWindowTest, TitleIsAskedUntilGivenOrCancelled)
     form->chart().titleLines = {"Old"};
     dialogs.answerInput(QString());
     dialogs.answerInput(QStringLiteral("New title"));
-    form->ToolButtonGraphTitle->click();
+    vltest::control<QToolButton>(*form, "ToolButtonGraphTitle")->click();
     EXPECT_EQ(form->chart().titleLines, QStringList{"New title"});
     const auto messages = dialogs.messages();
     ASSERT_EQ(messages.size(), 1u);
@@ -397,7 +409,7 @@ TEST_F(ChartWindowTest, TitleIsAskedUntilGivenOrCancelled)
     EXPECT_EQ(dialogs.shown()[0].caption, "Change the title of the Graphic");
 
     dialogs.answerInput(std::nullopt);
-    form->ToolButtonGraphTitle->click();
+    vltest::control<QToolButton>(*form, "ToolButtonGraphTitle")->click();
     EXPECT_EQ(form->chart().titleLines, QStringList{"New title"});
 }
 
@@ -405,9 +417,9 @@ TEST_F(ChartWindowTest, ThreeDBoxSwitchesTheView)
 {
     open(2, false, 1);
     EXPECT_TRUE(form->chart().view3D);
-    form->CheckBox3D->click();
+    vltest::control<QCheckBox>(*form, "CheckBox3D")->click();
     EXPECT_FALSE(form->chart().view3D);
-    form->CheckBox3D->click();
+    vltest::control<QCheckBox>(*form, "CheckBox3D")->click();
     EXPECT_TRUE(form->chart().view3D);
 }
 
@@ -415,10 +427,10 @@ TEST_F(ChartWindowTest, SavesBitmapAndSvgOfTheChartSize)
 {
     globalSettings.folderOutputFiles = dir.path();
     open(0, false, 2);
-    const QSize size = form->ChartGraphic->size();
+    const QSize size = vltest::control<TChartWidget>(*form, "ChartGraphic")->size();
     const QString bmp = dir.filePath("chart.bmp");
     dialogs.answerFiles(QStringList{bmp});
-    form->ToolButtonSave->click();
+    vltest::control<QToolButton>(*form, "ToolButtonSave")->click();
     EXPECT_EQ(dialogs.shown()[0].caption, "Save the current Graphic to File");
     EXPECT_EQ(dialogs.shown()[0].text, dir.path());
     QImage image;
@@ -428,7 +440,7 @@ TEST_F(ChartWindowTest, SavesBitmapAndSvgOfTheChartSize)
 
     const QString svg = dir.filePath("chart.svg");
     dialogs.answerFiles(QStringList{svg});
-    form->ToolButtonSave->click();
+    vltest::control<QToolButton>(*form, "ToolButtonSave")->click();
     EXPECT_TRUE(QSvgRenderer(svg).isValid());
 
     dialogs.answerFiles(QStringList{dir.filePath("missing/chart.bmp")});
@@ -459,7 +471,7 @@ TEST_F(ChartWindowTest, SaveIgnoresTheChosenPictureType)
     };
     for (const Case& c : cases) {
         dialogs.answerFiles(QStringList{dir.filePath(c.typed)}, c.type);
-        form->ToolButtonSave->click();
+        vltest::control<QToolButton>(*form, "ToolButtonSave")->click();
         const QByteArray bytes = vltest::readFile(dir.filePath(c.written));
         ASSERT_FALSE(bytes.isEmpty()) << c.written.toStdString();
         if (c.svg) {
@@ -477,7 +489,7 @@ TEST_F(ChartWindowTest, SaveIgnoresTheChosenPictureType)
 TEST_F(ChartWindowTest, CopiesThePictureToTheClipboard)
 {
     open(1, false, 1);
-    form->ToolButtonCopy->click();
+    vltest::control<QToolButton>(*form, "ToolButtonCopy")->click();
     EXPECT_EQ(dialogs.clipboardImages(), 1);
 }
 
@@ -492,26 +504,26 @@ TEST_F(ChartWindowTest, PrintsChartAndWindowInTheChosenOrientation)
         printer.setOutputFileName(pdf);
         return true;
     });
-    form->TrackBarPrintResolution->setValue(-50);
-    form->ToolButtonPrintGraphic->click();
+    vltest::control<QSlider>(*form, "TrackBarPrintResolution")->setValue(-50);
+    vltest::control<QToolButton>(*form, "ToolButtonPrintGraphic")->click();
     EXPECT_EQ(printedIn, QPageLayout::Landscape);
     EXPECT_EQ(form->chart().printResolution, -50);
     EXPECT_TRUE(vltest::readFile(pdf).startsWith("%PDF"));
 
     QFile::remove(pdf);
-    form->ToolButtonPortrait->click();
-    form->ToolButtonPrintGraphic->click();
+    vltest::control<QToolButton>(*form, "ToolButtonPortrait")->click();
+    vltest::control<QToolButton>(*form, "ToolButtonPrintGraphic")->click();
     EXPECT_EQ(printedIn, QPageLayout::Portrait);
     EXPECT_TRUE(vltest::readFile(pdf).startsWith("%PDF"));
 
     QFile::remove(pdf);
-    form->ToolButtonPrintForm->click();
+    vltest::control<QToolButton>(*form, "ToolButtonPrintForm")->click();
     EXPECT_TRUE(vltest::readFile(pdf).startsWith("%PDF"));
 
     // Declining the print dialog prints nothing.
     QFile::remove(pdf);
     TformGraphic::setPrinterChooser([](QPrinter&, QWidget*) { return false; });
-    form->ToolButtonPrintGraphic->click();
+    vltest::control<QToolButton>(*form, "ToolButtonPrintGraphic")->click();
     EXPECT_FALSE(QFile::exists(pdf));
     TformGraphic::setPrinterChooser(previous);
 }
@@ -531,14 +543,14 @@ TEST_F(ChartWindowTest, DefaultsOfTheWindow)
 {
     open(3, false, 0);
     EXPECT_EQ(form->objectName(), "formGraphic");
-    EXPECT_TRUE(form->ToolButtonLandscape->isChecked());
-    EXPECT_FALSE(form->ToolButtonPortrait->isChecked());
-    EXPECT_EQ(form->TrackBarPrintResolution->value(), -100);
-    EXPECT_EQ(form->RzSpinnerArrowLength->value(), 20);
-    EXPECT_EQ(form->RzSpinnerArrowLength->maximum(), 1000);
-    EXPECT_TRUE(form->legendRight->isChecked());
-    EXPECT_TRUE(form->legendAuto->isChecked());
-    EXPECT_TRUE(form->CheckBox3D->isChecked());
+    EXPECT_TRUE(vltest::control<QToolButton>(*form, "ToolButtonLandscape")->isChecked());
+    EXPECT_FALSE(vltest::control<QToolButton>(*form, "ToolButtonPortrait")->isChecked());
+    EXPECT_EQ(vltest::control<QSlider>(*form, "TrackBarPrintResolution")->value(), -100);
+    EXPECT_EQ(vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->value(), 20);
+    EXPECT_EQ(vltest::control<QSpinBox>(*form, "RzSpinnerArrowLength")->maximum(), 1000);
+    EXPECT_TRUE(vltest::control<QAction>(*form, "legendRight")->isChecked());
+    EXPECT_TRUE(vltest::control<QAction>(*form, "legendAuto")->isChecked());
+    EXPECT_TRUE(vltest::control<QCheckBox>(*form, "CheckBox3D")->isChecked());
     EXPECT_EQ(form->chart().titleLines, QStringList{QString()});
     EXPECT_EQ(form->chart().bottomAxisLabelStyle, TAxisLabelStyle::Value);
     EXPECT_EQ(form->chart().seriesCount(), 0);
@@ -555,10 +567,14 @@ TEST_F(ChartWindowTest, EveryToolBarPictureHasAGreyDisabledForm)
             continue; // no picture, or the tool bar's own extension button
         SCOPED_TRACE(button->objectName().toStdString());
         ++pictures;
-        const QImage normal =
-            button->icon().pixmap(QSize(24, 24), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage disabled =
-            button->icon().pixmap(QSize(24, 24), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage normal = button->icon()
+                                  .pixmap(QSize(24, 24), QIcon::Normal)
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_ARGB32);
+        const QImage disabled = button->icon()
+                                    .pixmap(QSize(24, 24), QIcon::Disabled)
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_ARGB32);
         EXPECT_NE(normal, disabled);
         bool coloured = false;
         bool faded = true;

@@ -26,36 +26,57 @@ QByteArray interfacePage(int port)
 {
     const QString id = vl::fileIdentification();
     QStringList lines{
-        "<HTML>", "\t<HEAD>", "\t\t<TITLE>Velora Questionnaire Input Form</TITLE>", "\t</HEAD>",
+        "<HTML>",
+        "\t<HEAD>",
+        "\t\t<TITLE>Velora Questionnaire Input Form</TITLE>",
+        "\t</HEAD>",
         "\t<BODY BGCOLOR=\"#FFFFFF\" ONLOAD=\"javascript:document.veloraForm.VL00001.focus();\">",
-        QStringLiteral("\t<FORM NAME=\"veloraForm\" METHOD=\"POST\" ACTION=\"http://127.0.0.1:%1\">").arg(port),
-        "\t\t<TABLE WIDTH=\"100%\" CELLPADDING=\"0\" CELLSPACING=\"0\">", "\t\t<!--Do not change the following line!-->",
+        QStringLiteral("\t<FORM NAME=\"veloraForm\" METHOD=\"POST\" ACTION=\"http://127.0.0.1:%1\">")
+            .arg(port),
+        "\t\t<TABLE WIDTH=\"100%\" CELLPADDING=\"0\" CELLSPACING=\"0\">",
+        "\t\t<!--Do not change the following line!-->",
         QStringLiteral("\t\t<INPUT TYPE=\"HIDDEN\" NAME=\"%1\" VALUE=\"%1\">").arg(id)};
-    const auto row = [&](int n, const QString& indicator, const QString& question, const QStringList& answers) {
+    const auto row = [&](int n, const QString& indicator, const QString& question,
+                         const QStringList& answers) {
         const QString number = QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
-        lines << "\t\t<TR>" << "\t\t\t<TD VALIGN=\"TOP\" ALIGN=\"RIGHT\" WIDTH=\"49%\">" << "\t\t\t<FONT COLOR=\"#000000\">"
-              << "\t\t\t\t" + question << "\t\t\t</FONT>" << "\t\t\t</TD>"
+        lines << "\t\t<TR>"
+              << "\t\t\t<TD VALIGN=\"TOP\" ALIGN=\"RIGHT\" WIDTH=\"49%\">"
+              << "\t\t\t<FONT COLOR=\"#000000\">"
+              << "\t\t\t\t" + question << "\t\t\t</FONT>"
+              << "\t\t\t</TD>"
               << "\t\t\t<TD VALIGN=\"MIDDLE\" ALIGN=\"CENTER\" WIDTH=\"2%\">&nbsp;</TD>"
-              << "\t\t\t<TD VALIGN=\"TOP\" ALIGN=\"LEFT\" WIDTH=\"49%\">" << "\t\t\t<!--Do not change the following two lines!-->"
-              << QStringLiteral("\t\t\t<INPUT TYPE=\"HIDDEN\" NAME=\"ID%1\" VALUE=\"%2\">").arg(number, indicator);
+              << "\t\t\t<TD VALIGN=\"TOP\" ALIGN=\"LEFT\" WIDTH=\"49%\">"
+              << "\t\t\t<!--Do not change the following two lines!-->"
+              << QStringLiteral("\t\t\t<INPUT TYPE=\"HIDDEN\" NAME=\"ID%1\" VALUE=\"%2\">")
+                     .arg(number, indicator);
         if (answers.isEmpty()) {
-            lines << QStringLiteral("\t\t\t<INPUT TYPE=\"TEXT\" NAME=\"VL%1\" MAXLENGTH=\"200\" SIZE=\"30\">").arg(number);
+            lines << QStringLiteral("\t\t\t<INPUT TYPE=\"TEXT\" NAME=\"VL%1\" MAXLENGTH=\"200\" SIZE=\"30\">")
+                         .arg(number);
         } else {
             lines << QStringLiteral("\t\t\t<SELECT NAME=\"VL%1\" SIZE=\"1\">").arg(number);
             for (const QString& answer : answers)
                 lines << QStringLiteral("\t\t\t\t<OPTION VALUE=\"%1\">%1</OPTION>").arg(answer);
             lines << "\t\t\t</SELECT>";
         }
-        lines << "\t\t\t</TD>" << "\t\t</TR>";
+        lines << "\t\t\t</TD>"
+              << "\t\t</TR>";
     };
     row(1, "Q-ONE", "Your comment?", {});
     row(2, "Q-TWO", "Wo wohnen Sie?", {});
     row(3, "Q-THREE", "Favourite?", {"Äpfel", "Öl", "Tee"});
-    lines << "\t\t<TR>" << "\t\t\t<TD VALIGN=\"TOP\" ALIGN=\"RIGHT\" WIDTH=\"49%\">"
-          << "\t\t\t<INPUT TYPE=\"SUBMIT\" NAME=\"SUBMIT\" VALUE=\"Submit Questionnaire\" CHECKED=\"CHECKED\">"
-          << "\t\t\t</TD>" << "\t\t\t<TD VALIGN=\"TOP\" ALIGN=\"LEFT\" WIDTH=\"49%\">"
-          << "\t\t\t<INPUT TYPE=\"RESET\" NAME=\"resetButton\" VALUE=\"Clear\">" << "\t\t\t</TD>" << "\t\t</TR>"
-          << "\t\t</TABLE>" << "\t</FORM>" << "\t</BODY>" << "</HTML>";
+    lines
+        << "\t\t<TR>"
+        << "\t\t\t<TD VALIGN=\"TOP\" ALIGN=\"RIGHT\" WIDTH=\"49%\">"
+        << "\t\t\t<INPUT TYPE=\"SUBMIT\" NAME=\"SUBMIT\" VALUE=\"Submit Questionnaire\" CHECKED=\"CHECKED\">"
+        << "\t\t\t</TD>"
+        << "\t\t\t<TD VALIGN=\"TOP\" ALIGN=\"LEFT\" WIDTH=\"49%\">"
+        << "\t\t\t<INPUT TYPE=\"RESET\" NAME=\"resetButton\" VALUE=\"Clear\">"
+        << "\t\t\t</TD>"
+        << "\t\t</TR>"
+        << "\t\t</TABLE>"
+        << "\t</FORM>"
+        << "\t</BODY>"
+        << "</HTML>";
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
@@ -110,10 +131,12 @@ TEST(BrowserTest, ChromiumSubmitsTheServedFormIntoAResponseFile)
     }
     ASSERT_EQ(files.size(), 1);
     const QString id = vl::fileIdentification();
-    const QByteArray expected = (id + "=" + id + "\r\nID00001=Q-ONE\r\nVL00001=Plain 1+1=2 & 50% off; a \"quote\"\r\n"
-                                 "ID00002=Q-TWO\r\nVL00002=Grüße aus Köln – 日本語\r\nID00003=Q-THREE\r\nVL00003=Öl\r\n"
-                                 "SUBMIT=Submit Questionnaire\r\n")
-                                    .toUtf8();
+    const QByteArray expected =
+        (id + "=" + id +
+         "\r\nID00001=Q-ONE\r\nVL00001=Plain 1+1=2 & 50% off; a \"quote\"\r\n"
+         "ID00002=Q-TWO\r\nVL00002=Grüße aus Köln – 日本語\r\nID00003=Q-THREE\r\nVL00003=Öl\r\n"
+         "SUBMIT=Submit Questionnaire\r\n")
+            .toUtf8();
     EXPECT_EQ(vltest::readFile(QDir(out).filePath(files[0])), expected);
     EXPECT_EQ(browser.title(), QStringLiteral("Velora Response Server"));
     EXPECT_TRUE(browser.source().contains(QStringLiteral("Danke schön!"))) << browser.source().toStdString();

@@ -42,12 +42,14 @@ WebDriver::~WebDriver()
 std::optional<QString> WebDriver::start()
 {
     if (!QFileInfo(kChromium).isExecutable() || !QFileInfo(kDriver).isExecutable())
-        return QStringLiteral("Chromium or chromedriver is not installed (/usr/bin/chromium, /usr/bin/chromedriver)");
+        return QStringLiteral(
+            "Chromium or chromedriver is not installed (/usr/bin/chromium, /usr/bin/chromedriver)");
     if (!m_profile.isValid())
         return QStringLiteral("no temporary profile folder");
     m_port = freePort();
     m_driver.setProgram(kDriver);
-    m_driver.setArguments({QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--allowed-ips=127.0.0.1")});
+    m_driver.setArguments(
+        {QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--allowed-ips=127.0.0.1")});
     m_driver.setProcessChannelMode(QProcess::MergedChannels);
     m_driver.start();
     if (!m_driver.waitForStarted(10000))
@@ -62,17 +64,24 @@ std::optional<QString> WebDriver::start()
     if (!ready)
         return QStringLiteral("chromedriver did not become ready");
 
-    const QJsonArray args{QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                          QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
-                          QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
-                          QStringLiteral("--disable-sync"), QStringLiteral("--user-data-dir=") + m_profile.path()};
+    const QJsonArray args{QStringLiteral("--headless"),
+                          QStringLiteral("--no-sandbox"),
+                          QStringLiteral("--disable-gpu"),
+                          QStringLiteral("--disable-quic"),
+                          QStringLiteral("--no-first-run"),
+                          QStringLiteral("--disable-background-networking"),
+                          QStringLiteral("--disable-component-update"),
+                          QStringLiteral("--disable-sync"),
+                          QStringLiteral("--user-data-dir=") + m_profile.path()};
     const QJsonObject options{{QStringLiteral("binary"), kChromium}, {QStringLiteral("args"), args}};
     const QJsonObject always{{QStringLiteral("browserName"), QStringLiteral("chrome")},
                              {QStringLiteral("goog:chromeOptions"), options}};
     const QJsonObject capabilities{{QStringLiteral("alwaysMatch"), always}};
-    const auto session = command("POST", QStringLiteral("/session"), {{QStringLiteral("capabilities"), capabilities}});
+    const auto session =
+        command("POST", QStringLiteral("/session"), {{QStringLiteral("capabilities"), capabilities}});
     if (!session)
-        return QStringLiteral("Chromium could not start a session: ") + QString::fromUtf8(m_driver.readAll()).left(500);
+        return QStringLiteral("Chromium could not start a session: ") +
+               QString::fromUtf8(m_driver.readAll()).left(500);
     m_session = session->toObject().value(QStringLiteral("sessionId")).toString();
     if (m_session.isEmpty())
         return QStringLiteral("Chromium gave no session id");
@@ -84,7 +93,8 @@ std::optional<QJsonValue> WebDriver::command(const char* method, const QString& 
     try {
         net::io_context io;
         tcp::socket socket(io);
-        socket.connect(tcp::endpoint(net::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(m_port)));
+        socket.connect(
+            tcp::endpoint(net::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(m_port)));
         http::request<http::string_body> request(http::string_to_verb(method), path.toStdString(), 11);
         request.set(http::field::host, "127.0.0.1");
         request.set(http::field::connection, "close");
@@ -108,13 +118,15 @@ std::optional<QJsonValue> WebDriver::command(const char* method, const QString& 
 
 bool WebDriver::navigate(const QString& url)
 {
-    return command("POST", QStringLiteral("/session/%1/url").arg(m_session), {{QStringLiteral("url"), url}}).has_value();
+    return command("POST", QStringLiteral("/session/%1/url").arg(m_session), {{QStringLiteral("url"), url}})
+        .has_value();
 }
 
 QString WebDriver::find(const QString& css)
 {
-    const auto found = command("POST", QStringLiteral("/session/%1/element").arg(m_session),
-                               {{QStringLiteral("using"), QStringLiteral("css selector")}, {QStringLiteral("value"), css}});
+    const auto found =
+        command("POST", QStringLiteral("/session/%1/element").arg(m_session),
+                {{QStringLiteral("using"), QStringLiteral("css selector")}, {QStringLiteral("value"), css}});
     return found ? found->toObject().value(kElementKey).toString() : QString();
 }
 
@@ -127,7 +139,8 @@ bool WebDriver::type(const QString& element, const QString& text)
 
 bool WebDriver::click(const QString& element)
 {
-    return command("POST", QStringLiteral("/session/%1/element/%2/click").arg(m_session, element)).has_value();
+    return command("POST", QStringLiteral("/session/%1/element/%2/click").arg(m_session, element))
+        .has_value();
 }
 
 QString WebDriver::title()

@@ -1,6 +1,14 @@
 // The server core without sockets: form decoding, built pages, response files and settings.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,7 +75,8 @@ TEST(Pages, ErrorPageBytes)
 TEST(Pages, ReplyPageBytes)
 {
     EXPECT_EQ(vx::replyPage(QStringLiteral("Thank you for your time.")),
-              "<HTML><HEAD><TITLE>Velora Response Server</TITLE></HEAD><BODY BGCOLOR=\"#FFFF00\"><DIV ALIGN=\"CENTER\">"
+              "<HTML><HEAD><TITLE>Velora Response Server</TITLE></HEAD><BODY BGCOLOR=\"#FFFF00\"><DIV "
+              "ALIGN=\"CENTER\">"
               "<BR><FONT COLOR=\"#0000CC\"><B>Thank you for your time.</B></FONT><FORM><TABLE WIDTH=\"25%\">"
               "<TR><TD ALIGN=\"CENTER\">&nbsp;</TD></TR><TR><TD ALIGN=\"CENTER\"><INPUT TYPE=\"BUTTON\" "
               "NAME=\"backButton\" VALUE=\"Back\" ONCLICK=\"javascript:history.back();\"></TD></TR></TABLE>"
@@ -116,12 +125,15 @@ TEST(ResponseFile, WritesLinesWithCrLfUnderTheTimeName)
 {
     vltest::TempDir dir;
     const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
-    const auto path = vx::writeResponseFile(dir.path(), when, {"ID=ID", "VL00001=\xC3\xA9", "SUBMIT=Submit Questionnaire"});
+    const auto path =
+        vx::writeResponseFile(dir.path(), when, {"ID=ID", "VL00001=\xC3\xA9", "SUBMIT=Submit Questionnaire"});
     ASSERT_TRUE(path);
     EXPECT_EQ(QFileInfo(*path).fileName(), QStringLiteral("20260304-050607089.vlr"));
-    EXPECT_EQ(vltest::readFile(*path), QByteArray("ID=ID\r\nVL00001=\xC3\xA9\r\nSUBMIT=Submit Questionnaire\r\n"));
+    EXPECT_EQ(vltest::readFile(*path),
+              QByteArray("ID=ID\r\nVL00001=\xC3\xA9\r\nSUBMIT=Submit Questionnaire\r\n"));
     // Nothing but the finished file is left in the folder.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("20260304-050607089.vlr")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("20260304-050607089.vlr")});
 }
 
 TEST(ResponseFile, SameMillisecondNeverReplacesAnEarlierFile)
@@ -142,11 +154,249 @@ TEST(ResponseFile, FailsWithoutAnExistingFolder)
 {
     vltest::TempDir dir;
     const QDateTime when = QDateTime::currentDateTime();
-    EXPECT_FALSE(vx::writeResponseFile(QString(), when, {"a=1"})) << "an empty folder text is not the root folder";
+    EXPECT_FALSE(vx::writeResponseFile(QString(), when, {"a=1"}))
+        << "an empty folder text is not the root folder";
     EXPECT_FALSE(vx::writeResponseFile(dir.filePath(QStringLiteral("gone")), when, {"a=1"}));
     const QString file = dir.filePath(QStringLiteral("file"));
     ASSERT_TRUE(vltest::writeFile(file, "x"));
     EXPECT_FALSE(vx::writeResponseFile(file, when, {"a=1"}));
+}
+
+TEST(ResponseFile, BaseNamesAreTheLocalTimeToTheMillisecond)
+{
+    const std::pair<vx::LocalTime, std::string> cases[] = {
+        {{2026, 3, 4, 5, 6, 7, 89}, "20260304-050607089"},
+        {{2026, 12, 31, 23, 59, 59, 999}, "20261231-235959999"},
+        {{2027, 1, 1, 0, 0, 0, 0}, "20270101-000000000"},
+        {{999, 10, 11, 12, 13, 14, 5}, "09991011-121314005"},
+    };
+    for (const auto& [when, name] : cases)
+        EXPECT_EQ(vx::responseFileBaseName(when), name);
+    const QDateTime qt(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
+    EXPECT_EQ(vx::localTimeOf(qt), (vx::LocalTime{2026, 3, 4, 5, 6, 7, 89}));
+}
+
+// The moment a POST names its file by is the local clock as Qt shows it, read more cheaply.
+TEST(ResponseFile, LocalTimeNowIsTheLocalClock)
+{
+    const auto key = [](const vx::LocalTime& t) {
+        return std::make_tuple(t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond);
+    };
+    for (int i = 0; i < 3; ++i) {
+        const vx::LocalTime before = vx::localTimeOf(QDateTime::currentDateTime());
+        const vx::LocalTime now = vx::localTimeNow();
+        const vx::LocalTime after = vx::localTimeOf(QDateTime::currentDateTime());
+        EXPECT_LE(key(before), key(now));
+        EXPECT_LE(key(now), key(after));
+        std::this_thread::sleep_for(std::chrono::milliseconds(600)); // into the next second, past the cache
+    }
+}
+
+// The names in a folder that end in ".vlr", with the inode each names.
+std::map<std::string, ino_t> responseNames(const QString& folder)
+{
+    std::map<std::string, ino_t> names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.ends_with(".vlr"))
+            names[name] = entry->d_ino;
+    }
+    ::closedir(dir);
+    return names;
+}
+
+TEST(ResponseFile, ManyWritesInOneMillisecondEachGetAFileOfTheirOwn)
+{
+    vltest::TempDir dir;
+    vx::ResponseFileWriter writer;
+    const vx::LocalTime when{2026, 3, 4, 5, 6, 7, 89};
+    constexpr int kThreads = 16;
+    constexpr int kEach = 40;
+    std::vector<std::thread> threads;
+    std::atomic<int> failed{0};
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int n = 0; n < kEach; ++n) {
+                if (!writer.write(dir.path(), when, {"a=" + std::to_string(t * kEach + n)}))
+                    ++failed;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failed, 0);
+
+    // The bare name and _1 up to _639, each once, each holding one write whole.
+    std::set<QString> expected{QStringLiteral("20260304-050607089.vlr")};
+    for (int n = 1; n < kThreads * kEach; ++n)
+        expected.insert(QStringLiteral("20260304-050607089_%1.vlr").arg(n));
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(std::set<QString>(files.begin(), files.end()), expected)
+        << "no temporary file is left, no name is missing";
+    std::set<QByteArray> contents;
+    for (const QString& name : files)
+        contents.insert(vltest::readFile(dir.filePath(name)));
+    EXPECT_EQ(contents.size(), std::size_t(kThreads * kEach)) << "no write replaced another";
+    for (int n = 0; n < kThreads * kEach; ++n)
+        EXPECT_TRUE(contents.count("a=" + QByteArray::number(n) + "\r\n")) << n;
+}
+
+TEST(ResponseFile, ANameTakenOutsideTheWriterIsNeverReplaced)
+{
+    vltest::TempDir dir;
+    ASSERT_TRUE(vltest::writeFile(dir.filePath(QStringLiteral("20260304-050607089.vlr")), "other server"));
+    ASSERT_TRUE(
+        vltest::writeFile(dir.filePath(QStringLiteral("20260304-050607089_2.vlr")), "other server 2"));
+    vx::ResponseFileWriter writer;
+    const vx::LocalTime when{2026, 3, 4, 5, 6, 7, 89};
+    QStringList names;
+    for (int n = 0; n < 3; ++n) {
+        const auto path = writer.write(dir.path(), when, {"a=" + std::to_string(n)});
+        ASSERT_TRUE(path);
+        names << QFileInfo(*path).fileName();
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("20260304-050607089_1.vlr"),
+                                  QStringLiteral("20260304-050607089_3.vlr"),
+                                  QStringLiteral("20260304-050607089_4.vlr")}));
+    EXPECT_EQ(vltest::readFile(dir.filePath(QStringLiteral("20260304-050607089.vlr"))),
+              QByteArray("other server"));
+    EXPECT_EQ(vltest::readFile(dir.filePath(QStringLiteral("20260304-050607089_2.vlr"))),
+              QByteArray("other server 2"));
+}
+
+// What the syncs of a writer saw, in one order of events for all threads.
+struct SyncLog
+{
+    std::mutex mutex;
+    std::atomic<long> clock{0};
+    std::map<ino_t, long> dataSynced; // inode -> when its content was synced
+    std::vector<std::pair<long, std::map<std::string, ino_t>>>
+        folders;                   // when a folder sync began, the names it found
+    std::vector<long> folderEnded; // when each of them ended
+
+    vx::FileSyncs syncs(const QString& folder)
+    {
+        return {[this](int fd) {
+                    struct stat info
+                    {
+                    };
+                    ::fstat(fd, &info);
+                    const int error = ::fdatasync(fd) == 0 ? 0 : errno;
+                    std::lock_guard lock(mutex);
+                    dataSynced[info.st_ino] = ++clock;
+                    return error;
+                },
+                [this, folder](int fd) {
+                    std::size_t index = 0;
+                    {
+                        std::lock_guard lock(mutex);
+                        index = folders.size();
+                        folders.emplace_back(++clock, responseNames(folder));
+                        folderEnded.push_back(0);
+                    }
+                    const int error = ::fsync(fd) == 0 ? 0 : errno;
+                    std::lock_guard lock(mutex);
+                    folderEnded[index] = ++clock;
+                    return error;
+                }};
+    }
+};
+
+// A response file's name reaches the disk with a sync of its folder: before the writer returns
+// (so before the POST is answered), after the file's content.
+TEST(ResponseFile, AWrittenFilesNameWasNotYetOnTheDiskWhenTheWriteReturned)
+{
+    vltest::TempDir dir;
+    SyncLog log;
+    vx::ResponseFileWriter writer(log.syncs(dir.path()));
+    constexpr int kThreads = 8;
+    constexpr int kEach = 15;
+    std::mutex mutex;
+    std::vector<std::pair<std::string, long>> returned; // name, when its write returned
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int n = 0; n < kEach; ++n) {
+                const auto path =
+                    writer.write(dir.path(), vx::localTimeNow(), {"a=" + std::to_string(t * kEach + n)});
+                const long at = ++log.clock;
+                std::lock_guard lock(mutex);
+                returned.emplace_back(path ? QFileInfo(*path).fileName().toStdString() : std::string(), at);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    ASSERT_EQ(returned.size(), std::size_t(kThreads * kEach));
+    for (const auto& [name, at] : returned) {
+        ASSERT_FALSE(name.empty());
+        bool covered = false;
+        for (std::size_t i = 0; i < log.folders.size() && !covered; ++i)
+            covered = log.folders[i].second.count(name) && log.folderEnded[i] != 0 && log.folderEnded[i] < at;
+        EXPECT_TRUE(covered) << name << ": no folder sync that found it had ended when its write returned";
+    }
+    // Every name a folder sync found named content that was already synced.
+    for (const auto& [began, names] : log.folders) {
+        for (const auto& [name, inode] : names) {
+            ASSERT_TRUE(log.dataSynced.count(inode)) << name;
+            EXPECT_LT(log.dataSynced.at(inode), began) << name;
+        }
+    }
+}
+
+TEST(ResponseFile, WritesThatFinishWhileTheFolderIsSyncedShareTheNextSync)
+{
+    vltest::TempDir dir;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool firstEntered = false;
+    bool released = false;
+    int folderSyncs = 0;
+    vx::ResponseFileWriter writer({{}, [&](int fd) {
+                                       std::unique_lock lock(mutex);
+                                       if (++folderSyncs == 1) {
+                                           firstEntered = true;
+                                           changed.notify_all();
+                                           changed.wait(lock, [&] { return released; });
+                                       }
+                                       return ::fsync(fd) == 0 ? 0 : errno;
+                                   }});
+    const vx::LocalTime when{2026, 3, 4, 5, 6, 7, 89};
+    std::thread first([&] { EXPECT_TRUE(writer.write(dir.path(), when, {"first=1"})); });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return firstEntered; }));
+    }
+    constexpr int kLater = 8;
+    std::vector<std::thread> later;
+    for (int n = 0; n < kLater; ++n)
+        later.emplace_back(
+            [&, n] { EXPECT_TRUE(writer.write(dir.path(), when, {"later=" + std::to_string(n)})); });
+    // Every later file is renamed while the first sync is held, and its writer waits.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (responseNames(dir.path()).size() < std::size_t(1 + kLater) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(responseNames(dir.path()).size(), std::size_t(1 + kLater));
+    // A writer joins the next sync just after its rename; give a loaded machine time for that.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(folderSyncs, 1) << "the later writes wait for a sync that begins after their renames";
+        released = true;
+        changed.notify_all();
+    }
+    first.join();
+    for (std::thread& thread : later)
+        thread.join();
+    // One sync for all the writes that finished meanwhile; a writer the scheduler held back between
+    // its rename and joining, longer than the wait above, may take one more of its own.
+    EXPECT_GE(folderSyncs, 2);
+    EXPECT_LE(folderSyncs, 3) << "the writes that finished meanwhile shared the next sync";
 }
 
 // The number of a process that has ended: a child that exits at once, waited for.
@@ -172,11 +422,12 @@ TEST(ResponseFile, TemporaryFilesOfAKilledServerWereNeverRemoved)
     ASSERT_TRUE(vltest::writeFile(target, "target"));
 
     const QStringList stale = {".velresp-" + dead + "-0.tmp", ".velresp-" + dead + "-63.tmp"};
-    const QStringList kept = {
-        ".velresp-" + alive + "-3.tmp", // a running server's file in the making
-        ".velresp-" + dead + "-1.tmp.vlr", "velresp-" + dead + "-1.tmp", ".velresp-" + dead + ".tmp",
-        ".velresp-" + dead + "-x.tmp", ".velresp-" + dead + "-.tmp", ".velresp--1.tmp", ".velresp-0" + dead + "-1.tmp",
-        ".VELRESP-" + dead + "-1.tmp", "20260304-050607089.vlr", "notes.tmp"};
+    const QStringList kept = {".velresp-" + alive + "-3.tmp", // a running server's file in the making
+                              ".velresp-" + dead + "-1.tmp.vlr", "velresp-" + dead + "-1.tmp",
+                              ".velresp-" + dead + ".tmp",       ".velresp-" + dead + "-x.tmp",
+                              ".velresp-" + dead + "-.tmp",      ".velresp--1.tmp",
+                              ".velresp-0" + dead + "-1.tmp",    ".VELRESP-" + dead + "-1.tmp",
+                              "20260304-050607089.vlr",          "notes.tmp"};
     for (const QString& name : stale + kept)
         ASSERT_TRUE(vltest::writeFile(dir.filePath(name), "x")) << name.toStdString();
     const QString link = dir.filePath(".velresp-" + dead + "-5.tmp");
@@ -200,9 +451,20 @@ TEST(ResponseFile, TemporaryFilesOfAKilledServerWereNeverRemoved)
 TEST(ServerSettings, IntegersAreSignAndDigitsIn32Bits)
 {
     const std::pair<const char*, std::optional<int>> cases[] = {
-        {"80", 80}, {"0080", 80}, {"-1", -1}, {"+5", 5}, {"70000", 70000}, {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1}, {"2147483648", std::nullopt}, {"", std::nullopt}, {" 80", std::nullopt},
-        {"80 ", std::nullopt}, {"8a", std::nullopt}, {"-", std::nullopt}, {"0x50", std::nullopt},
+        {"80", 80},
+        {"0080", 80},
+        {"-1", -1},
+        {"+5", 5},
+        {"70000", 70000},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"", std::nullopt},
+        {" 80", std::nullopt},
+        {"80 ", std::nullopt},
+        {"8a", std::nullopt},
+        {"-", std::nullopt},
+        {"0x50", std::nullopt},
     };
     for (const auto& [text, value] : cases) {
         EXPECT_EQ(vx::isInteger(QString::fromLatin1(text)), value.has_value()) << text;
@@ -233,17 +495,30 @@ TEST(ServerSettings, ValidationRunsTheChecksInOrder)
         bool select;
     };
     const Case cases[] = {
-        {[](auto& s) { s.url.clear(); s.port.clear(); }, F::Url, "Please enter a value for the URL!", "Data missing", false},
-        {[](auto& s) { s.port.clear(); }, F::Port, "Please enter a value for the port number!", "Data missing", false},
-        {[](auto& s) { s.port = "8o"; s.timeout.clear(); }, F::Port, "Please enter a valid value for the port number!", "Invalid data", true},
-        {[](auto& s) { s.timeout.clear(); }, F::Timeout, "Please enter a value for the timeout!", "Data missing", false},
-        {[](auto& s) { s.timeout = "5s"; }, F::Timeout, "Please enter a valid value for the timeout!", "Invalid data", true},
-        {[](auto& s) { s.interfaceFile.clear(); }, F::InterfaceFile, "Please enter a value for the Interface File!", "Data missing", false},
+        {[](auto& s) {
+             s.url.clear();
+             s.port.clear();
+         },
+         F::Url, "Please enter a value for the URL!", "Data missing", false},
+        {[](auto& s) { s.port.clear(); }, F::Port, "Please enter a value for the port number!",
+         "Data missing", false},
+        {[](auto& s) {
+             s.port = "8o";
+             s.timeout.clear();
+         },
+         F::Port, "Please enter a valid value for the port number!", "Invalid data", true},
+        {[](auto& s) { s.timeout.clear(); }, F::Timeout, "Please enter a value for the timeout!",
+         "Data missing", false},
+        {[](auto& s) { s.timeout = "5s"; }, F::Timeout, "Please enter a valid value for the timeout!",
+         "Invalid data", true},
+        {[](auto& s) { s.interfaceFile.clear(); }, F::InterfaceFile,
+         "Please enter a value for the Interface File!", "Data missing", false},
         {[&](auto& s) { s.interfaceFile = " " + dir.filePath("none.html") + " "; }, F::InterfaceFile,
          "The file '" + dir.filePath("none.html") + "' cannot be found!", "File not found", false},
-        {[&](auto& s) { s.interfaceFile = dir.path(); }, F::InterfaceFile, "The file '" + dir.path() + "' cannot be found!",
-         "File not found", false},
-        {[](auto& s) { s.outputFolder.clear(); }, F::OutputFolder, "Please enter a value for the Output Folder!", "Data missing", false},
+        {[&](auto& s) { s.interfaceFile = dir.path(); }, F::InterfaceFile,
+         "The file '" + dir.path() + "' cannot be found!", "File not found", false},
+        {[](auto& s) { s.outputFolder.clear(); }, F::OutputFolder,
+         "Please enter a value for the Output Folder!", "Data missing", false},
         {[&](auto& s) { s.outputFolder = dir.filePath("gone") + " "; }, F::OutputFolder,
          "The folder '" + dir.filePath("gone") + "' cannot be found!", "Folder not found", false},
     };
@@ -270,13 +545,16 @@ TEST(ServerSettings, FileKeysDefaultsAndRoundTrip)
     EXPECT_TRUE(defaults.replyChecked);
     EXPECT_EQ(defaults.replyText, QStringLiteral("Thank you for your time."));
 
-    vx::ServerSettings s{QStringLiteral("http://survey.example"), QStringLiteral("0080"), QStringLiteral("100"),
-                         QStringLiteral("/srv/form.html"), QStringLiteral("/srv/out/"), false, QStringLiteral("Merci à vous")};
+    vx::ServerSettings s{
+        QStringLiteral("http://survey.example"), QStringLiteral("0080"),      QStringLiteral("100"),
+        QStringLiteral("/srv/form.html"),        QStringLiteral("/srv/out/"), false,
+        QStringLiteral("Merci à vous")};
     vl::IniFile ini;
     vx::writeSettings(ini, s);
-    EXPECT_EQ(ini.toBytes(), QByteArray("[General]\r\nURL=http://survey.example\r\nPort=0080\r\nTimeout=100\r\n"
-                                        "Interface=/srv/form.html\r\nOutput=/srv/out/\r\n[Reply]\r\nChecked=0\r\n"
-                                        "Text=Merci \xC3\xA0 vous\r\n"));
+    EXPECT_EQ(ini.toBytes(),
+              QByteArray("[General]\r\nURL=http://survey.example\r\nPort=0080\r\nTimeout=100\r\n"
+                         "Interface=/srv/form.html\r\nOutput=/srv/out/\r\n[Reply]\r\nChecked=0\r\n"
+                         "Text=Merci \xC3\xA0 vous\r\n"));
     EXPECT_EQ(vx::readSettings(vl::IniFile::fromBytes(ini.toBytes())), s);
     EXPECT_TRUE(vx::readSettings(vl::IniFile::fromBytes("[reply]\r\nchecked=7\r\n")).replyChecked);
     EXPECT_FALSE(vx::readSettings(vl::IniFile::fromBytes("[Reply]\r\nChecked=0\r\n")).replyChecked);

@@ -7,7 +7,14 @@
 #include <thread>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/system/errors.h"
 #include "server/core/pages.h"
@@ -19,26 +26,28 @@ namespace {
 
 using namespace std::chrono_literals;
 using vxtest::bodyOf;
-using vxtest::roundTrip;
 using vxtest::headOf;
 using vxtest::request;
+using vxtest::roundTrip;
 
 const std::string kInterface = "<HTML><BODY><FORM METHOD=\"POST\"></FORM></BODY></HTML>\r\n";
 
 std::string okHead(std::size_t length)
 {
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(length)
-        + "\r\nConnection: close\r\n\r\n";
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+           std::to_string(length) + "\r\nConnection: close\r\n\r\n";
 }
 
-const std::string kHeadOnly = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n\r\n";
+const std::string kHeadOnly =
+    "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n\r\n";
 
 class ServerTest : public ::testing::Test
 {
 protected:
-    void startServer(vx::HttpLimits limits = {})
+    void startServer(vx::HttpLimits limits = {}, std::shared_ptr<vx::ResponseFileWriter> writer = {})
     {
-        server = std::make_unique<vx::ResponseServer>(vx::ResponseHandler::ClockFunction{}, limits);
+        server = std::make_unique<vx::ResponseServer>(vx::ResponseHandler::ClockFunction{}, limits,
+                                                      std::move(writer));
         server->setOutputFolder(out.path());
         server->setReply(true);
         server->setPages(kInterface, vx::replyPage(QStringLiteral("Thank you for your time.")));
@@ -60,7 +69,10 @@ protected:
     {
         return QDir(out.path()).entryList({QStringLiteral("*.vlr")}, QDir::Files, QDir::Name);
     }
-    QStringList allFiles() const { return QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    QStringList allFiles() const
+    {
+        return QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
     // The next GET is still served in full.
     void expectServing()
     {
@@ -103,16 +115,109 @@ TEST_F(ServerTest, PostWritesOneResponseFileAndAnswersTheReply)
 {
     startServer();
     const std::string reply = vx::replyPage(QStringLiteral("Thank you for your time."));
-    const auto answer = roundTrip(port, request("POST", "/somewhere/else?extra=q%2By",
-                                               "ID=ID&ID00001=Q1&VL00001=a+b%26c%3Dd&VL00002=%C3%A9t%C3%A9&SUBMIT=Submit+Questionnaire"));
+    const auto answer = roundTrip(
+        port,
+        request("POST", "/somewhere/else?extra=q%2By",
+                "ID=ID&ID00001=Q1&VL00001=a+b%26c%3Dd&VL00002=%C3%A9t%C3%A9&SUBMIT=Submit+Questionnaire"));
     EXPECT_EQ(answer.received, okHead(reply.size()) + reply);
     const QStringList files = responseFiles();
     ASSERT_EQ(files.size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\A\\d{8}-\\d{9}\\.vlr\\z")).match(files[0]).hasMatch()) << files[0].toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\A\\d{8}-\\d{9}\\.vlr\\z")).match(files[0]).hasMatch())
+        << files[0].toStdString();
     EXPECT_EQ(vltest::readFile(out.filePath(files[0])),
               QByteArray("ID=ID\r\nID00001=Q1\r\nVL00001=a b&c=d\r\nVL00002=\xC3\xA9t\xC3\xA9\r\n"
                          "SUBMIT=Submit Questionnaire\r\nextra=q+y\r\n"));
     EXPECT_EQ(allFiles(), files) << "no temporary file is left behind";
+}
+
+// The respondent's answer says the response is stored: its file and the file's name are on the
+// disk before it is sent, not only with the file system's next journal commit.
+TEST_F(ServerTest, APostWasAnsweredBeforeItsFilesNameWasOnTheDisk)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool syncing = false;
+    bool released = false;
+    QStringList seenBySync;
+    auto writer = std::make_shared<vx::ResponseFileWriter>(
+        vx::FileSyncs{{}, [&](int fd) {
+                          std::unique_lock lock(mutex);
+                          seenBySync = QDir(out.path()).entryList({QStringLiteral("*.vlr")}, QDir::Files);
+                          syncing = true;
+                          changed.notify_all();
+                          changed.wait(lock, [&] { return released; });
+                          return ::fsync(fd) == 0 ? 0 : errno;
+                      }});
+    startServer({}, writer);
+    std::atomic<bool> answered{false};
+    vxtest::Exchange answer;
+    std::thread respondent([&] {
+        answer = roundTrip(port, request("POST", "/", "a=1"), 20000ms);
+        answered = true;
+    });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 20s, [&] { return syncing; })) << "the folder is never synced";
+    }
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(answered) << "answered while the folder sync is still running";
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    respondent.join();
+    EXPECT_EQ(bodyOf(answer.received), vx::replyPage(QStringLiteral("Thank you for your time.")));
+    EXPECT_EQ(seenBySync, responseFiles()) << "the sync covers the renamed file";
+}
+
+TEST_F(ServerTest, ALongReplyToAPostIsSentWhole)
+{
+    startServer();
+    // More than a socket takes at once, so that the POST thread hands the rest to its network thread.
+    std::string reply(8 * 1024 * 1024, 'r');
+    for (std::size_t i = 0; i < reply.size(); i += 1000)
+        reply[i] = static_cast<char>('0' + i / 1000 % 10);
+    server->setPages(kInterface, reply);
+    const auto answer = roundTrip(port, request("POST", "/", "a=1"), 20000ms);
+    EXPECT_EQ(headOf(answer.received), okHead(reply.size()));
+    EXPECT_TRUE(bodyOf(answer.received) == reply)
+        << "a body of " << bodyOf(answer.received).size() << " bytes";
+    EXPECT_EQ(responseFiles().size(), 1);
+}
+
+TEST_F(ServerTest, AClientThatDoesNotTakeItsAnswerIsClosedAtTheWriteLimit)
+{
+    vx::HttpLimits limits;
+    limits.writeTime = 300ms;
+    startServer(limits);
+    server->setPages(std::string(32 * 1024 * 1024, 'p'), std::string());
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    const int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const std::string get = request("GET", "/");
+    ASSERT_EQ(::send(fd, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (server->openConnections() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    while (server->openConnections() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(server->openConnections(), 0) << "the server still holds the connection";
+    // What the client reads now ends before the whole page.
+    std::size_t received = 0;
+    char buffer[65536];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        received += static_cast<std::size_t>(n);
+    ::close(fd);
+    EXPECT_LT(received, 32u * 1024 * 1024);
+    server->setPages(kInterface, std::string());
+    expectServing();
 }
 
 TEST_F(ServerTest, ReplyOffAnswersTheInterfacePageAgain)
@@ -160,7 +265,8 @@ TEST_F(ServerTest, ExpectContinueIsHonoured)
 {
     startServer();
     const auto answer = roundTrip(port, request("POST", "/", "a=1", "Expect: 100-continue\r\n"));
-    EXPECT_EQ(answer.received.rfind("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n", 0), 0u) << answer.received;
+    EXPECT_EQ(answer.received.rfind("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n", 0), 0u)
+        << answer.received;
     EXPECT_EQ(responseFiles().size(), 1);
 }
 
@@ -168,14 +274,17 @@ TEST_F(ServerTest, HandlerFailureAnswers500WithItsMessage)
 {
     struct Failing : vx::RequestHandler
     {
-        vx::HttpResponse handle(const vx::HttpRequest&) override { throw vl::Error(QStringLiteral("broken")); }
+        vx::HttpResponse handle(const vx::HttpRequest&) override
+        {
+            throw vl::Error(QStringLiteral("broken"));
+        }
     };
     vx::HttpServer http(std::make_shared<Failing>());
     http.start(0);
     const auto answer = roundTrip(http.port(), request("GET", "/"));
-    EXPECT_EQ(answer.received,
-              "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: 6\r\n"
-              "Connection: close\r\n\r\nbroken");
+    EXPECT_EQ(answer.received, "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html; "
+                               "charset=utf-8\r\nContent-Length: 6\r\n"
+                               "Connection: close\r\n\r\nbroken");
     EXPECT_TRUE(http.stop(1000ms));
 }
 
@@ -213,7 +322,9 @@ TEST_F(ServerTest, BadInputIsClosedWithoutAnswerAndServingGoesOn)
     EXPECT_TRUE(responseFiles().isEmpty());
 
     // Malformed escapes in a well-formed request are decoded, not refused.
-    EXPECT_EQ(headOf(roundTrip(port, request("POST", "/", "a=%zz1%4&b=%")).received).rfind("HTTP/1.1 200 OK", 0), 0u);
+    EXPECT_EQ(
+        headOf(roundTrip(port, request("POST", "/", "a=%zz1%4&b=%")).received).rfind("HTTP/1.1 200 OK", 0),
+        0u);
     ASSERT_EQ(responseFiles().size(), 1);
     EXPECT_EQ(vltest::readFile(out.filePath(responseFiles()[0])), QByteArray("a=1\r\nb=\r\n"));
 }
@@ -243,10 +354,63 @@ TEST_F(ServerTest, TheHeaderAndTheBodyHaveTimeLimitsOfTheirOwn)
     EXPECT_LT(stalledFor, 4000ms);
 
     // A body finished past the header's limit but within its own is answered.
-    const auto slow = vxtest::roundTripInParts(port, {"POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\na=1", "&b=2345"}, 700ms);
+    const auto slow = vxtest::roundTripInParts(
+        port, {"POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\na=1", "&b=2345"}, 700ms);
     EXPECT_EQ(bodyOf(slow.received), vx::replyPage(QStringLiteral("Thank you for your time.")));
     ASSERT_EQ(responseFiles().size(), 1);
     EXPECT_EQ(vltest::readFile(out.filePath(responseFiles()[0])), QByteArray("a=1\r\nb=2345\r\n"));
+}
+
+// A program the server's process starts (a browser, a help viewer) holds a copy of every socket
+// from its fork to its exec. A connection the server closes at a limit meanwhile stays open in
+// that copy; what its client sends then must not reach the connection the server has forgotten.
+TEST_F(ServerTest, AConnectionClosedAtItsLimitWhileAChildHoldsItsSocketIsNotServedAgain)
+{
+    vx::HttpLimits limits;
+    limits.headerTime = 300ms;
+    limits.networkThreads = 1; // the thread that closed it takes the next GET too
+    startServer(limits);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (server->openConnections() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(server->openConnections(), 1);
+
+    // The child holds its copies until the test lets it go.
+    int hold[2];
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(hold[1]);
+        char byte;
+        while (::read(hold[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }
+    ::close(hold[0]);
+
+    while (server->openConnections() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(server->openConnections(), 0) << "the silent connection is closed at the header's limit";
+    // The socket lives on in the child, so this request arrives; the server must not see it.
+    const std::string get = request("GET", "/");
+    EXPECT_EQ(::send(fd, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+    expectServing();
+    expectServing();
+
+    ::close(hold[1]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    char buffer[256];
+    EXPECT_LE(::recv(fd, buffer, sizeof buffer, 0), 0) << "the child's exit ended it without an answer";
+    ::close(fd);
 }
 
 TEST_F(ServerTest, ConnectionsPastTheLimitAreClosedWithoutAnswer)
@@ -354,7 +518,8 @@ TEST(ServerThreads, HandlerIsNeverLeftToBeDestroyedOnAConnectionThreadAfterStop)
         for (int i = 0; i < 8; ++i) {
             clients.emplace_back([&] {
                 for (int n = 0; n < 5; ++n)
-                    served += bodyOf(roundTrip(http.port(), request("GET", "/")).received) == "<HTML></HTML>\r\n";
+                    served +=
+                        bodyOf(roundTrip(http.port(), request("GET", "/")).received) == "<HTML></HTML>\r\n";
             });
         }
         for (auto& t : clients)
@@ -364,7 +529,8 @@ TEST(ServerThreads, HandlerIsNeverLeftToBeDestroyedOnAConnectionThreadAfterStop)
     }
     std::lock_guard lock(probe->mutex);
     EXPECT_TRUE(probe->destroyed) << "no thread of the stopped server still holds the handler";
-    EXPECT_EQ(probe->destroyedOn, std::this_thread::get_id()) << "it goes with the server, on the thread that stopped it";
+    EXPECT_EQ(probe->destroyedOn, std::this_thread::get_id())
+        << "it goes with the server, on the thread that stopped it";
 }
 
 TEST(ServerThreads, AThreadStillAnsweringAfterStopKeepsWhatItUses)
@@ -376,7 +542,8 @@ TEST(ServerThreads, AThreadStillAnsweringAfterStopKeepsWhatItUses)
         vx::HttpServer http(std::make_shared<ProbedHandler>(probe));
         http.start(0);
         const int port = http.port();
-        respondent = std::thread([&answer, port] { answer = roundTrip(port, request("POST", "/", "a=1"), 10000ms); });
+        respondent =
+            std::thread([&answer, port] { answer = roundTrip(port, request("POST", "/", "a=1"), 10000ms); });
         {
             std::unique_lock lock(probe->mutex);
             EXPECT_TRUE(probe->changed.wait_for(lock, 10s, [&] { return probe->entered; }));
@@ -394,8 +561,87 @@ TEST(ServerThreads, AThreadStillAnsweringAfterStopKeepsWhatItUses)
     respondent.join();
     EXPECT_EQ(answer.received, "") << "Stop closed the connection without a page";
     std::unique_lock lock(probe->mutex);
-    EXPECT_TRUE(probe->changed.wait_for(lock, 10s, [&] { return probe->destroyed; })) << "it goes with the last thread";
+    EXPECT_TRUE(probe->changed.wait_for(lock, 10s, [&] { return probe->destroyed; }))
+        << "it goes with the last thread";
     EXPECT_FALSE(probe->usedAfterDestruction);
+}
+
+// Holds every POST inside the handler until released; counts those inside.
+class HeldPosts : public vx::RequestHandler
+{
+public:
+    vx::HttpResponse handle(const vx::HttpRequest& request) override
+    {
+        if (request.method == "POST") {
+            std::unique_lock lock(mutex);
+            ++inside;
+            changed.notify_all();
+            changed.wait(lock, [this] { return released; });
+        }
+        return {200, m_page};
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int inside = 0;
+    bool released = false;
+
+private:
+    std::shared_ptr<const std::string> m_page = std::make_shared<const std::string>("<HTML></HTML>\r\n");
+};
+
+// POST threads are started as posts come; posts stuck on a slow disk at once each get one, and
+// GETs are answered meanwhile.
+TEST(ServerThreads, PostsWaitingOnTheDiskAtOnceEachHaveAThreadOfTheirOwn)
+{
+    auto held = std::make_shared<HeldPosts>();
+    vx::HttpServer http(held);
+    http.start(0);
+    constexpr int kPosts = 24;
+    std::vector<std::thread> clients;
+    std::atomic<int> answered{0};
+    for (int i = 0; i < kPosts; ++i) {
+        clients.emplace_back([&] {
+            answered += bodyOf(roundTrip(http.port(), request("POST", "/", "a=1"), 30000ms).received) ==
+                        "<HTML></HTML>\r\n";
+        });
+    }
+    {
+        std::unique_lock lock(held->mutex);
+        EXPECT_TRUE(held->changed.wait_for(lock, 20s, [&] { return held->inside == kPosts; }))
+            << held->inside << " of the posts reached the handler";
+    }
+    EXPECT_EQ(bodyOf(roundTrip(http.port(), request("GET", "/")).received), "<HTML></HTML>\r\n");
+    {
+        std::lock_guard lock(held->mutex);
+        held->released = true;
+        held->changed.notify_all();
+    }
+    for (auto& t : clients)
+        t.join();
+    EXPECT_EQ(answered, kPosts);
+    EXPECT_TRUE(http.stop(10000ms));
+}
+
+// The threads of this process now.
+int processThreads()
+{
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// A server that takes no posts has no POST threads for Stop to end: only its network threads.
+TEST(ServerThreads, AServerThatTookNoPostRunsNoPostThread)
+{
+    vx::HttpLimits limits;
+    limits.networkThreads = 2;
+    vx::HttpServer http(std::make_shared<HeldPosts>(), limits);
+    const int before = processThreads();
+    http.start(0);
+    EXPECT_LE(processThreads() - before, 2);
+    EXPECT_EQ(bodyOf(roundTrip(http.port(), request("GET", "/")).received), "<HTML></HTML>\r\n");
+    EXPECT_LE(processThreads() - before, 2) << "a GET is answered by the network thread";
+    EXPECT_TRUE(http.stop(10000ms));
 }
 
 TEST_F(ServerTest, PublishedPagesAreNeverSeenTorn)

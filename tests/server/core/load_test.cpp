@@ -29,8 +29,8 @@ std::string formBody(int n)
     for (int i = 1; i <= 9; ++i) {
         char row[6];
         std::snprintf(row, sizeof row, "%05d", i);
-        body += "&ID" + std::string(row) + "=Q" + std::to_string(i) + "&VL" + std::string(row) + "=answer+" + std::to_string(n)
-            + "+%C3%A9";
+        body += "&ID" + std::string(row) + "=Q" + std::to_string(i) + "&VL" + std::string(row) + "=answer+" +
+                std::to_string(n) + "+%C3%A9";
     }
     body += "&SUBMIT=Submit+Questionnaire";
     return body;
@@ -42,8 +42,8 @@ std::string formFile(int n)
     for (int i = 1; i <= 9; ++i) {
         char row[6];
         std::snprintf(row, sizeof row, "%05d", i);
-        file += "ID" + std::string(row) + "=Q" + std::to_string(i) + "\r\nVL" + std::string(row) + "=answer " + std::to_string(n)
-            + " \xC3\xA9\r\n";
+        file += "ID" + std::string(row) + "=Q" + std::to_string(i) + "\r\nVL" + std::string(row) +
+                "=answer " + std::to_string(n) + " \xC3\xA9\r\n";
     }
     file += "SUBMIT=Submit Questionnaire\r\n";
     return file;
@@ -86,8 +86,10 @@ TEST_F(LoadTest, TwoThousandPostsOver32ConnectionsGiveTwoThousandWholeFiles)
     for (int c = 0; c < kClients; ++c) {
         clients.emplace_back([&] {
             for (int n = next++; n < kPosts; n = next++) {
-                const auto answer = vxtest::roundTrip(port, vxtest::request("POST", "/", formBody(n)), 20000ms);
-                if (answer.received.rfind("HTTP/1.1 200 OK\r\n", 0) == 0 && vxtest::bodyOf(answer.received) == reply)
+                const auto answer =
+                    vxtest::roundTrip(port, vxtest::request("POST", "/", formBody(n)), 20000ms);
+                if (answer.received.rfind("HTTP/1.1 200 OK\r\n", 0) == 0 &&
+                    vxtest::bodyOf(answer.received) == reply)
                     ++ok;
                 else
                     ++failed;
@@ -119,6 +121,62 @@ TEST_F(LoadTest, TwoThousandPostsOver32ConnectionsGiveTwoThousandWholeFiles)
         seen[n] = true;
     }
     EXPECT_EQ(torn, 0);
+}
+
+TEST(LoadOneMillisecond, PostsInTheSameMillisecondEachGetAFileOfTheirOwn)
+{
+    vltest::TempDir out;
+    const QDateTime moment(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
+    vx::ResponseServer server([moment] { return moment; });
+    server.setOutputFolder(out.path());
+    server.setReply(true);
+    server.setPages("<HTML></HTML>\r\n", vx::replyPage(QStringLiteral("Thank you for your time.")));
+    for (int attempt = 0; attempt < 5 && !server.isActive(); ++attempt) {
+        try {
+            server.start(vxtest::freePort());
+        } catch (const vl::Error&) {
+        }
+    }
+    ASSERT_TRUE(server.isActive());
+    constexpr int kClients = 64;
+    constexpr int kPosts = 640;
+    std::atomic<int> next{0};
+    std::atomic<int> ok{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([&] {
+            for (int n = next++; n < kPosts; n = next++) {
+                const auto answer =
+                    vxtest::roundTrip(server.port(), vxtest::request("POST", "/", formBody(n)), 20000ms);
+                ok += vxtest::bodyOf(answer.received) ==
+                      vx::replyPage(QStringLiteral("Thank you for your time."));
+            }
+        });
+    }
+    for (auto& t : clients)
+        t.join();
+    server.stop(2000ms);
+    EXPECT_EQ(ok, kPosts);
+
+    // The bare name, then _1 and on, every number once: none lost, none replaced.
+    const QDir dir(out.path());
+    QStringList expected{QStringLiteral("20260304-050607089.vlr")};
+    for (int n = 1; n < kPosts; ++n)
+        expected << QStringLiteral("20260304-050607089_%1.vlr").arg(n);
+    QStringList files = dir.entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    expected.sort();
+    EXPECT_EQ(files, expected);
+    std::vector<bool> seen(kPosts, false);
+    for (const QString& name : files) {
+        const QByteArray bytes = vltest::readFile(dir.filePath(name));
+        const QByteArray marker("=answer ");
+        const qsizetype at = bytes.indexOf(marker);
+        const int n = at < 0 ? -1 : bytes.mid(at + marker.size()).split(' ').first().toInt();
+        ASSERT_TRUE(n >= 0 && n < kPosts && !seen[n] && bytes.toStdString() == formFile(n))
+            << name.toStdString();
+        seen[n] = true;
+    }
 }
 
 // Client sockets that connect and then say nothing; closed with the object.
@@ -164,7 +222,8 @@ TEST_F(LoadTest, TwoThousandSilentConnectionsDoNotLockRespondentsOut)
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
     if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
         if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted)
-            GTEST_SKIP() << "the open-file limit of this process is " << limit.rlim_max << ", below the " << wanted << " needed";
+            GTEST_SKIP() << "the open-file limit of this process is " << limit.rlim_max << ", below the "
+                         << wanted << " needed";
         limit.rlim_cur = wanted;
         if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
             GTEST_SKIP() << "the open-file limit cannot be raised to " << wanted;
@@ -182,11 +241,13 @@ TEST_F(LoadTest, TwoThousandSilentConnectionsDoNotLockRespondentsOut)
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(answer.received.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer.received;
     EXPECT_EQ(vxtest::bodyOf(answer.received), vx::replyPage(QStringLiteral("Thank you for your time.")));
-    EXPECT_LT(took, 2s) << "answered in " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_LT(took, 2s) << "answered in "
+                        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     const QStringList files = QDir(out.path()).entryList({QStringLiteral("*.vlr")}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(vltest::readFile(QDir(out.path()).filePath(files[0])).toStdString(), formFile(7));
-    EXPECT_EQ(vxtest::bodyOf(vxtest::roundTrip(port, vxtest::request("GET", "/")).received), "<HTML></HTML>\r\n");
+    EXPECT_EQ(vxtest::bodyOf(vxtest::roundTrip(port, vxtest::request("GET", "/")).received),
+              "<HTML></HTML>\r\n");
     EXPECT_GE(server.openConnections(), kSilent) << "the silent connections are still held";
 }
 

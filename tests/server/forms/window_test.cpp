@@ -70,14 +70,19 @@ protected:
     }
     static bool running(vx::TformMain& form)
     {
-        return !child<QLabel>(form, "RzLabelStart")->isEnabled() && child<QLabel>(form, "RzLabelStop")->isEnabled()
-            && child<QLabel>(form, "RzLabelRestart")->isEnabled() && child<QLabel>(form, "RzURLLabelResponse")->isEnabled();
+        return !child<QLabel>(form, "RzLabelStart")->isEnabled() &&
+               child<QLabel>(form, "RzLabelStop")->isEnabled() &&
+               child<QLabel>(form, "RzLabelRestart")->isEnabled() &&
+               child<QLabel>(form, "RzURLLabelResponse")->isEnabled();
     }
     static bool stopped(vx::TformMain& form)
     {
-        return child<QLabel>(form, "RzLabelStart")->isEnabled() && !child<QLabel>(form, "RzLabelStop")->isEnabled()
-            && !child<QLabel>(form, "RzLabelRestart")->isEnabled() && !child<QLabel>(form, "RzURLLabelResponse")->isEnabled()
-            && child<QLabel>(form, "RzURLLabelResponse")->text() == QStringLiteral("The Velora Response Manager URL is inactive");
+        return child<QLabel>(form, "RzLabelStart")->isEnabled() &&
+               !child<QLabel>(form, "RzLabelStop")->isEnabled() &&
+               !child<QLabel>(form, "RzLabelRestart")->isEnabled() &&
+               !child<QLabel>(form, "RzURLLabelResponse")->isEnabled() &&
+               child<QLabel>(form, "RzURLLabelResponse")->text() ==
+                   QStringLiteral("The Velora Response Manager URL is inactive");
     }
 
     vltest::TempDir dir;
@@ -112,22 +117,26 @@ TEST_F(WindowTest, StartsWithDefaultsWhenNoSettingsFileExists)
               QStringLiteral("Start the Velora Response Manager and begin receiving Responses"));
     EXPECT_EQ(child<QLabel>(form, "RzLabelVersion")->text(), QStringLiteral("Version 1.06"));
     EXPECT_EQ(child<QLabel>(form, "labelPortNumber")->text(), QStringLiteral("&Port Number:"));
-    EXPECT_EQ(child<QToolButton>(form, "speedbuttonReply")->toolTip(),
-              QStringLiteral("Select the HTML File that will appear after the Questionnaire has been posted"));
+    EXPECT_EQ(
+        child<QToolButton>(form, "speedbuttonReply")->toolTip(),
+        QStringLiteral("Select the HTML File that will appear after the Questionnaire has been posted"));
     EXPECT_FALSE(QFile::exists(iniPath())) << "reading never writes the file";
 }
 
 TEST_F(WindowTest, ReadsTheSettingsFileOnlyWithoutArguments)
 {
-    ASSERT_TRUE(vltest::writeFile(iniPath(), "[General]\r\nURL=http://survey\r\nPort=8080\r\nTimeout=10\r\nInterface=/x.html\r\n"
-                                             "Output=/out\r\n[Reply]\r\nChecked=0\r\nText=Bye\r\n"));
+    ASSERT_TRUE(vltest::writeFile(
+        iniPath(), "[General]\r\nURL=http://survey\r\nPort=8080\r\nTimeout=10\r\nInterface=/x.html\r\n"
+                   "Output=/out\r\n[Reply]\r\nChecked=0\r\nText=Bye\r\n"));
     {
         vx::TformMain form({});
-        EXPECT_EQ(form.currentSettings(), (vx::ServerSettings{"http://survey", "8080", "10", "/x.html", "/out", false, "Bye"}));
+        EXPECT_EQ(form.currentSettings(),
+                  (vx::ServerSettings{"http://survey", "8080", "10", "/x.html", "/out", false, "Bye"}));
         EXPECT_FALSE(form.dirty());
     }
     // A folder, a missing file, or the first piece of a path with blanks: nothing is loaded.
-    for (const QString& argument : {dir.path(), dir.filePath(QStringLiteral("missing.html")), dir.filePath(QStringLiteral("my"))}) {
+    for (const QString& argument :
+         {dir.path(), dir.filePath(QStringLiteral("missing.html")), dir.filePath(QStringLiteral("my"))}) {
         vx::TformMain form({argument, QStringLiteral("form.html")});
         EXPECT_EQ(form.currentSettings(), vx::ServerSettings{}) << argument.toStdString();
         EXPECT_FALSE(form.passThroughMode());
@@ -155,7 +164,8 @@ TEST_F(WindowTest, ValidationShowsTheFirstFailureOnTheSettingsPage)
     EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Please enter a valid value for the timeout!"));
     EXPECT_EQ(dialogs.messages()[0].caption, QStringLiteral("Invalid data"));
     EXPECT_EQ(dialogs.messages()[0].icon, vl::MessageIcon::Critical);
-    EXPECT_EQ(child<QTabWidget>(form, "PageControlMain")->currentWidget()->objectName(), QStringLiteral("TabSheetSettings"));
+    EXPECT_EQ(child<QTabWidget>(form, "PageControlMain")->currentWidget()->objectName(),
+              QStringLiteral("TabSheetSettings"));
     EXPECT_EQ(edit(form, "editTimeout")->selectedText(), QStringLiteral("5 s"));
     EXPECT_TRUE(stopped(form));
 }
@@ -172,7 +182,8 @@ TEST_F(WindowTest, StartServesTheFilesAndStopClearsThePages)
     EXPECT_EQ(link->toolTip(), QStringLiteral("Browse to ") + address);
     EXPECT_EQ(form.interfaceLines(), "<HTML>\r\n<FORM METHOD=\"POST\"></FORM>\r\n</HTML>\r\n");
     EXPECT_EQ(form.replyLines(), vx::replyPage(QStringLiteral("Danke schön")));
-    EXPECT_EQ(vxtest::bodyOf(vxtest::roundTrip(port, vxtest::request("GET", "/")).received), form.interfaceLines());
+    EXPECT_EQ(vxtest::bodyOf(vxtest::roundTrip(port, vxtest::request("GET", "/")).received),
+              form.interfaceLines());
     Q_EMIT child<vx::ClickLabel>(form, "RzURLLabelResponse")->clicked();
     EXPECT_EQ(dialogs.openedUrls(), QStringList{address});
 
@@ -180,7 +191,8 @@ TEST_F(WindowTest, StartServesTheFilesAndStopClearsThePages)
     vltest::TempDir other;
     edit(form, "editOutputFolder")->setText(other.path());
     child<QCheckBox>(form, "checkboxReply")->setChecked(false);
-    EXPECT_EQ(vxtest::bodyOf(vxtest::roundTrip(port, vxtest::request("POST", "/", "a=1")).received), form.interfaceLines());
+    EXPECT_EQ(vxtest::bodyOf(vxtest::roundTrip(port, vxtest::request("POST", "/", "a=1")).received),
+              form.interfaceLines());
     EXPECT_EQ(QDir(other.path()).entryList({QStringLiteral("*.vlr")}).size(), 1);
 
     form.RzLabelStopClick();
@@ -197,7 +209,8 @@ TEST_F(WindowTest, StartServesTheFilesAndStopClearsThePages)
     form.RzLabelRestartClick();
     EXPECT_TRUE(running(form));
     EXPECT_EQ(link->text(), QStringLiteral("http://127.0.0.1:%1").arg(second));
-    EXPECT_TRUE(vxtest::roundTrip(second, vxtest::request("GET", "/")).received.rfind("HTTP/1.1 200 OK", 0) == 0);
+    EXPECT_TRUE(vxtest::roundTrip(second, vxtest::request("GET", "/")).received.rfind("HTTP/1.1 200 OK", 0) ==
+                0);
     form.RzLabelStopClick();
 }
 
@@ -251,7 +264,8 @@ TEST_F(WindowTest, InterfaceFileGoneAtStartServesTheCannotBeReadPage)
     edit(form, "editInterfaceFile")->setText(QStringLiteral("  ") + interfaceFile);
     form.RzLabelStartClick();
     ASSERT_EQ(dialogs.messages().size(), 1u) << "the file is checked as typed";
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("The file '") + interfaceFile + QStringLiteral("' cannot be found!"));
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("The file '") + interfaceFile + QStringLiteral("' cannot be found!"));
     EXPECT_EQ(dialogs.messages()[0].caption, QStringLiteral("File not found"));
 }
 
@@ -284,7 +298,8 @@ TEST_F(WindowTest, FailedBindingLeavesTheWindowStopped)
     vl::VeloraApplication::setExceptionHandler({});
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].caption, QStringLiteral("Velora Response Server"));
-    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("Could not bind socket to port %1").arg(taken)))
+    EXPECT_TRUE(
+        dialogs.messages()[0].text.startsWith(QStringLiteral("Could not bind socket to port %1").arg(taken)))
         << dialogs.messages()[0].text.toStdString();
     EXPECT_EQ(dialogs.messages()[0].icon, vl::MessageIcon::Critical);
     EXPECT_TRUE(stopped(second));
@@ -301,7 +316,8 @@ TEST_F(WindowTest, ApplySavesTheSevenKeysAndOffersARestartWhileRunning)
     EXPECT_FALSE(child<QLabel>(form, "RzLabelApply")->isEnabled());
     const vl::IniFile ini(iniPath());
     EXPECT_EQ(vx::readSettings(ini), form.currentSettings());
-    EXPECT_EQ(ini.readString(QStringLiteral("Reply"), QStringLiteral("Checked"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Reply"), QStringLiteral("Checked"), QString()),
+              QStringLiteral("1"));
 
     form.RzLabelStartClick();
     edit(form, "editReply")->setText(QStringLiteral("Thanks"));
@@ -309,9 +325,11 @@ TEST_F(WindowTest, ApplySavesTheSevenKeysAndOffersARestartWhileRunning)
     form.RzLabelApplyClick();
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].caption, QStringLiteral("Server is running"));
-    EXPECT_EQ(dialogs.messages()[0].text,
-              QStringLiteral("The settings you just applied will only then become effective, when you restart the Server.\n"
-                             "Would you like to restart the Server now?"));
+    EXPECT_EQ(
+        dialogs.messages()[0].text,
+        QStringLiteral(
+            "The settings you just applied will only then become effective, when you restart the Server.\n"
+            "Would you like to restart the Server now?"));
     EXPECT_EQ(dialogs.messages()[0].buttons, vl::Yes | vl::No);
     EXPECT_EQ(dialogs.messages()[0].icon, vl::MessageIcon::Question);
     EXPECT_TRUE(running(form));
@@ -348,7 +366,8 @@ TEST_F(WindowTest, CloseQueryOffersToSaveChangedSettings)
     EXPECT_FALSE(QFile::exists(iniPath()));
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(dialogs.messages()[0].caption, QStringLiteral("Save Settings"));
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("There are unsaved settings. Would you like to save them now?"));
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("There are unsaved settings. Would you like to save them now?"));
     EXPECT_EQ(dialogs.messages()[0].buttons, vl::Yes | vl::No | vl::Cancel);
 
     // Yes with an interface file that has gone: the check fails and the window stays, stopped.
@@ -393,27 +412,32 @@ TEST_F(WindowTest, PassThroughModeServesRepliesRefusesSettingsAndDeletesVeloraTe
     const QString temp = vl::makeTempFileName(QStringLiteral("html"));
     ASSERT_FALSE(temp.isEmpty());
     port = vxtest::freePort();
-    ASSERT_TRUE(vltest::writeFile(temp, QStringLiteral("<FORM NAME=\"veloraForm\" METHOD=\"POST\" ACTION=\"http://127.0.0.1:%1\">")
-                                            .arg(port).toUtf8()));
+    ASSERT_TRUE(vltest::writeFile(
+        temp, QStringLiteral("<FORM NAME=\"veloraForm\" METHOD=\"POST\" ACTION=\"http://127.0.0.1:%1\">")
+                  .arg(port)
+                  .toUtf8()));
     ASSERT_TRUE(vltest::writeFile(iniPath(), "[General]\r\nPort=1234\r\n"));
     {
         vx::TformMain form({temp});
         EXPECT_TRUE(form.passThroughMode());
         EXPECT_FALSE(form.dirty());
         EXPECT_EQ(edit(form, "editURL")->text(), temp);
-        EXPECT_EQ(edit(form, "editPortNumber")->text(), QString::number(port)) << "the port the form posts to";
+        EXPECT_EQ(edit(form, "editPortNumber")->text(), QString::number(port))
+            << "the port the form posts to";
         EXPECT_EQ(edit(form, "editOutputFolder")->text(), vl::programFolder());
         form.show();
         ASSERT_TRUE(running(form)) << "the server starts as the window is shown";
         EXPECT_EQ(child<QLabel>(form, "RzURLLabelResponse")->text(), temp) << "a file on disk takes no port";
         EXPECT_EQ(form.interfaceLines(), "");
         const auto answer = vxtest::roundTrip(port, vxtest::request("GET", "/"));
-        EXPECT_EQ(answer.received, "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(answer.received,
+                  "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n\r\n");
 
         child<QTabWidget>(form, "PageControlMain")->setCurrentIndex(1);
         EXPECT_EQ(child<QTabWidget>(form, "PageControlMain")->currentIndex(), 0);
         ASSERT_EQ(dialogs.messages().size(), 1u);
-        EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("You cannot change the settings during pass through mode!"));
+        EXPECT_EQ(dialogs.messages()[0].text,
+                  QStringLiteral("You cannot change the settings during pass through mode!"));
         EXPECT_EQ(dialogs.messages()[0].caption, QStringLiteral("Pass through mode"));
 
         EXPECT_TRUE(form.FormCloseQuery());
@@ -421,7 +445,8 @@ TEST_F(WindowTest, PassThroughModeServesRepliesRefusesSettingsAndDeletesVeloraTe
         EXPECT_EQ(dialogs.messages().size(), 1u) << "no question about unsaved settings";
     }
     EXPECT_FALSE(QFile::exists(temp));
-    EXPECT_EQ(vltest::readFile(iniPath()), QByteArray("[General]\r\nPort=1234\r\n")) << "the settings file is untouched";
+    EXPECT_EQ(vltest::readFile(iniPath()), QByteArray("[General]\r\nPort=1234\r\n"))
+        << "the settings file is untouched";
 }
 
 // The temporary file a killed server left in the output folder: a process that has ended, a
@@ -462,7 +487,8 @@ TEST_F(WindowTest, TemporaryFilesOfAKilledServerStayedAfterProgramStart)
 {
     // At the program's start, in the output folder of the settings file.
     const QString left = leftTemporaryFile(dir.path());
-    ASSERT_TRUE(vltest::writeFile(iniPath(), "[General]\r\nOutput=" + QFile::encodeName(dir.path()) + "\r\n"));
+    ASSERT_TRUE(
+        vltest::writeFile(iniPath(), "[General]\r\nOutput=" + QFile::encodeName(dir.path()) + "\r\n"));
     {
         vx::TformMain form({});
         EXPECT_EQ(edit(form, "editOutputFolder")->text(), dir.path());

@@ -31,7 +31,8 @@ Exchange exchange(int port, const std::vector<std::string>& parts, std::chrono::
     net::io_context io;
     tcp::socket socket(io);
     boost::system::error_code ec;
-    socket.connect(tcp::endpoint(net::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port)), ec);
+    socket.connect(tcp::endpoint(net::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port)),
+                   ec);
     if (ec)
         return result;
     result.connected = true;
@@ -46,7 +47,9 @@ Exchange exchange(int port, const std::vector<std::string>& parts, std::chrono::
     const auto deadline = std::chrono::steady_clock::now() + limit;
     char buffer[65536];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         if (left <= 0)
             break;
         pollfd fd{socket.native_handle(), POLLIN, 0};
@@ -80,7 +83,8 @@ std::string request(const std::string& method, const std::string& target, const 
 {
     std::string text = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
     if (!body.empty() || method == "POST")
-        text += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+        text += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                std::to_string(body.size()) + "\r\n";
     text += extraHeaders;
     text += "\r\n";
     text += body;

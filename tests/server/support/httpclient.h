@@ -20,7 +20,7 @@ struct Exchange
 // Connects to 127.0.0.1:port, sends the bytes (optionally half-closing afterwards), and reads
 // until the server closes or the time limit passes.
 Exchange roundTrip(int port, const std::string& request,
-                  std::chrono::milliseconds limit = std::chrono::milliseconds(5000), bool halfClose = false);
+                   std::chrono::milliseconds limit = std::chrono::milliseconds(5000), bool halfClose = false);
 
 // As roundTrip, but sends the parts one by one with a pause between them, as a slow client does.
 Exchange roundTripInParts(int port, const std::vector<std::string>& parts, std::chrono::milliseconds pause,

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "frame/base/VL_mainactions.h"
 #include "platform/ini/inifile.h"
 #include "tests/frame/model/test_vl_class_fixture.h"
 
@@ -12,7 +13,7 @@ namespace {
 class MainActions : public QuestionnaireFixture
 {
 protected:
-    TMainActions actions{currentQuestionnaire, globalSettings, &window};
+    TMainActions actions{currentQuestionnaire, globalSettings, data, &window};
 
     void SetUp() override
     {
