@@ -17,6 +17,7 @@
 
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/datasetfile.h"
+#include "tests/support/tablebytes.h"
 
 namespace {
 
@@ -32,25 +33,6 @@ QByteArray sealed(const uint8_t* data, size_t size)
     qToLittleEndian<uint64_t>(vl::datasetfile::checksum(bytes.constData(), size), sum);
     bytes.append(sum, 8);
     return bytes;
-}
-
-// The table as the writer would write it again: equal bytes, equal tables.
-QByteArray written(const vl::datasetfile::TableData& t)
-{
-    vl::datasetfile::Slots fileOrder(t.recordCount);
-    for (std::size_t r = 0; r < t.recordCount; ++r)
-        fileOrder[r] = int(r);
-    vl::datasetfile::TableView view;
-    view.fields = &t.fields;
-    view.indexes = &t.indexes;
-    view.nextAutoInc = &t.nextAutoInc;
-    for (const vl::datasetfile::Column& c : t.columns)
-        view.columns.push_back(&c);
-    view.fileOrder = &fileOrder;
-    for (const vl::datasetfile::Slots& o : t.orders)
-        view.orders.push_back(o.size() == t.recordCount ? &o : nullptr);
-    view.slotCount = t.recordCount;
-    return vl::datasetfile::serialize(view);
 }
 
 void readThroughAFile(const QByteArray& bytes)
@@ -73,7 +55,7 @@ void readThroughAFile(const QByteArray& bytes)
             __builtin_trap();
         if (whole == vl::datasetfile::ParseResult::Ok &&
             (read.fileSize != parsed.fileSize || read.fileChecksum != parsed.fileChecksum ||
-             written(read) != written(parsed)))
+             vltest::tableBytes(read) != vltest::tableBytes(parsed)))
             __builtin_trap();
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/datasetfile.h"
 #include "test_dataset_support.h"
+#include "tests/support/tablebytes.h"
 #include "tests/support/testsupport.h"
 
 using vl::ClientDataSet;
@@ -138,25 +139,6 @@ void change(ClientDataSet& t, Change kind, Random& next, int& id)
             break;
         }
     }
-}
-
-// A parsed table as the writer writes it: equal bytes, equal tables.
-QByteArray written(const vl::datasetfile::TableData& t)
-{
-    vl::datasetfile::Slots fileOrder(t.recordCount);
-    for (std::size_t r = 0; r < t.recordCount; ++r)
-        fileOrder[r] = int(r);
-    vl::datasetfile::TableView view;
-    view.fields = &t.fields;
-    view.indexes = &t.indexes;
-    view.nextAutoInc = &t.nextAutoInc;
-    for (const vl::datasetfile::Column& c : t.columns)
-        view.columns.push_back(&c);
-    view.fileOrder = &fileOrder;
-    for (const vl::datasetfile::Slots& o : t.orders)
-        view.orders.push_back(o.size() == t.recordCount ? &o : nullptr);
-    view.slotCount = t.recordCount;
-    return vl::datasetfile::serialize(view);
 }
 
 } // namespace
@@ -443,7 +425,7 @@ TEST(DataSetStorage, FileReadInPiecesGivesTheTableItsBytesGive)
                 continue;
             EXPECT_EQ(read.fileSize, whole.fileSize);
             EXPECT_EQ(read.fileChecksum, whole.fileChecksum);
-            EXPECT_EQ(written(read), written(whole));
+            EXPECT_EQ(vltest::tableBytes(read), vltest::tableBytes(whole));
         }
     }
 }

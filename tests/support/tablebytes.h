@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+
+#include "platform/dataset/datasetfile.h"
+
+namespace vltest {
+
+// A parsed table as the writer writes it again, records in file order and the orders the file
+// kept: two readings of one file give equal bytes exactly when they give equal tables.
+inline QByteArray tableBytes(const vl::datasetfile::TableData& t)
+{
+    vl::datasetfile::Slots fileOrder(t.recordCount);
+    for (std::size_t r = 0; r < t.recordCount; ++r)
+        fileOrder[r] = int(r);
+    vl::datasetfile::TableView view;
+    view.fields = &t.fields;
+    view.indexes = &t.indexes;
+    view.nextAutoInc = &t.nextAutoInc;
+    for (const vl::datasetfile::Column& c : t.columns)
+        view.columns.push_back(&c);
+    view.fileOrder = &fileOrder;
+    for (const vl::datasetfile::Slots& o : t.orders)
+        view.orders.push_back(o.size() == t.recordCount ? &o : nullptr);
+    view.slotCount = t.recordCount;
+    return vl::datasetfile::serialize(view);
+}
+
+} // namespace vltest
