@@ -35,6 +35,7 @@ test: deps test-main test-asan test-fuzz
 
 test-main:
 	@echo "== test-main: build and run every test program ($$(date +%T))"
+	bash tools/check-format.sh
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(LINES_ONLY) -DVELORA_WERROR=ON -DVELORA_TESTS=ON -DVELORA_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -9,7 +9,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 run_list="$(bash "$root/tools/install-deps.sh" list run)"
 test_list="$(bash "$root/tools/install-deps.sh" list test)"
-for p in chromium chromium-driver nginx-light wrk clang libgtest-dev libbenchmark-dev xvfb; do
+for p in chromium chromium-driver nginx-light wrk clang clang-format libgtest-dev libbenchmark-dev xvfb; do
   grep -qx "$p" <<< "$run_list" && fail "the run set installs the test package $p"
   grep -qx "$p" <<< "$test_list" || fail "the test set misses $p"
 done
@@ -22,6 +22,23 @@ grep -q 'install-deps.sh run' <<< "$plan" || fail "run does not install the run 
 grep -q 'install-deps.sh test' <<< "$plan" && fail "run installs the test set"
 grep -q 'VELORA_TESTS=OFF' <<< "$plan" || fail "run configures the tests"
 grep -q -- '--target velora velresp' <<< "$plan" || fail "run builds more than the two programs"
+
+test_plan="$(cd "$root" && make -n test-main test-asan)"
+[ "$(grep -c 'VELORA_WERROR=ON' <<< "$test_plan")" -eq 2 ] || fail "a test build lets warnings pass"
+grep -q 'check-format.sh' <<< "$test_plan" || fail "the tests do not check the sources' layout"
+
+# The layout check on a copy of its style: a file laid out otherwise fails it, by name.
+scratch="$(mktemp -d)"
+mkdir -p "$scratch/tools" "$scratch/platform"
+cp "$root/tools/check-format.sh" "$scratch/tools/"
+cp "$root/.clang-format" "$scratch/"
+printf 'int laidOut(int a)\n{\n    return a + 1;\n}\n' > "$scratch/platform/good.cpp"
+out="$(bash "$scratch/tools/check-format.sh" 2>&1)" || fail "a tree laid out by its style fails the check: $out"
+printf 'int  notLaidOut( int a ){return a+1;}\n' > "$scratch/platform/bad.cpp"
+out="$(bash "$scratch/tools/check-format.sh" 2>&1)" && fail "a file laid out otherwise passed the check"
+grep -q 'platform/bad.cpp' <<< "$out" || fail "the check does not name the file laid out otherwise: $out"
+grep -q 'good.cpp' <<< "$out" && fail "the check names a file laid out by its style: $out"
+rm -rf "$scratch"
 
 # The installer against a stand-in apt-get whose first calls find the lock held, as on a fresh
 # machine that runs its own updates; nothing counts as installed, sudo and sleep do nothing.
