@@ -49,7 +49,9 @@ public:
 private:
     friend class ClientDataSet;
     Field(ClientDataSet* dataSet, FieldDef def, int index)
-        : m_dataSet(dataSet), m_def(std::move(def)), m_index(index) {}
+        : m_dataSet(dataSet), m_def(std::move(def)), m_index(index)
+    {
+    }
     ClientDataSet* m_dataSet;
     FieldDef m_def;
     int m_index;
@@ -68,8 +70,19 @@ class ClientDataSet : public QObject
     Q_OBJECT
 
 public:
-    enum class State { Inactive, Browse, Edit, Insert };
-    enum class ErrorAction { Fail, Abort, Retry }; // answer of the post-error event
+    enum class State
+    {
+        Inactive,
+        Browse,
+        Edit,
+        Insert
+    };
+    enum class ErrorAction
+    {
+        Fail,
+        Abort,
+        Retry
+    }; // answer of the post-error event
 
     class BookmarkData;
     using Bookmark = std::shared_ptr<const BookmarkData>; // null: no bookmark
@@ -86,7 +99,7 @@ public:
     // Field objects exist from the definitions on, also while the table is closed.
     int fieldCount() const;
     Field* field(int index) const;
-    Field* findField(const QString& name) const;  // case-insensitive; nullptr when absent
+    Field* findField(const QString& name) const;   // case-insensitive; nullptr when absent
     Field* fieldByName(const QString& name) const; // throws DatabaseError "Field 'X' not found"
 
     // Files
@@ -133,8 +146,8 @@ public:
     static QString journalFileName(const QString& fileName);
     bool isActive() const;
     State state() const;
-    bool isModified() const;      // the current record changed in edit or insert state
-    bool hasChangedData() const;  // data differs from the file since load, create or last save
+    bool isModified() const;     // the current record changed in edit or insert state
+    bool hasChangedData() const; // data differs from the file since load, create or last save
     // Writes the whole table atomically; an empty name means fileName(). Throws DatabaseError.
     void saveToFile(const QString& fileName = QString());
     // Loads the table from the bytes of a table file as open() does; fileName() only names it
@@ -210,11 +223,11 @@ public:
 
 Q_SIGNALS:
     // For data sources and controls; not sent while controls are disabled.
-    void layoutChanged();                 // opened, closed, index, range, refresh: redraw all
-    void currentChanged();                // the cursor moved to another record
-    void recordChanged(int fieldIndex);   // a field of the current record changed (-1: several)
-    void stateChanged();                  // browse/edit/insert/inactive
-    void rowsChanged();                   // records added, removed or reordered
+    void layoutChanged();               // opened, closed, index, range, refresh: redraw all
+    void currentChanged();              // the cursor moved to another record
+    void recordChanged(int fieldIndex); // a field of the current record changed (-1: several)
+    void stateChanged();                // browse/edit/insert/inactive
+    void rowsChanged();                 // records added, removed or reordered
 
 private:
     class Private;

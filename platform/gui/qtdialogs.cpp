@@ -333,7 +333,8 @@ std::optional<bool> openWithDesktopOpener(const QUrl& url)
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
         return std::nullopt;
-    return RunDocumentOpener(opener, url.isLocalFile() ? url.toLocalFile() : url.toString(), kOpenerVerdictMs);
+    return RunDocumentOpener(opener, url.isLocalFile() ? url.toLocalFile() : url.toString(),
+                             kOpenerVerdictMs);
 }
 
 } // namespace

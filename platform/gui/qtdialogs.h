@@ -31,7 +31,7 @@ public:
     void beep() override;
     // The report preview window; defined beside it in reportpreview.cpp.
     void previewReport(const ReportDocument& document) override; // in reportpreview.cpp
-    void previewReportPages(ReportPages& pages) override;         // in reportpreview.cpp
+    void previewReportPages(ReportPages& pages) override;        // in reportpreview.cpp
 };
 
 // The one extension a file dialog's filter entry names ("svg" for "SVG Pictures (*.svg)"); empty

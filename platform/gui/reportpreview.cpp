@@ -31,8 +31,9 @@ QPageLayout pageLayoutOf(const QSizeF& size)
 {
     const bool landscape = size.width() > size.height();
     const QSizeF portrait = landscape ? size.transposed() : size;
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
 }
 } // namespace
 
@@ -65,7 +66,8 @@ double ReportPageView::pixelsPerMm() const
 QSize ReportPageView::sizeHint() const
 {
     const double px = pixelsPerMm();
-    return {static_cast<int>(m_pageSize.width() * px + 0.5), static_cast<int>(m_pageSize.height() * px + 0.5)};
+    return {static_cast<int>(m_pageSize.width() * px + 0.5),
+            static_cast<int>(m_pageSize.height() * px + 0.5)};
 }
 
 void ReportPageView::paintEvent(QPaintEvent*)
@@ -99,20 +101,29 @@ void ReportPreview::build()
 
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("toolbarPreview"));
-    m_first = addAction(QStringLiteral("actionPreviewFirst"), QStringLiteral("&First"), QKeySequence(Qt::CTRL | Qt::Key_Home));
-    m_prior = addAction(QStringLiteral("actionPreviewPrior"), QStringLiteral("&Previous"), QKeySequence(Qt::Key_PageUp));
-    m_next = addAction(QStringLiteral("actionPreviewNext"), QStringLiteral("&Next"), QKeySequence(Qt::Key_PageDown));
-    m_last = addAction(QStringLiteral("actionPreviewLast"), QStringLiteral("&Last"), QKeySequence(Qt::CTRL | Qt::Key_End));
-    QAction* zoomIn = addAction(QStringLiteral("actionPreviewZoomIn"), QStringLiteral("Zoom &In"), QKeySequence::ZoomIn);
-    QAction* zoomOut = addAction(QStringLiteral("actionPreviewZoomOut"), QStringLiteral("Zoom &Out"), QKeySequence::ZoomOut);
+    m_first = addAction(QStringLiteral("actionPreviewFirst"), QStringLiteral("&First"),
+                        QKeySequence(Qt::CTRL | Qt::Key_Home));
+    m_prior = addAction(QStringLiteral("actionPreviewPrior"), QStringLiteral("&Previous"),
+                        QKeySequence(Qt::Key_PageUp));
+    m_next = addAction(QStringLiteral("actionPreviewNext"), QStringLiteral("&Next"),
+                       QKeySequence(Qt::Key_PageDown));
+    m_last = addAction(QStringLiteral("actionPreviewLast"), QStringLiteral("&Last"),
+                       QKeySequence(Qt::CTRL | Qt::Key_End));
+    QAction* zoomIn =
+        addAction(QStringLiteral("actionPreviewZoomIn"), QStringLiteral("Zoom &In"), QKeySequence::ZoomIn);
+    QAction* zoomOut =
+        addAction(QStringLiteral("actionPreviewZoomOut"), QStringLiteral("Zoom &Out"), QKeySequence::ZoomOut);
     QAction* width = addAction(QStringLiteral("actionPreviewPageWidth"), QStringLiteral("Page &Width"), {});
     QAction* whole = addAction(QStringLiteral("actionPreviewWholePage"), QStringLiteral("&Whole Page"), {});
-    QAction* print = addAction(QStringLiteral("actionPreviewPrint"), QStringLiteral("&Print..."), QKeySequence::Print);
+    QAction* print =
+        addAction(QStringLiteral("actionPreviewPrint"), QStringLiteral("&Print..."), QKeySequence::Print);
     QAction* text = addAction(QStringLiteral("actionPreviewExportText"), QStringLiteral("&Text File..."), {});
     QAction* html = addAction(QStringLiteral("actionPreviewExportHtml"), QStringLiteral("&HTML File..."), {});
-    QAction* csv = addAction(QStringLiteral("actionPreviewExportCsv"), QStringLiteral("&Comma-separated File..."), {});
+    QAction* csv =
+        addAction(QStringLiteral("actionPreviewExportCsv"), QStringLiteral("&Comma-separated File..."), {});
     QAction* pdf = addAction(QStringLiteral("actionPreviewExportPdf"), QStringLiteral("&PDF File..."), {});
-    QAction* close = addAction(QStringLiteral("actionPreviewClose"), QStringLiteral("&Close"), QKeySequence(Qt::Key_Escape));
+    QAction* close = addAction(QStringLiteral("actionPreviewClose"), QStringLiteral("&Close"),
+                               QKeySequence(Qt::Key_Escape));
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("labelPreviewPage"));
     m_pageLabel->setContentsMargins(8, 0, 8, 0);
@@ -251,8 +262,9 @@ void ReportPreview::updateState()
     const int count = m_pages.knownPageCount();
     const bool complete = m_pages.complete();
     const int shown = m_shown ? m_current + 1 : 0;
-    m_pageLabel->setText(complete ? QStringLiteral("Page %1 of %2").arg(shown).arg(count)
-                                  : QStringLiteral("Page %1 of %2 (counting)").arg(shown).arg(std::max(count, shown)));
+    m_pageLabel->setText(
+        complete ? QStringLiteral("Page %1 of %2").arg(shown).arg(count)
+                 : QStringLiteral("Page %1 of %2 (counting)").arg(shown).arg(std::max(count, shown)));
     m_first->setEnabled(m_current > 0);
     m_prior->setEnabled(m_current > 0);
     m_next->setEnabled(!complete || m_current + 1 < count);

@@ -44,7 +44,13 @@ class ReportPreview : public QDialog
     Q_OBJECT
 
 public:
-    enum class Format { Text, Html, Csv, Pdf };
+    enum class Format
+    {
+        Text,
+        Html,
+        Csv,
+        Pdf
+    };
 
     explicit ReportPreview(const ReportDocument& document, QWidget* parent = nullptr);
     // Over pages that stay alive while the preview is shown.

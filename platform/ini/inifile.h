@@ -15,7 +15,7 @@ namespace vl {
 class IniFile
 {
 public:
-    IniFile() = default;                   // empty, no path
+    IniFile() = default; // empty, no path
     // Reads the file when it is a regular file of at most MaxTextFileBytes; anything else (missing,
     // unreadable, a pipe, a device, too large) reads as empty.
     explicit IniFile(const QString& path);
@@ -71,7 +71,7 @@ private:
     const Entry* findEntry(const QString& section, const QString& key) const;
 
     QString m_path;
-    bool m_unreadable = false; // the file exists but could not be read: save() refuses
+    bool m_unreadable = false;                // the file exists but could not be read: save() refuses
     std::vector<Section> m_sections;          // m_sections[0]: the lines before the first section
     QHash<QString, qsizetype> m_sectionIndex; // folded name -> first section with that name
 };

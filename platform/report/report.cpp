@@ -51,7 +51,10 @@ ReportFont fontToFit(const ReportFont& font, const QString& text, double widthMm
 }
 } // namespace
 
-ReportBand::ReportBand(BandKind kind, QString name, double height) : height(height), m_kind(kind), m_name(std::move(name)) {}
+ReportBand::ReportBand(BandKind kind, QString name, double height)
+    : height(height), m_kind(kind), m_name(std::move(name))
+{
+}
 
 ReportElement& ReportBand::add(ReportElement element)
 {
@@ -59,7 +62,8 @@ ReportElement& ReportBand::add(ReportElement element)
     return *m_elements.back();
 }
 
-ReportElement& ReportBand::addLabel(const QString& name, const QRectF& rect, const QString& text, const ReportFont& font)
+ReportElement& ReportBand::addLabel(const QString& name, const QRectF& rect, const QString& text,
+                                    const ReportFont& font)
 {
     ReportElement e;
     e.name = name;
@@ -70,7 +74,8 @@ ReportElement& ReportBand::addLabel(const QString& name, const QRectF& rect, con
     return add(std::move(e));
 }
 
-ReportElement& ReportBand::addDataText(const QString& name, const QRectF& rect, const QString& field, const ReportFont& font)
+ReportElement& ReportBand::addDataText(const QString& name, const QRectF& rect, const QString& field,
+                                       const ReportFont& font)
 {
     ReportElement e;
     e.name = name;
@@ -81,8 +86,8 @@ ReportElement& ReportBand::addDataText(const QString& name, const QRectF& rect, 
     return add(std::move(e));
 }
 
-ReportElement& ReportBand::addSystemData(const QString& name, const QRectF& rect, SystemData data, const QString& prefix,
-                                         const ReportFont& font)
+ReportElement& ReportBand::addSystemData(const QString& name, const QRectF& rect, SystemData data,
+                                         const QString& prefix, const ReportFont& font)
 {
     ReportElement e;
     e.name = name;
@@ -94,7 +99,8 @@ ReportElement& ReportBand::addSystemData(const QString& name, const QRectF& rect
     return add(std::move(e));
 }
 
-ReportElement& ReportBand::addShape(const QString& name, const QRectF& rect, ShapeKind shape, const QColor& fill)
+ReportElement& ReportBand::addShape(const QString& name, const QRectF& rect, ShapeKind shape,
+                                    const QColor& fill)
 {
     ReportElement e;
     e.name = name;
@@ -465,7 +471,8 @@ private:
     // text set smaller to fit its box shares it with the printings of the same size.
     std::shared_ptr<const ReportStyle> styleFor(const ReportElement& e, const ReportFont& font)
     {
-        const bool isText = e.kind == ElementKind::Label || e.kind == ElementKind::DataText || e.kind == ElementKind::SystemData;
+        const bool isText = e.kind == ElementKind::Label || e.kind == ElementKind::DataText ||
+                            e.kind == ElementKind::SystemData;
         const bool clip = isText && !e.autoSize && !e.autoStretch;
         std::shared_ptr<const ReportStyle>& cached =
             font == e.font ? styles[&e] : shrunkStyles[std::pair(&e, font.pointSize)];
@@ -539,7 +546,8 @@ private:
                         }
                     } else {
                         // A fixed box keeps the whole lines that fit, and always the first.
-                        const auto fit = std::max<qsizetype>(1, static_cast<qsizetype>(std::floor((h + Tolerance) / item.lineHeight)));
+                        const auto fit = std::max<qsizetype>(
+                            1, static_cast<qsizetype>(std::floor((h + Tolerance) / item.lineHeight)));
                         if (item.lines.size() > fit)
                             item.lines = item.lines.mid(0, fit);
                     }
@@ -587,14 +595,16 @@ private:
         currentHasContent = false;
         r.m_pageNumber = current.number;
         y = margins.top;
-        if (ReportBand* header = r.m_pageHeader.get(); header && header->enabled && (!header->beforePrint || header->beforePrint(*header))) {
+        if (ReportBand* header = r.m_pageHeader.get();
+            header && header->enabled && (!header->beforePrint || header->beforePrint(*header))) {
             Instance inst = layoutBand(*header, width);
             const double h = inst.height;
             place(inst, margins.left, y);
             y += h;
         }
         columnTop = y;
-        limit = page.height() - margins.bottom - (r.m_pageFooter && r.m_pageFooter->enabled ? r.m_pageFooter->height : 0.0);
+        limit = page.height() - margins.bottom -
+                (r.m_pageFooter && r.m_pageFooter->enabled ? r.m_pageFooter->height : 0.0);
         column = 0;
         startColumn();
     }
@@ -603,7 +613,8 @@ private:
     {
         y = columnTop;
         columnUsed = false;
-        if (ReportBand* header = r.m_columnHeader.get(); header && header->enabled && (!header->beforePrint || header->beforePrint(*header))) {
+        if (ReportBand* header = r.m_columnHeader.get();
+            header && header->enabled && (!header->beforePrint || header->beforePrint(*header))) {
             Instance inst = layoutBand(*header, columnWidth);
             const double h = inst.height;
             place(inst, columnLeft(column), y);
@@ -613,7 +624,8 @@ private:
 
     void finishPage()
     {
-        if (ReportBand* footer = r.m_pageFooter.get(); footer && footer->enabled && (!footer->beforePrint || footer->beforePrint(*footer))) {
+        if (ReportBand* footer = r.m_pageFooter.get();
+            footer && footer->enabled && (!footer->beforePrint || footer->beforePrint(*footer))) {
             Instance inst = layoutBand(*footer, width);
             const double top = page.height() - margins.bottom - inst.height;
             place(inst, margins.left, top);
@@ -650,9 +662,11 @@ private:
                 item.rect.translate(0, -room);
                 restBottom = std::max(restBottom, item.rect.bottom());
                 rest.items.push_back(std::move(item));
-            } else if (item.kind == ReportItem::Kind::Text && item.rect.bottom() > room + Tolerance && item.lines.size() > 1) {
-                const auto fit = std::clamp<qsizetype>(static_cast<qsizetype>(std::floor((room - top + Tolerance) / item.lineHeight)),
-                                                       1, item.lines.size());
+            } else if (item.kind == ReportItem::Kind::Text && item.rect.bottom() > room + Tolerance &&
+                       item.lines.size() > 1) {
+                const auto fit = std::clamp<qsizetype>(
+                    static_cast<qsizetype>(std::floor((room - top + Tolerance) / item.lineHeight)), 1,
+                    item.lines.size());
                 if (fit >= item.lines.size()) {
                     item.rect.setHeight(room - top);
                     first.items.push_back(std::move(item));
@@ -660,7 +674,8 @@ private:
                 }
                 ReportItem tail = item;
                 tail.lines = item.lines.mid(fit);
-                tail.rect = QRectF(item.rect.left(), 0.0, item.rect.width(), tail.lines.size() * item.lineHeight);
+                tail.rect =
+                    QRectF(item.rect.left(), 0.0, item.rect.width(), tail.lines.size() * item.lineHeight);
                 item.lines = item.lines.mid(0, fit);
                 item.rect.setHeight(fit * item.lineHeight);
                 restBottom = std::max(restBottom, tail.rect.bottom());
@@ -978,8 +993,10 @@ ReportPager::ReportPager(Report& report) : d(std::make_unique<Impl>(report))
         d->total = d->whole->pageCount();
         return;
     }
-    d->layout = std::make_unique<Report::Layout>(
-        report, [impl = d.get()](ReportPage&& page, bool hasContent) { impl->pageDone(std::move(page), hasContent); });
+    d->layout =
+        std::make_unique<Report::Layout>(report, [impl = d.get()](ReportPage&& page, bool hasContent) {
+            impl->pageDone(std::move(page), hasContent);
+        });
     d->start();
     d->title = report.title;
     d->pageSize = d->layout->pageSize();

@@ -25,14 +25,32 @@ struct ReportMargins
     bool operator==(const ReportMargins&) const = default;
 };
 
-enum class ElementKind { Label, DataText, SystemData, Shape, Picture };
+enum class ElementKind
+{
+    Label,
+    DataText,
+    SystemData,
+    Shape,
+    Picture
+};
 
-enum class SystemData { PageNumber, DateTime, Date, Time };
+enum class SystemData
+{
+    PageNumber,
+    DateTime,
+    Date,
+    Time
+};
 
 // How an element's rectangle sits in the band across its width:
 // Left: rect.x from the band's left edge; Right: rect.x is the gap between the element's right
 // edge and the band's right edge; Stretch: from rect.x to the band's right edge less rect.width.
-enum class HorizontalAnchor { Left, Right, Stretch };
+enum class HorizontalAnchor
+{
+    Left,
+    Right,
+    Stretch
+};
 
 // One printable thing of a band: a label, a data-bound text, a system value (page number, print
 // date and time), a shape or a picture. Its text is data: it is printed as it stands.
@@ -83,11 +101,14 @@ public:
     // Runs before each printing of the band; returning false skips this printing.
     std::function<bool(ReportBand&)> beforePrint;
 
-    ReportElement& addLabel(const QString& name, const QRectF& rect, const QString& text, const ReportFont& font = {});
-    ReportElement& addDataText(const QString& name, const QRectF& rect, const QString& field, const ReportFont& font = {});
-    ReportElement& addSystemData(const QString& name, const QRectF& rect, SystemData data, const QString& prefix,
-                                 const ReportFont& font = {});
-    ReportElement& addShape(const QString& name, const QRectF& rect, ShapeKind shape, const QColor& fill = {});
+    ReportElement& addLabel(const QString& name, const QRectF& rect, const QString& text,
+                            const ReportFont& font = {});
+    ReportElement& addDataText(const QString& name, const QRectF& rect, const QString& field,
+                               const ReportFont& font = {});
+    ReportElement& addSystemData(const QString& name, const QRectF& rect, SystemData data,
+                                 const QString& prefix, const ReportFont& font = {});
+    ReportElement& addShape(const QString& name, const QRectF& rect, ShapeKind shape,
+                            const QColor& fill = {});
     ReportElement& addPicture(const QString& name, const QRectF& rect, const QImage& picture);
 
     ReportElement* element(const QString& name) const;
@@ -161,7 +182,8 @@ public:
     // Data. With none, the detail band does not print (header and footer still make one page).
     // Record source: move(true) goes to the first record, move(false) to the next; each returns
     // whether a record is there. fieldText reads a field of the current record.
-    void setRecordSource(std::function<bool(bool first)> move, std::function<QString(const QString&)> fieldText);
+    void setRecordSource(std::function<bool(bool first)> move,
+                         std::function<QString(const QString&)> fieldText);
     // The same, with where the source stands (its current record) saved and put back, so that a
     // ReportPager can lay a report over a long table out page by page.
     void setRecordSource(std::function<bool(bool first)> move,

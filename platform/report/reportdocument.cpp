@@ -66,7 +66,8 @@ namespace {
 // Measuring is the hot path of a long report: fonts and their metrics are made once per font.
 struct Measure
 {
-    explicit Measure(const ReportFont& f) : font(qfont(f)), metrics(font), lineHeight(metrics.lineSpacing() / DotsPerMm)
+    explicit Measure(const ReportFont& f)
+        : font(qfont(f)), metrics(font), lineHeight(metrics.lineSpacing() / DotsPerMm)
     {
         latin.fill(-1.0);
     }
@@ -271,7 +272,8 @@ void paintText(QPainter& p, const ReportItem& item)
     for (int i = 0; i < item.lines.size(); ++i) {
         const QRectF lineBox(box.x(), box.y() + i * lineDots, box.width(), lineDots);
         const Qt::Alignment horizontal = item.style->alignment & Qt::AlignHorizontal_Mask;
-        p.drawText(lineBox, int(horizontal | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine), item.lines.at(i));
+        p.drawText(lineBox, int(horizontal | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine),
+                   item.lines.at(i));
     }
     p.restore();
     if (item.style->frames != FrameNone) {
@@ -380,9 +382,8 @@ std::vector<std::vector<const ReportItem*>> bandsOf(const ReportPage& page)
 // Rows of one band: items whose tops lie within a millimetre share a row, ordered left to right.
 std::vector<std::vector<const ReportItem*>> rowsOf(std::vector<const ReportItem*> items)
 {
-    std::stable_sort(items.begin(), items.end(), [](const ReportItem* a, const ReportItem* b) {
-        return a->rect.top() < b->rect.top();
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const ReportItem* a, const ReportItem* b) { return a->rect.top() < b->rect.top(); });
     std::vector<std::vector<const ReportItem*>> rows;
     double rowTop = 0;
     for (const ReportItem* item : items) {
@@ -483,7 +484,9 @@ template <typename EachPage, typename Sink> void textOf(const EachPage& eachPage
                             continue;
                         qsizetype column = static_cast<qsizetype>(std::lround(item->rect.left() / CharMm));
                         if (item->style->alignment & Qt::AlignRight)
-                            column = std::max<qsizetype>(0, static_cast<qsizetype>(std::lround(item->rect.right() / CharMm)) - piece.size());
+                            column = std::max<qsizetype>(
+                                0, static_cast<qsizetype>(std::lround(item->rect.right() / CharMm)) -
+                                       piece.size());
                         if (!line.isEmpty())
                             column = std::max(column, line.size() + 1);
                         line += QString(std::max<qsizetype>(0, column - line.size()), QLatin1Char(' '));
@@ -507,7 +510,8 @@ template <typename EachPage, typename Sink> void csvOf(const EachPage& eachPage,
     eachPage([&](const ReportPage& page) {
         for (const auto& band : bandsOf(page)) {
             const BandKind kind = band.front()->bandKind;
-            if (kind == BandKind::PageHeader || kind == BandKind::PageFooter || kind == BandKind::ColumnHeader)
+            if (kind == BandKind::PageHeader || kind == BandKind::PageFooter ||
+                kind == BandKind::ColumnHeader)
                 continue;
             QStringList cells;
             for (const auto& row : rowsOf(band))
@@ -521,29 +525,33 @@ template <typename EachPage, typename Sink> void csvOf(const EachPage& eachPage,
 template <typename EachPage, typename Sink>
 void htmlOf(const QString& title, const QSizeF& pageSize, const EachPage& eachPage, Sink& sink)
 {
-    sink(QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>")
-         + htmlEscape(title) + QStringLiteral("</title>\n<style>\n")
-         + QStringLiteral("body { background: #808080; margin: 0; }\n")
-         + QStringLiteral(".page { position: relative; background: #ffffff; margin: 10mm auto; overflow: hidden; width: ")
-         + mm(pageSize.width()) + QStringLiteral("; height: ") + mm(pageSize.height())
-         + QStringLiteral("; }\n.page div, .page img { position: absolute; box-sizing: border-box; }\n")
-         + QStringLiteral(".page div.t { white-space: pre; }\n</style>\n</head>\n<body>\n"));
+    sink(
+        QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
+        htmlEscape(title) + QStringLiteral("</title>\n<style>\n") +
+        QStringLiteral("body { background: #808080; margin: 0; }\n") +
+        QStringLiteral(
+            ".page { position: relative; background: #ffffff; margin: 10mm auto; overflow: hidden; width: ") +
+        mm(pageSize.width()) + QStringLiteral("; height: ") + mm(pageSize.height()) +
+        QStringLiteral("; }\n.page div, .page img { position: absolute; box-sizing: border-box; }\n") +
+        QStringLiteral(".page div.t { white-space: pre; }\n</style>\n</head>\n<body>\n"));
     // The same pictures (the logos) come back on every page: each is encoded once.
     std::map<qint64, QString> encoded;
     QString out;
     eachPage([&](const ReportPage& page) {
         out.clear();
-        out += QStringLiteral("<div class=\"page\" id=\"page") + QString::number(page.number) + QStringLiteral("\">\n");
+        out += QStringLiteral("<div class=\"page\" id=\"page") + QString::number(page.number) +
+               QStringLiteral("\">\n");
         for (const ReportItem& item : page.items) {
-            const QString box = QStringLiteral("left: ") + mm(item.rect.left()) + QStringLiteral("; top: ")
-                                + mm(item.rect.top()) + QStringLiteral("; width: ") + mm(item.rect.width())
-                                + QStringLiteral("; height: ") + mm(item.rect.height()) + QStringLiteral("; ");
+            const QString box = QStringLiteral("left: ") + mm(item.rect.left()) + QStringLiteral("; top: ") +
+                                mm(item.rect.top()) + QStringLiteral("; width: ") + mm(item.rect.width()) +
+                                QStringLiteral("; height: ") + mm(item.rect.height()) + QStringLiteral("; ");
             switch (item.kind) {
             case ReportItem::Kind::Text: {
-                QString style = box + QStringLiteral("font-family: '") + htmlEscape(item.style->font.family)
-                                + QStringLiteral("'; font-size: ") + QString::number(item.style->font.pointSize)
-                                + QStringLiteral("pt; line-height: ") + mm(item.lineHeight)
-                                + QStringLiteral("; color: ") + cssColor(item.style->color) + QStringLiteral("; ");
+                QString style =
+                    box + QStringLiteral("font-family: '") + htmlEscape(item.style->font.family) +
+                    QStringLiteral("'; font-size: ") + QString::number(item.style->font.pointSize) +
+                    QStringLiteral("pt; line-height: ") + mm(item.lineHeight) + QStringLiteral("; color: ") +
+                    cssColor(item.style->color) + QStringLiteral("; ");
                 if (item.style->font.bold)
                     style += QStringLiteral("font-weight: bold; ");
                 if (item.style->font.italic)
@@ -551,7 +559,8 @@ void htmlOf(const QString& title, const QSizeF& pageSize, const EachPage& eachPa
                 if (item.style->font.underline)
                     style += QStringLiteral("text-decoration: underline; ");
                 if (item.style->background.isValid())
-                    style += QStringLiteral("background: ") + cssColor(item.style->background) + QStringLiteral("; ");
+                    style += QStringLiteral("background: ") + cssColor(item.style->background) +
+                             QStringLiteral("; ");
                 if (item.style->alignment & Qt::AlignRight)
                     style += QStringLiteral("text-align: right; ");
                 else if (item.style->alignment & Qt::AlignHCenter)
@@ -560,7 +569,8 @@ void htmlOf(const QString& title, const QSizeF& pageSize, const EachPage& eachPa
                     style += QStringLiteral("overflow: visible; ");
                 else
                     style += QStringLiteral("overflow: hidden; ");
-                const QString border = mm(item.style->frameWidth) + QStringLiteral(" solid ") + cssColor(item.style->frameColor) + QStringLiteral("; ");
+                const QString border = mm(item.style->frameWidth) + QStringLiteral(" solid ") +
+                                       cssColor(item.style->frameColor) + QStringLiteral("; ");
                 if (item.style->frames & FrameTop)
                     style += QStringLiteral("border-top: ") + border;
                 if (item.style->frames & FrameBottom)
@@ -572,20 +582,23 @@ void htmlOf(const QString& title, const QSizeF& pageSize, const EachPage& eachPa
                 QStringList escaped;
                 for (const QString& line : item.lines)
                     escaped.append(htmlEscape(line));
-                out += QStringLiteral("<div class=\"t\" style=\"") + style + QStringLiteral("\">")
-                       + escaped.join(QStringLiteral("<br>")) + QStringLiteral("</div>\n");
+                out += QStringLiteral("<div class=\"t\" style=\"") + style + QStringLiteral("\">") +
+                       escaped.join(QStringLiteral("<br>")) + QStringLiteral("</div>\n");
                 break;
             }
             case ReportItem::Kind::Shape: {
                 QString style = box;
-                if (item.style->shape == ShapeKind::HorizontalLine || item.style->shape == ShapeKind::VerticalLine) {
-                    style += QStringLiteral("background: ") + cssColor(item.style->pen) + QStringLiteral("; ");
+                if (item.style->shape == ShapeKind::HorizontalLine ||
+                    item.style->shape == ShapeKind::VerticalLine) {
+                    style +=
+                        QStringLiteral("background: ") + cssColor(item.style->pen) + QStringLiteral("; ");
                 } else {
                     if (item.style->fill.isValid())
-                        style += QStringLiteral("background: ") + cssColor(item.style->fill) + QStringLiteral("; ");
+                        style += QStringLiteral("background: ") + cssColor(item.style->fill) +
+                                 QStringLiteral("; ");
                     if (item.style->penWidth > 0)
-                        style += QStringLiteral("border: ") + mm(item.style->penWidth) + QStringLiteral(" solid ")
-                                 + cssColor(item.style->pen) + QStringLiteral("; ");
+                        style += QStringLiteral("border: ") + mm(item.style->penWidth) +
+                                 QStringLiteral(" solid ") + cssColor(item.style->pen) + QStringLiteral("; ");
                     if (item.style->shape == ShapeKind::Ellipse)
                         style += QStringLiteral("border-radius: 50%; ");
                 }
@@ -607,8 +620,8 @@ void htmlOf(const QString& title, const QSizeF& pageSize, const EachPage& eachPa
                 QString style = box;
                 if (!item.style->stretch)
                     style += QStringLiteral("object-fit: contain; object-position: left top; ");
-                out += QStringLiteral("<img alt=\"\" style=\"") + style + QStringLiteral("\" src=\"data:image/png;base64,")
-                       + png + QStringLiteral("\">\n");
+                out += QStringLiteral("<img alt=\"\" style=\"") + style +
+                       QStringLiteral("\" src=\"data:image/png;base64,") + png + QStringLiteral("\">\n");
                 break;
             }
             }
@@ -667,7 +680,8 @@ private:
     bool m_ok = false;
 };
 
-template <typename EachPage> bool pdfOf(const QString& title, const QSizeF& size, const EachPage& eachPage, const QString& path)
+template <typename EachPage>
+bool pdfOf(const QString& title, const QSizeF& size, const EachPage& eachPage, const QString& path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -679,7 +693,8 @@ template <typename EachPage> bool pdfOf(const QString& title, const QSizeF& size
         writer.setCreator(QStringLiteral("Velora"));
         const bool landscape = size.width() > size.height();
         const QSizeF portrait = landscape ? size.transposed() : size;
-        const QPageLayout layout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+        const QPageLayout layout(QPageSize(portrait, QPageSize::Millimeter),
+                                 landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                  QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         writer.setPageLayout(layout);
         QPainter painter;
@@ -709,7 +724,10 @@ int ReportPages::pageCount()
     return knownPageCount();
 }
 
-DocumentPages::DocumentPages(ReportDocument document) : m_document(std::make_shared<const ReportDocument>(std::move(document))) {}
+DocumentPages::DocumentPages(ReportDocument document)
+    : m_document(std::make_shared<const ReportDocument>(std::move(document)))
+{
+}
 
 std::shared_ptr<const ReportPage> DocumentPages::page(int index)
 {

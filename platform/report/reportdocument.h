@@ -26,13 +26,39 @@ struct ReportFont
     bool operator==(const ReportFont&) const = default;
 };
 
-enum class ReportOrientation { Portrait, Landscape };
+enum class ReportOrientation
+{
+    Portrait,
+    Landscape
+};
 
-enum class BandKind { PageHeader, ColumnHeader, GroupHeader, Detail, Child, GroupFooter, PageFooter };
+enum class BandKind
+{
+    PageHeader,
+    ColumnHeader,
+    GroupHeader,
+    Detail,
+    Child,
+    GroupFooter,
+    PageFooter
+};
 
-enum class ShapeKind { Rectangle, HorizontalLine, VerticalLine, Ellipse };
+enum class ShapeKind
+{
+    Rectangle,
+    HorizontalLine,
+    VerticalLine,
+    Ellipse
+};
 
-enum ReportFrame : int { FrameNone = 0, FrameTop = 0x1, FrameBottom = 0x2, FrameLeft = 0x4, FrameRight = 0x8 };
+enum ReportFrame : int
+{
+    FrameNone = 0,
+    FrameTop = 0x1,
+    FrameBottom = 0x2,
+    FrameLeft = 0x4,
+    FrameRight = 0x8
+};
 
 // How an item looks: shared by every item printed from the same element with the same settings,
 // so a long report's pages stay small.
@@ -59,7 +85,12 @@ struct ReportStyle
 // One positioned thing on a laid-out page; positions in millimetres from the page's top left.
 struct ReportItem
 {
-    enum class Kind { Text, Shape, Picture };
+    enum class Kind
+    {
+        Text,
+        Shape,
+        Picture
+    };
     Kind kind = Kind::Text;
     BandKind bandKind = BandKind::Detail;
     int bandSequence = 0; // counts printed bands through the document, for the exports
@@ -168,7 +199,12 @@ QString reportToText(ReportPages& pages);
 QString reportToHtml(ReportPages& pages);
 QString reportToCsv(ReportPages& pages);
 
-enum class ReportExport { Text, Html, Csv };
+enum class ReportExport
+{
+    Text,
+    Html,
+    Csv
+};
 // Writes an export of the pages to a file as they are laid out, a page at a time, so that the
 // memory it takes does not grow with the report; the file replaces an old one only when all of it
 // is written, and false (old file intact) when it cannot be.

@@ -23,8 +23,8 @@ struct ReportSettings
 // What the shared page header and footer of the report forms show.
 struct StandardPageBands
 {
-    QString title;             // QRLabelReportTitle
-    QString rightText;         // the 10-point label at the right edge
+    QString title;     // QRLabelReportTitle
+    QString rightText; // the 10-point label at the right edge
     QString rightLabelName = QStringLiteral("QRLabelReportFileName");
     double headerHeight = 28.3;
     double footerHeight = 12.7;

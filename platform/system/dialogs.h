@@ -16,9 +16,17 @@ class ReportPages;
 // installs the Qt implementation; tests install ScriptedDialogs, which answers in order and
 // records what was shown.
 
-enum class MessageIcon { None, Information, Warning, Question, Critical };
+enum class MessageIcon
+{
+    None,
+    Information,
+    Warning,
+    Question,
+    Critical
+};
 
-enum MessageButton : int {
+enum MessageButton : int
+{
     NoButton = 0,
     Ok = 0x1,
     Cancel = 0x2,
@@ -31,7 +39,7 @@ struct MessageRequest
     QString caption;
     QString text;
     MessageIcon icon = MessageIcon::None;
-    int buttons = Ok;                      // an or-ed set of MessageButton
+    int buttons = Ok; // an or-ed set of MessageButton
     MessageButton defaultButton = Ok;
     MessageButton escapeButton = NoButton; // what closing the box answers; NoButton: the box decides
     bool beep = false;
@@ -39,12 +47,17 @@ struct MessageRequest
 
 struct FileDialogRequest
 {
-    enum class Mode { Open, OpenMany, Save };
+    enum class Mode
+    {
+        Open,
+        OpenMany,
+        Save
+    };
     Mode mode = Mode::Open;
     QString caption;
-    QString folder;        // initial folder
-    QString fileName;      // initial file name
-    QString filter;        // Qt filter list, ";;" between entries: "Questionnaires (*.VL *.vl)"
+    QString folder;   // initial folder
+    QString fileName; // initial file name
+    QString filter;   // Qt filter list, ";;" between entries: "Questionnaires (*.VL *.vl)"
     // Added to a saved name without one. While the chosen filter entry names a single extension
     // ("SVG Pictures (*.svg)"), that extension is added instead, so the name matches the type.
     QString defaultSuffix;
@@ -81,7 +94,8 @@ public:
 
     virtual MessageButton message(const MessageRequest& request) = 0;
     // A one-line text prompt; nullopt when cancelled.
-    virtual std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString& text) = 0;
+    virtual std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                             const QString& text) = 0;
     // The chosen file(s); nullopt when cancelled.
     virtual std::optional<QStringList> chooseFiles(const FileDialogRequest& request) = 0;
     virtual std::optional<QString> chooseFolder(const QString& caption, const QString& startFolder,
@@ -92,7 +106,8 @@ public:
     // Opens a document, folder or URL with the desktop's associated program.
     virtual bool openUrl(const QString& pathOrUrl) = 0;
     // Starts a program with an argument list (never through a shell command line).
-    virtual bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) = 0;
+    virtual bool startProgram(const QString& program, const QStringList& arguments,
+                              const QString& workingFolder) = 0;
 
     virtual void setClipboardText(const QString& text) = 0;
     virtual void setClipboardImage(const QImage& image) = 0;

@@ -13,8 +13,8 @@ std::vector<ScriptedDialogs::Shown> ScriptedDialogs::messages() const
 
 bool ScriptedDialogs::allAnswersUsed() const
 {
-    return m_messages.empty() && m_inputs.empty() && m_files.empty() && m_folders.empty() && m_fonts.empty()
-           && m_colors.empty();
+    return m_messages.empty() && m_inputs.empty() && m_files.empty() && m_folders.empty() &&
+           m_fonts.empty() && m_colors.empty();
 }
 
 void ScriptedDialogs::clearRecord()
@@ -34,14 +34,21 @@ MessageButton ScriptedDialogs::message(const MessageRequest& request)
 {
     if (request.beep)
         ++m_beeps;
-    m_shown.push_back({Shown::Kind::Message, request.caption, request.text, request.icon, request.buttons,
-                       request.defaultButton, request.beep, {}});
+    m_shown.push_back({Shown::Kind::Message,
+                       request.caption,
+                       request.text,
+                       request.icon,
+                       request.buttons,
+                       request.defaultButton,
+                       request.beep,
+                       {}});
     if (onMessage)
         onMessage(request);
     return take(m_messages, request.defaultButton);
 }
 
-std::optional<QString> ScriptedDialogs::inputText(const QString& caption, const QString& prompt, const QString&)
+std::optional<QString> ScriptedDialogs::inputText(const QString& caption, const QString& prompt,
+                                                  const QString&)
 {
     m_shown.push_back({Shown::Kind::Input, caption, prompt, MessageIcon::None, 0, NoButton, false, {}});
     return take(m_inputs, std::optional<QString>());
@@ -49,8 +56,8 @@ std::optional<QString> ScriptedDialogs::inputText(const QString& caption, const 
 
 std::optional<QStringList> ScriptedDialogs::chooseFiles(const FileDialogRequest& request)
 {
-    m_shown.push_back(
-        {Shown::Kind::Files, request.caption, request.folder, MessageIcon::None, 0, NoButton, false, request.filter});
+    m_shown.push_back({Shown::Kind::Files, request.caption, request.folder, MessageIcon::None, 0, NoButton,
+                       false, request.filter});
     FilesAnswer answer = take(m_files, FilesAnswer());
     if (request.selectedFilter)
         *request.selectedFilter = answer.selectedFilter;
@@ -83,7 +90,8 @@ bool ScriptedDialogs::openUrl(const QString& pathOrUrl)
     return m_openUrlResult;
 }
 
-bool ScriptedDialogs::startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder)
+bool ScriptedDialogs::startProgram(const QString& program, const QStringList& arguments,
+                                   const QString& workingFolder)
 {
     m_started.push_back({program, arguments, workingFolder});
     return m_startResult;

@@ -18,7 +18,16 @@ class ScriptedDialogs : public Dialogs
 public:
     struct Shown
     {
-        enum class Kind { Message, Input, Files, Folder, Font, Color, Report };
+        enum class Kind
+        {
+            Message,
+            Input,
+            Files,
+            Folder,
+            Font,
+            Color,
+            Report
+        };
         Kind kind;
         QString caption;
         QString text; // message text, prompt, or the dialog's initial folder
@@ -66,14 +75,16 @@ public:
     MessageButton message(const MessageRequest& request) override;
     // Runs while a message box is "shown", so a test can see what stands behind it.
     std::function<void(const MessageRequest&)> onMessage;
-    std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString& text) override;
+    std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                     const QString& text) override;
     std::optional<QStringList> chooseFiles(const FileDialogRequest& request) override;
     std::optional<QString> chooseFolder(const QString& caption, const QString& startFolder,
                                         FolderChoice choice) override;
     std::optional<FontSpec> chooseFont(const FontSpec& initial, const QString& caption) override;
     std::optional<quint32> chooseColor(quint32 initial, const QString& caption) override;
     bool openUrl(const QString& pathOrUrl) override;
-    bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
+    bool startProgram(const QString& program, const QStringList& arguments,
+                      const QString& workingFolder) override;
     void setClipboardText(const QString& text) override;
     void setClipboardImage(const QImage& image) override;
     void beep() override { ++m_beeps; }

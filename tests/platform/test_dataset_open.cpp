@@ -206,7 +206,8 @@ TEST(DataSetOpen, HeaderLongerThanTheFirstPieceReadStillLoads)
     {
         ClientDataSet t;
         for (int f = 0; f < 40; ++f)
-            t.addFieldDef({QString(3000, QChar('a' + f % 26)) + QString::number(f), vl::FieldType::Text, 20, false});
+            t.addFieldDef(
+                {QString(3000, QChar('a' + f % 26)) + QString::number(f), vl::FieldType::Text, 20, false});
         t.setFileName(path);
         t.createDataSet();
         QVariantList values;

@@ -108,7 +108,8 @@ TEST(Pictures, DisabledIconsAreGreyAndFadedNotTheEnabledPicture)
     for (const QString& name : veloraIconNames()) {
         SCOPED_TRACE(name.toStdString());
         const QIcon icon = veloraIcon(name);
-        const QImage normal = icon.pixmap(QSize(16, 16), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage normal =
+            icon.pixmap(QSize(16, 16), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
         const QImage disabled =
             icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(normal.size(), disabled.size());

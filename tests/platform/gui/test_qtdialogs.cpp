@@ -100,7 +100,8 @@ TEST(QtDialogsUrl, AnOpenerThatFindsNoProgramIsAFailedHandOver)
     const QString seen = dir.filePath(QStringLiteral("seen"));
     auto opener = [&](const QString& name, const QByteArray& body) {
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(vltest::writeFile(path, "#!/bin/sh\nprintf '%s' \"$*\" > '" + seen.toUtf8() + "'\n" + body));
+        EXPECT_TRUE(
+            vltest::writeFile(path, "#!/bin/sh\nprintf '%s' \"$*\" > '" + seen.toUtf8() + "'\n" + body));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
     };
@@ -218,8 +219,9 @@ TEST(FitToScreen, WindowIsShrunkAndMovedIntoTheAvailableArea)
         QRect window;
         QRect fitted;
     };
-    for (const Case& c : {Case{{40, 40, 900, 720}, {40, 8, 900, 720}}, Case{{100, 100, 400, 300}, {100, 100, 400, 300}},
-                          Case{{-50, 700, 2000, 900}, {0, 0, 1366, 728}}, Case{{1200, 0, 300, 200}, {1066, 0, 300, 200}}})
+    for (const Case& c :
+         {Case{{40, 40, 900, 720}, {40, 8, 900, 720}}, Case{{100, 100, 400, 300}, {100, 100, 400, 300}},
+          Case{{-50, 700, 2000, 900}, {0, 0, 1366, 728}}, Case{{1200, 0, 300, 200}, {1066, 0, 300, 200}}})
         EXPECT_EQ(vl::fittedRect(c.window, screen), c.fitted);
 }
 
@@ -343,7 +345,8 @@ TEST(QtDialogsFolders, ATypedNewFolderComesBackOnlyWhereItMayBeNamed)
             dialog.accept(); // the dialog's own accept, as its Choose button runs it
             return files->result();
         });
-        const std::optional<QString> chosen = seam.chooseFolder(QStringLiteral("Folder"), dir.path(), c.choice);
+        const std::optional<QString> chosen =
+            seam.chooseFolder(QStringLiteral("Folder"), dir.path(), c.choice);
         ASSERT_TRUE(driven) << "the dialog has no name field or New Folder button to work";
         EXPECT_EQ(newFolderEnabled, c.newFolderButton);
         ASSERT_EQ(chosen.has_value(), c.taken);

@@ -59,13 +59,18 @@ TEST(ReportLayout, PageBreaksWithHeaderAndFooterOnEveryPage)
         const ReportPage& page = doc.pages[p];
         EXPECT_EQ(page.number, p + 1);
         ASSERT_NE(page.firstItem(QStringLiteral("QRLabelReportTitle")), nullptr);
-        EXPECT_EQ(page.firstItem(QStringLiteral("QRLabelReportTitle"))->text(), QStringLiteral("Answer File"));
-        EXPECT_EQ(page.firstItem(QStringLiteral("QRLabelReportFileName"))->text(), QStringLiteral("/tmp/answers.txt"));
-        EXPECT_EQ(page.firstItem(QStringLiteral("QRExprPageNumber"))->text(), QStringLiteral("Page %1").arg(p + 1));
-        EXPECT_EQ(page.firstItem(QStringLiteral("QRsysdataDataTime"))->text(), QStringLiteral("01/02/2010 13:04:05"));
+        EXPECT_EQ(page.firstItem(QStringLiteral("QRLabelReportTitle"))->text(),
+                  QStringLiteral("Answer File"));
+        EXPECT_EQ(page.firstItem(QStringLiteral("QRLabelReportFileName"))->text(),
+                  QStringLiteral("/tmp/answers.txt"));
+        EXPECT_EQ(page.firstItem(QStringLiteral("QRExprPageNumber"))->text(),
+                  QStringLiteral("Page %1").arg(p + 1));
+        EXPECT_EQ(page.firstItem(QStringLiteral("QRsysdataDataTime"))->text(),
+                  QStringLiteral("01/02/2010 13:04:05"));
         const auto lines = detailsOf(page, QStringLiteral("QRExprOneLine"));
         ASSERT_EQ(static_cast<int>(lines.size()), perPage[p]);
-        const double footerTop = page.firstItem(QStringLiteral("quickreportshapeBottomFrame"))->rect.top() - 4.2;
+        const double footerTop =
+            page.firstItem(QStringLiteral("quickreportshapeBottomFrame"))->rect.top() - 4.2;
         EXPECT_NEAR(footerTop, 297.0 - 10.0 - 12.7, Eps);
         for (const ReportItem* line : lines) {
             EXPECT_EQ(line->text(), QStringLiteral("Line %1").arg(++seen));
@@ -96,8 +101,7 @@ TEST(ReportLayout, MarginsPlaceTheBandsAndEmptyAreasFallBackToTheDefaults)
         vl::ReportMargins used;
     };
     const Case cases[] = {
-        {{20, 15, 25, 30}, {20, 15, 25, 30}},
-        {{0, 0, 0, 0}, {0, 0, 0, 0}},
+        {{20, 15, 25, 30}, {20, 15, 25, 30}},   {{0, 0, 0, 0}, {0, 0, 0, 0}},
         {{10, 105, 10, 105}, {10, 10, 10, 10}}, // no width left
         {{150, 10, 147, 10}, {10, 10, 10, 10}}, // no height left
         {{-5, 10, 10, 10}, {10, 10, 10, 10}},
@@ -119,7 +123,8 @@ TEST(ReportLayout, MarginsPlaceTheBandsAndEmptyAreasFallBackToTheDefaults)
         const QRectF bottom = page.firstItem(QStringLiteral("quickreportshapeBottomFrame"))->rect;
         EXPECT_NEAR(bottom.bottom(), 297.0 - c.used.bottom, Eps);
         // The right-hand label ends 2.1 mm inside the right margin.
-        EXPECT_NEAR(page.firstItem(QStringLiteral("QRLabelReportFileName"))->rect.right(), 210.0 - c.used.right - 2.1, Eps);
+        EXPECT_NEAR(page.firstItem(QStringLiteral("QRLabelReportFileName"))->rect.right(),
+                    210.0 - c.used.right - 2.1, Eps);
         const QRectF line = page.firstItem(QStringLiteral("QRExprOneLine"))->rect;
         EXPECT_NEAR(line.top(), c.used.top + 28.3 + 1.0, Eps);
     }
@@ -144,15 +149,17 @@ TEST(ReportLayout, DontPrintImagesHidesBothLogosOnly)
 
 TEST(ReportLayout, WrappedTextGrowsItsBandAndFixedBoxesKeepTheLinesThatFit)
 {
-    const QString longText = QStringLiteral("the quick brown fox jumps over the lazy dog ").repeated(8).trimmed();
+    const QString longText =
+        QStringLiteral("the quick brown fox jumps over the lazy dog ").repeated(8).trimmed();
     Report report;
     vl::ReportBand& detail = report.setDetail(QStringLiteral("QRBandDetails"), 6.3);
-    vl::ReportElement& grow = detail.addDataText(QStringLiteral("QRLabelQuestion"), QRectF(103.7, 1.1, 51.1, 4.5), QString(),
-                                                 vl::ReportFont{QStringLiteral("Tahoma"), 10});
+    vl::ReportElement& grow =
+        detail.addDataText(QStringLiteral("QRLabelQuestion"), QRectF(103.7, 1.1, 51.1, 4.5), QString(),
+                           vl::ReportFont{QStringLiteral("Tahoma"), 10});
     grow.wordWrap = true;
     grow.autoStretch = true;
-    vl::ReportElement& cut = detail.addDataText(QStringLiteral("QRLabelCut"), QRectF(2.1, 1.1, 40, 11.9), QString(),
-                                                vl::ReportFont{QStringLiteral("Tahoma"), 8});
+    vl::ReportElement& cut = detail.addDataText(QStringLiteral("QRLabelCut"), QRectF(2.1, 1.1, 40, 11.9),
+                                                QString(), vl::ReportFont{QStringLiteral("Tahoma"), 8});
     cut.wordWrap = true;
     report.setStrings({longText, QStringLiteral("short")});
     const ReportDocument doc = report.generate();
@@ -225,7 +232,8 @@ TEST(ReportLayout, LineEndsBreakLinesOnceEach)
               (QStringList{"a", "b", "c", "d", "e"}));
     EXPECT_EQ(vl::reportunits::breakLines(font, QStringLiteral("[  ] Yes\n\r[  ] No\n\r"), 100, true),
               (QStringList{"[  ] Yes", "[  ] No", ""}));
-    EXPECT_EQ(vl::reportunits::breakLines(font, QStringLiteral("a\n\nb"), 100, false), (QStringList{"a", "", "b"}));
+    EXPECT_EQ(vl::reportunits::breakLines(font, QStringLiteral("a\n\nb"), 100, false),
+              (QStringList{"a", "", "b"}));
 }
 
 TEST(ReportLayout, WrappingKeepsEveryCharacterAndFitsTheBox)
@@ -254,7 +262,8 @@ TEST(ReportLayout, TextIsPrintedAsDataNeverEvaluated)
     Report report;
     vl::ReportBand& detail = report.setDetail(QStringLiteral("detail"), 5);
     detail.addDataText(QStringLiteral("text"), QRectF(0, 0, 190, 5), QString());
-    const QStringList texts = {QStringLiteral("'Page ' + PAGENUMBER"), QStringLiteral("<b>&amp;</b>"), QStringLiteral("%1 %n")};
+    const QStringList texts = {QStringLiteral("'Page ' + PAGENUMBER"), QStringLiteral("<b>&amp;</b>"),
+                               QStringLiteral("%1 %n")};
     report.setStrings(texts);
     const ReportDocument doc = report.generate();
     EXPECT_EQ(doc.pages[0].texts(), texts);
@@ -290,10 +299,11 @@ TEST(ReportLayout, MultiColumnPagesFlowDownEachColumnThenAcross)
     bands.headerHeight = 24.1;
     vl::addStandardPageBands(report, bands);
     vl::ReportBand& heading = report.setColumnHeader(QStringLiteral("quickreportbandColumnHeader"), 6.4);
-    heading.addLabel(QStringLiteral("QRLabelQuestion"), QRectF(2.1, 1, 50, 4.5), QStringLiteral("Question and Answers"),
-                     vl::ReportFont{QStringLiteral("Tahoma"), 10});
+    heading.addLabel(QStringLiteral("QRLabelQuestion"), QRectF(2.1, 1, 50, 4.5),
+                     QStringLiteral("Question and Answers"), vl::ReportFont{QStringLiteral("Tahoma"), 10});
     vl::ReportBand& detail = report.setDetail(QStringLiteral("quickreportbandDetail"), 19.05);
-    detail.addDataText(QStringLiteral("QRLabelQuestionData"), QRectF(2.1, 2.1, 59.5, 16.1), QString()).wordWrap = true;
+    detail.addDataText(QStringLiteral("QRLabelQuestionData"), QRectF(2.1, 2.1, 59.5, 16.1), QString())
+        .wordWrap = true;
     // Room per column: 277 - 24.1 - 12.7 - 6.4 = 233.8 -> 12 bands of 19.05.
     report.setStrings(numbered(40, QStringLiteral("Q")));
     const ReportDocument doc = report.generate();
@@ -353,7 +363,8 @@ TEST(ReportLayout, NeedDataWithNewColumnStartsEachCopyOnANewPage)
     report.columns = columns;
     vl::addStandardPageBands(report, {});
     vl::ReportBand& detail = report.setDetail(QStringLiteral("quickreportbandDetail"), 19.05);
-    vl::ReportElement& data = detail.addLabel(QStringLiteral("QRLabelQuestionData"), QRectF(2.1, 2.1, 59.5, 16.1), QString());
+    vl::ReportElement& data =
+        detail.addLabel(QStringLiteral("QRLabelQuestionData"), QRectF(2.1, 2.1, 59.5, 16.1), QString());
     int copyNo = 0, rowInBlock = 0, nextQuestion = 0;
     bool copyComplete = false;
     const int n = static_cast<int>(questions.size());
@@ -395,7 +406,8 @@ TEST(ReportLayout, NeedDataWithNewColumnStartsEachCopyOnANewPage)
             if (!item->text().isEmpty())
                 shown.append(item->text());
         EXPECT_EQ(shown, expected[p]) << "page " << p + 1;
-        EXPECT_EQ(doc.pages[p].firstItem(QStringLiteral("QRExprPageNumber"))->text(), QStringLiteral("Page %1").arg(p + 1));
+        EXPECT_EQ(doc.pages[p].firstItem(QStringLiteral("QRExprPageNumber"))->text(),
+                  QStringLiteral("Page %1").arg(p + 1));
     }
     // Each question heads its own column, followed by its four answer rows.
     EXPECT_EQ(doc.pages[0].itemsNamed(QStringLiteral("QRLabelQuestionData")).size(), 15u);
@@ -410,13 +422,15 @@ TEST(ReportLayout, GroupBandsAndChildBandsFollowTheData)
     report.setNeedData([&]() { return ++index < rows.size(); });
     const auto session = [&]() { return rows[index].section(QLatin1Char('|'), 0, 0); };
     vl::ReportGroup& group = report.addGroup(QStringLiteral("groupSession"), session);
-    group.header = std::make_unique<vl::ReportBand>(BandKind::GroupHeader, QStringLiteral("bandGroupHeader"), 5);
+    group.header =
+        std::make_unique<vl::ReportBand>(BandKind::GroupHeader, QStringLiteral("bandGroupHeader"), 5);
     vl::ReportElement& head = group.header->addLabel(QStringLiteral("head"), QRectF(0, 0, 50, 5), QString());
     group.header->beforePrint = [&](vl::ReportBand&) {
         head.text = QStringLiteral("Session ") + session();
         return true;
     };
-    group.footer = std::make_unique<vl::ReportBand>(BandKind::GroupFooter, QStringLiteral("bandGroupFooter"), 5);
+    group.footer =
+        std::make_unique<vl::ReportBand>(BandKind::GroupFooter, QStringLiteral("bandGroupFooter"), 5);
     group.footer->addLabel(QStringLiteral("foot"), QRectF(0, 0, 50, 5), QStringLiteral("end"));
     vl::ReportBand& detail = report.setDetail(QStringLiteral("detail"), 5);
     vl::ReportElement& answer = detail.addLabel(QStringLiteral("answer"), QRectF(0, 0, 50, 5), QString());
@@ -430,8 +444,8 @@ TEST(ReportLayout, GroupBandsAndChildBandsFollowTheData)
 
     const ReportDocument doc = report.generate();
     ASSERT_EQ(doc.pageCount(), 1);
-    EXPECT_EQ(doc.pages[0].texts(), (QStringList{"Session S1", "a", "--", "b", "end", "Session S2", "c", "--", "end",
-                                                 "Session S3", "d", "--", "e", "--", "end"}));
+    EXPECT_EQ(doc.pages[0].texts(), (QStringList{"Session S1", "a", "--", "b", "end", "Session S2", "c", "--",
+                                                 "end", "Session S3", "d", "--", "e", "--", "end"}));
     // Bands stack without gaps.
     double y = 10.0;
     for (const ReportItem& item : doc.pages[0].items) {
@@ -456,7 +470,8 @@ TEST(ReportLayout, LandscapePagesAndAutoSizedLabels)
     const ReportItem* right = page.firstItem(QStringLiteral("QRLabelReportQuestionnaireName"));
     EXPECT_NEAR(right->rect.right(), 10 + 277.0 - 2.1, Eps);
     EXPECT_NEAR(right->rect.width(), vl::reportunits::textWidthMm(right->font(), right->text()), Eps);
-    EXPECT_NEAR(page.firstItem(QStringLiteral("quickreportimageKorvane"))->rect.right(), 10 + 277.0 - 2.1, Eps);
+    EXPECT_NEAR(page.firstItem(QStringLiteral("quickreportimageKorvane"))->rect.right(), 10 + 277.0 - 2.1,
+                Eps);
     const ReportItem* number = page.firstItem(QStringLiteral("QRExprPageNumber"));
     EXPECT_NEAR(number->rect.center().x(), 10 + 277.0 / 2, Eps);
 }

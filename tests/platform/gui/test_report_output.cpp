@@ -40,8 +40,8 @@ ReportDocument keyValueDocument(int rows)
     vl::ReportElement& key = detail.addLabel(QStringLiteral("QRLabelKey"), QRectF(2, 1, 60, 4.5), QString(),
                                              vl::ReportFont{QStringLiteral("Tahoma"), 10});
     key.alignment = Qt::AlignRight;
-    vl::ReportElement& value = detail.addLabel(QStringLiteral("QRLabelValue"), QRectF(64, 1, 120, 4.5), QString(),
-                                               vl::ReportFont{QStringLiteral("Tahoma"), 10});
+    vl::ReportElement& value = detail.addLabel(QStringLiteral("QRLabelValue"), QRectF(64, 1, 120, 4.5),
+                                               QString(), vl::ReportFont{QStringLiteral("Tahoma"), 10});
     value.wordWrap = true;
     value.autoStretch = true;
     int row = 0;
@@ -49,7 +49,8 @@ ReportDocument keyValueDocument(int rows)
         if (row >= rows)
             return false;
         key.text = QStringLiteral("Key %1:").arg(row + 1);
-        value.text = row == 0 ? QStringLiteral("say \"hi\", <then> & go") : QStringLiteral("Value %1").arg(row + 1);
+        value.text =
+            row == 0 ? QStringLiteral("say \"hi\", <then> & go") : QStringLiteral("Value %1").arg(row + 1);
         ++row;
         return true;
     });
@@ -97,7 +98,8 @@ TEST(ReportOutput, PdfHasEveryPageAndItsTextReadsBack)
     const QString info = runTool(QStringLiteral("pdfinfo"), {path});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("595 x 842"))) << "A4: " << info.toStdString();
-    const QString text = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    const QString text =
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     for (const QString& expected : {QStringLiteral("Questionnaire 'Survey'"), QStringLiteral("Key 1:"),
                                     QStringLiteral("say \"hi\", <then> & go"), QStringLiteral("Value 90"),
                                     QStringLiteral("Page 3"), QStringLiteral("12/12/2026 09:30:00")})
@@ -107,8 +109,10 @@ TEST(ReportOutput, PdfHasEveryPageAndItsTextReadsBack)
 TEST(ReportOutput, WritesToAMissingFolderReportFailure)
 {
     vltest::TempDir dir;
-    EXPECT_FALSE(vl::saveReportPdf(keyValueDocument(1), dir.filePath(QStringLiteral("missing/folder/x.pdf"))));
-    EXPECT_FALSE(vl::saveReportText(dir.filePath(QStringLiteral("missing/folder/x.txt")), QStringLiteral("text")));
+    EXPECT_FALSE(
+        vl::saveReportPdf(keyValueDocument(1), dir.filePath(QStringLiteral("missing/folder/x.pdf"))));
+    EXPECT_FALSE(
+        vl::saveReportText(dir.filePath(QStringLiteral("missing/folder/x.txt")), QStringLiteral("text")));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing"))));
 }
 
@@ -222,7 +226,8 @@ TEST(ReportOutput, ScriptedSeamRecordsPreviewedReports)
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].kind, vl::ScriptedDialogs::Shown::Kind::Report);
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].pages[0].firstItem(QStringLiteral("QRLabelSecondReportTitle"))->text(), QStringLiteral("Session 'S1'"));
+    EXPECT_EQ(kept[0].pages[0].firstItem(QStringLiteral("QRLabelSecondReportTitle"))->text(),
+              QStringLiteral("Session 'S1'"));
 
     Report report(QStringLiteral("Answer File"));
     vl::StandardPageBands bands;
