@@ -522,6 +522,85 @@ template <typename EachPage, typename Sink> void csvOf(const EachPage& eachPage,
     });
 }
 
+// One text of a page as a positioned box of the HTML export.
+QString htmlText(const ReportItem& item, const QString& box)
+{
+    QString style = box + QStringLiteral("font-family: '") + htmlEscape(item.style->font.family) +
+                    QStringLiteral("'; font-size: ") + QString::number(item.style->font.pointSize) +
+                    QStringLiteral("pt; line-height: ") + mm(item.lineHeight) + QStringLiteral("; color: ") +
+                    cssColor(item.style->color) + QStringLiteral("; ");
+    if (item.style->font.bold)
+        style += QStringLiteral("font-weight: bold; ");
+    if (item.style->font.italic)
+        style += QStringLiteral("font-style: italic; ");
+    if (item.style->font.underline)
+        style += QStringLiteral("text-decoration: underline; ");
+    if (item.style->background.isValid())
+        style += QStringLiteral("background: ") + cssColor(item.style->background) + QStringLiteral("; ");
+    if (item.style->alignment & Qt::AlignRight)
+        style += QStringLiteral("text-align: right; ");
+    else if (item.style->alignment & Qt::AlignHCenter)
+        style += QStringLiteral("text-align: center; ");
+    if (!item.style->clip)
+        style += QStringLiteral("overflow: visible; ");
+    else
+        style += QStringLiteral("overflow: hidden; ");
+    const QString border = mm(item.style->frameWidth) + QStringLiteral(" solid ") +
+                           cssColor(item.style->frameColor) + QStringLiteral("; ");
+    if (item.style->frames & FrameTop)
+        style += QStringLiteral("border-top: ") + border;
+    if (item.style->frames & FrameBottom)
+        style += QStringLiteral("border-bottom: ") + border;
+    if (item.style->frames & FrameLeft)
+        style += QStringLiteral("border-left: ") + border;
+    if (item.style->frames & FrameRight)
+        style += QStringLiteral("border-right: ") + border;
+    QStringList escaped;
+    for (const QString& line : item.lines)
+        escaped.append(htmlEscape(line));
+    return QStringLiteral("<div class=\"t\" style=\"") + style + QStringLiteral("\">") +
+           escaped.join(QStringLiteral("<br>")) + QStringLiteral("</div>\n");
+}
+
+// One line, frame or ellipse of a page as a positioned box of the HTML export.
+QString htmlShape(const ReportItem& item, const QString& box)
+{
+    QString style = box;
+    if (item.style->shape == ShapeKind::HorizontalLine || item.style->shape == ShapeKind::VerticalLine) {
+        style += QStringLiteral("background: ") + cssColor(item.style->pen) + QStringLiteral("; ");
+    } else {
+        if (item.style->fill.isValid())
+            style += QStringLiteral("background: ") + cssColor(item.style->fill) + QStringLiteral("; ");
+        if (item.style->penWidth > 0)
+            style += QStringLiteral("border: ") + mm(item.style->penWidth) + QStringLiteral(" solid ") +
+                     cssColor(item.style->pen) + QStringLiteral("; ");
+        if (item.style->shape == ShapeKind::Ellipse)
+            style += QStringLiteral("border-radius: 50%; ");
+    }
+    return QStringLiteral("<div style=\"") + style + QStringLiteral("\"></div>\n");
+}
+
+// One picture of a page as an image of the HTML export; each picture is encoded once.
+QString htmlPicture(const ReportItem& item, const QString& box, std::map<qint64, QString>& encoded)
+{
+    const QImage& picture = item.style->picture;
+    if (picture.isNull())
+        return QString();
+    QString& png = encoded[picture.cacheKey()];
+    if (png.isEmpty()) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        png = QString::fromLatin1(bytes.toBase64());
+    }
+    QString style = box;
+    if (!item.style->stretch)
+        style += QStringLiteral("object-fit: contain; object-position: left top; ");
+    return QStringLiteral("<img alt=\"\" style=\"") + style +
+           QStringLiteral("\" src=\"data:image/png;base64,") + png + QStringLiteral("\">\n");
+}
+
 template <typename EachPage, typename Sink>
 void htmlOf(const QString& title, const QSizeF& pageSize, const EachPage& eachPage, Sink& sink)
 {
@@ -546,84 +625,15 @@ void htmlOf(const QString& title, const QSizeF& pageSize, const EachPage& eachPa
                                 mm(item.rect.top()) + QStringLiteral("; width: ") + mm(item.rect.width()) +
                                 QStringLiteral("; height: ") + mm(item.rect.height()) + QStringLiteral("; ");
             switch (item.kind) {
-            case ReportItem::Kind::Text: {
-                QString style =
-                    box + QStringLiteral("font-family: '") + htmlEscape(item.style->font.family) +
-                    QStringLiteral("'; font-size: ") + QString::number(item.style->font.pointSize) +
-                    QStringLiteral("pt; line-height: ") + mm(item.lineHeight) + QStringLiteral("; color: ") +
-                    cssColor(item.style->color) + QStringLiteral("; ");
-                if (item.style->font.bold)
-                    style += QStringLiteral("font-weight: bold; ");
-                if (item.style->font.italic)
-                    style += QStringLiteral("font-style: italic; ");
-                if (item.style->font.underline)
-                    style += QStringLiteral("text-decoration: underline; ");
-                if (item.style->background.isValid())
-                    style += QStringLiteral("background: ") + cssColor(item.style->background) +
-                             QStringLiteral("; ");
-                if (item.style->alignment & Qt::AlignRight)
-                    style += QStringLiteral("text-align: right; ");
-                else if (item.style->alignment & Qt::AlignHCenter)
-                    style += QStringLiteral("text-align: center; ");
-                if (!item.style->clip)
-                    style += QStringLiteral("overflow: visible; ");
-                else
-                    style += QStringLiteral("overflow: hidden; ");
-                const QString border = mm(item.style->frameWidth) + QStringLiteral(" solid ") +
-                                       cssColor(item.style->frameColor) + QStringLiteral("; ");
-                if (item.style->frames & FrameTop)
-                    style += QStringLiteral("border-top: ") + border;
-                if (item.style->frames & FrameBottom)
-                    style += QStringLiteral("border-bottom: ") + border;
-                if (item.style->frames & FrameLeft)
-                    style += QStringLiteral("border-left: ") + border;
-                if (item.style->frames & FrameRight)
-                    style += QStringLiteral("border-right: ") + border;
-                QStringList escaped;
-                for (const QString& line : item.lines)
-                    escaped.append(htmlEscape(line));
-                out += QStringLiteral("<div class=\"t\" style=\"") + style + QStringLiteral("\">") +
-                       escaped.join(QStringLiteral("<br>")) + QStringLiteral("</div>\n");
+            case ReportItem::Kind::Text:
+                out += htmlText(item, box);
                 break;
-            }
-            case ReportItem::Kind::Shape: {
-                QString style = box;
-                if (item.style->shape == ShapeKind::HorizontalLine ||
-                    item.style->shape == ShapeKind::VerticalLine) {
-                    style +=
-                        QStringLiteral("background: ") + cssColor(item.style->pen) + QStringLiteral("; ");
-                } else {
-                    if (item.style->fill.isValid())
-                        style += QStringLiteral("background: ") + cssColor(item.style->fill) +
-                                 QStringLiteral("; ");
-                    if (item.style->penWidth > 0)
-                        style += QStringLiteral("border: ") + mm(item.style->penWidth) +
-                                 QStringLiteral(" solid ") + cssColor(item.style->pen) + QStringLiteral("; ");
-                    if (item.style->shape == ShapeKind::Ellipse)
-                        style += QStringLiteral("border-radius: 50%; ");
-                }
-                out += QStringLiteral("<div style=\"") + style + QStringLiteral("\"></div>\n");
+            case ReportItem::Kind::Shape:
+                out += htmlShape(item, box);
                 break;
-            }
-            case ReportItem::Kind::Picture: {
-                const QImage& picture = item.style->picture;
-                if (picture.isNull())
-                    break;
-                QString& png = encoded[picture.cacheKey()];
-                if (png.isEmpty()) {
-                    QByteArray bytes;
-                    QBuffer buffer(&bytes);
-                    buffer.open(QIODevice::WriteOnly);
-                    picture.save(&buffer, "PNG");
-                    png = QString::fromLatin1(bytes.toBase64());
-                }
-                QString style = box;
-                if (!item.style->stretch)
-                    style += QStringLiteral("object-fit: contain; object-position: left top; ");
-                out += QStringLiteral("<img alt=\"\" style=\"") + style +
-                       QStringLiteral("\" src=\"data:image/png;base64,") + png + QStringLiteral("\">\n");
+            case ReportItem::Kind::Picture:
+                out += htmlPicture(item, box, encoded);
                 break;
-            }
             }
         }
         out += QStringLiteral("</div>\n");
