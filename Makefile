@@ -50,7 +50,7 @@ test-fuzz:
 	@echo "== test-fuzz: every fuzzer for $(FUZZ_SECONDS) s ($$(date +%T))"
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LINES_ONLY) -DVELORA_FUZZ=ON -DVELORA_TESTS=OFF -DVELORA_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
-	bash tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	bash tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
 	@echo "== done ($$(date +%T))"
 
 bench: deps

@@ -40,6 +40,24 @@ grep -q 'platform/bad.cpp' <<< "$out" || fail "the check does not name the file 
 grep -q 'good.cpp' <<< "$out" && fail "the check names a file laid out by its style: $out"
 rm -rf "$scratch"
 
+# The fuzzer runner: every fuzzer runs, a failing one fails the run with its report shown, and a
+# build without fuzzers is no pass.
+fuzzbuild="$(mktemp -d)"
+mkdir -p "$fuzzbuild/bin"
+for n in a b c; do
+  printf '#!/bin/sh\necho "fuzzed %s"; touch "%s/ran-%s"\n' "$n" "$fuzzbuild" "$n" > "$fuzzbuild/bin/fuzz_$n"
+done
+printf '#!/bin/sh\necho "==1==ERROR: AddressSanitizer: crash in d"\nexit 1\n' > "$fuzzbuild/bin/fuzz_d"
+chmod +x "$fuzzbuild/bin/"*
+out="$(bash "$root/tools/run-fuzzers.sh" "$fuzzbuild" 1 2 2>&1)" && fail "a crashing fuzzer passed the run"
+grep -q 'crash in d' <<< "$out" || fail "the crashing fuzzer's report is not shown: $out"
+for n in a b c; do [ -e "$fuzzbuild/ran-$n" ] || fail "fuzz_$n did not run"; done
+rm "$fuzzbuild/bin/fuzz_d"
+bash "$root/tools/run-fuzzers.sh" "$fuzzbuild" 1 2 > /dev/null 2>&1 || fail "fuzzers that pass failed the run"
+rm "$fuzzbuild/bin/"*
+bash "$root/tools/run-fuzzers.sh" "$fuzzbuild" 1 > /dev/null 2>&1 && fail "a build without fuzzers passed"
+rm -rf "$fuzzbuild"
+
 # The installer against a stand-in apt-get whose first calls find the lock held, as on a fresh
 # machine that runs its own updates; nothing counts as installed, sudo and sleep do nothing.
 fake="$(mktemp -d)"
