@@ -16,6 +16,7 @@
 using vl::ClientDataSet;
 using vl::DatabaseError;
 using vltest::column;
+using vltest::FileBuilder;
 
 namespace {
 
@@ -43,58 +44,6 @@ void writeSessions(const QString& path)
     t.appendRecord({"S3", 3, QDate(1999, 12, 1)});
     t.close();
 }
-
-// Builds table files by hand for the damaged-file cases.
-class FileBuilder
-{
-public:
-    FileBuilder& magic(const char* m = "VLCDSET\x1a")
-    {
-        m_out.append(m, 8);
-        return *this;
-    }
-    FileBuilder& u8(quint8 v)
-    {
-        m_out.append(char(v));
-        return *this;
-    }
-    FileBuilder& u32(quint32 v)
-    {
-        char b[4];
-        qToLittleEndian(v, b);
-        m_out.append(b, 4);
-        return *this;
-    }
-    FileBuilder& u64(quint64 v)
-    {
-        char b[8];
-        qToLittleEndian(v, b);
-        m_out.append(b, 8);
-        return *this;
-    }
-    FileBuilder& str(const QByteArray& s)
-    {
-        u32(quint32(s.size()));
-        m_out.append(s);
-        return *this;
-    }
-    FileBuilder& raw(const QByteArray& b)
-    {
-        m_out.append(b);
-        return *this;
-    }
-    QByteArray sealed() const
-    {
-        QByteArray out = m_out;
-        char b[8];
-        qToLittleEndian<quint64>(vl::datasetfile::checksum(out.constData(), std::size_t(out.size())), b);
-        out.append(b, 8);
-        return out;
-    }
-
-private:
-    QByteArray m_out;
-};
 
 // A valid file of one integer field "N" with records 3, 1, 2 and an index "N_asc" whose
 // stored order is given.

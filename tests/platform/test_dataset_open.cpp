@@ -58,54 +58,6 @@ void writeSessions(const QString& path, int records)
     t.close();
 }
 
-// A table file of the current format by hand: the header as given, then the body, sealed with
-// its check sum.
-class FileBytes
-{
-public:
-    FileBytes& u8(quint8 v)
-    {
-        m_out.append(char(v));
-        return *this;
-    }
-    FileBytes& u32(quint32 v)
-    {
-        char b[4];
-        qToLittleEndian(v, b);
-        m_out.append(b, 4);
-        return *this;
-    }
-    FileBytes& u64(quint64 v)
-    {
-        char b[8];
-        qToLittleEndian(v, b);
-        m_out.append(b, 8);
-        return *this;
-    }
-    FileBytes& str(const QByteArray& s)
-    {
-        u32(quint32(s.size()));
-        m_out.append(s);
-        return *this;
-    }
-    FileBytes& raw(const QByteArray& b)
-    {
-        m_out.append(b);
-        return *this;
-    }
-    QByteArray sealed() const
-    {
-        QByteArray out = QByteArray("VLCDSET\x1a", 8) + m_out;
-        char b[8];
-        qToLittleEndian<quint64>(vl::datasetfile::checksum(out.constData(), std::size_t(out.size())), b);
-        out.append(b, 8);
-        return out;
-    }
-
-private:
-    QByteArray m_out;
-};
-
 TEST(DataSetOpen, PipeNamedAsATableFileBlockedTheOpen)
 {
     vltest::TempDir dir;
@@ -144,7 +96,8 @@ TEST(DataSetOpen, HeaderCountsTheFileCannotHoldAreDamaged)
 {
     vltest::TempDir dir;
     // Two numbers take eight bytes a record: 40 records need more than the 200 bytes given.
-    const QByteArray records = FileBytes()
+    const QByteArray records = vltest::FileBuilder()
+                                   .magic()
                                    .u32(2)
                                    .u32(2)
                                    .str("A")
@@ -158,7 +111,8 @@ TEST(DataSetOpen, HeaderCountsTheFileCannotHoldAreDamaged)
                                    .raw(QByteArray(200, '\0'))
                                    .sealed();
     // Three distinct values for one record.
-    const QByteArray values = FileBytes()
+    const QByteArray values = vltest::FileBuilder()
+                                  .magic()
                                   .u32(2)
                                   .u32(1)
                                   .str("T")
@@ -175,7 +129,8 @@ TEST(DataSetOpen, HeaderCountsTheFileCannotHoldAreDamaged)
                                   .u8(1)
                                   .sealed();
     // A header of a few records before a megabyte: the file is read in pieces, the header first.
-    QByteArray beyond = FileBytes()
+    QByteArray beyond = vltest::FileBuilder()
+                            .magic()
                             .u32(2)
                             .u32(1)
                             .str("T")

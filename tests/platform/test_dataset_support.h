@@ -1,9 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <QByteArray>
 #include <QVariantList>
+#include <QtEndian>
 
 #include "platform/dataset/clientdataset.h"
+#include "platform/dataset/datasetfile.h"
 
 namespace vltest {
 
@@ -69,5 +72,58 @@ inline QStringList scan(vl::ClientDataSet& t, const QString& field)
         out << f->asString();
     return out;
 }
+
+// Builds table files by hand, for damaged and unusual files: magic() first, then the header and
+// the body as given, sealed with the check sum.
+class FileBuilder
+{
+public:
+    FileBuilder& magic(const char* m = "VLCDSET\x1a")
+    {
+        m_out.append(m, 8);
+        return *this;
+    }
+    FileBuilder& u8(quint8 v)
+    {
+        m_out.append(char(v));
+        return *this;
+    }
+    FileBuilder& u32(quint32 v)
+    {
+        char b[4];
+        qToLittleEndian(v, b);
+        m_out.append(b, 4);
+        return *this;
+    }
+    FileBuilder& u64(quint64 v)
+    {
+        char b[8];
+        qToLittleEndian(v, b);
+        m_out.append(b, 8);
+        return *this;
+    }
+    FileBuilder& str(const QByteArray& s)
+    {
+        u32(quint32(s.size()));
+        m_out.append(s);
+        return *this;
+    }
+    FileBuilder& raw(const QByteArray& b)
+    {
+        m_out.append(b);
+        return *this;
+    }
+    QByteArray sealed() const
+    {
+        QByteArray out = m_out;
+        char b[8];
+        qToLittleEndian<quint64>(vl::datasetfile::checksum(out.constData(), std::size_t(out.size())), b);
+        out.append(b, 8);
+        return out;
+    }
+
+private:
+    QByteArray m_out;
+};
 
 } // namespace vltest
