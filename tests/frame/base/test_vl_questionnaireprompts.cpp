@@ -6,19 +6,6 @@
 using vltest::readFile;
 using vltest::writeFile;
 
-namespace {
-
-void addSession(const QString& id)
-{
-    vl::ClientDataSet* s = dataMain->cdsTableQuestionnaireSessions;
-    const TdataMain::QuietNewRecords quiet(*dataMain);
-    s->append();
-    s->fieldByName(QStringLiteral("SessionIndicator"))->setAsString(id);
-    s->post();
-}
-
-} // namespace
-
 // What a window tells of the questionnaire model's operations, on a questionnaire made and opened
 // through the model.
 using QuestionnaireModel = QuestionnaireFixture;

@@ -62,15 +62,6 @@ QStringList storedValues(const QString& name, const QString& core, const QString
     return values;
 }
 
-void addSession(const QString& id)
-{
-    vl::ClientDataSet* s = dataMain->cdsTableQuestionnaireSessions;
-    const TdataMain::QuietNewRecords quiet(*dataMain);
-    s->append();
-    s->fieldByName(QStringLiteral("SessionIndicator"))->setAsString(id);
-    s->post();
-}
-
 } // namespace
 
 using QuestionnaireModel = QuestionnaireFixture;

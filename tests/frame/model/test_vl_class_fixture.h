@@ -138,6 +138,16 @@ protected:
         return currentQuestionnaire.CreateFromWizard(wizardData(name));
     }
 
+    // A session of the open questionnaire, added as the Sessions tab adds one.
+    static void addSession(const QString& id)
+    {
+        vl::ClientDataSet* s = dataMain->cdsTableQuestionnaireSessions;
+        const TdataMain::QuietNewRecords quiet(*dataMain);
+        s->append();
+        s->fieldByName(QStringLiteral("SessionIndicator"))->setAsString(id);
+        s->post();
+    }
+
     // The code an operation throws; -1 when it throws none.
     template <typename Operation> static int codeOf(Operation operation)
     {
