@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <limits>
 #include <string_view>
 #include <type_traits>
@@ -100,7 +101,8 @@ public:
 
     // body: the size of everything before the check sum, known in advance.
     Writer(QIODevice& device, std::size_t body)
-        : m_device(device), m_body(body), m_sum(body), m_buffer(new char[Capacity + 64])
+        : m_device(device), m_body(body), m_sum(body),
+          m_buffer(static_cast<char*>(allocateLarge(Bytes)), [](char* p) { freeLarge(p, Bytes); })
     {
     }
 
@@ -190,10 +192,12 @@ private:
             m_failed = true;
     }
 
+    static constexpr std::size_t Bytes = Capacity + 64;
     QIODevice& m_device;
     std::size_t m_body;
     Summer m_sum;
-    std::unique_ptr<char[]> m_buffer;
+    // From the save's block of memory where it has one (see writeTable).
+    std::unique_ptr<char, void (*)(char*)> m_buffer;
     std::size_t m_used = 0;
     std::size_t m_written = 0;
     bool m_failed = false;
@@ -999,9 +1003,9 @@ std::size_t utf8Size(const QString& s)
 // appear in the file, and their sizes in UTF-8.
 struct TextPlan
 {
-    std::vector<std::uint32_t> renumber; // value number -> number in the file (0: empty)
-    std::vector<std::uint32_t> used;     // file number - 1 -> value number
-    std::vector<std::uint32_t> lengths;  // UTF-8 bytes of each used value
+    RecordVector<std::uint32_t> renumber; // value number -> number in the file (0: empty)
+    RecordVector<std::uint32_t> used;     // file number - 1 -> value number
+    RecordVector<std::uint32_t> lengths;  // UTF-8 bytes of each used value
     std::size_t bytes = 0;
 };
 
@@ -1065,9 +1069,16 @@ using SlotArray = const int*;
 // A text column's plan: the values its records hold, in the order they first appear.
 template <typename Order> void planTexts(TextPlan& plan, const Column* c, const Order& order, std::size_t n)
 {
-    plan.renumber.assign(c->values.size(), 0);
+    const std::size_t listed = c->values.size();
+    std::size_t held = 0;
+    for (const QString& value : c->values)
+        held += value.isEmpty() ? 0 : 1;
+    plan.renumber.assign(listed, 0);
+    plan.used.reserve(std::min(held, n));
+    // The records are read only until every value of the list has turned up: most columns
+    // (question identifiers, short answers) show all of theirs in the first records.
     c->ids.visit([&](const auto* ids) {
-        for (std::size_t r = 0; r < n; ++r) {
+        for (std::size_t r = 0; r < n && plan.used.size() < held; ++r) {
             const std::uint32_t id = ids[std::size_t(order[r])];
             if (id && !plan.renumber[id] && !c->values[id].isEmpty()) {
                 plan.used.push_back(id);
@@ -1190,9 +1201,36 @@ template <typename Order> void writeOrders(Writer& w, const TableView& t, const 
     }
 }
 
+// A save of a file of this size and more takes its scratch in huge pages.
+constexpr std::size_t ScratchArenaFrom = std::size_t(4) << 20;
+
+// The memory a save works in besides the table's: the writer's buffer, per text column the
+// plan of its list, and where records were inserted or deleted their places in the file.
+std::size_t scratchBytes(const TableView& t, bool positions)
+{
+    std::size_t bytes = Writer::Capacity + 4096;
+    for (const Column* c : t.columns)
+        if (c->type == FieldType::Text)
+            bytes += 3 * 4 * c->values.size() + 3 * 128;
+    if (positions)
+        bytes += 4 * t.slotCount + 128;
+    return bytes;
+}
+
 template <typename Order>
 bool writeTable(const TableView& t, QIODevice& device, const Order& order, std::size_t n)
 {
+    // A large table's save takes its scratch from one block in huge pages: in a process whose
+    // large arrays are each mapped on their own, the heap has no memory touched before, and
+    // taking the buffer and the plans page by page cost a save of a million records a third
+    // of its time. Below a few MiB the heap serves, page by page as it is used.
+    std::optional<ArenaScope> scratch;
+    std::size_t perRecord = 4 * t.orders.size();
+    for (const Column* c : t.columns)
+        perRecord += c->type == FieldType::Text ? 1 : c->type == FieldType::Date ? 8 : 4;
+    if (n * perRecord >= ScratchArenaFrom)
+        scratch.emplace(scratchBytes(t, !std::is_same_v<Order, SlotSequence>));
+
     // Everything is planned first: the check sum's seed is the size of the file.
     const QByteArray head = fileHead(t, n);
     std::size_t body = std::size_t(head.size());
