@@ -366,6 +366,23 @@ void TVLTextStore::internShared(const QStringView* texts, quint32* ids, std::siz
     forgetShared();
 }
 
+void TVLTextStore::intern(const QStringView* texts, quint32* ids, std::size_t n)
+{
+    m_hashes.resize(n);
+    for (std::size_t k = 0; k < n; ++k)
+        m_hashes[k] = textHash(texts[k]);
+    reserveLookup(n);
+    const std::size_t mask = m_slots.size() - 1;
+    constexpr std::size_t Ahead = 16;
+    for (std::size_t j = 0; j < std::min(Ahead, n); ++j)
+        __builtin_prefetch(&m_slots[m_hashes[j] & mask]);
+    for (std::size_t j = 0; j < n; ++j) {
+        if (j + Ahead < n)
+            __builtin_prefetch(&m_slots[m_hashes[j + Ahead] & mask]);
+        ids[j] = find(texts[j], m_hashes[j]);
+    }
+}
+
 void TVLTextStore::forgetShared()
 {
     if (++m_generation == 0) {
@@ -660,6 +677,8 @@ std::vector<TVLAnalyse::CheckedQuestion> TVLAnalyse::checkedQuestions()
 void TVLAnalyse::GatherRawRecords()
 {
     rawRecords.entries().clear();
+    m_countOnly = m_request.groupingMethod == 4;
+    m_gatheredCount = 0;
     m_tables.rawPairs.clear();
     m_tables.rawStarts.clear();
     m_pairCounts.clear();
@@ -676,6 +695,9 @@ void TVLAnalyse::GatherRawRecords()
 
     TdataMain& d = m_data;
     const std::vector<CheckedQuestion> questions = checkedQuestions();
+    m_tables.rawPairs.reserve(
+        std::size_t(std::count(m_request.sessionsChecked.begin(), m_request.sessionsChecked.end(), true)) *
+        questions.size());
     m_checkedIds.clear();
     for (std::size_t q = 0; q < questions.size(); ++q)
         m_checkedIds.insert(questions[q].fields->QuestionIndicator, int(q));
@@ -722,7 +744,6 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vecto
     vl::ClientDataSet& answers = *d.cdsTableQuestionnaireSessionANALYSE;
     answers.disableControls();
     const auto closeAnswers = qScopeGuard([this, &answers] {
-        m_tables.texts.forgetShared();
         try {
             answers.close();
         } catch (...) {
@@ -730,9 +751,10 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vecto
         }
         answers.setFileName(QString());
         answers.enableControls();
-        m_readTexts.clear();
-        m_readGroupings.clear();
+        m_answerField = nullptr;
         m_readQuestions.clear();
+        m_readAnswers.clear();
+        m_readGroupings.clear();
     });
     vl::Field& groupingField = *d.cdsTableQuestionnaireSessionANALYSEGrouping;
     vl::Field& questionField = *d.cdsTableQuestionnaireSessionANALYSEQuestionIndicator;
@@ -745,56 +767,74 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vecto
         answers.setFileName(path);
         answers.open();
         answers.setLogChanges(false);
-        // The answers of the checked questions, read in the table's own order. The index on the
-        // question ignores case and keeps the answers of one identifier in that order, so taking
-        // each question's exact matches from this reading gives what walking the index gives,
-        // without sorting the table first. The table shares one text among its records that
-        // hold the same identifier, so an identifier is mostly recognised by its storage.
-        const QChar* lastStorage = nullptr;
-        qsizetype lastSize = -1;
-        int question = -1;
-        for (answers.first(); !answers.eof(); answers.next()) {
-            const QString id = questionField.asString();
-            if (id.constData() != lastStorage || id.size() != lastSize) {
-                const auto found = m_checkedIds.constFind(id);
-                question = found == m_checkedIds.cend() ? -1 : found.value();
-                lastStorage = id.constData();
-                lastSize = id.size();
-            }
-            if (question < 0)
-                continue;
-            m_readQuestions.push_back(question);
-            m_readGroupings.push_back(qint32(groupingField.asInteger()));
-            m_readTexts.push_back(answerField.asString());
+        // The answers in the table's own order. The index on the question ignores case and keeps
+        // the answers of one identifier in that order, so taking each question's exact matches
+        // from this reading gives what walking the index gives, without sorting the table first.
+        // The table holds each distinct text of a column once and gives a record the number of
+        // its text, so an identifier or an answer text is looked at once per table, not once
+        // per record.
+        questionField.valueNumbers(m_readQuestions);
+        answerField.valueNumbers(m_readAnswers);
+        groupingField.integers(m_readGroupings);
+        m_questionOfNumber.assign(questionField.valueCount(), -1);
+        for (quint32 v = 0; v < m_questionOfNumber.size(); ++v) {
+            const auto found = m_checkedIds.constFind(questionField.valueText(v));
+            if (found != m_checkedIds.cend())
+                m_questionOfNumber[v] = found.value();
         }
+        m_answerTexts.assign(answerField.valueCount(), TVLTextStore::Unknown);
+        m_answerBlank.assign(answerField.valueCount(), -1);
+        m_answerField = &answerField;
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::length_error&) {
         throw;
     } catch (const std::exception&) {
-        // What the table gave before the failure is gathered, as every answer before it is.
+        // A table that cannot be read gives no answers; the session is named as skipped.
         skippedSessions << session.SessionIndicator;
+        m_readQuestions.clear();
+        m_readAnswers.clear();
+        m_readGroupings.clear();
+    }
+    const std::size_t n = m_readQuestions.size();
+    if (m_countOnly && m_rules.empty()) {
+        // Without rules no answer's fate depends on those met before it, so the answers are
+        // counted in the table's order.
+        m_readStarts.assign(questions.size(), 0);
+        for (std::size_t k = 0; k < n; ++k) {
+            const int q = m_questionOfNumber[m_readQuestions[k]];
+            if (q >= 0 && acceptBlank(m_readAnswers[k]) && MatchGroupingLevel(qint32(m_readGroupings[k])))
+                ++m_readStarts[std::size_t(q)];
+        }
+        for (std::size_t q = 0; q < questions.size(); ++q) {
+            m_admittedCount += m_readStarts[q];
+            m_admittedEnds.emplace_back(&questions[q], m_admittedCount);
+        }
+        keepAdmitted(session);
+        return;
     }
     // Question after question in the questionnaire's order, each one's answers in the table's:
     // the order the filters meet them in, which the tie conditions depend on.
-    const std::size_t n = m_readQuestions.size();
     m_readStarts.assign(questions.size() + 1, 0);
-    for (int q : m_readQuestions)
-        ++m_readStarts[std::size_t(q) + 1];
+    for (std::size_t k = 0; k < n; ++k) {
+        const int q = m_questionOfNumber[m_readQuestions[k]];
+        m_readQuestions[k] = quint32(q);
+        if (q >= 0)
+            ++m_readStarts[std::size_t(q) + 1];
+    }
     for (std::size_t q = 1; q < m_readStarts.size(); ++q)
         m_readStarts[q] += m_readStarts[q - 1];
-    m_readOrder.resize(n);
-    {
-        std::vector<std::size_t> next(m_readStarts.begin(), m_readStarts.end() - 1);
-        for (std::size_t k = 0; k < n; ++k)
-            m_readOrder[next[std::size_t(m_readQuestions[k])]++] = quint32(k);
-    }
+    m_readOrder.resize(m_readStarts.back());
+    m_readNext.assign(m_readStarts.begin(), m_readStarts.end() - 1);
+    for (std::size_t k = 0; k < n; ++k)
+        if (m_readQuestions[k] != quint32(-1))
+            m_readOrder[m_readNext[m_readQuestions[k]]++] = quint32(k);
     for (std::size_t q = 0; q < questions.size(); ++q) {
         for (std::size_t i = m_readStarts[q]; i < m_readStarts[q + 1]; ++i) {
             const quint32 k = m_readOrder[i];
-            admitAnswer(questions[q], m_readGroupings[k], m_readTexts[k]);
+            admitAnswer(questions[q], qint32(m_readGroupings[k]), m_readAnswers[k]);
         }
-        m_admittedEnds.emplace_back(&questions[q], m_admittedTexts.size());
+        m_admittedEnds.emplace_back(&questions[q], m_admittedCount);
     }
     keepAdmitted(session);
 }
@@ -806,24 +846,43 @@ quint32 TVLAnalyse::blankText()
     return m_blankText;
 }
 
-void TVLAnalyse::admitAnswer(const CheckedQuestion& question, qint32 grouping, const QString& answer)
+bool TVLAnalyse::acceptBlank(quint32 value)
 {
-    if (!AcceptBlank(answer))
+    qint8& blank = m_answerBlank[value];
+    if (blank < 0) {
+        blank = IsBlankText(m_answerField->valueText(value)) ? 1 : 0;
+        if (blank)
+            m_answerTexts[value] = blankText();
+    }
+    return !blank || m_request.includeBlanks;
+}
+
+void TVLAnalyse::admitAnswer(const CheckedQuestion& question, qint32 grouping, quint32 value)
+{
+    if (!acceptBlank(value))
         return;
-    quint32 text = TVLTextStore::Unknown;
+    const bool blank = m_answerBlank[value] == 1;
     if (!m_rules.empty()) {
         // A question's rules give one outcome per answer text; many answers share a text.
         QuestionRules& own = *question.rules;
         bool passes = true;
         if (!own.rules.empty() && !(m_request.orDown && !m_request.andDown && own.othersExist)) {
-            text = m_tables.texts.internShared(answer);
+            const QString& answer = m_answerField->valueText(value);
+            // The rules see the answer as stored, also where it is blank.
+            quint32 text = m_answerTexts[value];
+            if (blank)
+                text = m_tables.texts.intern(answer);
+            else if (text == TVLTextStore::Unknown || text == PendingText)
+                text = m_answerTexts[value] = m_tables.texts.intern(answer);
             if (own.outcome.size() <= text)
                 own.outcome.resize(std::max<std::size_t>(std::size_t(text) + 1, own.outcome.size() * 2), -1);
             if (own.outcome[text] < 0)
                 own.outcome[text] = matchQuestionRules(*question.fields, answer) ? 1 : 0;
             passes = own.outcome[text] == 1;
         } else {
-            passes = matchQuestionRules(*question.fields, answer);
+            // Without rules of its own the question's outcome does not depend on the answer.
+            static const QString none;
+            passes = matchQuestionRules(*question.fields, none);
         }
         if (!passes) {
             // Cross matching: a respondent who fails the rules loses every answer met after this one.
@@ -834,28 +893,44 @@ void TVLAnalyse::admitAnswer(const CheckedQuestion& question, qint32 grouping, c
     }
     if (exclusionList.contains(grouping) || !MatchGroupingLevel(grouping))
         return;
-    if (IsBlankText(answer))
-        text = blankText();
-    m_admittedTexts.push_back(answer);
-    m_admittedIds.push_back(text);
+    ++m_admittedCount;
+    // Counting answers needs neither their texts nor their grouping numbers.
+    if (m_countOnly)
+        return;
+    if (m_answerTexts[value] == TVLTextStore::Unknown) {
+        m_answerTexts[value] = PendingText;
+        m_pendingValues.push_back(value);
+    }
+    m_admittedValues.push_back(value);
     m_admittedGroupings.push_back(grouping);
 }
 
 void TVLAnalyse::keepAdmitted(const TVLSessionFields& session)
 {
-    const std::size_t n = m_admittedTexts.size();
+    const std::size_t n = m_admittedCount;
     const auto empty = qScopeGuard([this] {
-        m_admittedTexts.clear();
-        m_admittedIds.clear();
+        m_admittedCount = 0;
+        m_admittedValues.clear();
         m_admittedGroupings.clear();
         m_admittedEnds.clear();
+        m_pendingValues.clear();
+        m_pendingTexts.clear();
+        m_pendingIds.clear();
     });
     if (n == 0)
         return;
-    if (rawRecords.size() + n > std::numeric_limits<quint32>::max() ||
+    if (m_gatheredCount + n > std::numeric_limits<quint32>::max() ||
         m_tables.rawPairs.size() + m_admittedEnds.size() >= std::numeric_limits<quint32>::max())
         throw std::length_error("Too many answers for one analysis");
-    m_tables.texts.internShared(m_admittedTexts.data(), m_admittedIds.data(), n);
+    m_gatheredCount += n;
+    // The session's new texts are found together, so that the lookup's memory is fetched for
+    // several at once.
+    for (const quint32 value : m_pendingValues)
+        m_pendingTexts.push_back(m_answerField->valueText(value));
+    m_pendingIds.resize(m_pendingTexts.size());
+    m_tables.texts.intern(m_pendingTexts.data(), m_pendingIds.data(), m_pendingTexts.size());
+    for (std::size_t j = 0; j < m_pendingValues.size(); ++j)
+        m_answerTexts[m_pendingValues[j]] = m_pendingIds[j];
     TChunkedArray<TVLRawEntry>& raw = rawRecords.entries();
     raw.reuse(m_tables.texts.takeOutgrown());
     std::size_t k = 0;
@@ -866,8 +941,12 @@ void TVLAnalyse::keepAdmitted(const TVLSessionFields& session)
         m_tables.rawPairs.push_back({&session, question->fields, nullptr});
         m_tables.rawStarts.push_back(quint32(raw.size()));
         m_pairCounts.push_back(quint32(end - k));
+        if (m_countOnly) {
+            k = end;
+            continue;
+        }
         for (; k < end; ++k)
-            raw.push_back({m_admittedGroupings[k], m_admittedIds[k]});
+            raw.push_back({m_admittedGroupings[k], m_answerTexts[m_admittedValues[k]]});
     }
 }
 
@@ -1247,7 +1326,7 @@ void TVLAnalyse::rankSessionsAndQuestions()
 
 void TVLAnalyse::GroupRecords()
 {
-    if (rawRecords.empty())
+    if (m_pairCounts.empty())
         throw TVLNoDataError();
     groupedRecords.entries().clear();
     groupedRecords.entries().reuse(std::exchange(m_reusable, {}));
