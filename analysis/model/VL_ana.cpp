@@ -695,9 +695,7 @@ void TVLAnalyse::GatherRawRecords()
 
     TdataMain& d = m_data;
     const std::vector<CheckedQuestion> questions = checkedQuestions();
-    m_tables.rawPairs.reserve(
-        std::size_t(std::count(m_request.sessionsChecked.begin(), m_request.sessionsChecked.end(), true)) *
-        questions.size());
+    m_questionCounts.assign(questions.size(), 0);
     m_checkedIds.clear();
     for (std::size_t q = 0; q < questions.size(); ++q)
         m_checkedIds.insert(questions[q].fields->QuestionIndicator, int(q));
@@ -736,6 +734,14 @@ void TVLAnalyse::GatherRawRecords()
         s.AdditionalRemarks = d.cdsTableQuestionnaireSessionsANALYSEAdditionalRemarks->asString();
         gatherSession(s, questions);
     }
+    // Counted answers are kept as one pair per question, across the sessions.
+    for (std::size_t q = 0; q < m_questionCounts.size(); ++q) {
+        if (m_questionCounts[q] == 0)
+            continue;
+        m_tables.rawPairs.push_back({nullptr, questions[q].fields, nullptr});
+        m_tables.rawStarts.push_back(0);
+        m_pairCounts.push_back(quint32(m_questionCounts[q]));
+    }
 }
 
 void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vector<CheckedQuestion>& questions)
@@ -751,7 +757,7 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vecto
         }
         answers.setFileName(QString());
         answers.enableControls();
-        m_answerField = nullptr;
+        m_answerValues = {};
         m_readQuestions.clear();
         m_readAnswers.clear();
         m_readGroupings.clear();
@@ -776,15 +782,16 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vecto
         questionField.valueNumbers(m_readQuestions);
         answerField.valueNumbers(m_readAnswers);
         groupingField.integers(m_readGroupings);
-        m_questionOfNumber.assign(questionField.valueCount(), -1);
-        for (quint32 v = 0; v < m_questionOfNumber.size(); ++v) {
-            const auto found = m_checkedIds.constFind(questionField.valueText(v));
+        const std::span<const QString> identifiers = questionField.valueTexts();
+        m_questionOfNumber.assign(identifiers.size(), -1);
+        for (std::size_t v = 0; v < identifiers.size(); ++v) {
+            const auto found = m_checkedIds.constFind(identifiers[v]);
             if (found != m_checkedIds.cend())
                 m_questionOfNumber[v] = found.value();
         }
-        m_answerTexts.assign(answerField.valueCount(), TVLTextStore::Unknown);
-        m_answerBlank.assign(answerField.valueCount(), -1);
-        m_answerField = &answerField;
+        m_answerValues = answerField.valueTexts();
+        m_answerTexts.assign(m_answerValues.size(), TVLTextStore::Unknown);
+        m_answerBlank.assign(m_answerValues.size(), -1);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::length_error&) {
@@ -850,7 +857,7 @@ bool TVLAnalyse::acceptBlank(quint32 value)
 {
     qint8& blank = m_answerBlank[value];
     if (blank < 0) {
-        blank = IsBlankText(m_answerField->valueText(value)) ? 1 : 0;
+        blank = IsBlankText(m_answerValues[value]) ? 1 : 0;
         if (blank)
             m_answerTexts[value] = blankText();
     }
@@ -867,7 +874,7 @@ void TVLAnalyse::admitAnswer(const CheckedQuestion& question, qint32 grouping, q
         QuestionRules& own = *question.rules;
         bool passes = true;
         if (!own.rules.empty() && !(m_request.orDown && !m_request.andDown && own.othersExist)) {
-            const QString& answer = m_answerField->valueText(value);
+            const QString& answer = m_answerValues[value];
             // The rules see the answer as stored, also where it is blank.
             quint32 text = m_answerTexts[value];
             if (blank)
@@ -923,10 +930,18 @@ void TVLAnalyse::keepAdmitted(const TVLSessionFields& session)
         m_tables.rawPairs.size() + m_admittedEnds.size() >= std::numeric_limits<quint32>::max())
         throw std::length_error("Too many answers for one analysis");
     m_gatheredCount += n;
+    if (m_countOnly) {
+        std::size_t k = 0;
+        for (std::size_t q = 0; q < m_admittedEnds.size(); ++q) {
+            m_questionCounts[q] += m_admittedEnds[q].second - k;
+            k = m_admittedEnds[q].second;
+        }
+        return;
+    }
     // The session's new texts are found together, so that the lookup's memory is fetched for
     // several at once.
     for (const quint32 value : m_pendingValues)
-        m_pendingTexts.push_back(m_answerField->valueText(value));
+        m_pendingTexts.push_back(m_answerValues[value]);
     m_pendingIds.resize(m_pendingTexts.size());
     m_tables.texts.intern(m_pendingTexts.data(), m_pendingIds.data(), m_pendingTexts.size());
     for (std::size_t j = 0; j < m_pendingValues.size(); ++j)
@@ -941,10 +956,6 @@ void TVLAnalyse::keepAdmitted(const TVLSessionFields& session)
         m_tables.rawPairs.push_back({&session, question->fields, nullptr});
         m_tables.rawStarts.push_back(quint32(raw.size()));
         m_pairCounts.push_back(quint32(end - k));
-        if (m_countOnly) {
-            k = end;
-            continue;
-        }
         for (; k < end; ++k)
             raw.push_back({m_admittedGroupings[k], m_answerTexts[m_admittedValues[k]]});
     }

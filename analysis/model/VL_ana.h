@@ -3,6 +3,7 @@
 #include <deque>
 #include <exception>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 #include <QDate>
@@ -15,9 +16,6 @@
 #include "frame/model/VL_layout.h"
 
 class TdataMain;
-namespace vl {
-class Field;
-}
 
 // One restriction rule as the analysis dialog lists it: the question's type letter ("C", "D" or
 // "N"), the question identifier, the one-character operator code and the value as text.
@@ -211,6 +209,7 @@ private:
     // Method 4 counts the admitted answers of each session and question and keeps no record.
     bool m_countOnly = false;
     std::size_t m_gatheredCount = 0;
+    std::vector<std::size_t> m_questionCounts;
     // The session being read: its answers that the filters admitted, in order (by the number of
     // their text in the table), with where each question's answers end.
     std::size_t m_admittedCount = 0;
@@ -221,7 +220,7 @@ private:
     // (Unknown, or PendingText while it waits to be found with the session's other new texts)
     // and whether it is blank (-1 not yet known).
     static constexpr quint32 PendingText = quint32(-2);
-    const vl::Field* m_answerField = nullptr;
+    std::span<const QString> m_answerValues;
     std::vector<quint32> m_answerTexts;
     std::vector<qint8> m_answerBlank;
     std::vector<quint32> m_pendingValues;

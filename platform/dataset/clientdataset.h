@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 #include <QDate>
 #include <QObject>
@@ -40,11 +41,11 @@ public:
     // values as last posted (a record being edited counts as it was). Throws DatabaseError on a
     // closed table, a calculated field or a field of another kind.
     // Text: per record, the number of its value in the field's list of distinct values, which
-    // valueText gives back (number 0 is the empty text). A number keeps its value until the
-    // table is closed or emptied, so work done once per number holds for every record of it.
+    // valueTexts() holds by number (number 0 is the empty text). A number keeps its value until
+    // the table is closed or emptied, so work done once per number holds for every record of
+    // it; the list itself may move when a record is posted, so it is asked for again after one.
     void valueNumbers(std::vector<quint32>& numbers) const;
-    quint32 valueCount() const;
-    const QString& valueText(quint32 number) const; // throws DatabaseError past valueCount()
+    std::span<const QString> valueTexts() const;
     // Integer kinds (Integer, SmallInt, AutoInc): per record, its value; null as 0.
     void integers(std::vector<qint64>& values) const;
 

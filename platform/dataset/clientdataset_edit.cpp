@@ -288,19 +288,10 @@ void Field::valueNumbers(std::vector<quint32>& numbers) const
     });
 }
 
-quint32 Field::valueCount() const
+std::span<const QString> Field::valueTexts() const
 {
-    const ClientDataSet::Private& p = *m_dataSet->d;
-    return quint32(p.bulkColumn(m_def, m_index, true).values.size());
-}
-
-const QString& Field::valueText(quint32 number) const
-{
-    const ClientDataSet::Private& p = *m_dataSet->d;
-    const datasetfile::Column& c = p.bulkColumn(m_def, m_index, true);
-    if (number >= c.values.size())
-        fail(QStringLiteral("Field '%1' has no value number %2").arg(m_def.name).arg(number));
-    return c.values[number];
+    const datasetfile::Column& c = m_dataSet->d->bulkColumn(m_def, m_index, true);
+    return {c.values.data(), c.values.size()};
 }
 
 void Field::integers(std::vector<qint64>& values) const

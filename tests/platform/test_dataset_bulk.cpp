@@ -20,7 +20,7 @@ QStringList byNumbers(ClientDataSet& t, const QString& field)
     f.valueNumbers(numbers);
     QStringList out;
     for (const quint32 n : numbers)
-        out << f.valueText(n);
+        out << f.valueTexts()[n];
     return out;
 }
 
@@ -101,12 +101,11 @@ TEST_F(BulkReadTest, EqualTextsShareANumberAndTheEmptyTextIsNumberZero)
     EXPECT_EQ(numbers[0], numbers[5]);
     EXPECT_NE(numbers[0], numbers[1]);
     EXPECT_EQ(numbers[2], 0u);
-    EXPECT_EQ(answer.valueText(0), QString());
+    EXPECT_EQ(answer.valueTexts()[0], QString());
     // Every number a record holds names a value of the list; the blank text is a value of its own.
     for (const quint32 n : numbers)
-        EXPECT_LT(n, answer.valueCount());
-    EXPECT_EQ(answer.valueText(numbers[4]), QStringLiteral("  "));
-    EXPECT_THROW(answer.valueText(answer.valueCount()), DatabaseError);
+        EXPECT_LT(n, answer.valueTexts().size());
+    EXPECT_EQ(answer.valueTexts()[numbers[4]], QStringLiteral("  "));
 }
 
 TEST_F(BulkReadTest, ANullNumberReadsAsZero)
@@ -127,7 +126,7 @@ TEST_F(BulkReadTest, NumbersKeepTheirTextsWhileRecordsAreAddedAndEdited)
     const vl::Field& answer = *t.fieldByName(QStringLiteral("Answer"));
     std::vector<quint32> before;
     answer.valueNumbers(before);
-    const QString yes = answer.valueText(before[0]);
+    const QString yes = answer.valueTexts()[before[0]];
     t.appendRecord({9, QStringLiteral("Q3"), QStringLiteral("Other")});
     t.first();
     t.edit();
@@ -135,14 +134,14 @@ TEST_F(BulkReadTest, NumbersKeepTheirTextsWhileRecordsAreAddedAndEdited)
     // A record being edited counts as it was posted.
     std::vector<quint32> editing;
     answer.valueNumbers(editing);
-    EXPECT_EQ(answer.valueText(editing[0]), yes);
+    EXPECT_EQ(answer.valueTexts()[editing[0]], yes);
     t.post();
     std::vector<quint32> after;
     answer.valueNumbers(after);
     ASSERT_EQ(after.size(), 7u);
-    EXPECT_EQ(answer.valueText(before[0]), yes);
-    EXPECT_EQ(answer.valueText(after[0]), QStringLiteral("No"));
-    EXPECT_EQ(answer.valueText(after[6]), QStringLiteral("Other"));
+    EXPECT_EQ(answer.valueTexts()[before[0]], yes);
+    EXPECT_EQ(answer.valueTexts()[after[0]], QStringLiteral("No"));
+    EXPECT_EQ(answer.valueTexts()[after[6]], QStringLiteral("Other"));
     EXPECT_EQ(after[3], before[3]);
     t.discardChanges();
 }
@@ -185,7 +184,7 @@ TEST_F(BulkReadTest, AFieldOfAnotherKindOrAClosedTableIsRefused)
     EXPECT_THROW(t.fieldByName(QStringLiteral("Answer"))->integers(values), DatabaseError);
     t.close();
     EXPECT_THROW(t.fieldByName(QStringLiteral("Answer"))->valueNumbers(numbers), DatabaseError);
-    EXPECT_THROW(t.fieldByName(QStringLiteral("Answer"))->valueCount(), DatabaseError);
+    EXPECT_THROW(t.fieldByName(QStringLiteral("Answer"))->valueTexts(), DatabaseError);
 
     ClientDataSet calculated;
     vltest::defineQuestions(calculated);
