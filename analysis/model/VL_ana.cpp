@@ -1,6 +1,7 @@
 #include "analysis/model/VL_ana.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -428,6 +429,7 @@ TVLAnalyse::~TVLAnalyse()
 TVLAnalyse::TVLAnalyse(TVLAnalyseRequest request, TdataMain& data)
     : m_request(std::move(request)), m_data(data)
 {
+    prepareGroupingLevel();
     for (const TVLRule& rule : m_request.rules) {
         PreparedRule prepared;
         prepared.questionId = rule.questionId;
@@ -570,25 +572,59 @@ bool TVLAnalyse::CompareRuleNumber(qint64 answer, QChar code, qint64 value)
 
 bool TVLAnalyse::MatchGroupingLevel(qint32 grouping) const
 {
+    return (grouping >= m_groupingLow && grouping <= m_groupingHigh) != m_groupingOutside;
+}
+
+void TVLAnalyse::prepareGroupingLevel()
+{
+    // A grouping number is whole, so each comparison with the value is one range of numbers (or,
+    // for "not equal", all but one), worked out once instead of in floating point per answer.
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    constexpr qint64 highest = std::numeric_limits<qint64>::max();
+    const auto range = [this](qint64 low, qint64 high, bool outside) {
+        m_groupingLow = low;
+        m_groupingHigh = high;
+        m_groupingOutside = outside;
+    };
+    range(lowest, highest, false);
     if (!m_request.groupingLevelValue)
-        return true;
-    const double g = grouping;
-    const double v = *m_request.groupingLevelValue;
-    switch (m_request.groupingLevelOperator) {
+        return;
+    const double value = *m_request.groupingLevelValue;
+    const int op = m_request.groupingLevelOperator;
+    if (std::isnan(value)) {
+        // Only "not equal" holds for a value that is no number.
+        if (op != 1)
+            range(1, 0, false);
+        return;
+    }
+    // Far beyond every 32-bit number, a value compares as it would unclamped.
+    const double v = std::clamp(value, -1e12, 1e12);
+    const auto floor = qint64(std::floor(v));
+    const auto ceil = qint64(std::ceil(v));
+    const bool whole = floor == ceil;
+    switch (op) {
     case 0:
-        return g == v;
+        whole ? range(floor, floor, false) : range(1, 0, false);
+        break;
     case 1:
-        return g != v;
+        if (whole)
+            range(floor, floor, true);
+        break;
     case 2:
-        return g > v;
+        range(floor + 1, highest, false);
+        break;
     case 3:
-        return g < v;
+        range(lowest, ceil - 1, false);
+        break;
     case 4:
-        return g >= v;
+        range(ceil, highest, false);
+        break;
     case 5:
-        return g <= v;
+        range(lowest, floor, false);
+        break;
     default:
-        return false;
+        range(1, 0, false);
+        break;
     }
 }
 

@@ -175,6 +175,7 @@ private:
     };
 
     void gatherSession(const TVLSessionFields& session, const std::vector<CheckedQuestion>& questions);
+    void prepareGroupingLevel();
     bool acceptBlank(quint32 value);
     void admitAnswer(const CheckedQuestion& question, qint32 grouping, quint32 value);
     void keepAdmitted(const TVLSessionFields& session);
@@ -192,6 +193,10 @@ private:
     std::vector<PreparedRule> m_rules;
     std::unordered_map<const TVLQuestionFields*, QuestionRules> m_questionRules;
     QLocale m_locale; // character rules compare upper-cased texts
+    // The grouping-level filter: the numbers from low to high pass, or all others when outside.
+    qint64 m_groupingLow = 0;
+    qint64 m_groupingHigh = 0;
+    bool m_groupingOutside = false;
 
     // Sessions and questions of this run; the records point into them, so they never move.
     std::deque<TVLSessionFields> m_sessions;
