@@ -1,9 +1,9 @@
 #include "analysis/model/VL_ana.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>

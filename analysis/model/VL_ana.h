@@ -102,8 +102,8 @@ public:
 
     // Fills the raw records from the checked sessions and questions; method 4, which counts the
     // answers of each question, keeps their number and no raw record. A session whose answer table
-    // is missing or cannot be read contributes what was read before the failure and is listed in
-    // SkippedSessions; the gathering goes on with the next session.
+    // is missing or cannot be read contributes no answer and is listed in SkippedSessions; the
+    // gathering goes on with the next session.
     void GatherRawRecords();
     // Throws TVLNoDataError when nothing was gathered; otherwise fills the grouped records by the
     // request's grouping method.
