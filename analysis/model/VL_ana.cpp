@@ -827,7 +827,11 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vecto
         }
         m_answerValues = answerField.valueTexts();
         m_answerTexts.assign(m_answerValues.size(), TVLTextStore::Unknown);
-        m_answerBlank.assign(m_answerValues.size(), -1);
+        // Blank or not is asked of nearly every text, so it is worked out for all of them in one
+        // pass over the list.
+        m_answerBlank.resize(m_answerValues.size());
+        for (std::size_t v = 0; v < m_answerValues.size(); ++v)
+            m_answerBlank[v] = IsBlankText(m_answerValues[v]) ? 1 : 0;
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::length_error&) {
@@ -889,15 +893,9 @@ quint32 TVLAnalyse::blankText()
     return m_blankText;
 }
 
-bool TVLAnalyse::acceptBlank(quint32 value)
+bool TVLAnalyse::acceptBlank(quint32 value) const
 {
-    qint8& blank = m_answerBlank[value];
-    if (blank < 0) {
-        blank = IsBlankText(m_answerValues[value]) ? 1 : 0;
-        if (blank)
-            m_answerTexts[value] = blankText();
-    }
-    return !blank || m_request.includeBlanks;
+    return m_answerBlank[value] == 0 || m_request.includeBlanks;
 }
 
 void TVLAnalyse::admitAnswer(const CheckedQuestion& question, qint32 grouping, quint32 value)
@@ -941,8 +939,12 @@ void TVLAnalyse::admitAnswer(const CheckedQuestion& question, qint32 grouping, q
     if (m_countOnly)
         return;
     if (m_answerTexts[value] == TVLTextStore::Unknown) {
-        m_answerTexts[value] = PendingText;
-        m_pendingValues.push_back(value);
+        if (blank) {
+            m_answerTexts[value] = blankText();
+        } else {
+            m_answerTexts[value] = PendingText;
+            m_pendingValues.push_back(value);
+        }
     }
     m_admittedValues.push_back(value);
     m_admittedGroupings.push_back(grouping);

@@ -176,7 +176,7 @@ private:
 
     void gatherSession(const TVLSessionFields& session, const std::vector<CheckedQuestion>& questions);
     void prepareGroupingLevel();
-    bool acceptBlank(quint32 value);
+    bool acceptBlank(quint32 value) const;
     void admitAnswer(const CheckedQuestion& question, qint32 grouping, quint32 value);
     void keepAdmitted(const TVLSessionFields& session);
     std::vector<CheckedQuestion> checkedQuestions();
@@ -223,11 +223,11 @@ private:
     std::vector<std::pair<const CheckedQuestion*, std::size_t>> m_admittedEnds;
     // Per number of an answer text in the session's table: the number of the text in the run
     // (Unknown, or PendingText while it waits to be found with the session's other new texts)
-    // and whether it is blank (-1 not yet known).
+    // and whether it is blank.
     static constexpr quint32 PendingText = quint32(-2);
     std::span<const QString> m_answerValues;
     std::vector<quint32> m_answerTexts;
-    std::vector<qint8> m_answerBlank;
+    std::vector<quint8> m_answerBlank;
     std::vector<quint32> m_pendingValues;
     std::vector<QStringView> m_pendingTexts;
     std::vector<quint32> m_pendingIds;
