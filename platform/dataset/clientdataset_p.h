@@ -775,6 +775,20 @@ public:
                            rangeValue.i) == 0;
     }
 
+    // Calls f with each visible record's slot in cursor order. In file order without a range the
+    // records are read straight from the file order, which then stays a count.
+    template <typename F> void forEachRow(F f)
+    {
+        if (activeIndex < 0 && !rangeOn) {
+            fileOrder.forEach(f);
+            return;
+        }
+        for (int slot : rows())
+            f(slot);
+    }
+
+    std::size_t rowCount() { return activeIndex < 0 && !rangeOn ? fileOrder.size() : rows().size(); }
+
     const Slots& rows()
     {
         const Slots& base = baseOrder();
