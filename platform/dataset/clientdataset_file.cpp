@@ -34,6 +34,8 @@ inline void ClientDataSet::Private::dropFileFields()
 
 inline void ClientDataSet::Private::clearRecords()
 {
+    for (Column& c : columns)
+        c.dropValues();
     columns.assign(columns.size(), Column());
     scanTexts = 0;
     for (std::size_t c = 0; c < columns.size(); ++c)

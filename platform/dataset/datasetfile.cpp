@@ -908,10 +908,14 @@ char16_t* TextBlocks::room(qsizetype length)
         return nullptr;
     if (!m_block.d_ptr() || m_used + length + 1 > m_size) {
         // The first blocks of a column are small, so that a small table keeps little room.
+        releaseReserved();
         m_size = std::max(m_next, length + 1);
         m_next = std::min(BlockChars, m_size * 2);
         m_block = QStringPrivate(QTypedArrayData<char16_t>::allocate(m_size));
         m_used = 0;
+        // A value takes at least one character and its terminator.
+        m_reserved = m_size / 2;
+        m_block.d_ptr()->ref_.fetchAndAddRelaxed(int(m_reserved));
     }
     return m_block.data() + m_used;
 }
@@ -921,7 +925,10 @@ QString TextBlocks::commit(qsizetype length)
     char16_t* at = m_block.data() + m_used;
     at[length] = 0; // a value reads as a terminated string, as any other QString
     m_used += length + 1;
-    m_block.d_ptr()->ref();
+    if (m_reserved > 0)
+        --m_reserved;
+    else
+        m_block.d_ptr()->ref();
     return QString(QStringPrivate(m_block.d_ptr(), at, length));
 }
 
@@ -939,6 +946,30 @@ QString TextBlocks::keep(const QString& value)
     if (value.isEmpty() || value.size() + 1 > LongValue)
         return value;
     return make(reinterpret_cast<const char16_t*>(value.constData()), value.size());
+}
+
+void Column::dropValues()
+{
+    QString* v = values.data();
+    const std::size_t n = values.size();
+    for (std::size_t i = 0; i < n;) {
+        QArrayData* const block = v[i].data_ptr().d_ptr();
+        std::size_t end = i + 1;
+        while (end < n && v[end].data_ptr().d_ptr() == block)
+            ++end;
+        if (block && end - i > 1) {
+            // The values give up their references without being destroyed one by one; the block
+            // goes with the last reference, as it would with theirs.
+            const int count = int(end - i);
+            for (std::size_t k = i; k < end; ++k)
+                new (&v[k]) QString();
+            if (block->ref_.fetchAndSubOrdered(count) == count)
+                QTypedArrayData<char16_t>::deallocate(block);
+        }
+        i = end;
+    }
+    values = RecordVector<QString>{QString()};
+    m_lookup.clear();
 }
 
 std::uint32_t Column::find(const QString& value)

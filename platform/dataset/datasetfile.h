@@ -298,16 +298,33 @@ class TextBlocks
 public:
     TextBlocks() = default;
     TextBlocks(const TextBlocks&) {}
-    TextBlocks(TextBlocks&&) noexcept = default;
+    TextBlocks(TextBlocks&& other) noexcept
+        : m_block(std::move(other.m_block)), m_used(other.m_used), m_size(other.m_size), m_next(other.m_next),
+          m_reserved(std::exchange(other.m_reserved, 0))
+    {
+    }
+    ~TextBlocks() { releaseReserved(); }
     TextBlocks& operator=(const TextBlocks&)
     {
+        releaseReserved();
         m_block = QStringPrivate();
         m_used = 0;
         m_size = 0;
         m_next = FirstBlockChars;
         return *this;
     }
-    TextBlocks& operator=(TextBlocks&&) noexcept = default;
+    TextBlocks& operator=(TextBlocks&& other) noexcept
+    {
+        if (this != &other) {
+            releaseReserved();
+            m_block = std::move(other.m_block);
+            m_used = other.m_used;
+            m_size = other.m_size;
+            m_next = other.m_next;
+            m_reserved = std::exchange(other.m_reserved, 0);
+        }
+        return *this;
+    }
 
     // A value of the given characters held in a block (a long one on its own).
     QString make(const char16_t* text, qsizetype length);
@@ -324,6 +341,17 @@ private:
     qsizetype m_used = 0;
     qsizetype m_size = 0;
     qsizetype m_next = FirstBlockChars;
+    // References to the current block taken in one count when it was made, one for each value
+    // that can still fit in it: a file's list of thousands of values then costs one atomic
+    // count a block instead of one a value. What is left goes back when the block is left.
+    qsizetype m_reserved = 0;
+
+    void releaseReserved()
+    {
+        if (m_reserved > 0 && m_block.d_ptr())
+            m_block.d_ptr()->ref_.fetchAndSubRelaxed(int(m_reserved)); // the block's own reference stays
+        m_reserved = 0;
+    }
 };
 
 // One stored field's values, one entry per record slot. Text keeps, per record, the number of
@@ -348,6 +376,10 @@ struct Column
     // The number of a value already in the list (the first, should a file's list hold it
     // twice); 0 for the empty text and for a value the list does not hold.
     std::uint32_t find(const QString& value);
+    // Lets go of the list of values, leaving the empty text alone in it. The values a file's list
+    // holds lie one after another in a few blocks, so each block is let go in one count instead
+    // of one count a value.
+    void dropValues();
     // Appends a value to the list without looking for an equal one (a file's list).
     void addValue(const QString& value)
     {
