@@ -2,8 +2,8 @@
 // another in FOLDER for SECONDS seconds, as a POST makes its response file (a new file under a
 // temporary name, the bytes of TEMPLATE written, fdatasync, closed, renamed to its final name
 // without replacing one, the folder synced so that the name is on the disk too), and the rate is
-// printed. bench/wrk-compare.sh runs it beside the server, in the same run, so that the POST rate
-// is measured against what the disk allows.
+// printed with the processor time the run took. bench/wrk-compare.sh runs it beside the server, in
+// the same run, so that the POST rate is measured against what the disk allows.
 //   velresp_filework FOLDER SECONDS THREADS TEMPLATE [NAMES [SYNC]]
 // NAMES is "unique" (the default: each thread numbers its own files) or "clock": the final name
 // is the local time to the millisecond, with _1, _2, ... after it while that name is taken (found
@@ -29,6 +29,7 @@
 
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <sys/resource.h>
 #include <stdio.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
@@ -265,5 +266,13 @@ int main(int argc, char** argv)
                 elapsed, threads, bytes.size(), clockNames ? "clock" : "unique", sync.c_str());
     std::printf("Files/sec: %.2f\n", double(files) / elapsed);
     std::printf("latency of a file: median %.2f ms, 99%% %.2f ms\n", at(0.5), at(0.99));
+    // The processor time of the whole run, the kernel's work on the program's behalf included,
+    // to set beside the server's for the same files.
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    const double cpu = ms(usage.ru_utime) + ms(usage.ru_stime);
+    std::printf("Processor: %.0f ms (%.0f user, %.0f system), %.1f us a file\n", cpu, ms(usage.ru_utime),
+                ms(usage.ru_stime), files > 0 ? cpu * 1e3 / double(files) : 0.0);
     return 0;
 }
