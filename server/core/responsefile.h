@@ -48,11 +48,12 @@ struct FileSyncs
         folder; // by default fsync; a file system that cannot sync a folder counts as synced
 };
 
-// Writes response files, from many threads at once. Each file is written whole under a hidden
-// temporary name, synced, renamed to "<base>.vlr" (or "<base>_N.vlr" when a file of the same
-// millisecond has the name already; a name in use is never replaced), and the folder is synced,
-// so that file and name are both on the disk when `write` returns. The renames that finish while
-// one folder sync runs share the next one.
+// Writes response files, from many threads at once. Each file is written whole without a name
+// (where the file system cannot make such a file, under a hidden temporary name), synced, and
+// then named "<base>.vlr" (or "<base>_N.vlr" when a file of the same millisecond has the name
+// already; a name in use is never replaced), and the folder is synced, so that file and name are
+// both on the disk when `write` returns. The namings that finish while one folder sync runs share
+// the next one.
 class ResponseFileWriter
 {
 public:
