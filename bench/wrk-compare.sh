@@ -15,12 +15,14 @@
 #   default, Velresp closes it after its answer;
 #   POST with "Connection: close": Velresp writing one response file each, and the plain
 #   program (velresp_filework) doing the same file work with the same 64 threads for the same
-#   seconds: a file under a temporary name, the bytes of a response file Velresp wrote for this
-#   POST, fdatasync, renamed to its final name, the folder synced so that the name is on the disk
-#   too (both share one folder sync among the renames that finish while the one before runs);
+#   seconds: a file without a name (O_TMPFILE; where the file system has none, under a temporary
+#   name), the bytes of a response file Velresp wrote for this POST, fdatasync, named (linkat, or
+#   renamed), the folder synced so that the name is on the disk too (both share one folder sync
+#   among the files named while the one before runs);
 #   nginx reading the body and writing nothing, as a bound for the HTTP work alone.
 #   FOLDER_SYNC=each or none gives the plain program that form of the folder sync instead, to
-#   show what the grouping or the name's durability cost (Velresp always groups).
+#   show what the grouping or the name's durability cost (Velresp always groups); FILE_MAKE=named
+#   makes the plain program's files under a temporary name and renames them, as Velresp did before.
 # Then GET and POST against Velresp while 9,968 silent connections are held open, so that the
 # server holds 10,000 connections at once.
 # Beside each rate the processor time it took: the server's process (nginx's master and workers),
@@ -188,7 +190,7 @@ postVelresp() {
 postPlain() {
   emptyFolder "$files/plain"
   local load; load="$(load1)"
-  local out; out="$("$build/bin/velresp_filework" "$files/plain" "$seconds" "$fileThreads" "$work/template.vlr" unique "$folderSync")"
+  local out; out="$("$build/bin/velresp_filework" "$files/plain" "$seconds" "$fileThreads" "$work/template.vlr" unique "$folderSync" "${FILE_MAKE:-unnamed}")"
   local rate; rate="$(awk '/^Files\/sec:/ {print $2}' <<< "$out")"
   local cpu; cpu="$(awk '/^Processor:/ {printf "%.0f", $(NF - 3)}' <<< "$out")"
   echo "== POST, Connection: close, plain program (load average $load): $rate files/s"
