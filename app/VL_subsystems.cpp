@@ -5,6 +5,7 @@
 #include "authoring/forms/VL_questionnairequestions.h"
 #include "frame/base/VL_context.h"
 #include "frame/base/VL_importexport.h"
+#include "frame/base/VL_messages.h"
 #include "graphics/forms/VL_showgraphic.h"
 #include "responses/forms/VL_responses.h"
 #include "responses/forms/VL_redist.h"
@@ -13,6 +14,7 @@
 
 void ConnectSubsystems(const TVeloraContext& context)
 {
+    ConnectDataModuleMessages(context.data);
     ConnectAuthoring(context);
     ConnectQuestionnaireQuestions(context);
     ConnectInvestigation(context);

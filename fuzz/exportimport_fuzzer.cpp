@@ -58,6 +58,8 @@ struct World
         data->registerSessionsStatusChange([](vl::Field& field) {
             field.dataSet().fieldByName(QStringLiteral("DateStatus"))->setAsDate(QDate::currentDate());
         });
+        // A file naming one session twice is refused by the post; the program shows it in a box.
+        data->registerPostErrorReport([](const QString&) {});
     }
 };
 

@@ -8,7 +8,7 @@
 #include "frame/base/VL_frame.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "platform/gui/modal.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "analysis/model/VL_gridmodel.h"
 #include "analysis/model/VL_outfile.h"
 #include "frame/model/VL_files.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_graph.h"
 #include "platform/gui/modal.h"

@@ -19,7 +19,7 @@
 #include "frame/base/VL_context.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "platform/gui/dateedit.h"
 #include "platform/gui/modal.h"
 #include "platform/gui/numericedit.h"

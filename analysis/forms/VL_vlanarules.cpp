@@ -8,7 +8,7 @@
 
 #include "analysis/forms/VL_vlanashared.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "platform/gui/dateedit.h"
 #include "platform/gui/numericedit.h"
 #include "platform/system/datetext.h"

@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 #include "analysis/forms/VL_output.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
 #include "platform/gui/numericedit.h"

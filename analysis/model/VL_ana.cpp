@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -366,6 +367,23 @@ void TVLTextStore::internShared(const QStringView* texts, quint32* ids, std::siz
     forgetShared();
 }
 
+void TVLTextStore::intern(const QStringView* texts, quint32* ids, std::size_t n)
+{
+    m_hashes.resize(n);
+    for (std::size_t k = 0; k < n; ++k)
+        m_hashes[k] = textHash(texts[k]);
+    reserveLookup(n);
+    const std::size_t mask = m_slots.size() - 1;
+    constexpr std::size_t Ahead = 16;
+    for (std::size_t j = 0; j < std::min(Ahead, n); ++j)
+        __builtin_prefetch(&m_slots[m_hashes[j] & mask]);
+    for (std::size_t j = 0; j < n; ++j) {
+        if (j + Ahead < n)
+            __builtin_prefetch(&m_slots[m_hashes[j + Ahead] & mask]);
+        ids[j] = find(texts[j], m_hashes[j]);
+    }
+}
+
 void TVLTextStore::forgetShared()
 {
     if (++m_generation == 0) {
@@ -411,6 +429,7 @@ TVLAnalyse::~TVLAnalyse()
 TVLAnalyse::TVLAnalyse(TVLAnalyseRequest request, TdataMain& data)
     : m_request(std::move(request)), m_data(data)
 {
+    prepareGroupingLevel();
     for (const TVLRule& rule : m_request.rules) {
         PreparedRule prepared;
         prepared.questionId = rule.questionId;
@@ -553,25 +572,59 @@ bool TVLAnalyse::CompareRuleNumber(qint64 answer, QChar code, qint64 value)
 
 bool TVLAnalyse::MatchGroupingLevel(qint32 grouping) const
 {
+    return (grouping >= m_groupingLow && grouping <= m_groupingHigh) != m_groupingOutside;
+}
+
+void TVLAnalyse::prepareGroupingLevel()
+{
+    // A grouping number is whole, so each comparison with the value is one range of numbers (or,
+    // for "not equal", all but one), worked out once instead of in floating point per answer.
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    constexpr qint64 highest = std::numeric_limits<qint64>::max();
+    const auto range = [this](qint64 low, qint64 high, bool outside) {
+        m_groupingLow = low;
+        m_groupingHigh = high;
+        m_groupingOutside = outside;
+    };
+    range(lowest, highest, false);
     if (!m_request.groupingLevelValue)
-        return true;
-    const double g = grouping;
-    const double v = *m_request.groupingLevelValue;
-    switch (m_request.groupingLevelOperator) {
+        return;
+    const double value = *m_request.groupingLevelValue;
+    const int op = m_request.groupingLevelOperator;
+    if (std::isnan(value)) {
+        // Only "not equal" holds for a value that is no number.
+        if (op != 1)
+            range(1, 0, false);
+        return;
+    }
+    // Far beyond every 32-bit number, a value compares as it would unclamped.
+    const double v = std::clamp(value, -1e12, 1e12);
+    const auto floor = qint64(std::floor(v));
+    const auto ceil = qint64(std::ceil(v));
+    const bool whole = floor == ceil;
+    switch (op) {
     case 0:
-        return g == v;
+        whole ? range(floor, floor, false) : range(1, 0, false);
+        break;
     case 1:
-        return g != v;
+        if (whole)
+            range(floor, floor, true);
+        break;
     case 2:
-        return g > v;
+        range(floor + 1, highest, false);
+        break;
     case 3:
-        return g < v;
+        range(lowest, ceil - 1, false);
+        break;
     case 4:
-        return g >= v;
+        range(ceil, highest, false);
+        break;
     case 5:
-        return g <= v;
+        range(lowest, floor, false);
+        break;
     default:
-        return false;
+        range(1, 0, false);
+        break;
     }
 }
 
@@ -660,6 +713,8 @@ std::vector<TVLAnalyse::CheckedQuestion> TVLAnalyse::checkedQuestions()
 void TVLAnalyse::GatherRawRecords()
 {
     rawRecords.entries().clear();
+    m_countOnly = m_request.groupingMethod == 4;
+    m_gatheredCount = 0;
     m_tables.rawPairs.clear();
     m_tables.rawStarts.clear();
     m_pairCounts.clear();
@@ -676,6 +731,7 @@ void TVLAnalyse::GatherRawRecords()
 
     TdataMain& d = m_data;
     const std::vector<CheckedQuestion> questions = checkedQuestions();
+    m_questionCounts.assign(questions.size(), 0);
     m_checkedIds.clear();
     for (std::size_t q = 0; q < questions.size(); ++q)
         m_checkedIds.insert(questions[q].fields->QuestionIndicator, int(q));
@@ -714,6 +770,14 @@ void TVLAnalyse::GatherRawRecords()
         s.AdditionalRemarks = d.cdsTableQuestionnaireSessionsANALYSEAdditionalRemarks->asString();
         gatherSession(s, questions);
     }
+    // Counted answers are kept as one pair per question, across the sessions.
+    for (std::size_t q = 0; q < m_questionCounts.size(); ++q) {
+        if (m_questionCounts[q] == 0)
+            continue;
+        m_tables.rawPairs.push_back({nullptr, questions[q].fields, nullptr});
+        m_tables.rawStarts.push_back(0);
+        m_pairCounts.push_back(quint32(m_questionCounts[q]));
+    }
 }
 
 void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vector<CheckedQuestion>& questions)
@@ -722,7 +786,6 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vecto
     vl::ClientDataSet& answers = *d.cdsTableQuestionnaireSessionANALYSE;
     answers.disableControls();
     const auto closeAnswers = qScopeGuard([this, &answers] {
-        m_tables.texts.forgetShared();
         try {
             answers.close();
         } catch (...) {
@@ -730,9 +793,10 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vecto
         }
         answers.setFileName(QString());
         answers.enableControls();
-        m_readTexts.clear();
-        m_readGroupings.clear();
+        m_answerValues = {};
         m_readQuestions.clear();
+        m_readAnswers.clear();
+        m_readGroupings.clear();
     });
     vl::Field& groupingField = *d.cdsTableQuestionnaireSessionANALYSEGrouping;
     vl::Field& questionField = *d.cdsTableQuestionnaireSessionANALYSEQuestionIndicator;
@@ -745,56 +809,79 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vecto
         answers.setFileName(path);
         answers.open();
         answers.setLogChanges(false);
-        // The answers of the checked questions, read in the table's own order. The index on the
-        // question ignores case and keeps the answers of one identifier in that order, so taking
-        // each question's exact matches from this reading gives what walking the index gives,
-        // without sorting the table first. The table shares one text among its records that
-        // hold the same identifier, so an identifier is mostly recognised by its storage.
-        const QChar* lastStorage = nullptr;
-        qsizetype lastSize = -1;
-        int question = -1;
-        for (answers.first(); !answers.eof(); answers.next()) {
-            const QString id = questionField.asString();
-            if (id.constData() != lastStorage || id.size() != lastSize) {
-                const auto found = m_checkedIds.constFind(id);
-                question = found == m_checkedIds.cend() ? -1 : found.value();
-                lastStorage = id.constData();
-                lastSize = id.size();
-            }
-            if (question < 0)
-                continue;
-            m_readQuestions.push_back(question);
-            m_readGroupings.push_back(qint32(groupingField.asInteger()));
-            m_readTexts.push_back(answerField.asString());
+        // The answers in the table's own order. The index on the question ignores case and keeps
+        // the answers of one identifier in that order, so taking each question's exact matches
+        // from this reading gives what walking the index gives, without sorting the table first.
+        // The table holds each distinct text of a column once and gives a record the number of
+        // its text, so an identifier or an answer text is looked at once per table, not once
+        // per record.
+        questionField.valueNumbers(m_readQuestions);
+        answerField.valueNumbers(m_readAnswers);
+        groupingField.integers(m_readGroupings);
+        const std::span<const QString> identifiers = questionField.valueTexts();
+        m_questionOfNumber.assign(identifiers.size(), -1);
+        for (std::size_t v = 0; v < identifiers.size(); ++v) {
+            const auto found = m_checkedIds.constFind(identifiers[v]);
+            if (found != m_checkedIds.cend())
+                m_questionOfNumber[v] = found.value();
         }
+        m_answerValues = answerField.valueTexts();
+        m_answerTexts.assign(m_answerValues.size(), TVLTextStore::Unknown);
+        // Blank or not is asked of nearly every text, so it is worked out for all of them in one
+        // pass over the list.
+        m_answerBlank.resize(m_answerValues.size());
+        for (std::size_t v = 0; v < m_answerValues.size(); ++v)
+            m_answerBlank[v] = IsBlankText(m_answerValues[v]) ? 1 : 0;
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::length_error&) {
         throw;
     } catch (const std::exception&) {
-        // What the table gave before the failure is gathered, as every answer before it is.
+        // A table that cannot be read gives no answers; the session is named as skipped.
         skippedSessions << session.SessionIndicator;
+        m_readQuestions.clear();
+        m_readAnswers.clear();
+        m_readGroupings.clear();
+    }
+    const std::size_t n = m_readQuestions.size();
+    if (m_countOnly && m_rules.empty()) {
+        // Without rules no answer's fate depends on those met before it, so the answers are
+        // counted in the table's order.
+        m_readStarts.assign(questions.size(), 0);
+        for (std::size_t k = 0; k < n; ++k) {
+            const int q = m_questionOfNumber[m_readQuestions[k]];
+            if (q >= 0 && acceptBlank(m_readAnswers[k]) && MatchGroupingLevel(qint32(m_readGroupings[k])))
+                ++m_readStarts[std::size_t(q)];
+        }
+        for (std::size_t q = 0; q < questions.size(); ++q) {
+            m_admittedCount += m_readStarts[q];
+            m_admittedEnds.emplace_back(&questions[q], m_admittedCount);
+        }
+        keepAdmitted(session);
+        return;
     }
     // Question after question in the questionnaire's order, each one's answers in the table's:
     // the order the filters meet them in, which the tie conditions depend on.
-    const std::size_t n = m_readQuestions.size();
     m_readStarts.assign(questions.size() + 1, 0);
-    for (int q : m_readQuestions)
-        ++m_readStarts[std::size_t(q) + 1];
+    for (std::size_t k = 0; k < n; ++k) {
+        const int q = m_questionOfNumber[m_readQuestions[k]];
+        m_readQuestions[k] = quint32(q);
+        if (q >= 0)
+            ++m_readStarts[std::size_t(q) + 1];
+    }
     for (std::size_t q = 1; q < m_readStarts.size(); ++q)
         m_readStarts[q] += m_readStarts[q - 1];
-    m_readOrder.resize(n);
-    {
-        std::vector<std::size_t> next(m_readStarts.begin(), m_readStarts.end() - 1);
-        for (std::size_t k = 0; k < n; ++k)
-            m_readOrder[next[std::size_t(m_readQuestions[k])]++] = quint32(k);
-    }
+    m_readOrder.resize(m_readStarts.back());
+    m_readNext.assign(m_readStarts.begin(), m_readStarts.end() - 1);
+    for (std::size_t k = 0; k < n; ++k)
+        if (m_readQuestions[k] != quint32(-1))
+            m_readOrder[m_readNext[m_readQuestions[k]]++] = quint32(k);
     for (std::size_t q = 0; q < questions.size(); ++q) {
         for (std::size_t i = m_readStarts[q]; i < m_readStarts[q + 1]; ++i) {
             const quint32 k = m_readOrder[i];
-            admitAnswer(questions[q], m_readGroupings[k], m_readTexts[k]);
+            admitAnswer(questions[q], qint32(m_readGroupings[k]), m_readAnswers[k]);
         }
-        m_admittedEnds.emplace_back(&questions[q], m_admittedTexts.size());
+        m_admittedEnds.emplace_back(&questions[q], m_admittedCount);
     }
     keepAdmitted(session);
 }
@@ -806,24 +893,37 @@ quint32 TVLAnalyse::blankText()
     return m_blankText;
 }
 
-void TVLAnalyse::admitAnswer(const CheckedQuestion& question, qint32 grouping, const QString& answer)
+bool TVLAnalyse::acceptBlank(quint32 value) const
 {
-    if (!AcceptBlank(answer))
+    return m_answerBlank[value] == 0 || m_request.includeBlanks;
+}
+
+void TVLAnalyse::admitAnswer(const CheckedQuestion& question, qint32 grouping, quint32 value)
+{
+    if (!acceptBlank(value))
         return;
-    quint32 text = TVLTextStore::Unknown;
+    const bool blank = m_answerBlank[value] == 1;
     if (!m_rules.empty()) {
         // A question's rules give one outcome per answer text; many answers share a text.
         QuestionRules& own = *question.rules;
         bool passes = true;
         if (!own.rules.empty() && !(m_request.orDown && !m_request.andDown && own.othersExist)) {
-            text = m_tables.texts.internShared(answer);
+            const QString& answer = m_answerValues[value];
+            // The rules see the answer as stored, also where it is blank.
+            quint32 text = m_answerTexts[value];
+            if (blank)
+                text = m_tables.texts.intern(answer);
+            else if (text == TVLTextStore::Unknown || text == PendingText)
+                text = m_answerTexts[value] = m_tables.texts.intern(answer);
             if (own.outcome.size() <= text)
                 own.outcome.resize(std::max<std::size_t>(std::size_t(text) + 1, own.outcome.size() * 2), -1);
             if (own.outcome[text] < 0)
                 own.outcome[text] = matchQuestionRules(*question.fields, answer) ? 1 : 0;
             passes = own.outcome[text] == 1;
         } else {
-            passes = matchQuestionRules(*question.fields, answer);
+            // Without rules of its own the question's outcome does not depend on the answer.
+            static const QString none;
+            passes = matchQuestionRules(*question.fields, none);
         }
         if (!passes) {
             // Cross matching: a respondent who fails the rules loses every answer met after this one.
@@ -834,28 +934,56 @@ void TVLAnalyse::admitAnswer(const CheckedQuestion& question, qint32 grouping, c
     }
     if (exclusionList.contains(grouping) || !MatchGroupingLevel(grouping))
         return;
-    if (IsBlankText(answer))
-        text = blankText();
-    m_admittedTexts.push_back(answer);
-    m_admittedIds.push_back(text);
+    ++m_admittedCount;
+    // Counting answers needs neither their texts nor their grouping numbers.
+    if (m_countOnly)
+        return;
+    if (m_answerTexts[value] == TVLTextStore::Unknown) {
+        if (blank) {
+            m_answerTexts[value] = blankText();
+        } else {
+            m_answerTexts[value] = PendingText;
+            m_pendingValues.push_back(value);
+        }
+    }
+    m_admittedValues.push_back(value);
     m_admittedGroupings.push_back(grouping);
 }
 
 void TVLAnalyse::keepAdmitted(const TVLSessionFields& session)
 {
-    const std::size_t n = m_admittedTexts.size();
+    const std::size_t n = m_admittedCount;
     const auto empty = qScopeGuard([this] {
-        m_admittedTexts.clear();
-        m_admittedIds.clear();
+        m_admittedCount = 0;
+        m_admittedValues.clear();
         m_admittedGroupings.clear();
         m_admittedEnds.clear();
+        m_pendingValues.clear();
+        m_pendingTexts.clear();
+        m_pendingIds.clear();
     });
     if (n == 0)
         return;
-    if (rawRecords.size() + n > std::numeric_limits<quint32>::max() ||
+    if (m_gatheredCount + n > std::numeric_limits<quint32>::max() ||
         m_tables.rawPairs.size() + m_admittedEnds.size() >= std::numeric_limits<quint32>::max())
         throw std::length_error("Too many answers for one analysis");
-    m_tables.texts.internShared(m_admittedTexts.data(), m_admittedIds.data(), n);
+    m_gatheredCount += n;
+    if (m_countOnly) {
+        std::size_t k = 0;
+        for (std::size_t q = 0; q < m_admittedEnds.size(); ++q) {
+            m_questionCounts[q] += m_admittedEnds[q].second - k;
+            k = m_admittedEnds[q].second;
+        }
+        return;
+    }
+    // The session's new texts are found together, so that the lookup's memory is fetched for
+    // several at once.
+    for (const quint32 value : m_pendingValues)
+        m_pendingTexts.push_back(m_answerValues[value]);
+    m_pendingIds.resize(m_pendingTexts.size());
+    m_tables.texts.intern(m_pendingTexts.data(), m_pendingIds.data(), m_pendingTexts.size());
+    for (std::size_t j = 0; j < m_pendingValues.size(); ++j)
+        m_answerTexts[m_pendingValues[j]] = m_pendingIds[j];
     TChunkedArray<TVLRawEntry>& raw = rawRecords.entries();
     raw.reuse(m_tables.texts.takeOutgrown());
     std::size_t k = 0;
@@ -867,7 +995,7 @@ void TVLAnalyse::keepAdmitted(const TVLSessionFields& session)
         m_tables.rawStarts.push_back(quint32(raw.size()));
         m_pairCounts.push_back(quint32(end - k));
         for (; k < end; ++k)
-            raw.push_back({m_admittedGroupings[k], m_admittedIds[k]});
+            raw.push_back({m_admittedGroupings[k], m_answerTexts[m_admittedValues[k]]});
     }
 }
 
@@ -1247,7 +1375,7 @@ void TVLAnalyse::rankSessionsAndQuestions()
 
 void TVLAnalyse::GroupRecords()
 {
-    if (rawRecords.empty())
+    if (m_pairCounts.empty())
         throw TVLNoDataError();
     groupedRecords.entries().clear();
     groupedRecords.entries().reuse(std::exchange(m_reusable, {}));

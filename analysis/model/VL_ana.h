@@ -3,6 +3,7 @@
 #include <deque>
 #include <exception>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 #include <QDate>
@@ -99,9 +100,10 @@ public:
 
     const TVLAnalyseRequest& request() const { return m_request; }
 
-    // Fills the raw records from the checked sessions and questions. A session whose answer table
-    // is missing or cannot be read contributes what was read before the failure and is listed in
-    // SkippedSessions; the gathering goes on with the next session.
+    // Fills the raw records from the checked sessions and questions; method 4, which counts the
+    // answers of each question, keeps their number and no raw record. A session whose answer table
+    // is missing or cannot be read contributes no answer and is listed in SkippedSessions; the
+    // gathering goes on with the next session.
     void GatherRawRecords();
     // Throws TVLNoDataError when nothing was gathered; otherwise fills the grouped records by the
     // request's grouping method.
@@ -173,7 +175,9 @@ private:
     };
 
     void gatherSession(const TVLSessionFields& session, const std::vector<CheckedQuestion>& questions);
-    void admitAnswer(const CheckedQuestion& question, qint32 grouping, const QString& answer);
+    void prepareGroupingLevel();
+    bool acceptBlank(quint32 value) const;
+    void admitAnswer(const CheckedQuestion& question, qint32 grouping, quint32 value);
     void keepAdmitted(const TVLSessionFields& session);
     std::vector<CheckedQuestion> checkedQuestions();
     bool matchQuestionRules(const TVLQuestionFields& question, const QString& answer) const;
@@ -189,6 +193,10 @@ private:
     std::vector<PreparedRule> m_rules;
     std::unordered_map<const TVLQuestionFields*, QuestionRules> m_questionRules;
     QLocale m_locale; // character rules compare upper-cased texts
+    // The grouping-level filter: the numbers from low to high pass, or all others when outside.
+    qint64 m_groupingLow = 0;
+    qint64 m_groupingHigh = 0;
+    bool m_groupingOutside = false;
 
     // Sessions and questions of this run; the records point into them, so they never move.
     std::deque<TVLSessionFields> m_sessions;
@@ -203,21 +211,36 @@ private:
     quint32 m_blankText = quint32(-1);
     // Memory the gathering touched and let go, for the grouped records to grow into.
     std::vector<void*> m_reusable;
-    // The answers of the session being read that the filters admitted, in order, with the
-    // number of their text where it is known already, and where each question's answers end;
-    // kept together when the session is read.
-    std::vector<QStringView> m_admittedTexts;
-    std::vector<quint32> m_admittedIds;
+    // Method 4 counts the admitted answers of each session and question and keeps no record.
+    bool m_countOnly = false;
+    std::size_t m_gatheredCount = 0;
+    std::vector<std::size_t> m_questionCounts;
+    // The session being read: its answers that the filters admitted, in order (by the number of
+    // their text in the table), with where each question's answers end.
+    std::size_t m_admittedCount = 0;
+    std::vector<quint32> m_admittedValues;
     std::vector<qint32> m_admittedGroupings;
     std::vector<std::pair<const CheckedQuestion*, std::size_t>> m_admittedEnds;
-    // The answers of the checked questions as the session's table holds them: the place of the
-    // question among the checked ones, the grouping number and the text; then their places
-    // question by question.
+    // Per number of an answer text in the session's table: the number of the text in the run
+    // (Unknown, or PendingText while it waits to be found with the session's other new texts)
+    // and whether it is blank.
+    static constexpr quint32 PendingText = quint32(-2);
+    std::span<const QString> m_answerValues;
+    std::vector<quint32> m_answerTexts;
+    std::vector<quint8> m_answerBlank;
+    std::vector<quint32> m_pendingValues;
+    std::vector<QStringView> m_pendingTexts;
+    std::vector<quint32> m_pendingIds;
+    // The records of the session's table as read: the number of each one's question identifier
+    // (then its place among the checked questions, or -1), of its answer text, and its grouping
+    // number; then their places question by question.
     QHash<QString, int> m_checkedIds;
-    std::vector<int> m_readQuestions;
-    std::vector<qint32> m_readGroupings;
-    std::vector<QString> m_readTexts;
+    std::vector<int> m_questionOfNumber;
+    std::vector<quint32> m_readQuestions;
+    std::vector<quint32> m_readAnswers;
+    std::vector<qint64> m_readGroupings;
     std::vector<std::size_t> m_readStarts;
+    std::vector<std::size_t> m_readNext;
     std::vector<quint32> m_readOrder;
 
     GroupingSet exclusionList;

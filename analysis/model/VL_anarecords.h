@@ -129,6 +129,9 @@ public:
 
     // The number of the text, the same for every equal text.
     quint32 intern(QStringView text);
+    // The numbers of texts[0..n) into ids, found together, so that the lookup's memory is
+    // fetched for several texts at once.
+    void intern(const QStringView* texts, quint32* ids, std::size_t n);
     // The same for a text of a table being read, whose equal texts share their storage there: a
     // text met before by its storage is found without comparing. forgetShared() must be called
     // when that table closes, as its storage goes with it.

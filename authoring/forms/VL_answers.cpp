@@ -15,7 +15,7 @@
 #include "authoring/forms/VL_qrpanswers.h"
 #include "authoring/forms/VL_widgets.h"
 #include "frame/model/VL_files.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/gui/qtdialogs.h"
 #include "platform/system/dialogs.h"

@@ -22,7 +22,7 @@
 #include "frame/base/VL_context.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_files.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/gui/dbcontrols.h"
 #include "platform/gui/dbguard.h"

@@ -9,7 +9,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/gui/qtdialogs.h"
 #include "platform/system/dialogs.h"

@@ -9,7 +9,7 @@
 #include "authoring/forms/VL_widgets.h"
 #include "authoring/model/VL_questionnairequestions.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/scanguard.h"

@@ -12,7 +12,7 @@
 #include "authoring/forms/VL_qrpinputforms.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
 #include "platform/gui/radiogroup.h"

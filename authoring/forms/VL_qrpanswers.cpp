@@ -1,7 +1,7 @@
 #include "authoring/forms/VL_qrpanswers.h"
 
 #include "frame/base/VL_reportsettings.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
 #include "platform/report/reportstandard.h"

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "frame/base/VL_reportsettings.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "platform/report/reportstandard.h"
 #include "resources/pictures.h"
 

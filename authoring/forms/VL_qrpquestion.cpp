@@ -1,7 +1,7 @@
 #include "authoring/forms/VL_qrpquestion.h"
 
 #include "frame/base/VL_reportsettings.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/scanguard.h"

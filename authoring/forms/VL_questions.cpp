@@ -15,7 +15,7 @@
 #include "authoring/model/VL_questlib.h"
 #include "authoring/forms/VL_widgets.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/gui/dbgrid.h"
 #include "platform/dataset/scanguard.h"

@@ -14,7 +14,7 @@
 #include "authoring/model/VL_answerfile.h"
 #include "authoring/model/VL_questionnairequestions.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/dbcontrols.h"
 #include "platform/gui/dbguard.h"

@@ -17,7 +17,7 @@
 #include "frame/base/VL_frame.h"
 #include "frame/base/VL_questionnaireprompts.h"
 #include "frame/model/VL_files.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "resources/pictures.h"
 

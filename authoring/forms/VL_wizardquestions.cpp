@@ -22,7 +22,7 @@
 #include "frame/base/VL_listbutton.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_files.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "resources/pictures.h"
 
 const QString TWizardListBox::DragFormat = QStringLiteral("application/x-velora-question-item");

@@ -20,14 +20,6 @@ class TformTemplateDialog : public QDialog
 public:
     explicit TformTemplateDialog(QWidget* parent = nullptr);
 
-    QFrame* panelButtonCarrier = nullptr;
-    QToolButton* raizeToolButtonExit = nullptr;
-    QStatusBar* statusbarDialog = nullptr;
-    QFrame* RzPanelImageCarrier = nullptr;
-    QLabel* imageDialog = nullptr;
-    // The area left of the button panel and above the picture panel.
-    QWidget* clientArea = nullptr;
-
     // Adds a button to the panel, below the buttons added before and above the Exit button.
     void addButton(QWidget* button);
     // The layout beside the picture panel, for controls the subclass keeps at the bottom.
@@ -35,6 +27,15 @@ public:
 
     // Closes the dialog; the modal call returns the Cancel result.
     void raizeToolButtonExitClick();
+
+protected:
+    QFrame* panelButtonCarrier = nullptr;
+    QToolButton* raizeToolButtonExit = nullptr;
+    QStatusBar* statusbarDialog = nullptr;
+    QFrame* RzPanelImageCarrier = nullptr;
+    QLabel* imageDialog = nullptr;
+    // The area left of the button panel and above the picture panel.
+    QWidget* clientArea = nullptr;
 
 private:
     QVBoxLayout* m_buttons = nullptr;

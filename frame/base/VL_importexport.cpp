@@ -9,7 +9,7 @@
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_export.h"
 #include "frame/model/VL_files.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
 #include "platform/system/dialogs.h"

@@ -6,7 +6,7 @@
 #include "frame/base/VL_questionnaireprompts.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "frame/model/VL_shell.h"
 

@@ -1,7 +1,7 @@
 #include "frame/base/VL_questionnaireprompts.h"
 
 #include "frame/model/VL_class.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 
 void ShowQuestionnaireError(int code)
 {

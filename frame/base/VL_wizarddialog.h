@@ -19,12 +19,6 @@ class TWizardDialog : public QDialog
 public:
     ~TWizardDialog() override;
 
-    QTabWidget* PageControlWizard = nullptr;
-    QPushButton* RzBitBtnBack = nullptr;
-    QPushButton* RzBitBtnNext = nullptr;
-    QPushButton* RzBitBtnFinish = nullptr;
-    QPushButton* RzBitBtnCancel = nullptr;
-
     int currentPage() const;
     // Back (tag 1) and Next (tag 2).
     void NavigateButtons(int tag);
@@ -36,6 +30,12 @@ public:
     void done(int result) override;
 
 protected:
+    QTabWidget* PageControlWizard = nullptr;
+    QPushButton* RzBitBtnBack = nullptr;
+    QPushButton* RzBitBtnNext = nullptr;
+    QPushButton* RzBitBtnFinish = nullptr;
+    QPushButton* RzBitBtnCancel = nullptr;
+
     // The steps name the pages in order; the step list is stepWidth pixels wide.
     TWizardDialog(QWidget* owner, const QStringList& steps, int stepWidth);
 

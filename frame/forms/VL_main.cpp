@@ -19,7 +19,7 @@
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/forms/VL_main_actiontable.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "frame/model/VL_shell.h"
 #include "platform/gui/dbgrid.h"

@@ -19,7 +19,7 @@
 #include "frame/base/VL_frame.h"
 #include "frame/forms/VL_main_actiontable.h"
 #include "frame/model/VL_options.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/gui/entermoveson.h"
 #include "platform/gui/modal.h"

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/model/VL_messages.h"
-
 using vl::ClientDataSet;
 using vl::DataSource;
 using vl::Field;
@@ -283,10 +281,9 @@ void calcStatusExplained(ClientDataSet& table)
     explained->setAsString(statusExplainedText(table.fieldByName(QStringLiteral("Status"))->asInteger()));
 }
 
-vl::ClientDataSet::ErrorAction showPostError(const QString& lead, const vl::DatabaseError& error)
+QString postErrorText(const QString& lead, const vl::DatabaseError& error)
 {
-    ShowError(lead + QLatin1Char('\n') + QLatin1Char('"') + error.message() + QLatin1Char('"'));
-    return ClientDataSet::ErrorAction::Abort;
+    return lead + QLatin1Char('\n') + QLatin1Char('"') + error.message() + QLatin1Char('"');
 }
 
 // The data module's tables: their layouts, indexes and active index.
@@ -593,6 +590,11 @@ void TdataMain::registerSessionsBeforeDelete(std::function<void(ClientDataSet&)>
     registerOnce(m_sessionsBeforeDelete, std::move(hook), "sessionsBeforeDelete");
 }
 
+void TdataMain::registerPostErrorReport(std::function<void(const QString&)> hook)
+{
+    registerOnce(m_postErrorReport, std::move(hook), "postErrorReport");
+}
+
 QStringList TdataMain::missingHooks() const
 {
     QStringList missing;
@@ -608,6 +610,8 @@ QStringList TdataMain::missingHooks() const
         missing << QStringLiteral("sessionsStatusChange");
     if (!m_sessionsBeforeDelete)
         missing << QStringLiteral("sessionsBeforeDelete");
+    if (!m_postErrorReport)
+        missing << QStringLiteral("postErrorReport");
     return missing;
 }
 
@@ -650,15 +654,17 @@ void TdataMain::cdsTableQuestionnaireSessionBeforePost(ClientDataSet& table)
 ClientDataSet::ErrorAction TdataMain::cdsTableQuestionsPostError(ClientDataSet&,
                                                                  const vl::DatabaseError& error)
 {
-    return showPostError(QStringLiteral("The current Question cannot be posted due to the following error:"),
-                         error);
+    needed(m_postErrorReport, "postErrorReport")(postErrorText(
+        QStringLiteral("The current Question cannot be posted due to the following error:"), error));
+    return ClientDataSet::ErrorAction::Abort;
 }
 
 ClientDataSet::ErrorAction TdataMain::cdsTableQuestionnaireSessionsPostError(ClientDataSet&,
                                                                              const vl::DatabaseError& error)
 {
-    return showPostError(QStringLiteral("The current Session cannot be posted due to the following error:"),
-                         error);
+    needed(m_postErrorReport, "postErrorReport")(postErrorText(
+        QStringLiteral("The current Session cannot be posted due to the following error:"), error));
+    return ClientDataSet::ErrorAction::Abort;
 }
 
 void TdataMain::cdsTableQuestionsNewRecord(ClientDataSet& table)

@@ -57,6 +57,9 @@ public:
     void registerSessionsNewRecord(std::function<void(vl::ClientDataSet&)> hook);
     void registerSessionsStatusChange(std::function<void(vl::Field&)> hook);
     void registerSessionsBeforeDelete(std::function<void(vl::ClientDataSet&)> hook);
+    // Where a record the question or sessions table refused to post is told to the user: the
+    // hook receives the whole text (what could not be posted and the table's own reason).
+    void registerPostErrorReport(std::function<void(const QString&)> hook);
     // The names of the hooks nobody registered; start-up refuses to run with any.
     QStringList missingHooks() const;
 
@@ -215,6 +218,7 @@ private:
     std::function<void(vl::ClientDataSet&)> m_sessionsNewRecord;
     std::function<void(vl::Field&)> m_sessionsStatusChange;
     std::function<void(vl::ClientDataSet&)> m_sessionsBeforeDelete;
+    std::function<void(const QString&)> m_postErrorReport;
     int m_quietNewRecords = 0;
 };
 

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "frame/base/VL_listbutton.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_graphicview.h"
 #include "graphics/model/VL_gassembly.h"

@@ -22,7 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_chartwidget.h"
 #include "platform/system/dialogs.h"

@@ -5,7 +5,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "graphics/forms/VL_graph.h"
 #include "graphics/model/VL_gfile.h"
 #include "platform/gui/modal.h"

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 #include <QDate>
 #include <QObject>
@@ -34,6 +35,19 @@ public:
     QString asString() const;
     qint64 asInteger() const; // null or unparsable text: 0
     QDate asDate() const;     // null: invalid date
+
+    // Reads of this stored field over every record of the current order and range at once, for
+    // scans of large tables: the cursor does not move and no text is copied. Each gives the
+    // values as last posted (a record being edited counts as it was). Throws DatabaseError on a
+    // closed table, a calculated field or a field of another kind.
+    // Text: per record, the number of its value in the field's list of distinct values, which
+    // valueTexts() holds by number (number 0 is the empty text). A number keeps its value until
+    // the table is closed or emptied, so work done once per number holds for every record of
+    // it; the list itself may move when a record is posted, so it is asked for again after one.
+    void valueNumbers(std::vector<quint32>& numbers) const;
+    std::span<const QString> valueTexts() const;
+    // Integer kinds (Integer, SmallInt, AutoInc): per record, its value; null as 0.
+    void integers(std::vector<qint64>& values) const;
 
     // Writing needs the table in edit or insert state (or, for calculated fields, inside the
     // calculate-fields event). A text longer than the width is cut to it without a message.

@@ -265,6 +265,54 @@ QString Field::asString() const
     return m_dataSet->d->fieldText(m_index);
 }
 
+const datasetfile::Column& ClientDataSet::Private::bulkColumn(const FieldDef& def, int field, bool text) const
+{
+    checkActive();
+    const bool integer =
+        def.type == FieldType::Integer || def.type == FieldType::SmallInt || def.type == FieldType::AutoInc;
+    if (def.calculated || (text ? def.type != FieldType::Text : !integer))
+        fail(QStringLiteral("Field '%1' cannot be read as %2")
+                 .arg(def.name, text ? QStringLiteral("value numbers") : QStringLiteral("integers")));
+    return columns[std::size_t(storedOf[std::size_t(field)])];
+}
+
+void Field::valueNumbers(std::vector<quint32>& numbers) const
+{
+    ClientDataSet::Private& p = *m_dataSet->d;
+    const datasetfile::Column& c = p.bulkColumn(m_def, m_index, true);
+    const Slots& rows = p.rows();
+    numbers.resize(rows.size());
+    c.ids.visit([&](const auto* ids) {
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            numbers[r] = ids[std::size_t(rows[r])];
+    });
+}
+
+std::span<const QString> Field::valueTexts() const
+{
+    const datasetfile::Column& c = m_dataSet->d->bulkColumn(m_def, m_index, true);
+    return {c.values.data(), c.values.size()};
+}
+
+void Field::integers(std::vector<qint64>& values) const
+{
+    ClientDataSet::Private& p = *m_dataSet->d;
+    const datasetfile::Column& c = p.bulkColumn(m_def, m_index, false);
+    const Slots& rows = p.rows();
+    values.resize(rows.size());
+    c.ints.visit([&](const auto* ints) {
+        if (c.nulls.none()) {
+            for (std::size_t r = 0; r < rows.size(); ++r)
+                values[r] = ints[std::size_t(rows[r])];
+            return;
+        }
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const std::size_t slot = std::size_t(rows[r]);
+            values[r] = c.nulls[slot] ? 0 : ints[slot];
+        }
+    });
+}
+
 qint64 Field::asInteger() const
 {
     const ClientDataSet::Private& p = *m_dataSet->d;

@@ -336,6 +336,8 @@ public:
             fail(QStringLiteral("Cannot modify a read-only dataset"));
     }
     bool editing() const { return state == State::Edit || state == State::Insert; }
+    // The stored column of a field read in bulk: text (value numbers) or integers.
+    const Column& bulkColumn(const FieldDef& def, int field, bool text) const;
     qint64 fileKey(int slot) const { return fileKeys.empty() ? slot : fileKeys[std::size_t(slot)]; }
     bool live(int slot) const
     {

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "frame/model/VL_files.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_shell.h"
 #include "platform/system/textfile.h"
 #include "responses/model/VL_interfacepage.h"

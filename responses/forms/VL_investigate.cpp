@@ -20,7 +20,7 @@
 #include "frame/base/VL_frame.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/scanguard.h"

@@ -17,7 +17,7 @@
 #include "authoring/model/VL_answerfile.h"
 #include "frame/base/VL_context.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/dateedit.h"

@@ -16,7 +16,7 @@
 
 #include "frame/base/VL_context.h"
 #include "frame/base/VL_frame.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
 #include "platform/system/dialogs.h"

@@ -22,7 +22,7 @@
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_exit.h"
 #include "frame/model/VL_files.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "frame/model/VL_shell.h"
 #include "platform/gui/modal.h"

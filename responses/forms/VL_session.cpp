@@ -17,7 +17,7 @@
 #include "frame/base/VL_context.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/dbcontrols.h"
 #include "platform/gui/dbguard.h"

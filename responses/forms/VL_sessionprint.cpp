@@ -3,7 +3,7 @@
 #include "frame/base/VL_context.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "responses/forms/VL_qrpstats.h"

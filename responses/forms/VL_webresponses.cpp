@@ -6,7 +6,7 @@
 #include "frame/base/VL_frame.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/modal.h"
 #include "platform/system/errors.h"

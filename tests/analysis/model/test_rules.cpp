@@ -2,6 +2,8 @@
 // one answer at a time.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "analysis/model/VL_ana.h"
 #include "frame/model/VL_data.h"
 
@@ -157,6 +159,45 @@ TEST_F(FilterTest, GroupingLevelOperators)
     request.groupingLevelOperator = 0;
     request.groupingLevelValue = std::nullopt;
     EXPECT_TRUE(TVLAnalyse(request, data).MatchGroupingLevel(42));
+}
+
+TEST_F(FilterTest, GroupingLevelOfAnyValueComparesAsTheNumbersDo)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {-2.5,
+                             -1,
+                             0,
+                             0.5,
+                             2.999,
+                             3,
+                             2147483647.5,
+                             -2147483648.0,
+                             1e15,
+                             -1e15,
+                             inf,
+                             -inf,
+                             std::numeric_limits<double>::quiet_NaN()};
+    const qint32 groupings[] = {std::numeric_limits<qint32>::min(), -3, -2, -1, 0, 1, 2, 3,
+                                std::numeric_limits<qint32>::max()};
+    for (int op = 0; op <= 6; ++op)
+        for (const double v : values) {
+            TVLAnalyseRequest request;
+            request.groupingLevelOperator = op;
+            request.groupingLevelValue = v;
+            const TVLAnalyse analysis(request, data);
+            for (const qint32 g : groupings) {
+                const double d = g;
+                const bool expected = op == 0   ? d == v
+                                      : op == 1 ? d != v
+                                      : op == 2 ? d > v
+                                      : op == 3 ? d < v
+                                      : op == 4 ? d >= v
+                                      : op == 5 ? d <= v
+                                                : false;
+                EXPECT_EQ(analysis.MatchGroupingLevel(g), expected)
+                    << "operator " << op << " value " << v << " grouping " << g;
+            }
+        }
 }
 
 TEST(RuleConversions, IntegersAndDates)

@@ -22,6 +22,7 @@
 #include "platform/system/fileident.h"
 #include "platform/system/paths.h"
 #include "resources/pictures.h"
+#include "tests/support/formcontrol.h"
 
 namespace {
 
@@ -207,9 +208,10 @@ TEST_F(Wizard, StartsOnTheNamingPageWithOnlyNextAvailable)
     EXPECT_EQ(form.objectName(), "formVLwizard");
     EXPECT_EQ(form.windowTitle(), "Create a new Questionnaire");
     EXPECT_EQ(form.currentPage(), 0);
-    EXPECT_EQ(form.PageControlWizard->count(), 7);
-    EXPECT_FALSE(form.PageControlWizard->tabBar()->isVisible());
-    EXPECT_EQ(form.PageControlWizard->currentWidget()->objectName(), "TabSheetNaming");
+    auto* pages = vltest::control<QTabWidget>(form, "PageControlWizard");
+    EXPECT_EQ(pages->count(), 7);
+    EXPECT_FALSE(pages->tabBar()->isVisible());
+    EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheetNaming");
     EXPECT_EQ(form.focusWidget(), edit(form, "EditNamingQuestionnaireName"));
     EXPECT_FALSE(button(form, "RzBitBtnBack")->isEnabled());
     EXPECT_TRUE(button(form, "RzBitBtnNext")->isEnabled());

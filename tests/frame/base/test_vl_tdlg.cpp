@@ -47,9 +47,10 @@ TEST(TemplateDialog, AddedButtonsStayAboveExitInOrder)
     form.addButton(second);
     form.show();
     auto* exit = form.findChild<QToolButton*>("raizeToolButtonExit");
-    EXPECT_EQ(first->parentWidget(), form.panelButtonCarrier);
+    auto* panel = form.findChild<QFrame*>("panelButtonCarrier");
+    EXPECT_EQ(first->parentWidget(), panel);
     EXPECT_LT(first->y(), second->y());
     EXPECT_LT(second->y(), exit->y());
     // The Exit button sits at the panel's foot.
-    EXPECT_GT(exit->y(), form.panelButtonCarrier->height() / 2);
+    EXPECT_GT(exit->y(), panel->height() / 2);
 }

@@ -24,6 +24,7 @@ protected:
     {
         data = std::make_unique<TdataMain>();
         quiet.emplace(*data);
+        data->registerPostErrorReport([this](const QString& text) { reported << text; });
     }
 
     // An answer-free question record: identifier, text, description, type, answer file.
@@ -48,6 +49,8 @@ protected:
     vl::ScopedDialogs scoped{seam};
     vltest::TempDir dir;
     std::unique_ptr<TdataMain> data;
+    // What the data module reported of refused posts; the windows show it, the model does not.
+    QStringList reported;
     std::optional<TdataMain::QuietNewRecords> quiet;
 };
 
@@ -202,13 +205,11 @@ TEST_F(DataModule, DuplicateQuestionIsRefusedWithMessageAndStaysInInsertState)
 
     EXPECT_EQ(questions->state(), ClientDataSet::State::Insert);
     EXPECT_EQ(data->cdsTableQuestionsQuestion->asString(), "second");
-    const auto shown = seam.messages();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, "Velora Error");
-    EXPECT_EQ(shown[0].icon, vl::MessageIcon::Critical);
-    EXPECT_TRUE(shown[0].text.startsWith(kPostErrorQuestion + QStringLiteral("\n\"")));
-    EXPECT_TRUE(shown[0].text.endsWith(QLatin1Char('"')));
-    EXPECT_GT(shown[0].text.size(), kPostErrorQuestion.size() + 3); // the engine's own text is inside
+    EXPECT_TRUE(seam.messages().empty());
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].startsWith(kPostErrorQuestion + QStringLiteral("\n\"")));
+    EXPECT_TRUE(reported[0].endsWith(QLatin1Char('"')));
+    EXPECT_GT(reported[0].size(), kPostErrorQuestion.size() + 3); // the engine's own text is inside
     questions->cancel();
     EXPECT_EQ(questions->recordCount(), 1);
 }
@@ -226,9 +227,8 @@ TEST_F(DataModule, DuplicateSessionIsRefusedWithSessionMessage)
             EXPECT_ANY_THROW(sessions->post());
     }
     EXPECT_EQ(sessions->state(), ClientDataSet::State::Insert);
-    const auto shown = seam.messages();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].text.startsWith(kPostErrorSession + QStringLiteral("\n\"")));
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].startsWith(kPostErrorSession + QStringLiteral("\n\"")));
 }
 
 TEST_F(DataModule, SameIdentifierTwiceIsAcceptedInQuestionnaireTable)

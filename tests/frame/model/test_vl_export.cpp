@@ -585,8 +585,8 @@ TEST_F(ExportImport, ADuplicateSessionShowsThePostErrorAndTakesBackTheFolders)
     const QString file = writeExport("dup.vle", lines);
     const QStringList before = tree();
     EXPECT_EQ(codeOf([&] { currentQuestionnaire.Import(file); }), 103);
-    ASSERT_EQ(boxes.messages().size(), 1u);
-    EXPECT_TRUE(boxes.messages()[0].text.startsWith(
+    ASSERT_EQ(reportedPostErrors.size(), 1);
+    EXPECT_TRUE(reportedPostErrors[0].startsWith(
         "The current Session cannot be posted due to the following error:\n"));
     EXPECT_EQ(tree(), before);
 }

@@ -25,7 +25,11 @@ protected:
         data.registerSessionsStatusChange([](vl::Field& field) {
             field.dataSet().fieldByName(QStringLiteral("DateStatus"))->setAsDate(QDate::currentDate());
         });
+        data.registerPostErrorReport([this](const QString& text) { reportedPostErrors << text; });
     }
+
+    // What the data module reported of refused posts (the windows show it in the error box).
+    QStringList reportedPostErrors;
 
     // Makes the questionnaires and answer files of a second installation the current ones.
     void useDataFolder(const QString& name)

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "frame/base/VL_messages.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_settings.h"
 #include "platform/report/reportdocument.h"
@@ -40,10 +41,12 @@ protected:
     std::vector<vl::ReportDocument> previews;
     TestFrame frame;
 
-    // The test starts from default settings.
+    // The test starts from default settings, with the data module's messages shown as the
+    // program shows them.
     void SetUp() override
     {
         globalSettings = TGlobalSettings();
+        ConnectDataModuleMessages(data);
         boxes.onPreviewReport = [this](const vl::ReportDocument& document) { previews.push_back(document); };
         boxes.onPreviewReportPages = [this](vl::ReportPages& pages) {
             previews.push_back(vltest::wholeDocument(pages));

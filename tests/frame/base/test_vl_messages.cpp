@@ -2,7 +2,8 @@
 
 #include <optional>
 
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
+#include "frame/model/VL_data.h"
 #include "frame/model/VL_settings.h"
 #include "platform/system/scripteddialogs.h"
 
@@ -118,4 +119,28 @@ TEST(VLReportTitle, TheTitleIsAskedForOnlyWhenTheSettingsSaySo)
             EXPECT_EQ(seam.shown()[0].text, QStringLiteral("Please enter a Report Title:")) << c.name;
         }
     }
+}
+
+TEST(VLMessages, ARecordTheDataModuleRefusesToPostIsShownInTheErrorBox)
+{
+    vl::ScriptedDialogs seam;
+    vl::ScopedDialogs scope(seam);
+    TdataMain data;
+    const TdataMain::QuietNewRecords quiet(data);
+    ConnectDataModuleMessages(data);
+    vl::ClientDataSet& questions = *data.cdsTableQuestions;
+    questions.createDataSet();
+    questions.appendRecord({QStringLiteral("Q1"), QStringLiteral("first")});
+    questions.append();
+    data.cdsTableQuestionsQuestionIndicator->setAsString(QStringLiteral("Q1"));
+    EXPECT_ANY_THROW(questions.post());
+
+    const auto shown = seam.messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Velora Error");
+    EXPECT_EQ(shown[0].icon, vl::MessageIcon::Critical);
+    EXPECT_TRUE(shown[0].text.startsWith(
+        QStringLiteral("The current Question cannot be posted due to the following error:\n\"")));
+    EXPECT_TRUE(shown[0].text.endsWith(QLatin1Char('"')));
+    questions.cancel();
 }

@@ -5,6 +5,7 @@
 #include "platform/system/dialogs.h"
 
 class TGlobalSettings;
+class TdataMain;
 
 // The message boxes and prompts that every part of Velora shares, each through the dialog seam.
 
@@ -36,3 +37,6 @@ bool AskReportTitle(QString& title);
 // promptReportTitle is on, and takes the title as it is when it is off. False exactly when the
 // user cancelled the prompt, and no report is made then.
 bool ConfirmReportTitle(const TGlobalSettings& settings, QString& title);
+
+// The data module tells of a record it refused to post; the user sees it in the error box.
+void ConnectDataModuleMessages(TdataMain& data);

@@ -1,4 +1,4 @@
-#include "frame/model/VL_messages.h"
+#include "frame/base/VL_messages.h"
 
 #include <optional>
 
@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "frame/model/VL_data.h"
 #include "frame/model/VL_settings.h"
 #include "platform/system/tempfiles.h"
 
@@ -175,4 +176,9 @@ bool AskReportTitle(QString& title)
 bool ConfirmReportTitle(const TGlobalSettings& settings, QString& title)
 {
     return !settings.promptReportTitle || AskReportTitle(title);
+}
+
+void ConnectDataModuleMessages(TdataMain& data)
+{
+    data.registerPostErrorReport([](const QString& text) { ShowError(text); });
 }
