@@ -63,7 +63,7 @@ public:
     ResponseFileWriter& operator=(const ResponseFileWriter&) = delete;
 
     // The path written, or nullopt when the folder text is empty or names no folder, or the file
-    // cannot be written (nothing is left behind then) or its folder cannot be synced (the renamed
+    // cannot be written (nothing is left behind then) or its folder cannot be synced (the named
     // file stays, whole).
     std::optional<QString> write(const QString& folder, const LocalTime& when,
                                  const std::vector<std::string>& lines);
