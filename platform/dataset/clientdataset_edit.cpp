@@ -280,11 +280,10 @@ void Field::valueNumbers(std::vector<quint32>& numbers) const
 {
     ClientDataSet::Private& p = *m_dataSet->d;
     const datasetfile::Column& c = p.bulkColumn(m_def, m_index, true);
-    const Slots& rows = p.rows();
-    numbers.resize(rows.size());
+    numbers.resize(p.rowCount());
     c.ids.visit([&](const auto* ids) {
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            numbers[r] = ids[std::size_t(rows[r])];
+        std::size_t r = 0;
+        p.forEachRow([&](int slot) { numbers[r++] = ids[std::size_t(slot)]; });
     });
 }
 
@@ -298,18 +297,17 @@ void Field::integers(std::vector<qint64>& values) const
 {
     ClientDataSet::Private& p = *m_dataSet->d;
     const datasetfile::Column& c = p.bulkColumn(m_def, m_index, false);
-    const Slots& rows = p.rows();
-    values.resize(rows.size());
+    values.resize(p.rowCount());
     c.ints.visit([&](const auto* ints) {
+        std::size_t r = 0;
         if (c.nulls.none()) {
-            for (std::size_t r = 0; r < rows.size(); ++r)
-                values[r] = ints[std::size_t(rows[r])];
+            p.forEachRow([&](int slot) { values[r++] = ints[std::size_t(slot)]; });
             return;
         }
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            const std::size_t slot = std::size_t(rows[r]);
-            values[r] = c.nulls[slot] ? 0 : ints[slot];
-        }
+        p.forEachRow([&](int slot) {
+            const std::size_t s = std::size_t(slot);
+            values[r++] = c.nulls[s] ? 0 : ints[s];
+        });
     });
 }
 

@@ -219,10 +219,7 @@ void ClientDataSet::Private::load(datasetfile::TableData& file)
     deleted.assign(n, 0);
     ++generation;
     fileKeys.clear();
-    fileOrder.reserve(datasetfile::roomToGrow(n));
-    fileOrder.resize(n);
-    for (std::size_t r = 0; r < n; ++r)
-        fileOrder[r] = int(r);
+    fileOrder.assignSequence(n);
     indexes = std::move(newIndexes);
 
     takeFileOrders(file, fileColumn);
@@ -492,6 +489,8 @@ std::vector<FieldType> ClientDataSet::Private::columnTypes() const
 std::size_t ClientDataSet::Private::filePosition(int slot) const
 {
     // The file order is sorted by file key (by slot while there are no keys).
+    if (fileOrder.isSequence())
+        return std::min(std::size_t(slot), fileOrder.size());
     if (fileKeys.empty())
         return std::size_t(std::lower_bound(fileOrder.begin(), fileOrder.end(), slot) - fileOrder.begin());
     const qint64 key = fileKeys[std::size_t(slot)];

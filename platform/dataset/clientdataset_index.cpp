@@ -96,8 +96,7 @@ inline void ClientDataSet::Private::ensureHashes(IndexState& ix)
         return;
     ix.hashes.clear();
     ix.hashes.reserve(fileOrder.size());
-    for (int slot : fileOrder)
-        ++ix.hashes[hashSlot(ix, slot)];
+    fileOrder.forEach([&](int slot) { ++ix.hashes[hashSlot(ix, slot)]; });
     ix.hashBuilt = true;
 }
 
@@ -614,15 +613,15 @@ inline bool ClientDataSet::Private::makeExact(IndexState& ix)
                 }
                 if (pass == 1 || c.type == FieldType::Date) {
                     bool any = false;
-                    for (int slot : fileOrder) {
+                    fileOrder.forEach([&](int slot) {
                         const std::size_t at = std::size_t(slot);
                         if (c.nulls[at])
-                            continue;
+                            return;
                         const qint64 v = c.ints[at];
                         low = any ? std::min(low, v) : v;
                         high = any ? std::max(high, v) : v;
                         any = true;
-                    }
+                    });
                     if (!any)
                         low = high = 0;
                 }
@@ -796,7 +795,7 @@ void ClientDataSet::Private::completeIndex(IndexState& ix)
         ix.built = inOrder(ix);
     }
     if (!ix.built) {
-        ix.order = fileOrder;
+        ix.order = fileOrder.toSlots();
         sortSlots(ix, ix.order);
         ix.pending.clear();
         computeKeys(ix);

@@ -257,7 +257,7 @@ public:
     // Orders records with equal index keys by file order; empty while the file order is the
     // order of the slots (nothing inserted before another record), which it usually is.
     RecordVector<qint64> fileKeys;
-    Slots fileOrder;
+    datasetfile::FileOrder fileOrder;
     std::vector<qint64> nextAutoInc;
 
     std::vector<IndexState> indexes;
@@ -751,7 +751,7 @@ public:
     const Slots& baseOrder()
     {
         if (activeIndex < 0)
-            return fileOrder;
+            return fileOrder.array();
         IndexState& ix = indexes[std::size_t(activeIndex)];
         ensureBuilt(ix);
         return ix.order;
@@ -774,6 +774,20 @@ public:
         return compareInts(c.nulls[std::size_t(slot)], c.ints[std::size_t(slot)], rangeValue.null,
                            rangeValue.i) == 0;
     }
+
+    // Calls f with each visible record's slot in cursor order. In file order without a range the
+    // records are read straight from the file order, which then stays a count.
+    template <typename F> void forEachRow(F f)
+    {
+        if (activeIndex < 0 && !rangeOn) {
+            fileOrder.forEach(f);
+            return;
+        }
+        for (int slot : rows())
+            f(slot);
+    }
+
+    std::size_t rowCount() { return activeIndex < 0 && !rangeOn ? fileOrder.size() : rows().size(); }
 
     const Slots& rows()
     {
@@ -908,9 +922,9 @@ public:
     int storeInserted(const std::vector<std::pair<std::size_t, qint64>>& autoValues);
     int storeEdited();
 
-    // What a load adds a record to the file's arrays, from the same memory: the deletion flag
-    // and the file order.
-    static constexpr std::size_t LoadBytesPerRecord = sizeof(std::uint8_t) + sizeof(int);
+    // What a load adds a record to the file's arrays, from the same memory: the deletion flag,
+    // should one be set while the load's block is open (the file order is only a count).
+    static constexpr std::size_t LoadBytesPerRecord = sizeof(std::uint8_t);
     // Takes the records of a table read from its file (whose arrays move into the table).
     void load(datasetfile::TableData& file);
     // Load: per stored field of the definitions, the file's column of its name and type.

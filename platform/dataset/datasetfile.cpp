@@ -5,8 +5,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <QBuffer>
 #include <QDate>
@@ -99,7 +101,8 @@ public:
 
     // body: the size of everything before the check sum, known in advance.
     Writer(QIODevice& device, std::size_t body)
-        : m_device(device), m_body(body), m_sum(body), m_buffer(new char[Capacity + 64])
+        : m_device(device), m_body(body), m_sum(body),
+          m_buffer(static_cast<char*>(allocateLarge(Bytes)), [](char* p) { freeLarge(p, Bytes); })
     {
     }
 
@@ -189,10 +192,12 @@ private:
             m_failed = true;
     }
 
+    static constexpr std::size_t Bytes = Capacity + 64;
     QIODevice& m_device;
     std::size_t m_body;
     Summer m_sum;
-    std::unique_ptr<char[]> m_buffer;
+    // From the save's block of memory where it has one (see writeTable).
+    std::unique_ptr<char, void (*)(char*)> m_buffer;
     std::size_t m_used = 0;
     std::size_t m_written = 0;
     bool m_failed = false;
@@ -765,6 +770,35 @@ void Numbers::widen()
     m_wide = true;
 }
 
+namespace {
+
+Slots sequence(std::size_t count, std::size_t room)
+{
+    Slots slots;
+    slots.reserve(room);
+    slots.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        slots[i] = int(i);
+    return slots;
+}
+
+} // namespace
+
+Slots FileOrder::toSlots() const
+{
+    return m_sequence ? sequence(m_count, m_count) : m_slots;
+}
+
+const Slots& FileOrder::array() const
+{
+    if (m_sequence) {
+        // With the room a loaded table's arrays get: the records added next grow none of them.
+        m_slots = sequence(m_count, roomToGrow(m_count));
+        m_sequence = false;
+    }
+    return m_slots;
+}
+
 void Flags::hold()
 {
     if (!m_flags.empty())
@@ -969,9 +1003,9 @@ std::size_t utf8Size(const QString& s)
 // appear in the file, and their sizes in UTF-8.
 struct TextPlan
 {
-    std::vector<std::uint32_t> renumber; // value number -> number in the file (0: empty)
-    std::vector<std::uint32_t> used;     // file number - 1 -> value number
-    std::vector<std::uint32_t> lengths;  // UTF-8 bytes of each used value
+    RecordVector<std::uint32_t> renumber; // value number -> number in the file (0: empty)
+    RecordVector<std::uint32_t> used;     // file number - 1 -> value number
+    RecordVector<std::uint32_t> lengths;  // UTF-8 bytes of each used value
     std::size_t bytes = 0;
 };
 
@@ -1023,8 +1057,63 @@ QByteArray fileHead(const TableView& t, std::size_t n)
     return head;
 }
 
+// The file order as the writer reads it: the slots themselves (nothing inserted before another
+// record, nothing deleted), so that each column is read straight through...
+struct SlotSequence
+{
+    int operator[](std::size_t r) const { return int(r); }
+};
+// ... or an array of them.
+using SlotArray = const int*;
+
+// A text column's plan: the values its records hold, in the order they first appear.
+template <typename Order> void planTexts(TextPlan& plan, const Column* c, const Order& order, std::size_t n)
+{
+    const std::size_t listed = c->values.size();
+    std::size_t held = 0;
+    for (const QString& value : c->values)
+        held += value.isEmpty() ? 0 : 1;
+    plan.renumber.assign(listed, 0);
+    plan.used.reserve(std::min(held, n));
+    // The records are read only until every value of the list has turned up: most columns
+    // (question identifiers, short answers) show all of theirs in the first records.
+    c->ids.visit([&](const auto* ids) {
+        for (std::size_t r = 0; r < n && plan.used.size() < held; ++r) {
+            const std::uint32_t id = ids[std::size_t(order[r])];
+            if (id && !plan.renumber[id] && !c->values[id].isEmpty()) {
+                plan.used.push_back(id);
+                plan.renumber[id] = std::uint32_t(plan.used.size());
+            }
+        }
+    });
+    plan.lengths.reserve(plan.used.size());
+    for (std::uint32_t id : plan.used) {
+        plan.lengths.push_back(std::uint32_t(utf8Size(c->values[id])));
+        plan.bytes += plan.lengths.back();
+    }
+}
+
+// Each record's number in the list in `Width` bytes, as the file holds it.
+template <std::size_t Width, typename Order, typename Id>
+void putValueNumbers(Writer& w, const Id* ids, const std::uint32_t* renumber, const Order& order,
+                     std::size_t n)
+{
+    w.putArray(n, Width, [&](char* out, std::size_t from, std::size_t to) {
+        for (std::size_t r = from; r < to; ++r, out += Width) {
+            const std::uint32_t id = renumber[ids[std::size_t(order[r])]];
+            if constexpr (Width == 1)
+                *out = char(id);
+            else if constexpr (Width == 2)
+                qToLittleEndian(std::uint16_t(id), out);
+            else
+                qToLittleEndian(id, out);
+        }
+    });
+}
+
 // A text column: its list of distinct values, then each record's number in the list.
-void writeTextColumn(Writer& w, const Column* c, const TextPlan& plan, const Slots& order, std::size_t n)
+template <typename Order>
+void writeTextColumn(Writer& w, const Column* c, const TextPlan& plan, const Order& order, std::size_t n)
 {
     w.put<std::uint32_t>(std::uint32_t(plan.used.size()));
     w.putArray(plan.lengths.size(), 4, [&](char* out, std::size_t from, std::size_t to) {
@@ -1044,21 +1133,17 @@ void writeTextColumn(Writer& w, const Column* c, const TextPlan& plan, const Slo
     const std::size_t width = idWidth(std::uint32_t(plan.used.size()));
     const std::uint32_t* renumber = plan.renumber.data();
     c->ids.visit([&](const auto* ids) {
-        w.putArray(n, width, [&](char* out, std::size_t from, std::size_t to) {
-            for (std::size_t r = from; r < to; ++r, out += width) {
-                const std::uint32_t id = renumber[ids[std::size_t(order[r])]];
-                if (width == 1)
-                    *out = char(id);
-                else if (width == 2)
-                    qToLittleEndian(std::uint16_t(id), out);
-                else
-                    qToLittleEndian(id, out);
-            }
-        });
+        if (width == 1)
+            putValueNumbers<1>(w, ids, renumber, order, n);
+        else if (width == 2)
+            putValueNumbers<2>(w, ids, renumber, order, n);
+        else
+            putValueNumbers<4>(w, ids, renumber, order, n);
     });
 }
 
-void writeNumberColumn(Writer& w, const Column* c, std::uint8_t hasNulls, const Slots& order, std::size_t n)
+template <typename Order>
+void writeNumberColumn(Writer& w, const Column* c, std::uint8_t hasNulls, const Order& order, std::size_t n)
 {
     // The null flags only when a record has one; then the values, 32 bits each
     // (64 for dates).
@@ -1083,12 +1168,13 @@ void writeNumberColumn(Writer& w, const Column* c, std::uint8_t hasNulls, const 
 }
 
 // The saved index orders, as positions in the file.
-void writeOrders(Writer& w, const TableView& t, const Slots& order, std::size_t n)
+template <typename Order> void writeOrders(Writer& w, const TableView& t, const Order& order, std::size_t n)
 {
     // Where no record was inserted or deleted, a record's slot is its place in the file.
     bool identity = t.slotCount == n;
-    for (std::size_t r = 0; r < n && identity; ++r)
-        identity = std::size_t(order[r]) == r;
+    if constexpr (!std::is_same_v<Order, SlotSequence>)
+        for (std::size_t r = 0; r < n && identity; ++r)
+            identity = std::size_t(order[r]) == r;
     RecordVector<std::uint32_t> position;
     if (!identity) {
         position.assign(t.slotCount, 0);
@@ -1102,19 +1188,48 @@ void writeOrders(Writer& w, const TableView& t, const Slots& order, std::size_t 
         }
         w.put<std::uint8_t>(1);
         const int* slots = o->data();
-        w.putArray(n, 4, [&](char* out, std::size_t from, std::size_t to) {
-            for (std::size_t r = from; r < to; ++r, out += 4)
-                qToLittleEndian(identity ? std::uint32_t(slots[r]) : position[std::size_t(slots[r])], out);
-        });
+        if (identity)
+            w.putArray(n, 4, [&](char* out, std::size_t from, std::size_t to) {
+                for (std::size_t r = from; r < to; ++r, out += 4)
+                    qToLittleEndian(std::uint32_t(slots[r]), out);
+            });
+        else
+            w.putArray(n, 4, [&](char* out, std::size_t from, std::size_t to) {
+                for (std::size_t r = from; r < to; ++r, out += 4)
+                    qToLittleEndian(position[std::size_t(slots[r])], out);
+            });
     }
 }
 
-} // namespace
+// A save of a file of this size and more takes its scratch in huge pages.
+constexpr std::size_t ScratchArenaFrom = std::size_t(4) << 20;
 
-bool write(const TableView& t, QIODevice& device)
+// The memory a save works in besides the table's: the writer's buffer, per text column the
+// plan of its list, and where records were inserted or deleted their places in the file.
+std::size_t scratchBytes(const TableView& t, bool positions)
 {
-    const Slots& order = *t.fileOrder;
-    const std::size_t n = order.size();
+    std::size_t bytes = Writer::Capacity + 4096;
+    for (const Column* c : t.columns)
+        if (c->type == FieldType::Text)
+            bytes += 3 * 4 * c->values.size() + 3 * 128;
+    if (positions)
+        bytes += 4 * t.slotCount + 128;
+    return bytes;
+}
+
+template <typename Order>
+bool writeTable(const TableView& t, QIODevice& device, const Order& order, std::size_t n)
+{
+    // A large table's save takes its scratch from one block in huge pages: in a process whose
+    // large arrays are each mapped on their own, the heap has no memory touched before, and
+    // taking the buffer and the plans page by page cost a save of a million records a third
+    // of its time. Below a few MiB the heap serves, page by page as it is used.
+    std::optional<ArenaScope> scratch;
+    std::size_t perRecord = 4 * t.orders.size();
+    for (const Column* c : t.columns)
+        perRecord += c->type == FieldType::Text ? 1 : c->type == FieldType::Date ? 8 : 4;
+    if (n * perRecord >= ScratchArenaFrom)
+        scratch.emplace(scratchBytes(t, !std::is_same_v<Order, SlotSequence>));
 
     // Everything is planned first: the check sum's seed is the size of the file.
     const QByteArray head = fileHead(t, n);
@@ -1126,19 +1241,7 @@ bool write(const TableView& t, QIODevice& device)
         const Column* c = t.columns[k];
         if (c->type == FieldType::Text) {
             TextPlan& plan = texts[k];
-            plan.renumber.assign(c->values.size(), 0);
-            for (std::size_t r = 0; r < n; ++r) {
-                const std::uint32_t id = c->ids[std::size_t(order[r])];
-                if (id && !plan.renumber[id] && !c->values[id].isEmpty()) {
-                    plan.used.push_back(id);
-                    plan.renumber[id] = std::uint32_t(plan.used.size());
-                }
-            }
-            plan.lengths.reserve(plan.used.size());
-            for (std::uint32_t id : plan.used) {
-                plan.lengths.push_back(std::uint32_t(utf8Size(c->values[id])));
-                plan.bytes += plan.lengths.back();
-            }
+            planTexts(plan, c, order, n);
             body += 4 + plan.used.size() * 4 + plan.bytes + n * idWidth(std::uint32_t(plan.used.size()));
         } else {
             for (std::size_t r = 0; r < n && !hasNulls[k] && !c->nulls.none(); ++r)
@@ -1160,6 +1263,17 @@ bool write(const TableView& t, QIODevice& device)
     }
     writeOrders(w, t, order, n);
     return w.finish();
+}
+
+} // namespace
+
+bool write(const TableView& t, QIODevice& device)
+{
+    const FileOrder& order = *t.fileOrder;
+    if (order.isSequence())
+        return writeTable(t, device, SlotSequence(), order.size());
+    const Slots& slots = order.array();
+    return writeTable(t, device, SlotArray(slots.data()), slots.size());
 }
 
 QByteArray serialize(const TableView& t)

@@ -84,6 +84,71 @@ inline std::size_t roomToGrow(std::size_t records)
 }
 using Slots = RecordVector<int>;
 
+// The slots of a table's records in file order. While that is the order of the slots themselves
+// (a table as it was loaded or appended to: nothing inserted before another record, nothing
+// deleted) it is only their count: a load then writes no array of every record's own position,
+// which at millions of records was a fifth of the fresh memory a load takes, and a save reads
+// the columns straight through. The array is made at the first change that breaks that order,
+// or for a caller that walks it as an array (a table shown in file order).
+class FileOrder
+{
+public:
+    using iterator = Slots::iterator;
+    using const_iterator = Slots::const_iterator;
+
+    // The slots 0 .. count-1, no array held.
+    bool isSequence() const { return m_sequence; }
+    std::size_t size() const { return m_sequence ? m_count : m_slots.size(); }
+    bool empty() const { return size() == 0; }
+    int operator[](std::size_t i) const { return m_sequence ? int(i) : m_slots[i]; }
+    int back() const { return m_sequence ? int(m_count) - 1 : m_slots.back(); }
+    void assignSequence(std::size_t count)
+    {
+        m_slots = Slots();
+        m_sequence = true;
+        m_count = count;
+    }
+    void clear() { assignSequence(0); }
+    void push_back(int slot)
+    {
+        if (m_sequence && slot >= 0 && std::size_t(slot) == m_count)
+            ++m_count;
+        else
+            array().push_back(slot);
+    }
+    // Calls f with each slot in order, without making the array.
+    template <typename F> void forEach(F f) const
+    {
+        if (m_sequence) {
+            for (std::size_t i = 0; i < m_count; ++i)
+                f(int(i));
+        } else {
+            for (int slot : m_slots)
+                f(slot);
+        }
+    }
+    // A copy as an array (for an index sorted from file order).
+    Slots toSlots() const;
+    // The array itself, made from the count where there was none.
+    const Slots& array() const;
+    Slots& array()
+    {
+        static_cast<const FileOrder&>(*this).array();
+        return m_slots;
+    }
+    iterator begin() { return array().begin(); }
+    iterator end() { return array().end(); }
+    const_iterator begin() const { return array().begin(); }
+    const_iterator end() const { return array().end(); }
+    iterator insert(const_iterator at, int slot) { return array().insert(at, slot); }
+    iterator erase(const_iterator at) { return array().erase(at); }
+
+private:
+    mutable Slots m_slots;
+    mutable bool m_sequence = true;
+    std::size_t m_count = 0; // while a sequence
+};
+
 // Per record, the number of its value in a text column's list, in as few bytes as the list
 // needs: one while it holds fewer than 256 values (question identifiers, yes/no answers), two
 // below 65,536, four beyond; widened (a copy of the array) when the list grows past one of these.
@@ -346,7 +411,7 @@ struct TableView
     const std::vector<IndexDef>* indexes = nullptr;
     const std::vector<qint64>* nextAutoInc = nullptr;
     std::vector<const Column*> columns;
-    const Slots* fileOrder = nullptr;
+    const FileOrder* fileOrder = nullptr;
     std::vector<const Slots*> orders;
     std::size_t slotCount = 0;
 };

@@ -4,6 +4,7 @@
 // arrays carved from one block. None of it may show: a table reads, searches, changes and is
 // written the same whichever form its arrays take and however its file was read.
 #include <gtest/gtest.h>
+#include <functional>
 #include <QDate>
 #include <QFile>
 #include <QtEndian>
@@ -477,4 +478,210 @@ TEST(DataSetStorage, LoadedTablesGrownPastTheirRoomAndClosedInAnyOrderKeepTheirR
         ASSERT_EQ(back.fieldByName("Grouping")->asInteger(), r / 50 + 1) << r;
         ASSERT_EQ(back.fieldByName("Answer")->asString(), QString::number(r % 997)) << r;
     }
+}
+
+namespace {
+
+// The answers "a" .. "f" of one respondent, in file order, as a closed table file.
+void writeSixAnswers(const QString& path)
+{
+    ClientDataSet t;
+    vltest::defineAnswers(t);
+    t.setFileName(path);
+    t.createDataSet();
+    for (int i = 0; i < 6; ++i)
+        t.appendRecord({1, QStringLiteral("Q%1").arg(5 - i), QString(QChar('a' + i))});
+    t.close();
+}
+
+QStringList answersInFileOrder(ClientDataSet& t)
+{
+    const QString index = t.indexName();
+    t.setIndexName(QString());
+    const QStringList answers = column(t, "Answer");
+    t.setIndexName(index);
+    return answers;
+}
+
+// Moves to the record of an answer along the index the table shows.
+void goTo(ClientDataSet& t, const QString& answer)
+{
+    for (t.first(); !t.eof() && t.fieldByName("Answer")->asString() != answer; t.next()) {
+    }
+    ASSERT_FALSE(t.eof()) << answer.toStdString();
+}
+
+} // namespace
+
+// A loaded table keeps its file order as the count of its records until a change breaks it:
+// changes that keep it (appends, edits through an index) and those that break it (a delete, an
+// insert before another record) give the file order they always gave, to the table itself, to
+// another opener replaying the journal and to the file the close writes.
+TEST(DataSetStorage, FileOrderKeptAsACountFollowsEveryChange)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ClientDataSet&)> change;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"edits and appends",
+         [](ClientDataSet& t) {
+             goTo(t, "c");
+             t.edit();
+             t.fieldByName("Answer")->setAsString("C");
+             t.post();
+             t.syncChanges();
+             t.appendRecord({2, "Q0", "g"});
+             t.syncChanges();
+             goTo(t, "g");
+             t.edit();
+             t.fieldByName("Answer")->setAsString("G");
+             t.post();
+             t.syncChanges();
+         },
+         {"a", "b", "C", "d", "e", "f", "G"}},
+        {"a delete, then appends",
+         [](ClientDataSet& t) {
+             goTo(t, "b");
+             t.deleteRecord();
+             t.syncChanges();
+             t.appendRecord({2, "Q0", "g"});
+             t.syncChanges();
+             goTo(t, "e");
+             t.edit();
+             t.fieldByName("Answer")->setAsString("E");
+             t.post();
+             t.syncChanges();
+         },
+         {"a", "c", "d", "E", "f", "g"}},
+        {"an insert before another record, then an append",
+         [](ClientDataSet& t) {
+             t.setIndexName(QString());
+             goTo(t, "d");
+             t.insert();
+             t.fieldByName("Grouping")->setAsInteger(1);
+             t.fieldByName("QuestionIndicator")->setAsString("Q9");
+             t.fieldByName("Answer")->setAsString("before d");
+             t.post();
+             t.syncChanges();
+             t.setIndexName("Grouping_asc");
+             t.appendRecord({2, "Q0", "g"});
+             t.syncChanges();
+         },
+         {"a", "b", "c", "before d", "d", "e", "f", "g"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vltest::TempDir dir;
+        const QString path = dir.filePath("answers.cds");
+        writeSixAnswers(path);
+        ClientDataSet t;
+        vltest::defineAnswers(t);
+        t.setFileName(path);
+        t.setIndexName("Grouping_asc");
+        t.open();
+        c.change(t);
+        EXPECT_EQ(answersInFileOrder(t), c.expected);
+
+        ClientDataSet replayed;
+        vltest::defineAnswers(replayed);
+        replayed.setReadOnly(true);
+        replayed.setFileName(path);
+        replayed.open();
+        EXPECT_EQ(answersInFileOrder(replayed), c.expected);
+        replayed.close();
+
+        t.close();
+        ClientDataSet back;
+        vltest::defineAnswers(back);
+        back.setFileName(path);
+        back.open();
+        EXPECT_EQ(answersInFileOrder(back), c.expected);
+    }
+}
+
+// The writer reads a file order kept as a count straight through and one kept as an array entry
+// by entry; both give the same bytes. Each text column lists the values its records hold, in the
+// order they first appear, up to the last record: a value only the last record holds is written,
+// one no record holds any more is not.
+TEST(DataSetStorage, FileOrderAsACountOrAsAnArrayWritesTheSameFile)
+{
+    vltest::TempDir dir;
+    const QString path = dir.filePath("answers.cds");
+    {
+        ClientDataSet t;
+        vltest::defineAnswers(t);
+        t.setFileName(path);
+        t.createDataSet();
+        for (int i = 0; i < 300; ++i)
+            t.appendRecord({i / 50 + 1, QStringLiteral("Q%1").arg(i % 50), i % 7 ? "yes" : "no"});
+        t.appendRecord({7, "Q0", "only the last"});
+        t.setIndexName("Grouping_asc");
+        ASSERT_TRUE(t.findKey({1, "Q0"}));
+        t.edit();
+        t.fieldByName("Answer")->setAsString("edited away");
+        t.post();
+        t.edit();
+        t.fieldByName("Answer")->setAsString("no");
+        t.post();
+        t.close();
+    }
+    const QByteArray bytes = vltest::readFile(path);
+    vl::datasetfile::TableData table;
+    ASSERT_EQ(vl::datasetfile::parse(bytes.constData(), std::size_t(bytes.size()), table),
+              vl::datasetfile::ParseResult::Ok);
+    QStringList questions{QString()};
+    for (int q = 0; q < 50; ++q)
+        questions << QStringLiteral("Q%1").arg(q);
+    const vl::datasetfile::Column& identifiers = table.columns[1];
+    EXPECT_EQ(QStringList(identifiers.values.begin(), identifiers.values.end()), questions);
+    const vl::datasetfile::Column& answers = table.columns[2];
+    EXPECT_EQ(QStringList(answers.values.begin(), answers.values.end()),
+              (QStringList{QString(), "no", "yes", "only the last"}));
+
+    vl::datasetfile::FileOrder sequence;
+    sequence.assignSequence(table.recordCount);
+    vl::datasetfile::FileOrder array;
+    for (std::size_t r = 0; r < table.recordCount; ++r)
+        array.push_back(int(r));
+    array.array(); // the same slots, as an array
+    EXPECT_TRUE(sequence.isSequence());
+    EXPECT_FALSE(array.isSequence());
+    for (const vl::datasetfile::FileOrder* order : {&sequence, &array}) {
+        vl::datasetfile::TableView view;
+        view.fields = &table.fields;
+        view.indexes = &table.indexes;
+        view.nextAutoInc = &table.nextAutoInc;
+        for (const vl::datasetfile::Column& c : table.columns)
+            view.columns.push_back(&c);
+        view.fileOrder = order;
+        for (const vl::datasetfile::Slots& o : table.orders)
+            view.orders.push_back(o.size() == table.recordCount ? &o : nullptr);
+        view.slotCount = table.recordCount;
+        EXPECT_EQ(vl::datasetfile::serialize(view), bytes) << order->isSequence();
+    }
+}
+
+// A file order kept as a count becomes an array only where a slot does not follow the last.
+TEST(DataSetStorage, FileOrderStaysACountWhileSlotsFollowEachOther)
+{
+    vl::datasetfile::FileOrder order;
+    order.assignSequence(3);
+    order.push_back(3);
+    EXPECT_TRUE(order.isSequence());
+    EXPECT_EQ(order.size(), 4u);
+    EXPECT_EQ(order.back(), 3);
+    std::vector<int> walked;
+    order.forEach([&](int slot) { walked.push_back(slot); });
+    EXPECT_EQ(walked, (std::vector<int>{0, 1, 2, 3}));
+    order.push_back(7);
+    EXPECT_FALSE(order.isSequence());
+    EXPECT_EQ(std::vector<int>(order.begin(), order.end()), (std::vector<int>{0, 1, 2, 3, 7}));
+    order.erase(order.begin() + 1);
+    EXPECT_EQ(order.toSlots(), (vl::datasetfile::Slots{0, 2, 3, 7}));
+    order.clear();
+    EXPECT_TRUE(order.isSequence());
+    EXPECT_TRUE(order.empty());
 }

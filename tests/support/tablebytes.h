@@ -10,9 +10,8 @@ namespace vltest {
 // kept: two readings of one file give equal bytes exactly when they give equal tables.
 inline QByteArray tableBytes(const vl::datasetfile::TableData& t)
 {
-    vl::datasetfile::Slots fileOrder(t.recordCount);
-    for (std::size_t r = 0; r < t.recordCount; ++r)
-        fileOrder[r] = int(r);
+    vl::datasetfile::FileOrder fileOrder;
+    fileOrder.assignSequence(t.recordCount);
     vl::datasetfile::TableView view;
     view.fields = &t.fields;
     view.indexes = &t.indexes;
