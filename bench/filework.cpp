@@ -1,16 +1,19 @@
 // The file work of Velresp's POSTs without the server: THREADS threads each make one file after
-// another in FOLDER for SECONDS seconds, as a POST makes its response file (a new file under a
-// temporary name, the bytes of TEMPLATE written, fdatasync, closed, renamed to its final name
-// without replacing one, the folder synced so that the name is on the disk too), and the rate is
-// printed. bench/wrk-compare.sh runs it beside the server, in the same run, so that the POST rate
-// is measured against what the disk allows.
-//   velresp_filework FOLDER SECONDS THREADS TEMPLATE [NAMES [SYNC]]
+// another in FOLDER for SECONDS seconds, as a POST makes its response file (a new file without a
+// name, the bytes of TEMPLATE written, fdatasync, linked to its final name without replacing one,
+// closed, the folder synced so that the name is on the disk too), and the rate is printed with the
+// processor time the run took. bench/wrk-compare.sh runs it beside the server, in the same run, so
+// that the POST rate is measured against what the disk allows.
+//   velresp_filework FOLDER SECONDS THREADS TEMPLATE [NAMES [SYNC [MAKE]]]
 // NAMES is "unique" (the default: each thread numbers its own files) or "clock": the final name
 // is the local time to the millisecond, with _1, _2, ... after it while that name is taken (found
 // by renames that fail), the naive form of Velresp's names; the two together show what such
 // naming costs. SYNC is "group" (the default, as Velresp does it: the renames that finish while
 // one folder sync runs share the next one), "each" (every file syncs the folder itself) or
-// "none" (the name is left to the file system's next journal commit).
+// "none" (the name is left to the file system's next journal commit). MAKE is "unnamed" (the
+// default, as Velresp does it where the file system allows: O_TMPFILE, then linkat) or "named"
+// (the file made under a hidden temporary name and renamed, as Velresp does it elsewhere, and as
+// it did before).
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -29,6 +32,7 @@
 
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <sys/resource.h>
 #include <stdio.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
@@ -66,6 +70,12 @@ bool moveNoReplace(int folder, const std::string& from, const std::string& to)
     return true;
 }
 
+// Names a file made without a name (FROM is its /proc/self/fd path) unless the name is taken.
+bool linkNoReplace(int folder, const std::string& from, const std::string& to)
+{
+    return ::linkat(AT_FDCWD, from.c_str(), folder, to.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // The local time to the millisecond, as yyyyMMdd-hhmmsszzz.
 std::string clockName()
 {
@@ -79,18 +89,29 @@ std::string clockName()
     return text;
 }
 
-// Moves the file to the name of the moment it is done, numbering it while that name is taken.
-bool moveToClockName(int folder, const std::string& from)
+// Moves (or links) the file to the name of the moment it is done, numbering it while that name
+// is taken.
+bool toClockName(int folder, const std::string& from, bool (*place)(int, const std::string&, const std::string&))
 {
     const std::string base = clockName();
     for (int n = 0; n < 100000; ++n) {
         const std::string to = n == 0 ? base + ".vlr" : base + "_" + std::to_string(n) + ".vlr";
-        if (moveNoReplace(folder, from, to))
+        if (place(folder, from, to))
             return true;
         if (errno != EEXIST)
             return false;
     }
     return false;
+}
+
+bool moveToClockName(int folder, const std::string& from)
+{
+    return toClockName(folder, from, moveNoReplace);
+}
+
+bool linkToClockName(int folder, const std::string& from)
+{
+    return toClockName(folder, from, linkNoReplace);
 }
 
 // Folder syncs shared by the renames that finish while one runs: one sync at a time; whoever
@@ -173,13 +194,19 @@ struct Worker
 
 int main(int argc, char** argv)
 {
-    if (argc < 5 || argc > 7) {
-        std::fprintf(stderr, "usage: %s FOLDER SECONDS THREADS TEMPLATE [unique|clock [group|each|none]]\n",
+    if (argc < 5 || argc > 8) {
+        std::fprintf(stderr,
+                     "usage: %s FOLDER SECONDS THREADS TEMPLATE [unique|clock [group|each|none [unnamed|named]]]\n",
                      argv[0]);
         return 2;
     }
     const bool clockNames = argc >= 6 && std::strcmp(argv[5], "clock") == 0;
     const std::string sync = argc >= 7 ? argv[6] : "group";
+    const std::string make = argc >= 8 ? argv[7] : "unnamed";
+    if (make != "unnamed" && make != "named") {
+        std::fprintf(stderr, "MAKE is unnamed or named, not %s\n", make.c_str());
+        return 2;
+    }
     if (sync != "group" && sync != "each" && sync != "none") {
         std::fprintf(stderr, "SYNC is group, each or none, not %s\n", sync.c_str());
         return 2;
@@ -199,6 +226,14 @@ int main(int argc, char** argv)
         return 2;
     }
     GroupSync group(dir);
+    // Where the file system makes no files without a name, the named form, as in Velresp.
+    bool unnamed = make == "unnamed";
+    if (unnamed) {
+        const int probe = ::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+        unnamed = probe >= 0 && ::access("/proc/self/fd", X_OK) == 0;
+        if (probe >= 0)
+            ::close(probe);
+    }
 
     std::vector<Worker> workers(std::size_t(threads), Worker{});
     std::vector<std::thread> running;
@@ -215,15 +250,24 @@ int main(int argc, char** argv)
                 const std::string base = std::to_string(t) + "-" + std::to_string(n);
                 const std::string temp = ".plain-" + std::to_string(pid) + "-" + std::to_string(t) + "-" +
                                          std::to_string(n) + ".tmp";
-                const int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                const int fd = unnamed ? ::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666)
+                                       : ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
                 if (fd < 0) {
                     w.error = errno;
                     return;
                 }
                 const bool written = writeAll(fd, bytes) && ::fdatasync(fd) == 0;
+                bool named = false;
+                if (unnamed) {
+                    const std::string from = "/proc/self/fd/" + std::to_string(fd);
+                    named = written && (clockNames ? linkToClockName(dir, from)
+                                                   : linkNoReplace(dir, from, base + ".vlr"));
+                }
                 const bool closed = ::close(fd) == 0;
-                if (!written || !closed ||
-                    !(clockNames ? moveToClockName(dir, temp) : moveNoReplace(dir, temp, base + ".vlr"))) {
+                if (!unnamed)
+                    named = written && closed &&
+                            (clockNames ? moveToClockName(dir, temp) : moveNoReplace(dir, temp, base + ".vlr"));
+                if (!written || !closed || !named) {
                     w.error = errno ? errno : EIO;
                     return;
                 }
@@ -261,9 +305,18 @@ int main(int argc, char** argv)
     const auto at = [&](double q) {
         return latencies.empty() ? 0.0 : latencies[std::size_t(q * double(latencies.size() - 1))];
     };
-    std::printf("files %ld in %.2f s, %d threads, %zu bytes each, %s names, folder sync: %s\n", files,
-                elapsed, threads, bytes.size(), clockNames ? "clock" : "unique", sync.c_str());
+    std::printf("files %ld in %.2f s, %d threads, %zu bytes each, %s names, folder sync: %s, made %s\n",
+                files, elapsed, threads, bytes.size(), clockNames ? "clock" : "unique", sync.c_str(),
+                unnamed ? "without a name" : "under a temporary name");
     std::printf("Files/sec: %.2f\n", double(files) / elapsed);
     std::printf("latency of a file: median %.2f ms, 99%% %.2f ms\n", at(0.5), at(0.99));
+    // The processor time of the whole run, the kernel's work on the program's behalf included,
+    // to set beside the server's for the same files.
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    const double cpu = ms(usage.ru_utime) + ms(usage.ru_stime);
+    std::printf("Processor: %.0f ms (%.0f user, %.0f system), %.1f us a file\n", cpu, ms(usage.ru_utime),
+                ms(usage.ru_stime), files > 0 ? cpu * 1e3 / double(files) : 0.0);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Serves an interface page with Velresp's server core until SIGINT or SIGTERM, for load
 // measurements with wrk (see wrk-compare.sh): velresp_serve_bench PORT INTERFACE OUTPUT-FOLDER
+// (VELRESP_NETWORK_THREADS and VELRESP_POST_THREADS set other thread counts than the window's)
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,13 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr); // every server thread inherits the mask
 
-    vx::ResponseServer server;
+    // VELRESP_NETWORK_THREADS and VELRESP_POST_THREADS try other thread counts than the window's.
+    vx::HttpLimits limits;
+    if (const char* count = std::getenv("VELRESP_NETWORK_THREADS"))
+        limits.networkThreads = std::atoi(count);
+    if (const char* count = std::getenv("VELRESP_POST_THREADS"))
+        limits.handlerThreads = std::atoi(count);
+    vx::ResponseServer server({}, limits);
     server.setOutputFolder(QString::fromLocal8Bit(argv[3]));
     server.setReply(true);
     server.setPages(vx::loadInterfacePage(QString::fromLocal8Bit(argv[2])),

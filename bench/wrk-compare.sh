@@ -3,6 +3,7 @@
 # POSTs against the same file work done by a plain program, all in one run:
 #   bench/wrk-compare.sh BUILD-DIR [SECONDS] [VELRESP-PORT] [NGINX-PORT]
 # ROUNDS=5: rounds of the measurements below, the sides taking turns to go first;
+# ROWS=all: "get" or "post" measures only those rows (and not the silent connections);
 # POST_CONNECTIONS=64: wrk's connections for the POSTs, as many as the server has POST threads.
 # POST_FOLDER=DIR: where the response files and the plain program's files go (a temporary folder
 # of its own inside DIR; by default the script's temporary folder): a tmpfs such as /dev/shm
@@ -14,14 +15,18 @@
 #   default, Velresp closes it after its answer;
 #   POST with "Connection: close": Velresp writing one response file each, and the plain
 #   program (velresp_filework) doing the same file work with the same 64 threads for the same
-#   seconds: a file under a temporary name, the bytes of a response file Velresp wrote for this
-#   POST, fdatasync, renamed to its final name, the folder synced so that the name is on the disk
-#   too (both share one folder sync among the renames that finish while the one before runs);
+#   seconds: a file without a name (O_TMPFILE; where the file system has none, under a temporary
+#   name), the bytes of a response file Velresp wrote for this POST, fdatasync, named (linkat, or
+#   renamed), the folder synced so that the name is on the disk too (both share one folder sync
+#   among the files named while the one before runs);
 #   nginx reading the body and writing nothing, as a bound for the HTTP work alone.
 #   FOLDER_SYNC=each or none gives the plain program that form of the folder sync instead, to
-#   show what the grouping or the name's durability cost (Velresp always groups).
+#   show what the grouping or the name's durability cost (Velresp always groups); FILE_MAKE=named
+#   makes the plain program's files under a temporary name and renames them, as Velresp did before.
 # Then GET and POST against Velresp while 9,968 silent connections are held open, so that the
 # server holds 10,000 connections at once.
+# Beside each rate the processor time it took: the server's process (nginx's master and workers),
+# the plain program's own, and wrk's as the client's, each divided by the requests or files.
 # nginx runs as its users tune it for static files: worker processes by the cores, sendfile,
 # tcp_nopush, an open-file cache, a listening socket per worker (reuseport), keep-alive as its
 # default. VELRESP_BASELINE=OTHER-BUILD-DIR also runs that build's velresp_serve_bench (an
@@ -32,6 +37,8 @@ build="$(cd "$1" && pwd)"; seconds="${2:-10}"; vport="${3:-18480}"; nport="${4:-
 bport=$((vport + 2))
 baseline="${VELRESP_BASELINE:+$(cd "$VELRESP_BASELINE" && pwd)}"
 rounds="${ROUNDS:-5}"
+rows="${ROWS:-all}"
+case "$rows" in all|get|post) ;; *) echo "ROWS is all, get or post, not $rows"; exit 2 ;; esac
 folderSync="${FOLDER_SYNC:-group}"
 threads=4; connections=32; postConnections="${POST_CONNECTIONS:-64}"; fileThreads=64; silent=9968
 idleSeconds=$(( seconds < 6 ? seconds : 6 )) # within the 10-second header limit of the silent ones
@@ -145,19 +152,32 @@ echo "GET: wrk -t$threads -c$connections -d${seconds}s; POST: wrk -t$threads -c$
 
 declare -A rates      # row|side -> the rates of the rounds, one a line
 declare -A loads      # row -> the load averages as its measurements started
-note() { rates["$1|$2"]+="$3"$'\n'; loads["$1"]+="$4"$'\n'; }
+declare -A cpus       # row|side -> the server's (or plain program's) processor us a request, one a line
+note() { rates["$1|$2"]+="$3"$'\n'; loads["$1"]+="$4"$'\n'; cpus["$1|$2"]+="$5"$'\n'; }
 load1() { cut -d' ' -f1 /proc/loadavg; }
 emptyFolder() { find "$1" -mindepth 1 -delete; sync -f "$1"; }
+tick="$(getconf CLK_TCK)"
+# Processor time in ms of the processes named (every thread), and of this shell's waited-for
+# children (wrk), from /proc.
+cpuOf() { local ticks=0 pid; for pid in "$@"; do ticks=$((ticks + $(sed 's/^.*) //' "/proc/$pid/stat" | awk '{print $12 + $13}'))); done; echo $((ticks * 1000 / tick)); }
+childCpu() { sed 's/^.*) //' "/proc/$$/stat" | awk -v t="$tick" '{print ($14 + $15) * 1000 / t}'; }
+perRequest() { awk -v ms="$1" -v n="$2" 'BEGIN {if (n > 0) printf "%.0f", ms * 1000 / n; else print 0}'; }
+serverPids() { case "$1" in nginx*) echo "$npid" $(pgrep -P "$npid");; *baseline*) echo "$bpid";; *) echo "$vpid";; esac; }
 
 # wrk against one server; ROW and SIDE name the figure.
 measure() {
   local row="$1" side="$2"; shift 2
   local load; load="$(load1)"
+  local pids; pids="$(serverPids "$side")"
+  local before client; before="$(cpuOf $pids)"; client="$(childCpu)"
   local out; out="$(wrk --latency "$@")"
+  local used; used=$(( $(cpuOf $pids) - before )); client="$(awk -v a="$(childCpu)" -v b="$client" 'BEGIN {print a - b}')"
   local rate; rate="$(awk '/^Requests\/sec:/ {print $2}' <<< "$out")"
+  local count; count="$(awk '/requests in/ {print $1}' <<< "$out")"
   echo "== $row, $side (load average $load): $rate req/s"
   grep -E "Non-2xx|Socket errors|requests in|^ +(50|99)%" <<< "$out" | sed 's/^ */   /'
-  note "$row" "$side" "$rate" "$load"
+  echo "   processor a request: server $(perRequest "$used" "$count") us, wrk $(perRequest "$client" "$count") us"
+  note "$row" "$side" "$rate" "$load" "$(perRequest "$used" "$count")"
 }
 
 postVelresp() {
@@ -170,17 +190,19 @@ postVelresp() {
 postPlain() {
   emptyFolder "$files/plain"
   local load; load="$(load1)"
-  local out; out="$("$build/bin/velresp_filework" "$files/plain" "$seconds" "$fileThreads" "$work/template.vlr" unique "$folderSync")"
+  local out; out="$("$build/bin/velresp_filework" "$files/plain" "$seconds" "$fileThreads" "$work/template.vlr" unique "$folderSync" "${FILE_MAKE:-unnamed}")"
   local rate; rate="$(awk '/^Files\/sec:/ {print $2}' <<< "$out")"
+  local cpu; cpu="$(awk '/^Processor:/ {printf "%.0f", $(NF - 3)}' <<< "$out")"
   echo "== POST, Connection: close, plain program (load average $load): $rate files/s"
   grep -v "^Files/sec" <<< "$out" | sed 's/^/   /'
-  note "POST, Connection: close" "plain program" "$rate" "$load"
+  note "POST, Connection: close" "plain program" "$rate" "$load" "$cpu"
 }
 
 for round in $(seq 1 "$rounds"); do
   echo "---- round $round"
   if (( round % 2 )); then getOrder=(nginx Velresp); postOrder=(Velresp plain); else getOrder=(Velresp nginx); postOrder=(plain Velresp); fi
   for mode in close plain; do
+    [ "$rows" != post ] || continue
     if [ "$mode" = close ]; then header=(-H "Connection: close"); row="GET, Connection: close"; else header=(); row="GET, plain requests"; fi
     for side in "${getOrder[@]}"; do
       port=$([ "$side" = nginx ] && echo "$nport" || echo "$vport")
@@ -188,6 +210,7 @@ for round in $(seq 1 "$rounds"); do
     done
     [ -z "$baseline" ] || measure "$row" "Velresp baseline" -t$threads -c$connections -d"${seconds}s" "${header[@]}" "http://127.0.0.1:$bport/"
   done
+  [ "$rows" != get ] || continue
   for side in "${postOrder[@]}"; do
     if [ "$side" = Velresp ]; then postVelresp; else postPlain; fi
   done
@@ -198,8 +221,9 @@ for round in $(seq 1 "$rounds"); do
   measure "POST, Connection: close" "nginx (body read, no file)" -t$threads -c"$postConnections" -d"${seconds}s" -s "$work/post.lua" "http://127.0.0.1:$nport/"
 done
 
-echo "---- Velresp holding $silent silent connections (plus wrk's: 10,000 at once), Connection: close, ${idleSeconds}s each"
+[ "$rows" != all ] || echo "---- Velresp holding $silent silent connections (plus wrk's: 10,000 at once), Connection: close, ${idleSeconds}s each"
 for what in GET POST; do
+  [ "$rows" = all ] || continue
   python3 "$work/silent.py" "$vport" "$silent" > "$work/silent.log" 2>&1 & hpid=$!
   for _ in $(seq 1 200); do grep -q holding "$work/silent.log" 2>/dev/null && break; sleep 0.1; done
   grep -q holding "$work/silent.log" || { echo "the silent connections could not be opened"; cat "$work/silent.log"; exit 1; }
@@ -219,20 +243,26 @@ median() { { grep . || true; } | sort -g | awk '{v[NR] = $1} END {if (NR == 0) p
 range() { sort -g | awk 'NF {v[++n] = $1} END {if (n) printf "%s-%s", v[1], v[n]}'; }
 rateOf() { median <<< "${rates["$1|$2"]:-}"; }
 echo
-echo "| requests | side | rate of each round | median | load average |"
-echo "|---|---|---|---|---|"
+echo "| requests | side | rate of each round | median | load average | processor us a request (median) |"
+echo "|---|---|---|---|---|---|"
 for key in "${!rates[@]}"; do echo "$key"; done | sort | while IFS='|' read -r row side; do
   each="$(grep . <<< "${rates["$row|$side"]}" | awk '{printf "%s%.0f", (NR > 1 ? ", " : ""), $1}')"
-  printf '| %s | %s | %s | %.0f | %s |\n' "$row" "$side" "$each" "$(rateOf "$row" "$side")" "$(range <<< "${loads["$row"]}")"
+  printf '| %s | %s | %s | %.0f | %s | %.0f |\n' "$row" "$side" "$each" "$(rateOf "$row" "$side")" \
+    "$(range <<< "${loads["$row"]}")" "$(median <<< "${cpus["$row|$side"]:-}")"
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "-"}'; }
 echo; echo "Ratios of the medians:"
-echo "GET, Connection: close: Velresp / nginx $(ratio "$(rateOf "GET, Connection: close" Velresp)" "$(rateOf "GET, Connection: close" nginx)")"
-echo "GET, plain requests: Velresp / nginx $(ratio "$(rateOf "GET, plain requests" Velresp)" "$(rateOf "GET, plain requests" nginx)")"
-echo "POST: Velresp / plain program $(ratio "$(rateOf "POST, Connection: close" Velresp)" "$(rateOf "POST, Connection: close" "plain program")")"
-roundRatios() { paste -d' ' <(grep . <<< "${rates["$1|$2"]}") <(grep . <<< "${rates["$1|$3"]}") | awk '$2 > 0 {print $1 / $2}'; }
+if [ "$rows" != post ]; then
+  echo "GET, Connection: close: Velresp / nginx $(ratio "$(rateOf "GET, Connection: close" Velresp)" "$(rateOf "GET, Connection: close" nginx)")"
+  echo "GET, plain requests: Velresp / nginx $(ratio "$(rateOf "GET, plain requests" Velresp)" "$(rateOf "GET, plain requests" nginx)")"
+fi
+[ "$rows" = get ] || echo "POST: Velresp / plain program $(ratio "$(rateOf "POST, Connection: close" Velresp)" "$(rateOf "POST, Connection: close" "plain program")")"
+roundRatios() { paste -d' ' <(grep . <<< "${rates["$1|$2"]:-}") <(grep . <<< "${rates["$1|$3"]:-}") | awk '$2 > 0 {print $1 / $2}'; }
 showRatios() {
   local each; each="$(roundRatios "$@")"
   echo "$(awk '{printf "%s%.2f", (NR > 1 ? ", " : ""), $1}' <<< "$each") (median $(median <<< "$each" | awk '{printf "%.2f", $1}'))"
 }
-echo "round by round (each ratio of the same round): GET, Connection: close $(showRatios "GET, Connection: close" Velresp nginx); GET, plain requests $(showRatios "GET, plain requests" Velresp nginx); POST $(showRatios "POST, Connection: close" Velresp "plain program")"
+byRound=""
+[ "$rows" = post ] || byRound="GET, Connection: close $(showRatios "GET, Connection: close" Velresp nginx); GET, plain requests $(showRatios "GET, plain requests" Velresp nginx)"
+[ "$rows" = get ] || byRound="${byRound:+$byRound; }POST $(showRatios "POST, Connection: close" Velresp "plain program")"
+echo "round by round (each ratio of the same round): $byRound"

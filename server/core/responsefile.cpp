@@ -140,6 +140,36 @@ int renameNoReplace(int folder, const std::string& from, const std::string& to)
     return 0;
 }
 
+// Opens a file without a name in the folder, to be named once it is whole: making it takes no
+// lock of the folder, so the POSTs into one folder do not queue behind each other's file
+// creation (on ext4 the folder's lock is held while the new file's inode is sought, which
+// under load cost more processor time than all the rest of a POST). -1 with errno when the
+// folder cannot hold such files or the kernel cannot name them afterwards (no /proc): EOPNOTSUPP.
+int openUnnamed(int folder)
+{
+    static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+    if (!canName) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    const int fd = ::openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == EISDIR || errno == EINVAL || errno == ENOSYS))
+        errno = EOPNOTSUPP; // a kernel or file system without unnamed files
+    return fd;
+}
+
+// Gives an unnamed file its name unless that name is taken; 0, or the errno of the failure.
+int nameUnnamed(int fd, int folder, const std::string& to)
+{
+    char path[40];
+    const auto end = std::to_chars(path, path + sizeof path - 1,
+                                   static_cast<unsigned long long>(static_cast<unsigned>(fd)));
+    const std::string_view prefix = "/proc/self/fd/";
+    std::string link(prefix);
+    link.append(path, end.ptr);
+    return ::linkat(AT_FDCWD, link.c_str(), folder, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 int syncData(int fd)
 {
     return ::fdatasync(fd) == 0 ? 0 : errno;
@@ -254,6 +284,7 @@ struct ResponseFileWriter::Folder
     const dev_t dev;
     const ino_t ino;
     const int fd;
+    std::atomic<bool> unnamed{true}; // the folder takes files without a name (until it refuses one)
 
     std::mutex mutex;
     static constexpr std::size_t kRemembered = 4096;
@@ -387,33 +418,68 @@ std::optional<QString> ResponseFileWriter::write(const QString& folder, const Lo
         const std::shared_ptr<Folder> dir = folderFor(path, attempt > 0);
         if (!dir)
             return std::nullopt;
+        // The file is made without a name where the folder allows it, else under a hidden
+        // temporary one; either way it gets its name only once it is whole and synced.
         std::string temp;
         int fd = -1;
-        for (int tries = 0; tries < 100 && fd < 0; ++tries) {
-            temp = temporaryName(tempCounter.fetch_add(1, std::memory_order_relaxed));
-            fd = ::openat(dir->fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno != EEXIST)
-                break;
-        }
-        if (fd < 0) {
-            if (errno == ENOENT)
+        bool unnamed = false;
+        if (dir->unnamed.load(std::memory_order_relaxed)) {
+            fd = openUnnamed(dir->fd);
+            unnamed = fd >= 0;
+            if (!unnamed && errno == ENOENT)
                 continue; // the folder held open was removed: open the one the text names now
-            return std::nullopt;
+            if (!unnamed && errno == EOPNOTSUPP)
+                dir->unnamed.store(false, std::memory_order_relaxed);
+            // Any other refusal is the named file's to report.
         }
+        if (!unnamed) {
+            for (int tries = 0; tries < 100 && fd < 0; ++tries) {
+                temp = temporaryName(tempCounter.fetch_add(1, std::memory_order_relaxed));
+                fd = ::openat(dir->fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (fd < 0 && errno != EEXIST)
+                    break;
+            }
+            if (fd < 0) {
+                if (errno == ENOENT)
+                    continue;
+                return std::nullopt;
+            }
+        }
+        struct Closer
+        {
+            int& fd;
+            ~Closer()
+            {
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        } closer{fd};
+        const auto discard = [&] {
+            if (!unnamed)
+                ::unlinkat(dir->fd, temp.c_str(), 0);
+        };
 
         const bool written = writeAll(fd, bytes) && m_syncs.file(fd) == 0;
-        const bool closed = ::close(fd) == 0;
-        if (!written || !closed) {
-            ::unlinkat(dir->fd, temp.c_str(), 0);
+        if (!written) {
+            discard();
             return std::nullopt;
+        }
+        if (!unnamed) {
+            const int closed = ::close(fd);
+            fd = -1;
+            if (closed != 0) {
+                discard();
+                return std::nullopt;
+            }
         }
 
         const std::string base = responseFileBaseName(when);
         std::string name;
+        int error = 0;
         for (int tries = 0;; ++tries) {
             if (tries == 100000) {
-                ::unlinkat(dir->fd, temp.c_str(), 0);
-                return std::nullopt;
+                error = EEXIST;
+                break;
             }
             const unsigned number = dir->takeNumber(base);
             name = base;
@@ -423,14 +489,24 @@ std::optional<QString> ResponseFileWriter::write(const QString& folder, const Lo
             }
             name += ".vlr";
             // A name in use (a file of another server, or of the clock set back) takes the next.
-            const int error = renameNoReplace(dir->fd, temp, name);
-            if (error == 0)
+            error = unnamed ? nameUnnamed(fd, dir->fd, name) : renameNoReplace(dir->fd, temp, name);
+            if (error != EEXIST)
                 break;
-            if (error != EEXIST) {
-                ::unlinkat(dir->fd, temp.c_str(), 0);
-                return std::nullopt;
-            }
         }
+        // An unnamed file that got no name goes with its close. Its content was synced before, so
+        // the close has nothing left to lose.
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+        if (error != 0) {
+            discard();
+            if (unnamed && error == ENOENT && attempt == 0)
+                continue; // the folder was removed while the file was written
+            return std::nullopt;
+        }
+        // The folder's sync puts the name on the disk, and with it (in the same journal entry)
+        // the unnamed file's link to it.
         if (dir->waitForSync(dir->join(), m_syncs.folder) != 0)
             return std::nullopt;
         const QString file = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));

@@ -48,11 +48,12 @@ struct FileSyncs
         folder; // by default fsync; a file system that cannot sync a folder counts as synced
 };
 
-// Writes response files, from many threads at once. Each file is written whole under a hidden
-// temporary name, synced, renamed to "<base>.vlr" (or "<base>_N.vlr" when a file of the same
-// millisecond has the name already; a name in use is never replaced), and the folder is synced,
-// so that file and name are both on the disk when `write` returns. The renames that finish while
-// one folder sync runs share the next one.
+// Writes response files, from many threads at once. Each file is written whole without a name
+// (where the file system cannot make such a file, under a hidden temporary name), synced, and
+// then named "<base>.vlr" (or "<base>_N.vlr" when a file of the same millisecond has the name
+// already; a name in use is never replaced), and the folder is synced, so that file and name are
+// both on the disk when `write` returns. The namings that finish while one folder sync runs share
+// the next one.
 class ResponseFileWriter
 {
 public:
@@ -62,7 +63,7 @@ public:
     ResponseFileWriter& operator=(const ResponseFileWriter&) = delete;
 
     // The path written, or nullopt when the folder text is empty or names no folder, or the file
-    // cannot be written (nothing is left behind then) or its folder cannot be synced (the renamed
+    // cannot be written (nothing is left behind then) or its folder cannot be synced (the named
     // file stays, whole).
     std::optional<QString> write(const QString& folder, const LocalTime& when,
                                  const std::vector<std::string>& lines);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -397,6 +398,63 @@ TEST(ResponseFile, WritesThatFinishWhileTheFolderIsSyncedShareTheNextSync)
     // its rename and joining, longer than the wait above, may take one more of its own.
     EXPECT_GE(folderSyncs, 2);
     EXPECT_LE(folderSyncs, 3) << "the writes that finished meanwhile shared the next sync";
+}
+
+// Every entry of a folder, hidden ones included.
+std::set<std::string> folderEntries(const QString& folder)
+{
+    std::set<std::string> names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.insert(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// Making a named temporary file takes the folder's lock, which the POSTs into one folder then
+// queue for; a file without a name does not, and shows nowhere until it is whole and synced.
+TEST(ResponseFile, AResponseFileInTheMakingHadANameInItsFolder)
+{
+    vltest::TempDir dir;
+    {
+        const int probe = ::open(QFile::encodeName(dir.path()).constData(), O_WRONLY | O_TMPFILE, 0600);
+        if (probe < 0)
+            GTEST_SKIP() << "the test folder's file system makes no files without a name";
+        ::close(probe);
+    }
+    ASSERT_TRUE(vltest::writeFile(dir.filePath(QStringLiteral("notes.txt")), "kept"));
+    std::vector<std::set<std::string>> seen; // the folder's entries while each content was synced
+    std::vector<ino_t> synced;
+    vx::ResponseFileWriter writer({[&](int fd) {
+                                       seen.push_back(folderEntries(dir.path()));
+                                       struct stat info
+                                       {
+                                       };
+                                       ::fstat(fd, &info);
+                                       synced.push_back(info.st_ino);
+                                       return ::fdatasync(fd) == 0 ? 0 : errno;
+                                   },
+                                   {}});
+    const vx::LocalTime when{2026, 3, 4, 5, 6, 7, 89};
+    for (int n = 0; n < 3; ++n)
+        ASSERT_TRUE(writer.write(dir.path(), when, {"a=" + std::to_string(n)}));
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], (std::set<std::string>{"notes.txt"}));
+    EXPECT_EQ(seen[1], (std::set<std::string>{"notes.txt", "20260304-050607089.vlr"}));
+    EXPECT_EQ(seen[2], (std::set<std::string>{"notes.txt", "20260304-050607089.vlr", "20260304-050607089_1.vlr"}));
+    // The file synced is the one that got the name, with the content written.
+    const auto names = responseNames(dir.path());
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names.at("20260304-050607089.vlr"), synced[0]);
+    EXPECT_EQ(names.at("20260304-050607089_1.vlr"), synced[1]);
+    EXPECT_EQ(names.at("20260304-050607089_2.vlr"), synced[2]);
+    EXPECT_EQ(vltest::readFile(dir.filePath(QStringLiteral("20260304-050607089_2.vlr"))), QByteArray("a=2\r\n"));
 }
 
 // The number of a process that has ended: a child that exits at once, waited for.
