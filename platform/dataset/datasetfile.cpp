@@ -1578,13 +1578,19 @@ bool readTexts(Reader& r, Column& c, int width, std::size_t n)
                 return false;
             // Plain ASCII (the usual identifier, number or short answer) straight into a
             // block; anything else through Qt's decoder, which also mends bad bytes.
+            // The characters are widened while they are looked at; what is not ASCII leaves
+            // the room unused.
             char16_t* at = len && (width == 0 || len <= std::uint32_t(width)) ? c.blocks.room(len) : nullptr;
-            bool ascii = at != nullptr;
-            for (std::uint32_t b = 0; b < len && ascii; ++b)
-                ascii = std::uint8_t(bytes[b]) < 0x80;
-            if (ascii) {
-                for (std::uint32_t b = 0; b < len; ++b)
-                    at[b] = char16_t(std::uint8_t(bytes[b]));
+            std::uint8_t seen = 0x80;
+            if (at) {
+                seen = 0;
+                for (std::uint32_t b = 0; b < len; ++b) {
+                    const std::uint8_t ch = std::uint8_t(bytes[b]);
+                    seen |= ch;
+                    at[b] = char16_t(ch);
+                }
+            }
+            if (seen < 0x80) {
                 c.values.push_back(c.blocks.commit(len));
             } else {
                 c.values.push_back(len ? c.blocks.keep(textOf(bytes, len, width)) : QString());
