@@ -91,7 +91,8 @@ std::string clockName()
 
 // Moves (or links) the file to the name of the moment it is done, numbering it while that name
 // is taken.
-bool toClockName(int folder, const std::string& from, bool (*place)(int, const std::string&, const std::string&))
+bool toClockName(int folder, const std::string& from,
+                 bool (*place)(int, const std::string&, const std::string&))
 {
     const std::string base = clockName();
     for (int n = 0; n < 100000; ++n) {
@@ -195,9 +196,10 @@ struct Worker
 int main(int argc, char** argv)
 {
     if (argc < 5 || argc > 8) {
-        std::fprintf(stderr,
-                     "usage: %s FOLDER SECONDS THREADS TEMPLATE [unique|clock [group|each|none [unnamed|named]]]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s FOLDER SECONDS THREADS TEMPLATE [unique|clock [group|each|none [unnamed|named]]]\n",
+            argv[0]);
         return 2;
     }
     const bool clockNames = argc >= 6 && std::strcmp(argv[5], "clock") == 0;
@@ -250,8 +252,9 @@ int main(int argc, char** argv)
                 const std::string base = std::to_string(t) + "-" + std::to_string(n);
                 const std::string temp = ".plain-" + std::to_string(pid) + "-" + std::to_string(t) + "-" +
                                          std::to_string(n) + ".tmp";
-                const int fd = unnamed ? ::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666)
-                                       : ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                const int fd =
+                    unnamed ? ::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666)
+                            : ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
                 if (fd < 0) {
                     w.error = errno;
                     return;
@@ -265,8 +268,9 @@ int main(int argc, char** argv)
                 }
                 const bool closed = ::close(fd) == 0;
                 if (!unnamed)
-                    named = written && closed &&
-                            (clockNames ? moveToClockName(dir, temp) : moveNoReplace(dir, temp, base + ".vlr"));
+                    named =
+                        written && closed &&
+                        (clockNames ? moveToClockName(dir, temp) : moveNoReplace(dir, temp, base + ".vlr"));
                 if (!written || !closed || !named) {
                     w.error = errno ? errno : EIO;
                     return;

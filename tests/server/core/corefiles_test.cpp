@@ -447,14 +447,16 @@ TEST(ResponseFile, AResponseFileInTheMakingHadANameInItsFolder)
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], (std::set<std::string>{"notes.txt"}));
     EXPECT_EQ(seen[1], (std::set<std::string>{"notes.txt", "20260304-050607089.vlr"}));
-    EXPECT_EQ(seen[2], (std::set<std::string>{"notes.txt", "20260304-050607089.vlr", "20260304-050607089_1.vlr"}));
+    EXPECT_EQ(seen[2],
+              (std::set<std::string>{"notes.txt", "20260304-050607089.vlr", "20260304-050607089_1.vlr"}));
     // The file synced is the one that got the name, with the content written.
     const auto names = responseNames(dir.path());
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(names.at("20260304-050607089.vlr"), synced[0]);
     EXPECT_EQ(names.at("20260304-050607089_1.vlr"), synced[1]);
     EXPECT_EQ(names.at("20260304-050607089_2.vlr"), synced[2]);
-    EXPECT_EQ(vltest::readFile(dir.filePath(QStringLiteral("20260304-050607089_2.vlr"))), QByteArray("a=2\r\n"));
+    EXPECT_EQ(vltest::readFile(dir.filePath(QStringLiteral("20260304-050607089_2.vlr"))),
+              QByteArray("a=2\r\n"));
 }
 
 // The number of a process that has ended: a child that exits at once, waited for.
