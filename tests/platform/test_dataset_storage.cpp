@@ -649,19 +649,8 @@ TEST(DataSetStorage, FileOrderAsACountOrAsAnArrayWritesTheSameFile)
     array.array(); // the same slots, as an array
     EXPECT_TRUE(sequence.isSequence());
     EXPECT_FALSE(array.isSequence());
-    for (const vl::datasetfile::FileOrder* order : {&sequence, &array}) {
-        vl::datasetfile::TableView view;
-        view.fields = &table.fields;
-        view.indexes = &table.indexes;
-        view.nextAutoInc = &table.nextAutoInc;
-        for (const vl::datasetfile::Column& c : table.columns)
-            view.columns.push_back(&c);
-        view.fileOrder = order;
-        for (const vl::datasetfile::Slots& o : table.orders)
-            view.orders.push_back(o.size() == table.recordCount ? &o : nullptr);
-        view.slotCount = table.recordCount;
-        EXPECT_EQ(vl::datasetfile::serialize(view), bytes) << order->isSequence();
-    }
+    for (const vl::datasetfile::FileOrder* order : {&sequence, &array})
+        EXPECT_EQ(vltest::tableBytes(table, order), bytes) << order->isSequence();
 }
 
 // A file order kept as a count becomes an array only where a slot does not follow the last.
