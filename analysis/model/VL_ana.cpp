@@ -798,6 +798,18 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vecto
         m_readAnswers.clear();
         m_readGroupings.clear();
     });
+    readAnswerTable(session);
+    if (m_countOnly && m_rules.empty())
+        countInTableOrder(questions);
+    else
+        admitInQuestionnaireOrder(questions);
+    keepAdmitted(session);
+}
+
+void TVLAnalyse::readAnswerTable(const TVLSessionFields& session)
+{
+    TdataMain& d = m_data;
+    vl::ClientDataSet& answers = *d.cdsTableQuestionnaireSessionANALYSE;
     vl::Field& groupingField = *d.cdsTableQuestionnaireSessionANALYSEGrouping;
     vl::Field& questionField = *d.cdsTableQuestionnaireSessionANALYSEQuestionIndicator;
     vl::Field& answerField = *d.cdsTableQuestionnaireSessionANALYSEAnswer;
@@ -843,23 +855,28 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vecto
         m_readAnswers.clear();
         m_readGroupings.clear();
     }
+}
+
+void TVLAnalyse::countInTableOrder(const std::vector<CheckedQuestion>& questions)
+{
     const std::size_t n = m_readQuestions.size();
-    if (m_countOnly && m_rules.empty()) {
-        // Without rules no answer's fate depends on those met before it, so the answers are
-        // counted in the table's order.
-        m_readStarts.assign(questions.size(), 0);
-        for (std::size_t k = 0; k < n; ++k) {
-            const int q = m_questionOfNumber[m_readQuestions[k]];
-            if (q >= 0 && acceptBlank(m_readAnswers[k]) && MatchGroupingLevel(qint32(m_readGroupings[k])))
-                ++m_readStarts[std::size_t(q)];
-        }
-        for (std::size_t q = 0; q < questions.size(); ++q) {
-            m_admittedCount += m_readStarts[q];
-            m_admittedEnds.emplace_back(&questions[q], m_admittedCount);
-        }
-        keepAdmitted(session);
-        return;
+    // Without rules no answer's fate depends on those met before it, so the answers are
+    // counted in the table's order.
+    m_readStarts.assign(questions.size(), 0);
+    for (std::size_t k = 0; k < n; ++k) {
+        const int q = m_questionOfNumber[m_readQuestions[k]];
+        if (q >= 0 && acceptBlank(m_readAnswers[k]) && MatchGroupingLevel(qint32(m_readGroupings[k])))
+            ++m_readStarts[std::size_t(q)];
     }
+    for (std::size_t q = 0; q < questions.size(); ++q) {
+        m_admittedCount += m_readStarts[q];
+        m_admittedEnds.emplace_back(&questions[q], m_admittedCount);
+    }
+}
+
+void TVLAnalyse::admitInQuestionnaireOrder(const std::vector<CheckedQuestion>& questions)
+{
+    const std::size_t n = m_readQuestions.size();
     // Question after question in the questionnaire's order, each one's answers in the table's:
     // the order the filters meet them in, which the tie conditions depend on.
     m_readStarts.assign(questions.size() + 1, 0);
@@ -883,7 +900,6 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vecto
         }
         m_admittedEnds.emplace_back(&questions[q], m_admittedCount);
     }
-    keepAdmitted(session);
 }
 
 quint32 TVLAnalyse::blankText()

@@ -175,6 +175,13 @@ private:
     };
 
     void gatherSession(const TVLSessionFields& session, const std::vector<CheckedQuestion>& questions);
+    // Opens the session's answer table and reads its questions, answers and grouping numbers as
+    // numbers; a table that cannot be read gives none and names the session as skipped.
+    void readAnswerTable(const TVLSessionFields& session);
+    // Method 4 without rules: the admitted answers of each question, counted in the table's order.
+    void countInTableOrder(const std::vector<CheckedQuestion>& questions);
+    // Question after question in the questionnaire's order, each one's answers in the table's.
+    void admitInQuestionnaireOrder(const std::vector<CheckedQuestion>& questions);
     void prepareGroupingLevel();
     bool acceptBlank(quint32 value) const;
     void admitAnswer(const CheckedQuestion& question, qint32 grouping, quint32 value);

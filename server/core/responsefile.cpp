@@ -405,6 +405,32 @@ std::shared_ptr<ResponseFileWriter::Folder> ResponseFileWriter::folderFor(const 
     return made;
 }
 
+namespace {
+
+// Gives a whole, synced file its name: the first free one of its millisecond, never replacing
+// one. 0 with `name` set, or the errno of the failure.
+int nameResponseFile(ResponseFileWriter::Folder& dir, int fd, bool unnamed, const std::string& temp,
+                     const LocalTime& when, std::string& name)
+{
+    const std::string base = responseFileBaseName(when);
+    for (int tries = 0; tries < 100000; ++tries) {
+        const unsigned number = dir.takeNumber(base);
+        name = base;
+        if (number > 0) {
+            name += '_';
+            appendNumber(name, number);
+        }
+        name += ".vlr";
+        // A name in use (a file of another server, or of the clock set back) takes the next.
+        const int error = unnamed ? nameUnnamed(fd, dir.fd, name) : renameNoReplace(dir.fd, temp, name);
+        if (error != EEXIST)
+            return error;
+    }
+    return EEXIST;
+}
+
+} // namespace
+
 std::optional<QString> ResponseFileWriter::write(const QString& folder, const LocalTime& when,
                                                  const std::vector<std::string>& lines)
 {
@@ -473,26 +499,8 @@ std::optional<QString> ResponseFileWriter::write(const QString& folder, const Lo
             }
         }
 
-        const std::string base = responseFileBaseName(when);
         std::string name;
-        int error = 0;
-        for (int tries = 0;; ++tries) {
-            if (tries == 100000) {
-                error = EEXIST;
-                break;
-            }
-            const unsigned number = dir->takeNumber(base);
-            name = base;
-            if (number > 0) {
-                name += '_';
-                appendNumber(name, number);
-            }
-            name += ".vlr";
-            // A name in use (a file of another server, or of the clock set back) takes the next.
-            error = unnamed ? nameUnnamed(fd, dir->fd, name) : renameNoReplace(dir->fd, temp, name);
-            if (error != EEXIST)
-                break;
-        }
+        const int error = nameResponseFile(*dir, fd, unnamed, temp, when, name);
         // An unnamed file that got no name goes with its close. Its content was synced before, so
         // the close has nothing left to lose.
         if (fd >= 0) {
