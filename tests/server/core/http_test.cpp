@@ -20,6 +20,7 @@
 #include "server/core/pages.h"
 #include "server/core/responseserver.h"
 #include "tests/server/support/httpclient.h"
+#include "tests/server/support/serverstart.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -51,12 +52,7 @@ protected:
         server->setOutputFolder(out.path());
         server->setReply(true);
         server->setPages(kInterface, vx::replyPage(QStringLiteral("Thank you for your time.")));
-        for (int attempt = 0; attempt < 5 && !server->isActive(); ++attempt) {
-            try {
-                server->start(vxtest::freePort());
-            } catch (const vl::Error&) {
-            }
-        }
+        vxtest::startOnAFreePort(*server);
         ASSERT_TRUE(server->isActive());
         port = server->port();
     }
