@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 
+#include <linux/filter.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -71,6 +72,7 @@ struct Network
 
     int epoll = -1;
     SessionList waiting;             // touched by this thread alone
+    int listener = -1;               // the listening socket it takes connections from
     Clock::time_point acceptAgain{}; // while out of descriptors, the listener is left alone until then
     bool listening = true;
 
@@ -106,8 +108,10 @@ struct HttpServer::Run : std::enable_shared_from_this<HttpServer::Run>
             if (thread.joinable())
                 thread.detach();
         }
-        if (listener >= 0)
-            ::close(listener);
+        for (const int listener : listeners) {
+            if (listener >= 0)
+                ::close(listener);
+        }
         if (stopSignal >= 0)
             ::close(stopSignal);
     }
@@ -138,12 +142,15 @@ struct HttpServer::Run : std::enable_shared_from_this<HttpServer::Run>
     void threadEnded(ThreadKind kind);
     // Under `mutex`: the last network thread has ended (or none ran).
     void acceptingEnded();
+    // A network thread's own listening socket closes as the thread ends, so that no connection
+    // waits on a socket nobody takes from.
+    void closeOwnListener(const Network& network);
     void closePosts();
 
     const std::shared_ptr<RequestHandler> handler;
     const HttpLimits limits;
-    int listener = -1;
-    int stopSignal = -1; // an eventfd in every network thread's epoll
+    std::vector<int> listeners; // one a network thread, or one they share; -1 once closed
+    int stopSignal = -1;        // an eventfd in every network thread's epoll
     const std::vector<std::unique_ptr<Network>> networks;
     std::atomic<int> open{0};          // connections accepted and not yet closed
     std::atomic<bool> stopping{false}; // written under `mutex`
@@ -151,9 +158,9 @@ struct HttpServer::Run : std::enable_shared_from_this<HttpServer::Run>
     std::mutex mutex;
     std::condition_variable changed;
     std::list<std::weak_ptr<Session>> posting; // the connections with a POST thread
-    bool listenerOpen = false;
-    int threads = 0;        // started and not yet ended
-    int networkThreads = 0; // of them, network threads
+    bool listenerOpen = false;                 // some listening socket is still open
+    int threads = 0;                           // started and not yet ended
+    int networkThreads = 0;                    // of them, network threads
 
     std::mutex postMutex;
     const std::vector<std::unique_ptr<PostThread>> postThreads; // the first `postRunning.size()` run
@@ -572,12 +579,17 @@ private:
             const std::size_t bodySent = m_sent > head.size() ? m_sent - head.size() : 0;
             if (bodySent < m_body.size())
                 parts[count++] = {const_cast<char*>(m_body.data()) + bodySent, m_body.size() - bodySent};
-            if (count == 0)
+            if (count == 0) {
+                // The answer's last bytes were held back (MSG_MORE) to leave with the end of the
+                // connection, in one segment; the shutdown sends them before the close could
+                // drop them for a reset (when the client sent more than its request).
+                ::shutdown(m_fd, SHUT_WR);
                 return Write::done;
+            }
             msghdr message{};
             message.msg_iov = parts;
             message.msg_iovlen = static_cast<std::size_t>(count);
-            const ssize_t n = ::sendmsg(m_fd, &message, MSG_NOSIGNAL);
+            const ssize_t n = ::sendmsg(m_fd, &message, MSG_NOSIGNAL | MSG_MORE);
             if (n >= 0) {
                 m_sent += static_cast<std::size_t>(n);
                 continue;
@@ -648,6 +660,116 @@ bool watchListener(int epoll, int listener)
     return ::epoll_ctl(epoll, EPOLL_CTL_ADD, listener, &event) == 0;
 }
 
+// A TCP socket for listening, not yet bound; -1 on failure, with errno.
+int newListener()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    if (fd >= 0 && ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+bool bindTo(int fd, int port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+int boundPort(int fd)
+{
+    sockaddr_in bound{};
+    socklen_t size = sizeof bound;
+    return ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &size) == 0 ? ntohs(bound.sin_port) : -1;
+}
+
+// Opens `first` (bound, alone on its port) to sharing the port and makes a listening socket for
+// each of the other `count - 1` threads beside it. The kernel hands each connection to the socket
+// a small program picks, at random among the first `count` of the group: ours, as we join first,
+// so that a socket that some other program of this user binds to the port later with
+// SO_REUSEPORT gets no connection. False, with nothing made, where the kernel will not.
+bool shareThePort(int first, int count, std::vector<int>& listeners)
+{
+    const int on = 1;
+    const int port = boundPort(first);
+    sock_filter pick[] = {
+        {BPF_LD | BPF_W | BPF_ABS, 0, 0, static_cast<std::uint32_t>(SKF_AD_OFF + SKF_AD_RANDOM)},
+        {BPF_ALU | BPF_MOD | BPF_K, 0, 0, static_cast<std::uint32_t>(count)},
+        {BPF_RET | BPF_A, 0, 0, 0},
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(pick)), pick};
+    if (port < 0 || ::setsockopt(first, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 ||
+        ::listen(first, SOMAXCONN) != 0 ||
+        ::setsockopt(first, SOL_SOCKET, SO_ATTACH_REUSEPORT_CBPF, &program, sizeof program) != 0)
+        return false;
+    std::vector<int> made{first};
+    for (int i = 1; i < count; ++i) {
+        const int fd = newListener();
+        if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 || !bindTo(fd, port) ||
+            ::listen(fd, SOMAXCONN) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            for (std::size_t j = 1; j < made.size(); ++j)
+                ::close(made[j]);
+            return false;
+        }
+        made.push_back(fd);
+    }
+    listeners = std::move(made);
+    return true;
+}
+
+[[noreturn]] void failToBind(int port, int error)
+{
+    throw vl::Error(QStringLiteral("Could not bind socket to port %1: %2")
+                        .arg(port)
+                        .arg(QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// The listening sockets of a Start: one a network thread, so that the threads take connections
+// from queues of their own rather than all from one, or where the kernel cannot share the port
+// that way, one that they all watch. The first is bound while it is the only socket on the port
+// and before it lets others share it, so that a port some other socket holds (a second server of
+// this user too) fails the Start.
+std::vector<int> openListeners(int port, int count)
+{
+    int first = newListener();
+    if (first < 0 || !bindTo(first, port)) {
+        const int error = errno;
+        if (first >= 0)
+            ::close(first);
+        failToBind(port, error);
+    }
+    std::vector<int> listeners;
+    if (count > 1 && shareThePort(first, count, listeners))
+        return listeners;
+    if (count > 1) {
+        // Opened to sharing in vain: bound again, alone.
+        const int bound = boundPort(first);
+        ::close(first);
+        first = newListener();
+        if (first < 0 || bound < 0 || !bindTo(first, bound)) {
+            const int error = bound < 0 ? EADDRNOTAVAIL : errno;
+            if (first >= 0)
+                ::close(first);
+            failToBind(port, error);
+        }
+    }
+    if (::listen(first, SOMAXCONN) != 0) {
+        const int error = errno;
+        ::close(first);
+        failToBind(port, error);
+    }
+    return {first};
+}
+
 std::chrono::milliseconds sweepEvery(const HttpLimits& limits)
 {
     const auto shortest = std::min({limits.headerTime, limits.bodyTime, limits.writeTime});
@@ -661,6 +783,7 @@ void runNetworkThread(std::shared_ptr<Run> run, std::size_t index)
     } catch (...) {
         // Out of memory for the thread's own lists: the thread ends, the others serve.
     }
+    run->closeOwnListener(*run->networks.at(index));
     run->threadEnded(ThreadKind::network);
 }
 
@@ -716,7 +839,7 @@ void Run::networkLoop(Network& network)
             nextSweep = now + every;
         }
         if (!network.listening && now >= network.acceptAgain) {
-            network.listening = watchListener(network.epoll, listener);
+            network.listening = watchListener(network.epoll, network.listener);
             if (!network.listening)
                 network.acceptAgain = now + std::chrono::milliseconds(50);
         }
@@ -743,7 +866,7 @@ void Run::acceptSome(Network& network)
     // another thread takes the next one, and no accept is spent finding the queue empty. Refused
     // ones do not count, up to a bound that keeps a flood from holding the thread.
     for (int refused = 0; refused < 64;) {
-        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        const int fd = ::accept4(network.listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             const int error = errno;
             if (error == EAGAIN || error == EWOULDBLOCK)
@@ -754,7 +877,7 @@ void Run::acceptSome(Network& network)
             }
             // Out of descriptors or memory: this thread leaves the listening socket alone for a
             // while, so that a full descriptor table is not polled in a tight loop.
-            ::epoll_ctl(network.epoll, EPOLL_CTL_DEL, listener, nullptr);
+            ::epoll_ctl(network.epoll, EPOLL_CTL_DEL, network.listener, nullptr);
             network.listening = false;
             network.acceptAgain = Clock::now() + std::chrono::milliseconds(50);
             return;
@@ -919,10 +1042,24 @@ void Run::threadEnded(ThreadKind kind)
 
 void Run::acceptingEnded()
 {
-    if (listenerOpen) {
-        ::close(listener);
+    for (int& listener : listeners) {
+        if (listener >= 0)
+            ::close(listener);
         listener = -1;
-        listenerOpen = false;
+    }
+    listenerOpen = false;
+}
+
+void Run::closeOwnListener(const Network& network)
+{
+    std::lock_guard lock(mutex);
+    if (listeners.size() < 2)
+        return; // the one they share closes with the last of them
+    for (int& listener : listeners) {
+        if (listener == network.listener) {
+            ::close(listener);
+            listener = -1;
+        }
     }
 }
 
@@ -963,48 +1100,23 @@ void HttpServer::start(int port)
                             : std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
     const int posts = std::max(1, m_limits.handlerThreads);
 
-    // One listening socket, bound once and only by us: a second server of the same user cannot
-    // share the port, as it could with a socket per thread.
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    int error = listener < 0 ? errno : 0;
-    if (!error) {
-        const int on = 1;
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_ANY);
-        if (::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
-            ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener, SOMAXCONN) != 0)
-            error = errno;
-    }
-    sockaddr_in bound{};
-    socklen_t boundSize = sizeof bound;
-    if (!error && ::getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &boundSize) != 0)
-        error = errno;
-    if (error) {
-        if (listener >= 0)
-            ::close(listener);
-        throw vl::Error(QStringLiteral("Could not bind socket to port %1: %2")
-                            .arg(port)
-                            .arg(QString::fromLocal8Bit(std::strerror(error))));
-    }
-    m_port = ntohs(bound.sin_port);
+    std::vector<int> listeners = openListeners(port, network);
+    m_port = boundPort(listeners.front());
 
     auto run = std::make_shared<Run>(m_handler, m_limits, network, posts);
-    run->listener = listener;
+    run->listeners = std::move(listeners);
     run->listenerOpen = true;
     run->stopSignal = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    error = run->stopSignal < 0 ? errno : 0;
-    for (const std::unique_ptr<Network>& each : run->networks) {
-        if (error)
-            break;
+    int error = run->stopSignal < 0 ? errno : 0;
+    for (std::size_t i = 0; i < run->networks.size() && !error; ++i) {
+        Network* const each = run->networks[i].get();
+        each->listener = run->listeners[run->listeners.size() > 1 ? i : 0];
         each->epoll = ::epoll_create1(EPOLL_CLOEXEC);
         epoll_event stop{};
         stop.events = EPOLLIN;
         stop.data.ptr = &stopMark;
         if (each->epoll < 0 || ::epoll_ctl(each->epoll, EPOLL_CTL_ADD, run->stopSignal, &stop) != 0 ||
-            !watchListener(each->epoll, listener))
+            !watchListener(each->epoll, each->listener))
             error = errno;
     }
     if (error)

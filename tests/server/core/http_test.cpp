@@ -457,6 +457,44 @@ TEST_F(ServerTest, StopClosesIdleConnectionsAndPortsOutsideRangeFail)
     EXPECT_THROW(other.start(port), vl::Error);
 }
 
+TEST_F(ServerTest, ASocketThatJoinsThePortLaterTakesNoConnection)
+{
+    // Another program of the same user may ask the kernel to share the port with SO_REUSEPORT:
+    // the kernel may let it, but the server's connections never go to it.
+    startServer();
+    const int other = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(other, 0);
+    const int on = 1;
+    ::setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    ::setsockopt(other, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    const bool joined = ::bind(other, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                        ::listen(other, 512) == 0;
+    for (int i = 0; i < 200; ++i) {
+        const auto answer = roundTrip(port, request("GET", "/"), 2000ms);
+        ASSERT_EQ(answer.received, okHead(kInterface.size()) + kInterface) << "connection " << i;
+    }
+    if (joined) {
+        EXPECT_LT(::accept4(other, nullptr, nullptr, SOCK_CLOEXEC), 0)
+            << "a connection went to the other socket";
+    }
+    ::close(other);
+}
+
+TEST_F(ServerTest, AnAnswerArrivesWholeWhenTheClientSentMoreThanItsRequest)
+{
+    // The server reads the request and no further; what follows is still unread at the close,
+    // which then resets the connection. The answer has left before that.
+    startServer();
+    for (std::size_t extra : {std::size_t(10), std::size_t(256 * 1024)}) {
+        const auto answer = roundTrip(port, request("GET", "/") + std::string(extra, 'x'));
+        EXPECT_EQ(answer.received, okHead(kInterface.size()) + kInterface) << extra << " bytes more";
+    }
+}
+
 // Tells the test where and when the handler went, and holds a POST inside the handler until
 // released.
 struct HandlerProbe
