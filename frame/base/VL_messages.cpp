@@ -50,31 +50,31 @@ bool MakeFolderAsked(const QString& folder)
     return true;
 }
 
-bool ShowError(const QString& text)
+namespace {
+// A box with OK alone, with the beep of its kind.
+vl::MessageButton ShowOkBox(const QString& caption, const QString& text, vl::MessageIcon icon)
 {
     vl::MessageRequest request;
-    request.caption = QStringLiteral("Velora Error");
+    request.caption = caption;
     request.text = text;
-    request.icon = vl::MessageIcon::Critical;
-    request.buttons = vl::Ok;
-    request.defaultButton = vl::Ok;
-    request.escapeButton = vl::Ok;
-    request.beep = true;
-    vl::dialogs().message(request);
-    return false;
-}
-
-vl::MessageButton ShowInformation(const QString& text)
-{
-    vl::MessageRequest request;
-    request.caption = QStringLiteral("Velora Information");
-    request.text = text;
-    request.icon = vl::MessageIcon::Information;
+    request.icon = icon;
     request.buttons = vl::Ok;
     request.defaultButton = vl::Ok;
     request.escapeButton = vl::Ok;
     request.beep = true;
     return vl::dialogs().message(request);
+}
+} // namespace
+
+bool ShowError(const QString& text)
+{
+    ShowOkBox(QStringLiteral("Velora Error"), text, vl::MessageIcon::Critical);
+    return false;
+}
+
+vl::MessageButton ShowInformation(const QString& text)
+{
+    return ShowOkBox(QStringLiteral("Velora Information"), text, vl::MessageIcon::Information);
 }
 
 namespace {

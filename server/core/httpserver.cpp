@@ -645,8 +645,9 @@ bool isPassingNetworkError(int error)
     }
 }
 
-// Puts the listening socket into a network thread's epoll. Of the threads asleep in their epoll,
-// the kernel wakes one a connection; a kernel older than that wakes them all, which still works.
+// Puts a listening socket into a network thread's epoll. Where the threads share one, of those
+// asleep in their epoll the kernel wakes one a connection; a kernel older than that wakes them
+// all, which still works.
 bool watchListener(int epoll, int listener)
 {
     epoll_event event{};
@@ -741,12 +742,13 @@ bool shareThePort(int first, int count, std::vector<int>& listeners)
 std::vector<int> openListeners(int port, int count)
 {
     int first = newListener();
-    if (first < 0 || !bindTo(first, port)) {
-        const int error = errno;
+    const auto fail = [&](int error) {
         if (first >= 0)
             ::close(first);
         failToBind(port, error);
-    }
+    };
+    if (first < 0 || !bindTo(first, port))
+        fail(errno);
     std::vector<int> listeners;
     if (count > 1 && shareThePort(first, count, listeners))
         return listeners;
@@ -754,19 +756,12 @@ std::vector<int> openListeners(int port, int count)
         // Opened to sharing in vain: bound again, alone.
         const int bound = boundPort(first);
         ::close(first);
-        first = newListener();
-        if (first < 0 || bound < 0 || !bindTo(first, bound)) {
-            const int error = bound < 0 ? EADDRNOTAVAIL : errno;
-            if (first >= 0)
-                ::close(first);
-            failToBind(port, error);
-        }
+        first = bound < 0 ? -1 : newListener();
+        if (first < 0 || !bindTo(first, bound))
+            fail(bound < 0 ? EADDRNOTAVAIL : errno);
     }
-    if (::listen(first, SOMAXCONN) != 0) {
-        const int error = errno;
-        ::close(first);
-        failToBind(port, error);
-    }
+    if (::listen(first, SOMAXCONN) != 0)
+        fail(errno);
     return {first};
 }
 
@@ -862,9 +857,9 @@ void Run::networkLoop(Network& network)
 
 void Run::acceptSome(Network& network)
 {
-    // One a wake: the listening socket stays ready while more wait, so the next wait of this or
-    // another thread takes the next one, and no accept is spent finding the queue empty. Refused
-    // ones do not count, up to a bound that keeps a flood from holding the thread.
+    // One a wake: the listening socket stays ready while more wait, so the next wait of this
+    // thread (or of another, where they share the socket) takes the next one, and no accept is spent finding
+    // the queue empty. Refused ones do not count, up to a bound that keeps a flood from holding the thread.
     for (int refused = 0; refused < 64;) {
         const int fd = ::accept4(network.listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {

@@ -48,9 +48,10 @@ struct HttpLimits
 };
 
 // The HTTP transport: one request per connection, parsed by Boost.Beast. Each network thread has
-// an epoll of its own that holds the one listening socket (the kernel wakes one sleeping thread a
-// connection, not all of them) and the connections it accepted that wait for their client, so a
-// silent client costs a socket and no thread. A connection stays on the thread that accepted it;
+// an epoll of its own that holds its own listening socket on the port (where the kernel cannot
+// share the port that way, the one socket they all watch, and the kernel wakes one sleeping
+// thread a connection) and the connections it accepted that wait for their client, so a silent
+// client costs a socket and no thread. A connection stays on the thread that accepted it;
 // that thread reads the request and answers a GET or HEAD at once. A POST goes to a POST thread,
 // which answers it itself once its file is stored; an answer the client takes slowly goes back
 // to the network thread. GET, POST and HEAD reach the handler; any other method and any
