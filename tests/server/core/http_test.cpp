@@ -234,19 +234,33 @@ TEST_F(ServerTest, EmptyPostWritesNoFileAndIsAnsweredAsUsual)
     EXPECT_TRUE(allFiles().isEmpty());
 }
 
-TEST_F(ServerTest, PostToAMissingFolderAnswersTheErrorPageWithStatus200)
+// A POST that was not stored must not look stored to a browser, a proxy or a script: the error
+// page comes with status 500.
+TEST_F(ServerTest, APostThatWasNotStoredWasAnsweredWithStatus200)
 {
     startServer();
     const std::string failed = vx::postFailedPage();
+    const std::string failedAnswer = "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html; "
+                                     "charset=utf-8\r\nContent-Length: " +
+                                     std::to_string(failed.size()) + "\r\nConnection: close\r\n\r\n" + failed;
     server->setOutputFolder(out.filePath(QStringLiteral("removed")));
-    EXPECT_EQ(roundTrip(port, request("POST", "/", "a=1")).received, okHead(failed.size()) + failed);
+    EXPECT_EQ(roundTrip(port, request("POST", "/", "a=1")).received, failedAnswer);
+    EXPECT_EQ(roundTrip(port, request("POST", "/", "")).received, failedAnswer)
+        << "a POST without fields needs the folder too";
     server->setOutputFolder(QString());
-    EXPECT_EQ(roundTrip(port, request("POST", "/", "a=1")).received, okHead(failed.size()) + failed)
+    EXPECT_EQ(roundTrip(port, request("POST", "/", "a=1")).received, failedAnswer)
         << "an empty folder text is not the root folder";
     server->setOutputFolder(out.path());
     EXPECT_EQ(bodyOf(roundTrip(port, request("POST", "/", "a=1")).received),
               vx::replyPage(QStringLiteral("Thank you for your time.")))
         << "the folder is read per POST as it now stands";
+
+    // The disk is full: the file's data cannot be synced.
+    server->stop(2000ms);
+    startServer({}, std::make_shared<vx::ResponseFileWriter>(vx::FileSyncs{[](int) { return ENOSPC; }, {}}));
+    const QStringList before = responseFiles();
+    EXPECT_EQ(roundTrip(port, request("POST", "/", "a=1")).received, failedAnswer);
+    EXPECT_EQ(responseFiles(), before);
 }
 
 TEST_F(ServerTest, EmptyPagesAreSentWithoutBodyOrLength)
