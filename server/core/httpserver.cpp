@@ -13,7 +13,6 @@
 #include <mutex>
 #include <optional>
 
-#include <linux/filter.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -27,6 +26,7 @@
 #include <QString>
 
 #include "platform/system/errors.h"
+#include "server/core/listensockets.h"
 #include "server/core/waitword.h"
 
 namespace vx {
@@ -659,110 +659,6 @@ bool watchListener(int epoll, int listener)
         return false;
     event.events = EPOLLIN;
     return ::epoll_ctl(epoll, EPOLL_CTL_ADD, listener, &event) == 0;
-}
-
-// A TCP socket for listening, not yet bound; -1 on failure, with errno.
-int newListener()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    if (fd >= 0 && ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
-}
-
-bool bindTo(int fd, int port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-}
-
-int boundPort(int fd)
-{
-    sockaddr_in bound{};
-    socklen_t size = sizeof bound;
-    return ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &size) == 0 ? ntohs(bound.sin_port) : -1;
-}
-
-// Opens `first` (bound, alone on its port) to sharing the port and makes a listening socket for
-// each of the other `count - 1` threads beside it. The kernel hands each connection to the socket
-// a small program picks, at random among the first `count` of the group: ours, as we join first,
-// so that a socket that some other program of this user binds to the port later with
-// SO_REUSEPORT gets no connection. False, with nothing made, where the kernel will not.
-bool shareThePort(int first, int count, std::vector<int>& listeners)
-{
-    const int on = 1;
-    const int port = boundPort(first);
-    sock_filter pick[] = {
-        {BPF_LD | BPF_W | BPF_ABS, 0, 0, static_cast<std::uint32_t>(SKF_AD_OFF + SKF_AD_RANDOM)},
-        {BPF_ALU | BPF_MOD | BPF_K, 0, 0, static_cast<std::uint32_t>(count)},
-        {BPF_RET | BPF_A, 0, 0, 0},
-    };
-    sock_fprog program{static_cast<unsigned short>(std::size(pick)), pick};
-    if (port < 0 || ::setsockopt(first, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 ||
-        ::listen(first, SOMAXCONN) != 0 ||
-        ::setsockopt(first, SOL_SOCKET, SO_ATTACH_REUSEPORT_CBPF, &program, sizeof program) != 0)
-        return false;
-    std::vector<int> made{first};
-    for (int i = 1; i < count; ++i) {
-        const int fd = newListener();
-        if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 || !bindTo(fd, port) ||
-            ::listen(fd, SOMAXCONN) != 0) {
-            if (fd >= 0)
-                ::close(fd);
-            for (std::size_t j = 1; j < made.size(); ++j)
-                ::close(made[j]);
-            return false;
-        }
-        made.push_back(fd);
-    }
-    listeners = std::move(made);
-    return true;
-}
-
-[[noreturn]] void failToBind(int port, int error)
-{
-    throw vl::Error(QStringLiteral("Could not bind socket to port %1: %2")
-                        .arg(port)
-                        .arg(QString::fromLocal8Bit(std::strerror(error))));
-}
-
-// The listening sockets of a Start: one a network thread, so that the threads take connections
-// from queues of their own rather than all from one, or where the kernel cannot share the port
-// that way, one that they all watch. The first is bound while it is the only socket on the port
-// and before it lets others share it, so that a port some other socket holds (a second server of
-// this user too) fails the Start.
-std::vector<int> openListeners(int port, int count)
-{
-    int first = newListener();
-    const auto fail = [&](int error) {
-        if (first >= 0)
-            ::close(first);
-        failToBind(port, error);
-    };
-    if (first < 0 || !bindTo(first, port))
-        fail(errno);
-    std::vector<int> listeners;
-    if (count > 1 && shareThePort(first, count, listeners))
-        return listeners;
-    if (count > 1) {
-        // Opened to sharing in vain: bound again, alone.
-        const int bound = boundPort(first);
-        ::close(first);
-        first = bound < 0 ? -1 : newListener();
-        if (first < 0 || !bindTo(first, bound))
-            fail(bound < 0 ? EADDRNOTAVAIL : errno);
-    }
-    if (::listen(first, SOMAXCONN) != 0)
-        fail(errno);
-    return {first};
 }
 
 std::chrono::milliseconds sweepEvery(const HttpLimits& limits)
