@@ -1,6 +1,7 @@
 // The response server on hostile requests: whatever bytes a client sends, the server answers with
-// a whole HTTP/1.1 answer (after "100 Continue" where one was asked for) or closes without a word,
-// and never crashes. One server runs for the whole fuzzing run; each input is one connection.
+// a whole HTTP/1.1 answer (after "100 Continue" where one was asked for; a refusal such as 400 or
+// 501 with no body) or closes without a word, and never crashes. One server runs for the whole fuzzing run;
+// each input is one connection.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -128,11 +130,20 @@ bool startsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// A whole 200 answer: status line, our headers, and a body as long as its length says.
+// A whole answer: a status the server gives (a page, the failed POST's 500, or a refusal of the
+// request, which has no body), our headers, and a body as long as its length says.
 bool wholeAnswer(std::string_view answer)
 {
-    if (!startsWith(answer, "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"))
+    constexpr std::string_view kHeaders = "\r\nContent-Type: text/html; charset=utf-8\r\n";
+    constexpr std::string_view kStatuses[] = {"HTTP/1.1 200 OK", "HTTP/1.1 500 Internal Server Error",
+                                              "HTTP/1.1 400 Bad Request", "HTTP/1.1 501 Not Implemented"};
+    std::size_t status = 0;
+    while (status < std::size(kStatuses) && !(startsWith(answer, kStatuses[status]) &&
+                                              startsWith(answer.substr(kStatuses[status].size()), kHeaders)))
+        ++status;
+    if (status == std::size(kStatuses))
         return false;
+    const bool refusal = status >= 2;
     const std::size_t end = answer.find("\r\n\r\n");
     if (end == std::string_view::npos)
         return false;
@@ -141,7 +152,8 @@ bool wholeAnswer(std::string_view answer)
     const std::size_t length = head.find("Content-Length: ");
     if (length == std::string_view::npos)
         return body.empty();
-    return std::to_string(body.size()) == head.substr(length + 16, head.find("\r\n", length) - length - 16);
+    return !refusal &&
+           std::to_string(body.size()) == head.substr(length + 16, head.find("\r\n", length) - length - 16);
 }
 
 } // namespace

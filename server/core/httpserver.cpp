@@ -13,7 +13,6 @@
 #include <mutex>
 #include <optional>
 
-#include <linux/filter.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -27,6 +26,7 @@
 #include <QString>
 
 #include "platform/system/errors.h"
+#include "server/core/listensockets.h"
 #include "server/core/waitword.h"
 
 namespace vx {
@@ -58,6 +58,16 @@ char listenerMark;
 char stopMark;
 } // namespace
 
+// What a connection waits for in its network thread's epoll; each has a list of its own there, in
+// the order the connections came to it, so that the oldest that may give way is the first.
+enum Waiting
+{
+    forRequest, // its request is not yet whole
+    toSend,     // its answer is not yet all in the socket
+    forEnd,     // answered, it lingers for the client's end
+    waitingKinds
+};
+
 // One network thread's share of the server: its epoll and the connections that wait in it.
 struct Network
 {
@@ -71,13 +81,15 @@ struct Network
     Network& operator=(const Network&) = delete;
 
     int epoll = -1;
-    SessionList waiting;             // touched by this thread alone
+    std::array<SessionList, waitingKinds> waiting; // touched by this thread alone
+    // Closed to make room while the events in hand may still name them: kept until those are done.
+    SessionList gaveWay;
     int listener = -1;               // the listening socket it takes connections from
     Clock::time_point acceptAgain{}; // while out of descriptors, the listener is left alone until then
     bool listening = true;
 
     std::mutex incomingMutex;
-    SessionList incoming;                // answers a POST thread could not send whole, to be finished here
+    SessionList incoming;                // POSTs a POST thread answered (in part or whole), finished here
     std::atomic<bool> handedOver{false}; // `incoming` may hold some: set before they are armed
     bool stopped = false;                // nothing is handed to a stopped thread
 };
@@ -128,6 +140,9 @@ struct HttpServer::Run : std::enable_shared_from_this<HttpServer::Run>
 
     void networkLoop(Network& network);
     void acceptSome(Network& network);
+    // Closes the oldest connection of this thread that may give way to a new one; false when
+    // there is none.
+    bool makeRoom(Network& network);
     void closeOverdue(Network& network);
     // Enters a POST's session into the list that Stop goes through. False while stopping.
     bool enlist(Session& session, const std::shared_ptr<Session>& owner);
@@ -184,13 +199,17 @@ std::string_view toStd(beast::string_view text)
     return {text.data(), text.size()};
 }
 
-std::string upperTrimmed(std::string_view text)
+std::string_view trimmed(std::string_view text)
 {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos)
         return {};
-    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
-    std::string upper(text);
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string upperTrimmed(std::string_view text)
+{
+    std::string upper(trimmed(text));
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) {
         return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
     });
@@ -202,6 +221,63 @@ bool iequals(std::string_view a, std::string_view b)
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(),
                       [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+using Request = http::request<http::string_body>;
+
+// A Host field's value: the characters of a host and port (a name, an address, an IPv6 literal).
+bool isHostValue(std::string_view value)
+{
+    constexpr std::string_view punctuation = "-._~%!$&'()*+,;=:[]";
+    return std::all_of(value.begin(), value.end(), [&](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               punctuation.find(c) != std::string_view::npos;
+    });
+}
+
+// The status a whole request header is refused with, 0 when it is taken. HTTP/1.1 asks for
+// exactly one valid Host (HTTP/1.0 may go without). Of the transfer codings only chunked is
+// understood, once and last: another one before it is not implemented, and without chunked last
+// the body's length cannot be known.
+unsigned refusalOf(const Request& request, bool chunked)
+{
+    const auto hosts = request.equal_range(http::field::host);
+    const auto hostCount = std::distance(hosts.first, hosts.second);
+    if (hostCount > 1 || (hostCount == 0 && request.version() >= 11) ||
+        (hostCount == 1 && !isHostValue(toStd(hosts.first->value()))))
+        return 400;
+    const auto codings = request.equal_range(http::field::transfer_encoding);
+    if (codings.first == codings.second)
+        return 0;
+    int chunkedCount = 0;
+    bool other = false;
+    bool lastChunked = false;
+    for (auto field = codings.first; field != codings.second; ++field) {
+        std::string_view list = toStd(field->value());
+        while (!list.empty()) {
+            const std::size_t comma = std::min(list.find(','), list.size());
+            const std::string_view coding = trimmed(list.substr(0, comma));
+            list.remove_prefix(std::min(comma + 1, list.size()));
+            if (coding.empty())
+                continue;
+            lastChunked = iequals(coding, "chunked");
+            chunkedCount += lastChunked ? 1 : 0;
+            other = other || !lastChunked;
+        }
+    }
+    // Beast frames the body as chunked exactly then; where it does not, the length is unknown.
+    if (!lastChunked || chunkedCount > 1 || !chunked)
+        return 400;
+    return other ? 501 : 0;
+}
+
+// Beast refuses a Transfer-Encoding beside a Content-Length, or after chunked, as it reads the
+// header: the framing is in doubt, and the request is refused rather than dropped.
+bool isCodingError(const error_code& ec, const Request& request)
+{
+    return ec == http::error::bad_transfer_encoding ||
+           (ec == http::error::bad_content_length &&
+            request.find(http::field::transfer_encoding) != request.end());
 }
 
 HttpResponse handled(RequestHandler& handler, const HttpRequest& request)
@@ -286,18 +362,31 @@ public:
     // On the network thread, when the socket it waits on is ready (or has failed).
     void onReady()
     {
+        if (m_gaveWay)
+            return;      // an event fetched before it made room
         m_armed = false; // one event a time: the one that came has disarmed it
-        if (m_writing) {
+        switch (m_waiting) {
+        case forEnd:
+            if (drain())
+                waitFor(EPOLLIN);
+            else
+                finish();
+            return;
+        case toSend:
             switch (sendAvailable()) {
             case Write::more:
                 waitFor(EPOLLOUT);
                 break;
             case Write::done:
+                linger();
+                break;
             case Write::failed:
                 finish();
                 break;
             }
             return;
+        default:
+            break;
         }
         switch (readAvailable()) {
         case Read::more:
@@ -306,6 +395,10 @@ public:
         case Read::whole:
             unlist();
             dispatch();
+            break;
+        case Read::refused:
+            unlist();
+            refuse();
             break;
         case Read::failed:
             finish();
@@ -335,19 +428,37 @@ public:
 
     bool overdue(Clock::time_point now) const { return m_deadline < now; }
 
+    // On the network thread: closes it at a limit or to make room. An answered one first drops
+    // what its client sent meanwhile, so that the close does not reset the answer's last bytes.
+    void giveUp()
+    {
+        if (m_waiting == forEnd)
+            drain();
+        finish();
+    }
+    // As giveUp, for one whose event may still be in the batch its thread works through.
+    void giveWay()
+    {
+        m_gaveWay = true;
+        giveUp();
+    }
+
+    Waiting waiting() const { return m_waiting; }
+
     // The network thread's list of waiting connections.
     void listed(SessionList::iterator place)
     {
         m_place = place;
         m_listed = true;
+        m_listedIn = m_waiting;
     }
-    // The list goes as a whole (Stop).
+    // The lists go as a whole (Stop).
     void forget() { m_listed = false; }
     void unlist()
     {
         if (m_listed) {
             m_listed = false;
-            m_home.waiting.erase(m_place); // may drop the last reference but the caller's
+            m_home.waiting[m_listedIn].erase(m_place); // may drop the last reference but the caller's
         }
     }
 
@@ -410,10 +521,14 @@ public:
             finish();
             return;
         }
-        if (!m_listed) {
-            m_home.waiting.push_back(shared_from_this());
-            listed(std::prev(m_home.waiting.end()));
-        }
+        SessionList& list = m_home.waiting[m_waiting];
+        if (!m_listed)
+            list.push_back(shared_from_this());
+        else if (m_listedIn != m_waiting)
+            list.splice(list.end(), m_home.waiting[m_listedIn], m_place);
+        else
+            return;
+        listed(std::prev(list.end()));
     }
 
 private:
@@ -421,6 +536,7 @@ private:
     {
         more,
         whole,
+        refused, // answered with `m_refusal` and no body
         failed
     };
     enum class Write
@@ -472,6 +588,26 @@ private:
 
     Read take(const char* data, std::size_t size)
     {
+        if (m_beforeRequestLine != Lead::passed) {
+            // One empty line before the request line is skipped, as a robust server does.
+            while (size > 0 && m_beforeRequestLine != Lead::passed) {
+                if (m_beforeRequestLine == Lead::carriageReturn) {
+                    if (*data != '\n')
+                        return Read::failed;
+                    ++data, --size;
+                    m_beforeRequestLine = Lead::passed;
+                } else if (*data == '\r') {
+                    ++data, --size;
+                    m_beforeRequestLine = Lead::carriageReturn;
+                } else {
+                    if (*data == '\n')
+                        ++data, --size;
+                    m_beforeRequestLine = Lead::passed;
+                }
+            }
+            if (size == 0)
+                return Read::more;
+        }
         // Beast parses a header only whole, so what it did not take waits for the next read.
         const bool fromPending = !m_pending.empty();
         std::string_view input(data, size);
@@ -487,13 +623,22 @@ private:
             used += took;
             if (ec == http::error::need_more)
                 break;
-            if (ec)
-                return Read::failed;
+            if (ec) {
+                if (!isCodingError(ec, m_parser->get()))
+                    return Read::failed;
+                m_refusal = 400;
+                return Read::refused;
+            }
             if (!m_headerSeen && m_parser->is_header_done()) {
                 m_headerSeen = true;
+                m_refusal = refusalOf(m_parser->get(), m_parser->chunked());
+                if (m_refusal != 0)
+                    return Read::refused;
                 m_request.method = upperTrimmed(toStd(m_parser->get().method_string()));
-                if (m_request.method != "GET" && m_request.method != "POST" && m_request.method != "HEAD")
-                    return Read::failed; // other methods get no answer at all
+                if (m_request.method != "GET" && m_request.method != "POST" && m_request.method != "HEAD") {
+                    m_refusal = 501;
+                    return Read::refused;
+                }
                 m_deadline = after(m_run->limits.bodyTime);
                 m_parser->eager(true);
                 const auto expect = m_parser->get().find(http::field::expect);
@@ -547,6 +692,14 @@ private:
         m_run->submit(self);
     }
 
+    // The request goes no further than its header: answered with the status alone.
+    void refuse()
+    {
+        m_parser.reset();
+        std::string().swap(m_pending);
+        answer({m_refusal, nullptr});
+    }
+
     // Sends the answer as far as the socket takes it now, the rest when it takes more.
     void answer(HttpResponse result)
     {
@@ -557,15 +710,48 @@ private:
         m_sent = 0;
         switch (sendAvailable()) {
         case Write::done:
+            linger();
+            break;
         case Write::failed:
             closeConnection();
             break;
         case Write::more:
-            m_writing = true;
+            m_waiting = toSend;
             m_deadline = after(m_run->limits.writeTime);
             waitFor(EPOLLOUT);
             break;
         }
+    }
+
+    // The answer is all in the socket and the connection's end sent: what the client still sends
+    // is read and dropped until it ends the connection too, or the linger time passes.
+    void linger()
+    {
+        m_result = {};
+        m_body = {};
+        std::string().swap(m_request.body);
+        m_waiting = forEnd;
+        m_deadline = after(m_run->limits.lingerTime);
+        waitFor(EPOLLIN);
+    }
+
+    // False once the client has ended the connection (or it failed).
+    bool drain()
+    {
+        std::array<char, 16 * 1024> sink;
+        for (int reads = 0; reads < 8;) {
+            const ssize_t n = ::recv(m_fd, sink.data(), sink.size(), 0);
+            if (n > 0) {
+                ++reads;
+                continue;
+            }
+            if (n == 0)
+                return false;
+            if (errno == EINTR)
+                continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        }
+        return true; // more may wait: the next event takes it, after the other connections' turn
     }
 
     Write sendAvailable()
@@ -581,8 +767,7 @@ private:
                 parts[count++] = {const_cast<char*>(m_body.data()) + bodySent, m_body.size() - bodySent};
             if (count == 0) {
                 // The answer's last bytes were held back (MSG_MORE) to leave with the end of the
-                // connection, in one segment; the shutdown sends them before the close could
-                // drop them for a reset (when the client sent more than its request).
+                // connection, in one segment.
                 ::shutdown(m_fd, SHUT_WR);
                 return Write::done;
             }
@@ -600,6 +785,14 @@ private:
         }
     }
 
+    // Where the bytes before the request line stand.
+    enum class Lead : unsigned char
+    {
+        start,
+        carriageReturn, // of an empty line
+        passed
+    };
+
     const std::shared_ptr<Run> m_run;
     Network& m_home;   // the network thread that accepted it, whose epoll it waits in
     std::mutex m_lock; // the descriptor's close against an abort from another thread
@@ -607,10 +800,13 @@ private:
     bool m_aborted = false;
     bool m_registered = false; // in the home epoll (armed or spent)
     bool m_armed = false;      // waiting in the home epoll for its one event
-    bool m_writing = false;
+    bool m_gaveWay = false;    // closed to make room
+    Waiting m_waiting = forRequest;
+    Lead m_beforeRequestLine = Lead::start;
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::string m_pending; // read and not yet parsed: part of a header
     bool m_headerSeen = false;
+    unsigned m_refusal = 0;
     HttpRequest m_request;
     HttpResponse m_result; // owns the body while it is sent
     std::string_view m_body;
@@ -619,6 +815,7 @@ private:
     Clock::time_point m_deadline;
     SessionList::iterator m_place;
     bool m_listed = false;
+    Waiting m_listedIn = forRequest;
     std::list<std::weak_ptr<Session>>::iterator m_posting;
     bool m_inPosting = false;
 };
@@ -661,113 +858,9 @@ bool watchListener(int epoll, int listener)
     return ::epoll_ctl(epoll, EPOLL_CTL_ADD, listener, &event) == 0;
 }
 
-// A TCP socket for listening, not yet bound; -1 on failure, with errno.
-int newListener()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    if (fd >= 0 && ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
-}
-
-bool bindTo(int fd, int port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-}
-
-int boundPort(int fd)
-{
-    sockaddr_in bound{};
-    socklen_t size = sizeof bound;
-    return ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &size) == 0 ? ntohs(bound.sin_port) : -1;
-}
-
-// Opens `first` (bound, alone on its port) to sharing the port and makes a listening socket for
-// each of the other `count - 1` threads beside it. The kernel hands each connection to the socket
-// a small program picks, at random among the first `count` of the group: ours, as we join first,
-// so that a socket that some other program of this user binds to the port later with
-// SO_REUSEPORT gets no connection. False, with nothing made, where the kernel will not.
-bool shareThePort(int first, int count, std::vector<int>& listeners)
-{
-    const int on = 1;
-    const int port = boundPort(first);
-    sock_filter pick[] = {
-        {BPF_LD | BPF_W | BPF_ABS, 0, 0, static_cast<std::uint32_t>(SKF_AD_OFF + SKF_AD_RANDOM)},
-        {BPF_ALU | BPF_MOD | BPF_K, 0, 0, static_cast<std::uint32_t>(count)},
-        {BPF_RET | BPF_A, 0, 0, 0},
-    };
-    sock_fprog program{static_cast<unsigned short>(std::size(pick)), pick};
-    if (port < 0 || ::setsockopt(first, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 ||
-        ::listen(first, SOMAXCONN) != 0 ||
-        ::setsockopt(first, SOL_SOCKET, SO_ATTACH_REUSEPORT_CBPF, &program, sizeof program) != 0)
-        return false;
-    std::vector<int> made{first};
-    for (int i = 1; i < count; ++i) {
-        const int fd = newListener();
-        if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 || !bindTo(fd, port) ||
-            ::listen(fd, SOMAXCONN) != 0) {
-            if (fd >= 0)
-                ::close(fd);
-            for (std::size_t j = 1; j < made.size(); ++j)
-                ::close(made[j]);
-            return false;
-        }
-        made.push_back(fd);
-    }
-    listeners = std::move(made);
-    return true;
-}
-
-[[noreturn]] void failToBind(int port, int error)
-{
-    throw vl::Error(QStringLiteral("Could not bind socket to port %1: %2")
-                        .arg(port)
-                        .arg(QString::fromLocal8Bit(std::strerror(error))));
-}
-
-// The listening sockets of a Start: one a network thread, so that the threads take connections
-// from queues of their own rather than all from one, or where the kernel cannot share the port
-// that way, one that they all watch. The first is bound while it is the only socket on the port
-// and before it lets others share it, so that a port some other socket holds (a second server of
-// this user too) fails the Start.
-std::vector<int> openListeners(int port, int count)
-{
-    int first = newListener();
-    const auto fail = [&](int error) {
-        if (first >= 0)
-            ::close(first);
-        failToBind(port, error);
-    };
-    if (first < 0 || !bindTo(first, port))
-        fail(errno);
-    std::vector<int> listeners;
-    if (count > 1 && shareThePort(first, count, listeners))
-        return listeners;
-    if (count > 1) {
-        // Opened to sharing in vain: bound again, alone.
-        const int bound = boundPort(first);
-        ::close(first);
-        first = bound < 0 ? -1 : newListener();
-        if (first < 0 || !bindTo(first, bound))
-            fail(bound < 0 ? EADDRNOTAVAIL : errno);
-    }
-    if (::listen(first, SOMAXCONN) != 0)
-        fail(errno);
-    return {first};
-}
-
 std::chrono::milliseconds sweepEvery(const HttpLimits& limits)
 {
-    const auto shortest = std::min({limits.headerTime, limits.bodyTime, limits.writeTime});
+    const auto shortest = std::min({limits.headerTime, limits.bodyTime, limits.writeTime, limits.lingerTime});
     return std::clamp(shortest / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(250));
 }
 
@@ -808,8 +901,9 @@ void Run::networkLoop(Network& network)
             std::lock_guard lock(network.incomingMutex);
             network.handedOver.store(false, std::memory_order_relaxed);
             while (!network.incoming.empty()) {
-                network.waiting.splice(network.waiting.end(), network.incoming, network.incoming.begin());
-                network.waiting.back()->listed(std::prev(network.waiting.end()));
+                SessionList& list = network.waiting[network.incoming.front()->waiting()];
+                list.splice(list.end(), network.incoming, network.incoming.begin());
+                list.back()->listed(std::prev(list.end()));
             }
         }
         for (int i = 0; i < count; ++i) {
@@ -826,6 +920,7 @@ void Run::networkLoop(Network& network)
                 }
             }
         }
+        network.gaveWay.clear();
         if (stopping.load())
             break;
         const auto now = Clock::now();
@@ -844,13 +939,15 @@ void Run::networkLoop(Network& network)
     {
         std::lock_guard lock(network.incomingMutex);
         network.stopped = true;
-        network.waiting.splice(network.waiting.end(), network.incoming);
+        network.waiting[forRequest].splice(network.waiting[forRequest].end(), network.incoming);
     }
-    SessionList held;
-    held.swap(network.waiting);
-    for (const std::shared_ptr<Session>& session : held) {
-        session->forget();
-        session->closeConnection();
+    for (SessionList& list : network.waiting) {
+        SessionList held;
+        held.swap(list);
+        for (const std::shared_ptr<Session>& session : held) {
+            session->forget();
+            session->closeConnection();
+        }
     }
     currentNetwork = nullptr;
 }
@@ -870,15 +967,22 @@ void Run::acceptSome(Network& network)
                 ++refused;
                 continue;
             }
-            // Out of descriptors or memory: this thread leaves the listening socket alone for a
-            // while, so that a full descriptor table is not polled in a tight loop.
+            // Out of descriptors, as at the limit of connections: one that may give way does.
+            if ((error == EMFILE || error == ENFILE) && makeRoom(network)) {
+                ++refused;
+                continue;
+            }
+            // Out of memory, or of descriptors with none to give way: this thread leaves the
+            // listening socket alone for a while, so that a full table is not polled in a tight loop.
             ::epoll_ctl(network.epoll, EPOLL_CTL_DEL, network.listener, nullptr);
             network.listening = false;
             network.acceptAgain = Clock::now() + std::chrono::milliseconds(50);
             return;
         }
-        // Past the limit, or while stopping, the connection is closed without a page.
-        if (open.fetch_add(1, std::memory_order_relaxed) >= limits.connections || stopping.load()) {
+        // Past the limit one that has not sent its request gives way; where none can, or while
+        // stopping, the new connection is closed without a page.
+        const bool full = open.fetch_add(1, std::memory_order_relaxed) >= limits.connections;
+        if ((full && !makeRoom(network)) || stopping.load()) {
             ::close(fd);
             open.fetch_sub(1, std::memory_order_relaxed);
             ++refused;
@@ -902,13 +1006,33 @@ void Run::acceptSome(Network& network)
     }
 }
 
+bool Run::makeRoom(Network& network)
+{
+    // Each thread makes room among its own connections, which it alone touches; the kernel spreads
+    // the connections over the threads evenly enough for the oldest of a thread to be among the
+    // oldest of all. One that lingers after its answer goes only after those still without a
+    // whole request.
+    for (const Waiting kind : {forRequest, forEnd}) {
+        SessionList& list = network.waiting[kind];
+        if (list.empty())
+            continue;
+        // Its event may be in the batch being worked through: kept until the batch is done.
+        network.gaveWay.push_back(list.front());
+        network.gaveWay.back()->giveWay();
+        return true;
+    }
+    return false;
+}
+
 void Run::closeOverdue(Network& network)
 {
     const auto now = Clock::now();
-    for (auto each = network.waiting.begin(); each != network.waiting.end();) {
-        const std::shared_ptr<Session> session = *each++;
-        if (session->overdue(now))
-            session->finish();
+    for (SessionList& list : network.waiting) {
+        for (auto each = list.begin(); each != list.end();) {
+            const std::shared_ptr<Session> session = *each++;
+            if (session->overdue(now))
+                session->giveUp();
+        }
     }
 }
 

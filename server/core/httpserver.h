@@ -42,20 +42,33 @@ struct HttpLimits
     std::chrono::milliseconds headerTime{10000}; // from the connection's accept to its request's header
     std::chrono::milliseconds bodyTime{30000};   // from the header to the end of the body
     std::chrono::milliseconds writeTime{30000};  // to send the answer
-    int connections = 10000;                     // open at once
-    int networkThreads = 0;                      // take and serve the connections; 0: one a processor
-    int handlerThreads = 64;                     // run the POSTs, which wait on the disk; started as needed
+    std::chrono::milliseconds lingerTime{2000};  // after the answer, for the client to end the connection
+    // Open at once. At the limit a new connection takes the place of the oldest one that has not
+    // sent its whole request (else of the oldest answered one that lingers); where there is none,
+    // it is closed.
+    int connections = 10000;
+    int networkThreads = 0;  // take and serve the connections; 0: one a processor
+    int handlerThreads = 64; // run the POSTs, which wait on the disk; started as needed
 };
 
-// The HTTP transport: one request per connection, parsed by Boost.Beast. Each network thread has
-// an epoll of its own that holds its own listening socket on the port (where the kernel cannot
-// share the port that way, the one socket they all watch, and the kernel wakes one sleeping
-// thread a connection) and the connections it accepted that wait for their client, so a silent
-// client costs a socket and no thread. A connection stays on the thread that accepted it;
-// that thread reads the request and answers a GET or HEAD at once. A POST goes to a POST thread,
-// which answers it itself once its file is stored; an answer the client takes slowly goes back
-// to the network thread. GET, POST and HEAD reach the handler; any other method and any
-// malformed request is closed without an answer.
+// The HTTP/1.1 transport: one request per connection, on network threads of our own, each with
+// an epoll loop; Boost.Beast parses the requests. Each network thread's epoll holds its own
+// listening socket on the port (where the kernel cannot share the port that way, the one socket
+// they all watch, and the kernel wakes one sleeping thread a connection) and the connections it
+// accepted that wait for their client, so a silent client costs a socket and no thread. A
+// connection stays on the thread that accepted it; that thread reads the request and answers a
+// GET or HEAD at once. A POST goes to a POST thread, which answers it itself once its file is
+// stored; an answer the client takes slowly goes back to the network thread. After its answer a
+// connection reads and drops what the client still sends until the client ends it (or the
+// linger time passes), so that unread input never turns the close into a reset that cuts the
+// answer short.
+//
+// GET, POST and HEAD reach the handler. Answered by the transport itself, without a body and
+// without reading the rest of the request: 400 to a request without a Host field in HTTP/1.1,
+// with more than one or with an invalid one, and to a Transfer-Encoding whose last coding is not
+// chunked, that has chunked twice or that comes with a Content-Length; 501 to a Transfer-Encoding
+// with another coding before chunked, and to any other method. One empty line before the request
+// line is skipped. Any other malformed request is closed without an answer.
 class HttpServer
 {
 public:

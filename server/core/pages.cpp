@@ -1,7 +1,6 @@
 #include "server/core/pages.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "platform/system/textfile.h"
 
 namespace vx {
 
@@ -12,16 +11,12 @@ std::string utf8(const QString& text)
     return text.toStdString();
 }
 
-// Reads a whole page file; nullopt-like false when it cannot be opened as a regular file.
+// Reads a whole page file; false when it is no regular file (a pipe would hold Start forever, a
+// device never end), cannot be read, or is larger than any page the program writes, which would
+// only cost memory.
 bool readPageFile(const QString& fileName, QByteArray& bytes)
 {
-    if (fileName.isEmpty() || QFileInfo(fileName).isDir())
-        return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    return vl::readFileBytes(fileName, bytes);
 }
 
 } // namespace

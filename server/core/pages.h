@@ -19,11 +19,12 @@ std::string postFailedPage();
 // followed by CR LF (a final line break adds no empty line). Bytes are kept as they are.
 std::string pageTextFromBytes(const QByteArray& bytes);
 
-// Interface page loaded at Start: the file's lines, or when it cannot be opened the error page
-// "The file '<trimmed name>' cannot be read!".
+// Interface page loaded at Start: the file's lines, or when it cannot be read the error page
+// "The file '<trimmed name>' cannot be read!". Only a regular file of at most
+// vl::MaxTextFileBytes is read; anything else (a folder, pipe or device, a larger file) cannot.
 std::string loadInterfacePage(const QString& fileName);
-// Reply page loaded at Start: the file's lines, or when no such file can be opened the reply
-// page around the setting's text as typed.
+// Reply page loaded at Start: the file's lines, or when no such file can be read (as above) the
+// reply page around the setting's text as typed.
 std::string loadReplyPage(const QString& setting);
 
 } // namespace vx

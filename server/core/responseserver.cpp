@@ -38,6 +38,8 @@ HttpResponse ResponseHandler::handle(const HttpRequest& request)
     if (request.method != "POST")
         return {200, nullptr};
 
+    // A POST that is not stored says so in its status too, so that a browser, a proxy or a
+    // script sees the failure and not only a respondent who reads the page.
     const std::shared_ptr<const std::string>& failed = m_failed;
     try {
         const LocalTime now = m_clock ? localTimeOf(m_clock()) : localTimeNow();
@@ -50,12 +52,12 @@ HttpResponse ResponseHandler::handle(const HttpRequest& request)
         // be there, as for every POST.
         if (fields.empty()) {
             if (settings->outputFolder.isEmpty() || !QFileInfo(settings->outputFolder).isDir())
-                return {200, failed};
+                return {500, failed};
         } else if (!m_writer->write(settings->outputFolder, now, fields)) {
-            return {200, failed};
+            return {500, failed};
         }
     } catch (...) {
-        return {200, failed};
+        return {500, failed};
     }
     return {200, settings->reply ? settings->replyPage : settings->interfacePage};
 }

@@ -38,7 +38,8 @@ private:
 
 // Serves the interface page on GET and turns a POST into a response file answered by the reply
 // page (or the interface page again when the reply is off); HEAD gets headers only. A POST is
-// answered once its file and the file's name are on the disk.
+// answered once its file and the file's name are on the disk; one that could not be stored is
+// answered with status 500 and the error page.
 class ResponseHandler : public RequestHandler
 {
 public:

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 
 #include "platform/ini/inifile.h"
+#include "platform/system/textfile.h"
 #include "server/core/formdecoder.h"
 #include "server/core/pages.h"
 #include "server/core/responsefile.h"
@@ -120,6 +122,42 @@ TEST(Pages, LoadingFallsBackOnlyWhenTheFileCannotBeOpened)
     const QString empty = dir.filePath(QStringLiteral("empty.html"));
     ASSERT_TRUE(vltest::writeFile(empty, ""));
     EXPECT_EQ(vx::loadInterfacePage(empty), "");
+}
+
+// A page file was read without bound at Start: a pipe held the window forever, a device such as
+// /dev/zero was read until memory ran out, a huge file was read whole. Only a regular file of at
+// most the text-file limit is read; anything else cannot be.
+TEST(Pages, APageFileWasReadWithoutBound)
+{
+    vltest::TempDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.html"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString huge = dir.filePath(QStringLiteral("huge.html"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(vl::MaxTextFileBytes + 1)); // sparse: no disk, no time
+    }
+    for (const QString& name : {pipe, QStringLiteral("/dev/zero"), huge}) {
+        auto loading = std::async(std::launch::async, [&] { return vx::loadInterfacePage(name); });
+        if (loading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Lets a reader stuck on the pipe go, so that the test can end.
+            const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            ADD_FAILURE() << name.toStdString() << ": still reading after 10 seconds";
+        }
+        EXPECT_EQ(loading.get(),
+                  vx::errorPage(QStringLiteral("The file '") + name + QStringLiteral("' cannot be read!")))
+            << name.toStdString();
+    }
+    EXPECT_EQ(vx::loadReplyPage(pipe), vx::replyPage(pipe))
+        << "a reply setting that names a pipe is its text";
+
+    // A large page within the limit is read whole.
+    const QString large = dir.filePath(QStringLiteral("large.html"));
+    ASSERT_TRUE(vltest::writeFile(large, QByteArray(16 * 1024 * 1024, 'a') + "\n"));
+    EXPECT_EQ(vx::loadInterfacePage(large).size(), 16u * 1024 * 1024 + 2);
 }
 
 TEST(ResponseFile, WritesLinesWithCrLfUnderTheTimeName)

@@ -95,13 +95,15 @@ TEST_F(ServerTest, GetAndHeadServeTheInterfacePageWithExactHeaders)
         << "the method is taken upper-cased";
 }
 
-TEST_F(ServerTest, OtherMethodsGetNoAnswerAtAll)
+TEST_F(ServerTest, AnOtherMethodWasClosedWithoutAnAnswer)
 {
     startServer();
-    for (const char* method : {"PUT", "OPTIONS", "DELETE", "BREW"}) {
+    for (const char* method : {"PUT", "OPTIONS", "DELETE", "BREW", "post2"}) {
         const auto answer = roundTrip(port, request(method, "/", "a=1"));
         EXPECT_TRUE(answer.closedByServer) << method;
-        EXPECT_EQ(answer.received, "") << method;
+        EXPECT_EQ(answer.received, "HTTP/1.1 501 Not Implemented\r\nContent-Type: text/html; "
+                                   "charset=utf-8\r\nConnection: close\r\n\r\n")
+            << method;
     }
     EXPECT_TRUE(responseFiles().isEmpty());
     expectServing();
@@ -234,19 +236,33 @@ TEST_F(ServerTest, EmptyPostWritesNoFileAndIsAnsweredAsUsual)
     EXPECT_TRUE(allFiles().isEmpty());
 }
 
-TEST_F(ServerTest, PostToAMissingFolderAnswersTheErrorPageWithStatus200)
+// A POST that was not stored must not look stored to a browser, a proxy or a script: the error
+// page comes with status 500.
+TEST_F(ServerTest, APostThatWasNotStoredWasAnsweredWithStatus200)
 {
     startServer();
     const std::string failed = vx::postFailedPage();
+    const std::string failedAnswer = "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html; "
+                                     "charset=utf-8\r\nContent-Length: " +
+                                     std::to_string(failed.size()) + "\r\nConnection: close\r\n\r\n" + failed;
     server->setOutputFolder(out.filePath(QStringLiteral("removed")));
-    EXPECT_EQ(roundTrip(port, request("POST", "/", "a=1")).received, okHead(failed.size()) + failed);
+    EXPECT_EQ(roundTrip(port, request("POST", "/", "a=1")).received, failedAnswer);
+    EXPECT_EQ(roundTrip(port, request("POST", "/", "")).received, failedAnswer)
+        << "a POST without fields needs the folder too";
     server->setOutputFolder(QString());
-    EXPECT_EQ(roundTrip(port, request("POST", "/", "a=1")).received, okHead(failed.size()) + failed)
+    EXPECT_EQ(roundTrip(port, request("POST", "/", "a=1")).received, failedAnswer)
         << "an empty folder text is not the root folder";
     server->setOutputFolder(out.path());
     EXPECT_EQ(bodyOf(roundTrip(port, request("POST", "/", "a=1")).received),
               vx::replyPage(QStringLiteral("Thank you for your time.")))
         << "the folder is read per POST as it now stands";
+
+    // The disk is full: the file's data cannot be synced.
+    server->stop(2000ms);
+    startServer({}, std::make_shared<vx::ResponseFileWriter>(vx::FileSyncs{[](int) { return ENOSPC; }, {}}));
+    const QStringList before = responseFiles();
+    EXPECT_EQ(roundTrip(port, request("POST", "/", "a=1")).received, failedAnswer);
+    EXPECT_EQ(responseFiles(), before);
 }
 
 TEST_F(ServerTest, EmptyPagesAreSentWithoutBodyOrLength)
@@ -301,9 +317,10 @@ TEST_F(ServerTest, BadInputIsClosedWithoutAnswerAndServingGoesOn)
         {"no version", "GET /\r\n\r\n", false},
         {"header over 8 KiB", "GET / HTTP/1.1\r\nX-Big: " + std::string(9000, 'a') + "\r\n\r\n", false},
         {"body over 1 MiB", request("POST", "/", std::string(1024 * 1024 + 1, 'a')), false},
-        {"content length over 1 MiB", "POST / HTTP/1.1\r\nContent-Length: 2000000\r\n\r\nabc", false},
-        {"bad content length", "POST / HTTP/1.1\r\nContent-Length: x\r\n\r\n", false},
-        {"truncated body", "POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\na=1", true},
+        {"content length over 1 MiB", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 2000000\r\n\r\nabc",
+         false},
+        {"bad content length", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: x\r\n\r\n", false},
+        {"truncated body", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\na=1", true},
         {"nothing at all", "", false},
         {"half a request line", "GET / HT", false},
     };
@@ -342,7 +359,8 @@ TEST_F(ServerTest, TheHeaderAndTheBodyHaveTimeLimitsOfTheirOwn)
 
     // A whole header and part of the body: the body's own, longer limit counts from the header.
     start = Clock::now();
-    const auto stalled = roundTrip(port, "POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\na=1", 5000ms);
+    const auto stalled =
+        roundTrip(port, "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\na=1", 5000ms);
     const auto stalledFor = Clock::now() - start;
     EXPECT_TRUE(stalled.closedByServer);
     EXPECT_EQ(stalled.received, "");
@@ -351,7 +369,7 @@ TEST_F(ServerTest, TheHeaderAndTheBodyHaveTimeLimitsOfTheirOwn)
 
     // A body finished past the header's limit but within its own is answered.
     const auto slow = vxtest::roundTripInParts(
-        port, {"POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\na=1", "&b=2345"}, 700ms);
+        port, {"POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\na=1", "&b=2345"}, 700ms);
     EXPECT_EQ(bodyOf(slow.received), vx::replyPage(QStringLiteral("Thank you for your time.")));
     ASSERT_EQ(responseFiles().size(), 1);
     EXPECT_EQ(vltest::readFile(out.filePath(responseFiles()[0])), QByteArray("a=1\r\nb=2345\r\n"));
@@ -409,24 +427,53 @@ TEST_F(ServerTest, AConnectionClosedAtItsLimitWhileAChildHoldsItsSocketIsNotServ
     ::close(fd);
 }
 
+// At the limit only connections that have not sent their whole request give way to a new one:
+// while every connection has (posts waiting on the disk), a new one is closed without an answer.
 TEST_F(ServerTest, ConnectionsPastTheLimitAreClosedWithoutAnswer)
 {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int syncing = 0;
+    bool released = false;
+    auto writer = std::make_shared<vx::ResponseFileWriter>(
+        vx::FileSyncs{[&](int fd) {
+                          std::unique_lock lock(mutex);
+                          ++syncing;
+                          changed.notify_all();
+                          changed.wait(lock, [&] { return released; });
+                          return ::fdatasync(fd) == 0 ? 0 : errno;
+                      },
+                      {}});
     vx::HttpLimits limits;
     limits.connections = 3;
-    startServer(limits);
-    std::vector<std::thread> idle;
-    for (int i = 0; i < 3; ++i)
-        idle.emplace_back([this] { roundTrip(port, "GET / HTTP/1.1\r\n", 1500ms); });
-    const auto deadline = std::chrono::steady_clock::now() + 1s;
-    while (server->openConnections() < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
+    startServer(limits, writer);
+    const std::string reply = vx::replyPage(QStringLiteral("Thank you for your time."));
+    std::atomic<int> answered{0};
+    std::vector<std::thread> posts;
+    for (int i = 0; i < 3; ++i) {
+        posts.emplace_back([&, i] {
+            answered +=
+                bodyOf(roundTrip(port, request("POST", "/", "a=" + std::to_string(i)), 20000ms).received) ==
+                reply;
+        });
+    }
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(changed.wait_for(lock, 20s, [&] { return syncing == 3; }))
+            << syncing << " posts on the disk";
+    }
     const auto refused = roundTrip(port, request("GET", "/"), 1000ms);
     EXPECT_TRUE(refused.closedByServer);
     EXPECT_EQ(refused.received, "");
-    for (auto& t : idle)
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    for (auto& t : posts)
         t.join();
-    // The idle clients gave up; their connections end at the read time-out or their close.
-    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(answered, 3);
+    EXPECT_EQ(responseFiles().size(), 3);
     expectServing();
 }
 
