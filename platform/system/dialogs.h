@@ -87,6 +87,18 @@ enum class FolderChoice
     MayName,  // also a folder typed in that does not exist yet; the caller decides whether to make it
 };
 
+// What the progress window of a long action shows at one of its turns, or would show before it
+// has come up.
+struct ProgressView
+{
+    QString caption;         // the action: the window's title
+    QString stage;           // what the work does now
+    qint64 done = 0;         // how far the stage has come, of
+    qint64 total = 0;        // its whole; 0 when it cannot be counted (no bar)
+    bool cancellable = true; // Cancel is offered
+    bool shown = false;      // the window is up: the action has taken half a second
+};
+
 class Dialogs
 {
 public:
@@ -118,6 +130,15 @@ public:
     virtual void previewReport(const ReportDocument& document) { (void)document; }
     // The same over pages laid out as they are asked for (a long report).
     virtual void previewReportPages(ReportPages& pages) { (void)pages; }
+
+    // Told at each turn of a long action's progress window, with what the window shows; false
+    // when the user pressed its Cancel. The running program's window has its own button, so
+    // its seam has nothing to add.
+    virtual bool progressTurn(const ProgressView& view)
+    {
+        (void)view;
+        return true;
+    }
 };
 
 // The installed seam. Without an installed one, a ScriptedDialogs with no answers serves, so

@@ -28,6 +28,7 @@ void ScriptedDialogs::clearRecord()
     m_beeps = 0;
     m_previews = 0;
     m_unscripted = 0;
+    m_progress.clear();
 }
 
 MessageButton ScriptedDialogs::message(const MessageRequest& request)
@@ -121,6 +122,14 @@ void ScriptedDialogs::previewReportPages(ReportPages& pages)
     m_shown.push_back({Shown::Kind::Report, {}, {}, MessageIcon::None, 0, NoButton, false, {}});
     if (onPreviewReportPages)
         onPreviewReportPages(pages);
+}
+
+bool ScriptedDialogs::progressTurn(const ProgressView& view)
+{
+    m_progress.push_back(view);
+    if (onProgress)
+        onProgress(view);
+    return m_turnsBeforeCancel == 0 || --m_turnsBeforeCancel > 0;
 }
 
 } // namespace vl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <variant>
@@ -95,6 +96,13 @@ public:
     void previewReportPages(ReportPages& pages) override;
     std::function<void(ReportPages&)> onPreviewReportPages;
     int previewedReports() const { return m_previews; }
+    // Every turn of a progress window, recorded. The user presses Cancel at the turn given,
+    // counted from now on (1: the next one), or never (0). The hook runs at each turn while the
+    // action is under way, so a test can look at the windows or press the window's own button.
+    bool progressTurn(const ProgressView& view) override;
+    void cancelProgressAtTurn(int turn) { m_turnsBeforeCancel = std::max(turn, 0); }
+    const std::vector<ProgressView>& progressTurns() const { return m_progress; }
+    std::function<void(const ProgressView&)> onProgress;
 
 private:
     template <typename T> T take(std::list<T>& queue, T fallback)
@@ -128,6 +136,8 @@ private:
     int m_beeps = 0;
     int m_previews = 0;
     int m_unscripted = 0;
+    std::vector<ProgressView> m_progress;
+    int m_turnsBeforeCancel = 0;
     bool m_openUrlResult = true;
     bool m_startResult = true;
 };
