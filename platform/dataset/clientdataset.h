@@ -79,6 +79,11 @@ private:
 // insert state posts it (an unmodified inserted record is cancelled instead); cancel restores the
 // record as it was; a unique index refuses a duplicate key at post; record numbers count from 1
 // in the current order (active index, then file order) within the current range.
+//
+// A table belongs to the window's thread, where its controls and events are. One step of it
+// (open, a sort, a read of its columns) may run on another thread while the window's thread waits
+// for that step to end (vl::Progress::runWhole), only while its controls are off and no control
+// shows it: until the step has returned, nothing else touches the table.
 class ClientDataSet : public QObject
 {
     Q_OBJECT

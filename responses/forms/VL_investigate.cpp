@@ -28,7 +28,9 @@
 #include "platform/gui/dbguard.h"
 #include "platform/gui/dbnavigator.h"
 #include "platform/gui/modal.h"
+#include "platform/gui/progresswindow.h"
 #include "platform/system/errors.h"
+#include "platform/system/progress.h"
 #include "resources/pictures.h"
 #include "responses/forms/VL_qrpstats.h"
 #include "responses/forms/VL_sessionprint.h"
@@ -336,11 +338,12 @@ void TformInvestigate::openSession(const QString& session)
         NotFound,
         NotSaved,
         NotEntered,
-        Failed
+        Failed,
+        Cancelled
     };
     Outcome outcome = Outcome::Failed;
     {
-        const vl::HourglassCursor hourglass;
+        vl::ProgressWindow progress(QStringLiteral("Investigate Responses"), this);
         selectedSession = session;
         selectedSessionFile = m_context.questionnaire.IsOpen()
                                   ? m_context.questionnaire.GetData().layout().sessionTable(session)
@@ -357,10 +360,22 @@ void TformInvestigate::openSession(const QString& session)
             } else {
                 m_session = ReadSessionValues(sessions);
                 ResetSessionView(false);
-                answers.setFileName(selectedSessionFile);
-                answers.open();
-                answers.setLogChanges(false);
-                if (answers.isEmpty()) {
+                progress.setStage(QStringLiteral("Reading the answers of Session '") + session +
+                                  QStringLiteral("'..."));
+                {
+                    // The grid of the answers is hidden meanwhile, so the copy is read and sorted
+                    // whole on a thread of its own.
+                    const vl::BulkChangeGuard quiet(answers);
+                    progress.runWhole([&] {
+                        answers.setFileName(selectedSessionFile);
+                        answers.open();
+                        answers.setLogChanges(false);
+                        answers.first();
+                    });
+                }
+                if (!progress.step(1, 1)) {
+                    outcome = Outcome::Cancelled;
+                } else if (answers.isEmpty()) {
                     outcome = Outcome::NotEntered;
                 } else {
                     answers.setMasterSource(m_data.datasourceQuestionnaireINVES);
@@ -395,6 +410,8 @@ void TformInvestigate::openSession(const QString& session)
         break;
     case Outcome::Failed:
         ShowError(QStringLiteral("The requested Session cannot be opened!"));
+        break;
+    case Outcome::Cancelled:
         break;
     }
     ResetSessionView(true);
@@ -478,6 +495,7 @@ void actionVLinvestigateExecute(const TVeloraContext& context, QWidget* owner)
         vl::runDataSetStep([&data] { data.cdsTableQuestionnaireINVES->setIndexName(QString()); });
         closeCopy(*data.cdsTableQuestionnaireSessionsINVES);
         releaseAnswersCopy(data);
+        vl::giveBackFreedMemory();
     });
     try {
         {

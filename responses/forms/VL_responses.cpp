@@ -13,8 +13,10 @@
 #include "frame/model/VL_data.h"
 #include "frame/base/VL_messages.h"
 #include "platform/dataset/clientdataset.h"
+#include "platform/dataset/scanguard.h"
 #include "platform/gui/dbguard.h"
 #include "platform/gui/modal.h"
+#include "platform/gui/progresswindow.h"
 #include "platform/gui/qtdialogs.h"
 #include "platform/gui/veloraapplication.h"
 #include "platform/system/dialogs.h"
@@ -135,6 +137,25 @@ void closeQuestionCopy(vl::ClientDataSet& copy)
     copy.setFileName(QString());
 }
 
+// Opens the session's answer table for a dialog, its order made, while the progress window keeps
+// the program live: before the dialog is made no control shows the table, so it is read and
+// sorted whole on a thread of its own. A Cancel meanwhile leaves the table as it was read, for
+// the caller to close.
+AnswerTableOpen openAnswersForDialog(vl::Progress& progress, vl::ClientDataSet& answers,
+                                     const TQuestionnaireLayout& layout, const QString& session)
+{
+    progress.setStage(QStringLiteral("Reading the answers of Session '") + session + QStringLiteral("'..."));
+    AnswerTableOpen opened = AnswerTableOpen::FolderFailed;
+    const vl::BulkChangeGuard quiet(answers);
+    progress.runWhole([&] {
+        opened = OpenSessionAnswers(answers, layout, session);
+        if (opened == AnswerTableOpen::Opened)
+            answers.first();
+    });
+    progress.step(1, 1);
+    return opened;
+}
+
 bool hasSessions(const TVeloraContext& context)
 {
     const vl::ClientDataSet& sessions = *context.data.cdsTableQuestionnaireSessions;
@@ -244,11 +265,12 @@ void actionVLaddAnswersExecute(const TVeloraContext& context, QWidget* owner)
     vl::ClientDataSet& copy = *data.cdsTableQuestionnaireRESP;
     vl::ClientDataSet& questions = *data.cdsTableQuestionnaire;
     const QString session = data.cdsTableQuestionnaireSessionsSessionIndicator->asString();
-    vl::HourglassCursor hourglass;
+    vl::ProgressWindow progress(QStringLiteral("Add Responses"), owner);
     const auto cleanUp = qScopeGuard([&] {
-        hourglass.release();
+        progress.close();
         closeAnswers(answers);
         closeQuestionCopy(copy);
+        vl::giveBackFreedMemory();
     });
 
     try {
@@ -259,19 +281,22 @@ void actionVLaddAnswersExecute(const TVeloraContext& context, QWidget* owner)
         copy.open();
         copy.setLogChanges(false);
     } catch (const std::exception&) {
-        hourglass.release();
+        progress.close();
         ShowError(QStringLiteral("The Questionnaire file cannot be read!"));
         return;
     }
     try {
-        if (OpenSessionAnswers(answers, context.questionnaire.GetData().layout(), session) ==
+        if (openAnswersForDialog(progress, answers, context.questionnaire.GetData().layout(), session) ==
             AnswerTableOpen::FolderFailed)
             throw vl::DatabaseError(QStringLiteral("The session folder cannot be made."));
     } catch (const std::exception&) {
-        hourglass.release();
+        progress.close();
         ShowError(QStringLiteral("The particular Session file cannot be entered!"));
         return;
     }
+    // A Cancel while the answers were read: nothing was changed, and no dialog comes.
+    if (progress.cancelRequested())
+        return;
 
     const DurableAnswers durable(answers);
     try {
@@ -279,8 +304,8 @@ void actionVLaddAnswersExecute(const TVeloraContext& context, QWidget* owner)
         dialog->setWindowTitle(QStringLiteral("Add Responses to Session '") + session +
                                QStringLiteral("' of Questionnaire '") +
                                OpenQuestionnaireName(context.questionnaire) + QLatin1Char('\''));
-        // The dialog runs with the normal cursor; the hourglass covered the opening only.
-        hourglass.release();
+        // The dialog runs with the normal cursor; the progress covered the opening only.
+        progress.close();
         vl::showModal(*dialog);
     } catch (const vl::Abort&) {
     } catch (const vl::DatabaseError&) {
@@ -296,27 +321,29 @@ void actionVLbrowseExecute(const TVeloraContext& context, QWidget* owner)
         return;
     vl::ClientDataSet& answers = *context.data.cdsTableQuestionnaireSession;
     const QString session = context.data.cdsTableQuestionnaireSessionsSessionIndicator->asString();
-    vl::HourglassCursor hourglass;
+    vl::ProgressWindow progress(QStringLiteral("Browse Responses"), owner);
     const auto cleanUp = qScopeGuard([&] {
-        hourglass.release();
+        progress.close();
         closeAnswers(answers);
+        vl::giveBackFreedMemory();
     });
 
     try {
         const AnswerTableOpen opened =
-            OpenSessionAnswers(answers, context.questionnaire.GetData().layout(), session);
+            openAnswersForDialog(progress, answers, context.questionnaire.GetData().layout(), session);
         if (opened == AnswerTableOpen::FolderFailed) {
-            hourglass.release();
+            progress.close();
             ShowError(QStringLiteral("The Session file cannot be created!"));
             return;
         }
-        if (opened == AnswerTableOpen::Opened)
-            answers.first();
     } catch (const vl::DatabaseError&) {
-        hourglass.release();
+        progress.close();
         ShowError(QStringLiteral("The Session file cannot be opened!"));
         return;
     }
+    // A Cancel while the answers were read: nothing was changed, and no dialog comes.
+    if (progress.cancelRequested())
+        return;
 
     const DurableAnswers durable(answers);
     try {
@@ -324,7 +351,7 @@ void actionVLbrowseExecute(const TVeloraContext& context, QWidget* owner)
         dialog.setWindowTitle(QStringLiteral("Browse through Responses of Session '") + session +
                               QStringLiteral("' of Questionnaire '") +
                               OpenQuestionnaireName(context.questionnaire) + QLatin1Char('\''));
-        hourglass.release();
+        progress.close();
         vl::showModal(dialog);
     } catch (const vl::Abort&) {
     } catch (const vl::DatabaseError&) {

@@ -12,11 +12,13 @@
 #include "platform/gui/dbctrlgrid.h"
 #include "platform/gui/dbgrid.h"
 #include "platform/gui/dbnavigator.h"
+#include "platform/gui/progresswindow.h"
 #include "responses/forms/VL_addresp.h"
 #include "responses/forms/VL_browse.h"
 #include "responses/forms/VL_qrpbare.h"
 #include "responses/model/VL_responsemodel.h"
 #include "responses_fixture.h"
+#include "tests/support/eventloopturns.h"
 #include "tests/support/formcontrol.h"
 
 namespace {
@@ -290,6 +292,42 @@ TEST_F(BrowseResponses, AddResponsesBrowsesTheSameAnswers)
     });
     frame.trigger("actionVLaddAnswers");
     EXPECT_EQ(modalNames, (QStringList{"formAddResponses", "formBrowseAnswers"}));
+}
+
+// Opening a large session read its answers with the window frozen under an hourglass: now the
+// event loop turns while they are read and sorted, the progress window says what is read, and
+// its Cancel ends the opening with no dialog and the session as it was.
+TEST_F(BrowseResponses, OpeningALargeSessionKeepsTheWindowLiveAndCanBeCancelled)
+{
+    const vl::ProgressWindow::Timing timing = vl::ProgressWindow::setTiming({0, 0});
+    addSession("S1");
+    QList<std::tuple<int, QString, QString>> records;
+    for (int i = 0; i < 3000; ++i)
+        records.append({i / 3, QStringLiteral("Q%1").arg(i % 3 + 1), QString::number(i)});
+    writeAnswers("S1", records);
+    const QByteArray before = vltest::readFile(sessionTable("S1"));
+    for (const char* action : {"actionVLbrowse", "actionVLaddAnswers"}) {
+        SCOPED_TRACE(action);
+        boxes.clearRecord();
+        const vltest::EventLoopTurns turns;
+        int turnsBeforeTheDialog = -1;
+        modalSteps.push_back([&](QDialog&) { turnsBeforeTheDialog = turns.count(); });
+        ASSERT_TRUE(frame.trigger(action));
+        EXPECT_GT(turnsBeforeTheDialog, 0) << "the event loop never ran while the answers were read";
+        ASSERT_FALSE(boxes.progressTurns().empty());
+        EXPECT_EQ(boxes.progressTurns().back().stage, "Reading the answers of Session 'S1'...");
+        EXPECT_TRUE(boxes.progressTurns().back().cancellable);
+
+        modalNames.clear();
+        boxes.cancelProgressAtTurn(1);
+        ASSERT_TRUE(frame.trigger(action));
+        EXPECT_TRUE(modalNames.isEmpty());
+        EXPECT_FALSE(answers().isActive());
+        EXPECT_TRUE(answers().fileName().isEmpty());
+        EXPECT_TRUE(boxes.messages().empty());
+    }
+    EXPECT_EQ(vltest::readFile(sessionTable("S1")), before);
+    vl::ProgressWindow::setTiming(timing);
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 
 #include "investigation_fixture.h"
 #include "platform/gui/dbgrid.h"
+#include "platform/gui/progresswindow.h"
 #include "responses/forms/VL_investigate.h"
 #include "responses/forms/VL_qrpstats.h"
 #include "responses/forms/VL_sessionprint.h"
 #include "tests/frame/support/testcontext.h"
+#include "tests/support/eventloopturns.h"
 #include "tests/support/formcontrol.h"
 
 namespace {
@@ -185,6 +187,33 @@ TEST_F(Investigate, UnreadableAnswerFileCannotBeOpened)
         EXPECT_EQ(vltest::control<QComboBox>(form, "ComboBoxSession")->currentIndex(), 0);
         EXPECT_TRUE(vltest::control<QWidget>(form, "PanelSessionCarrier")->isHidden());
     });
+}
+
+// Choosing a large session read its answers with the window frozen under an hourglass: now the
+// event loop turns while they are read, the progress window says what is read, and its Cancel
+// leaves no session chosen, without a message.
+TEST_F(Investigate, ChoosingASessionKeepsTheWindowLiveAndCanBeCancelled)
+{
+    const vl::ProgressWindow::Timing timing = vl::ProgressWindow::setTiming({0, 0});
+    investigate([&](TformInvestigate& form) {
+        const vltest::EventLoopTurns turns;
+        choose(form, 1);
+        EXPECT_GT(turns.count(), 0) << "the event loop never ran while the answers were read";
+        EXPECT_TRUE(form.sessionOpen());
+        ASSERT_FALSE(boxes.progressTurns().empty());
+        EXPECT_EQ(boxes.progressTurns().back().caption, "Investigate Responses");
+        EXPECT_EQ(boxes.progressTurns().back().stage, "Reading the answers of Session 'S1'...");
+
+        boxes.cancelProgressAtTurn(1);
+        choose(form, 1);
+        EXPECT_FALSE(form.sessionOpen());
+        EXPECT_EQ(vltest::control<QComboBox>(form, "ComboBoxSession")->currentIndex(), 0);
+        EXPECT_TRUE(vltest::control<QWidget>(form, "PanelSessionCarrier")->isHidden());
+        EXPECT_FALSE(data.cdsTableQuestionnaireSessionINVES->isActive());
+        EXPECT_TRUE(statisticsDisabled(form));
+        EXPECT_TRUE(boxes.messages().empty());
+    });
+    vl::ProgressWindow::setTiming(timing);
 }
 
 TEST_F(Investigate, QuestionOrderSetsTheIndexOfTheQuestionCopy)
