@@ -1,6 +1,7 @@
 #include "analysis/forms/VL_output.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -16,11 +17,14 @@
 #include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_graph.h"
 #include "platform/gui/modal.h"
+#include "platform/gui/progresswindow.h"
 #include "platform/system/tempfiles.h"
 
 namespace {
 
 const QString CannotBeSaved = QStringLiteral("The output file cannot be saved!");
+// The title of the progress window of an output, as of the run before it.
+const QString Caption = QStringLiteral("Analyse Questionnaire");
 
 struct FileKind
 {
@@ -138,7 +142,11 @@ void Output::produceChart()
 {
     const TVLGroupedRecords& records = m_analysis->GetGroupedRecords();
     TformGraphic window(m_owner, 0, m_request.groupingMethod == 1, m_settings);
-    for (const TVLRecordRun& run : SessionQuestionRuns(records)) {
+    vl::ProgressWindow progress(Caption, m_owner);
+    progress.setStage(QStringLiteral("Making the Graphic..."));
+    const std::vector<TVLRecordRun> runs = SessionQuestionRuns(records);
+    for (const TVLRecordRun& run : runs) {
+        progress.advance(run.first, qint64(records.size()));
         QStringList labels;
         QStringList counts;
         for (int i = run.first; i < run.first + run.count; ++i) {
@@ -149,6 +157,8 @@ void Output::produceChart()
         window.records.push_back(TformGraphic::makeGraphicRecord(head.SessionIndicator(),
                                                                  head.QuestionIndicator(), labels, counts));
     }
+    progress.advance(qint64(records.size()), qint64(records.size()));
+    progress.close();
     window.setWindowTitle(questionnaireTitle(QStringLiteral("Graphic of Questionnaire")));
     window.chart().titleLines = QStringList{questionnaireTitle()};
     vl::showModal(window);
@@ -175,9 +185,11 @@ void Output::produceBlockFiles()
     }
     TVLBlockFilesResult written;
     {
-        const vl::HourglassCursor hourglass;
+        // A block file written replaces the file of its name: the writing is not stopped halfway.
+        vl::ProgressWindow progress(Caption, m_owner, false);
+        progress.setStage(QStringLiteral("Writing the Graphic Block files..."));
         written = WriteGraphicBlockFiles(*folder, m_request.questionnaireName, m_request.groupingMethod,
-                                         m_analysis->GetGroupedRecords());
+                                         m_analysis->GetGroupedRecords(), progress);
     }
     if (!written.complete)
         ShowError(CannotBeSaved);
@@ -220,10 +232,19 @@ void Output::produceFile()
         path = *chosen;
     }
     bool written = false;
-    {
-        const vl::HourglassCursor hourglass;
-        written = m_request.saveTemporary ? WriteTemporaryOutputFile(path, kind.kind, *m_analysis, options)
-                                          : WriteOutputFile(path, kind.kind, *m_analysis, options);
+    try {
+        vl::ProgressWindow progress(Caption, m_owner);
+        progress.setStage(QStringLiteral("Writing the output file..."));
+        written = m_request.saveTemporary
+                      ? WriteTemporaryOutputFile(path, kind.kind, *m_analysis, options, progress)
+                      : WriteOutputFile(path, kind.kind, *m_analysis, options, progress);
+    } catch (const vl::Cancelled&) {
+        // The name made for a temporary output goes with it; a chosen file was never replaced.
+        if (m_request.saveTemporary) {
+            QFile::remove(path);
+            result.temporaryFile.clear();
+        }
+        return;
     }
     if (!written) {
         ShowError(CannotBeSaved);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -14,6 +15,7 @@
 #include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
 #include "platform/gui/numericedit.h"
+#include "platform/gui/progresswindow.h"
 #include "platform/system/errors.h"
 
 // What the analysis dialog gives back for one run, the engine's request and the output's, and
@@ -103,18 +105,23 @@ void TformVLanalyse::RzBitBtnExecuteClick()
             return;
         }
     }
+    // A large run lets go of much memory at its end, the report or file made of it too.
+    const auto giveBack = qScopeGuard([] { vl::giveBackFreedMemory(); });
     // Shared: a report made of the run keeps it while it is shown.
     const auto analysis = std::make_shared<TVLAnalyse>(AnalyseRequest(), m_data);
     {
-        vl::HourglassCursor hourglass;
+        vl::ProgressWindow progress(QStringLiteral("Analyse Questionnaire"), this);
         try {
-            analysis->GatherRawRecords();
-            analysis->GroupRecords();
-            analysis->OrderGroupedRecords();
+            analysis->GatherRawRecords(progress);
+            analysis->GroupRecords(progress);
+            analysis->OrderGroupedRecords(progress);
         } catch (const TVLNoDataError& noData) {
-            hourglass.release();
+            progress.close();
             showSkippedSessions(*analysis);
             ShowInformation(QString::fromLatin1(noData.what()));
+            return;
+        } catch (const vl::Cancelled&) {
+            // Stopped: no output of the run, and nothing said of it.
             return;
         }
     }

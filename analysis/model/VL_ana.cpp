@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <QFileInfo>
 #include <QLocale>
 #include <QScopeGuard>
 
@@ -75,6 +76,17 @@ void freeBlocks(std::vector<void*>& blocks) noexcept
     for (void* block : blocks)
         BulkFree(block, TVLTextStore::ReusedBytes);
     blocks.clear();
+}
+
+// An answer table from this size on is read on a thread of its own while the window waits, so
+// that the window stays live; a smaller one is read in place, sooner than a thread is started.
+constexpr qint64 kReadAsideBytes = 4 << 20;
+// How many answers are admitted between two reports of progress.
+constexpr std::size_t StepAnswers = 64 * 1024;
+
+qint64 fileBytes(const QString& path)
+{
+    return path.isEmpty() ? 0 : std::max<qint64>(QFileInfo(path).size(), 0);
 }
 
 } // namespace
@@ -368,7 +380,7 @@ std::vector<TVLAnalyse::CheckedQuestion> TVLAnalyse::checkedQuestions()
     return result;
 }
 
-void TVLAnalyse::GatherRawRecords()
+void TVLAnalyse::GatherRawRecords(vl::Progress& progress)
 {
     rawRecords.entries().clear();
     m_countOnly = m_request.groupingMethod == 4;
@@ -409,6 +421,7 @@ void TVLAnalyse::GatherRawRecords()
     });
     vl::ClientDataSet& sessions = *d.cdsTableQuestionnaireSessionsANALYSE;
     const vl::ScanGuard scan(sessions);
+    std::vector<const TVLSessionFields*> checked;
     std::size_t position = 0;
     for (sessions.first(); !sessions.eof(); sessions.next(), ++position) {
         if (position >= m_request.sessionsChecked.size() || !m_request.sessionsChecked[position])
@@ -426,8 +439,26 @@ void TVLAnalyse::GatherRawRecords()
         s.DateFinished = TDateTriple::fromDate(d.cdsTableQuestionnaireSessionsANALYSEDateFinished->asDate());
         s.Description = d.cdsTableQuestionnaireSessionsANALYSEDescription->asString();
         s.AdditionalRemarks = d.cdsTableQuestionnaireSessionsANALYSEAdditionalRemarks->asString();
-        gatherSession(s, questions);
+        checked.push_back(&s);
     }
+    // How far the gathering has come is counted in the bytes of the answer tables read. Where
+    // nobody watches, no size is asked for and every table counts as large, which costs nothing
+    // there.
+    std::vector<qint64> bytes;
+    qint64 total = 0;
+    for (const TVLSessionFields* s : checked)
+        total += bytes.emplace_back(progress.watched()
+                                        ? fileBytes(m_request.layout.sessionTable(s->SessionIndicator))
+                                        : kReadAsideBytes);
+    qint64 done = 0;
+    for (std::size_t i = 0; i < checked.size(); ++i) {
+        progress.setStage(QStringLiteral("Reading the answers of Session '") + checked[i]->SessionIndicator +
+                          QStringLiteral("'..."));
+        progress.advance(done, total);
+        gatherSession(*checked[i], questions, progress, done, bytes[i], total);
+        done += bytes[i];
+    }
+    progress.advance(total, total);
     // Counted answers are kept as one pair per question, across the sessions.
     for (std::size_t q = 0; q < m_questionCounts.size(); ++q) {
         if (m_questionCounts[q] == 0)
@@ -438,7 +469,8 @@ void TVLAnalyse::GatherRawRecords()
     }
 }
 
-void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vector<CheckedQuestion>& questions)
+void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vector<CheckedQuestion>& questions,
+                               vl::Progress& progress, qint64 done, qint64 bytes, qint64 total)
 {
     TdataMain& d = m_data;
     vl::ClientDataSet& answers = *d.cdsTableQuestionnaireSessionANALYSE;
@@ -456,11 +488,16 @@ void TVLAnalyse::gatherSession(const TVLSessionFields& session, const std::vecto
         m_readAnswers.clear();
         m_readGroupings.clear();
     });
-    readAnswerTable(session);
+    if (bytes >= kReadAsideBytes)
+        progress.runWhole([this, &session] { readAnswerTable(session); });
+    else
+        readAnswerTable(session);
+    progress.advance(done + bytes / 2, total);
     if (m_countOnly && m_rules.empty())
         countInTableOrder(questions);
     else
-        admitInQuestionnaireOrder(questions);
+        admitInQuestionnaireOrder(questions, progress, done + bytes / 2, done + bytes * 3 / 4, total);
+    progress.advance(done + bytes * 3 / 4, total);
     keepAdmitted(session);
 }
 
@@ -532,7 +569,8 @@ void TVLAnalyse::countInTableOrder(const std::vector<CheckedQuestion>& questions
     }
 }
 
-void TVLAnalyse::admitInQuestionnaireOrder(const std::vector<CheckedQuestion>& questions)
+void TVLAnalyse::admitInQuestionnaireOrder(const std::vector<CheckedQuestion>& questions,
+                                           vl::Progress& progress, qint64 from, qint64 to, qint64 total)
 {
     const std::size_t n = m_readQuestions.size();
     // Question after question in the questionnaire's order, each one's answers in the table's:
@@ -551,10 +589,20 @@ void TVLAnalyse::admitInQuestionnaireOrder(const std::vector<CheckedQuestion>& q
     for (std::size_t k = 0; k < n; ++k)
         if (m_readQuestions[k] != quint32(-1))
             m_readOrder[m_readNext[m_readQuestions[k]]++] = quint32(k);
+    // The answers are admitted in stretches between two reports of progress, whatever questions
+    // they belong to.
+    const std::size_t admitted = m_readStarts.back();
+    std::size_t stepAt = StepAnswers;
     for (std::size_t q = 0; q < questions.size(); ++q) {
-        for (std::size_t i = m_readStarts[q]; i < m_readStarts[q + 1]; ++i) {
-            const quint32 k = m_readOrder[i];
-            admitAnswer(questions[q], qint32(m_readGroupings[k]), m_readAnswers[k]);
+        for (std::size_t i = m_readStarts[q]; i < m_readStarts[q + 1];) {
+            for (const std::size_t stretch = std::min(m_readStarts[q + 1], stepAt); i < stretch; ++i) {
+                const quint32 k = m_readOrder[i];
+                admitAnswer(questions[q], qint32(m_readGroupings[k]), m_readAnswers[k]);
+            }
+            if (i == stepAt) {
+                progress.advance(from + (to - from) * qint64(i) / qint64(admitted), total);
+                stepAt += StepAnswers;
+            }
         }
         m_admittedEnds.emplace_back(&questions[q], m_admittedCount);
     }

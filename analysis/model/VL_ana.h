@@ -14,6 +14,7 @@
 
 #include "analysis/model/VL_anarecords.h"
 #include "frame/model/VL_layout.h"
+#include "platform/system/progress.h"
 
 class TdataMain;
 
@@ -104,12 +105,18 @@ public:
     // answers of each question, keeps their number and no raw record. A session whose answer table
     // is missing or cannot be read contributes no answer and is listed in SkippedSessions; the
     // gathering goes on with the next session.
-    void GatherRawRecords();
+    //
+    // Each of the three steps tells the progress how far it has come, between sessions and
+    // between the passes over a session's answers, and throws vl::Cancelled when the user has
+    // asked to stop; a large table is read and a large sort is made whole through the progress
+    // (Progress::runWhole), touching only the answer copy, which no control shows, and the
+    // engine's own records. A stopped run is of no further use.
+    void GatherRawRecords(vl::Progress& progress = vl::noProgress());
     // Throws TVLNoDataError when nothing was gathered; otherwise fills the grouped records by the
     // request's grouping method.
-    void GroupRecords();
+    void GroupRecords(vl::Progress& progress = vl::noProgress());
     // Sorts the grouped records stably by the request's order (0 keeps the grouping order).
-    void OrderGroupedRecords();
+    void OrderGroupedRecords(vl::Progress& progress = vl::noProgress());
 
     const TVLRawRecords& RawRecords() const { return rawRecords; }
     // The result, in output order; valid as long as the engine lives.
@@ -174,14 +181,21 @@ private:
         std::size_t m_count = 0;
     };
 
-    void gatherSession(const TVLSessionFields& session, const std::vector<CheckedQuestion>& questions);
+    // Gathers one session, its answer table being `bytes` of the whole gathering's `total`, of
+    // which `done` are gathered.
+    void gatherSession(const TVLSessionFields& session, const std::vector<CheckedQuestion>& questions,
+                       vl::Progress& progress, qint64 done, qint64 bytes, qint64 total);
     // Opens the session's answer table and reads its questions, answers and grouping numbers as
     // numbers; a table that cannot be read gives none and names the session as skipped.
     void readAnswerTable(const TVLSessionFields& session);
+    void groupRecords();
+    void orderGroupedRecords();
     // Method 4 without rules: the admitted answers of each question, counted in the table's order.
     void countInTableOrder(const std::vector<CheckedQuestion>& questions);
-    // Question after question in the questionnaire's order, each one's answers in the table's.
-    void admitInQuestionnaireOrder(const std::vector<CheckedQuestion>& questions);
+    // Question after question in the questionnaire's order, each one's answers in the table's;
+    // the progress is told every so many answers, as from `from` to `to` of the gathering's total.
+    void admitInQuestionnaireOrder(const std::vector<CheckedQuestion>& questions, vl::Progress& progress,
+                                   qint64 from, qint64 to, qint64 total);
     void prepareGroupingLevel();
     bool acceptBlank(quint32 value) const;
     void admitAnswer(const CheckedQuestion& question, qint32 grouping, quint32 value);

@@ -384,7 +384,26 @@ void TVLAnalyse::rankSessionsAndQuestions()
         &TVLQuestionFields::textTypeRank);
 }
 
-void TVLAnalyse::GroupRecords()
+namespace {
+
+// From this many records on a sort is made on a thread of its own while the window waits, so that
+// the window stays live; a smaller one is made in place, sooner than a thread is started.
+constexpr std::size_t kSortAsideRecords = 256 * 1024;
+
+} // namespace
+
+void TVLAnalyse::GroupRecords(vl::Progress& progress)
+{
+    progress.setStage(QStringLiteral("Grouping the answers..."));
+    progress.advance(0, 0);
+    if (rawRecords.size() >= kSortAsideRecords)
+        progress.runWhole([this] { groupRecords(); });
+    else
+        groupRecords();
+    progress.advance(1, 1);
+}
+
+void TVLAnalyse::groupRecords()
 {
     if (m_pairCounts.empty())
         throw TVLNoDataError();
@@ -625,7 +644,18 @@ void placeAlongCycles(TChunkedArray<TVLGroupedEntry>& grouped, std::size_t n, Re
 
 } // namespace
 
-void TVLAnalyse::OrderGroupedRecords()
+void TVLAnalyse::OrderGroupedRecords(vl::Progress& progress)
+{
+    progress.setStage(QStringLiteral("Ordering the records..."));
+    progress.advance(0, 0);
+    if (groupedRecords.size() >= kSortAsideRecords)
+        progress.runWhole([this] { orderGroupedRecords(); });
+    else
+        orderGroupedRecords();
+    progress.advance(1, 1);
+}
+
+void TVLAnalyse::orderGroupedRecords()
 {
     const int order = m_request.sortOrder;
     if (order < 1 || order > 8 || groupedRecords.size() < 2)

@@ -64,12 +64,14 @@ bool WriteGraphicBlockRun(const QString& path, const TVLGroupedRecords& records,
 }
 
 TVLBlockFilesResult WriteGraphicBlockFiles(const QString& folder, const QString& questionnaireName,
-                                           int groupingMethod, const TVLGroupedRecords& records)
+                                           int groupingMethod, const TVLGroupedRecords& records,
+                                           vl::Progress& progress)
 {
     TVLBlockFilesResult result;
     TVLBlockFileNames names;
     const QDir dir(folder);
     for (const TVLRecordRun& run : SessionQuestionRuns(records)) {
+        progress.step(run.first, qint64(records.size()));
         const TVLGroupedIntegralRecord& head = records[std::size_t(run.first)];
         const QString sessionPart = GraphicSessionPart(head, groupingMethod);
         const QString name = names.next(questionnaireName, sessionPart, head.QuestionIndicator());

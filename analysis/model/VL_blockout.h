@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "analysis/model/VL_anarecords.h"
+#include "platform/system/progress.h"
 
 // The graphic of an analysis: its grouped records cut into runs of one session and question, each
 // one series of the chart or one graphic block file.
@@ -52,6 +53,7 @@ struct TVLBlockFilesResult
 };
 
 // Writes one block file per run into the folder, in record order, and stops at the first file that
-// cannot be written; the files written before it stay.
+// cannot be written; the files written before it stay. The progress counts the records written.
 TVLBlockFilesResult WriteGraphicBlockFiles(const QString& folder, const QString& questionnaireName,
-                                           int groupingMethod, const TVLGroupedRecords& records);
+                                           int groupingMethod, const TVLGroupedRecords& records,
+                                           vl::Progress& progress = vl::noProgress());

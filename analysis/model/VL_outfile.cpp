@@ -379,6 +379,9 @@ public:
     void end() override { out.ascii("</TABLE></BODY></HTML>"); }
 };
 
+// How many records are written between two reports of progress.
+constexpr int ProgressRecords = 64 * 1024;
+
 std::unique_ptr<FileWriter> writerFor(TVLOutputKind kind, TOutputText& out,
                                       std::span<const TVLOutputColumn> columns,
                                       const TVLOutputOptions& options)
@@ -452,7 +455,7 @@ QString OutputExtension(TVLOutputKind kind)
 }
 
 bool WriteOutput(QIODevice& device, TVLOutputKind kind, const TVLAnalyse& analysis,
-                 const TVLOutputOptions& options)
+                 const TVLOutputOptions& options, vl::Progress& progress)
 {
     TOutputText out(device);
     const std::unique_ptr<FileWriter> writer = writerFor(kind, out, OutputColumns(options.extended), options);
@@ -460,7 +463,10 @@ bool WriteOutput(QIODevice& device, TVLOutputKind kind, const TVLAnalyse& analys
     const TVLGroupedRecords& records = analysis.GetGroupedRecords();
     const bool breaks = analysis.BreakMode() > 0;
     TBreakWalk walk(analysis);
-    for (int i = 0; i < int(records.size()); ++i) {
+    const int n = int(records.size());
+    for (int i = 0; i < n; ++i) {
+        if (i % ProgressRecords == 0)
+            progress.advance(i, n);
         if (breaks && walk.BreakBefore(i))
             writer->separatorRow();
         writer->recordRow(records[std::size_t(i)]);
@@ -468,32 +474,36 @@ bool WriteOutput(QIODevice& device, TVLOutputKind kind, const TVLAnalyse& analys
             return false;
     }
     writer->end();
-    return out.finish();
+    const bool written = out.finish();
+    progress.advance(n, n);
+    return written;
 }
 
 bool WriteOutputFile(const QString& path, TVLOutputKind kind, const TVLAnalyse& analysis,
-                     const TVLOutputOptions& options)
+                     const TVLOutputOptions& options, vl::Progress& progress)
 {
+    // Not committed, the file is dropped when `file` goes, also when the writing is stopped.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (!WriteOutput(file, kind, analysis, options)) {
+    if (!WriteOutput(file, kind, analysis, options, progress)) {
         file.cancelWriting();
         return false;
     }
+    progress.setCancellable(false);
     return file.commit();
 }
 
 bool WriteTemporaryOutputFile(const QString& path, TVLOutputKind kind, const TVLAnalyse& analysis,
-                              const TVLOutputOptions& options)
+                              const TVLOutputOptions& options, vl::Progress& progress)
 {
     // Whole under a name of its own beside it, then renamed over the name made for it, as every
     // file is written; only the wait for the disk is left out.
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
     if (!file.open())
         return false;
-    if (!WriteOutput(file, kind, analysis, options) || !file.flush())
-        return false; // the partial file goes with `file`
+    if (!WriteOutput(file, kind, analysis, options, progress) || !file.flush())
+        return false; // the partial file goes with `file`, also when the writing is stopped
     if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return false;
     file.setAutoRemove(false);

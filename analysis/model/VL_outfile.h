@@ -5,6 +5,7 @@
 
 #include "analysis/model/VL_anarecords.h"
 #include "analysis/model/VL_write.h"
+#include "platform/system/progress.h"
 
 class QIODevice;
 class TVLAnalyse;
@@ -98,15 +99,17 @@ struct TVLOutputOptions
 };
 
 // Writes the engine's grouped records, with break rows by its break mode, as a file of the kind.
-// False when a write failed.
+// False when a write failed. The progress counts the records written; a Cancel throws
+// vl::Cancelled.
 bool WriteOutput(QIODevice& device, TVLOutputKind kind, const TVLAnalyse& analysis,
-                 const TVLOutputOptions& options);
+                 const TVLOutputOptions& options, vl::Progress& progress = vl::noProgress());
 // The same to a file, written whole under a temporary name and renamed over it; false (the old
-// file then stays as it was) when the file cannot be written.
+// file then stays as it was) when the file cannot be written. A Cancel leaves the old file as it
+// was, or no file where there was none.
 bool WriteOutputFile(const QString& path, TVLOutputKind kind, const TVLAnalyse& analysis,
-                     const TVLOutputOptions& options);
+                     const TVLOutputOptions& options, vl::Progress& progress = vl::noProgress());
 // The same to a new file of Velora's private temporary folder, made for a viewer: there is no old
 // file to keep safe from a stop of the machine and the file goes at exit, so the write does not
 // wait for the disk.
 bool WriteTemporaryOutputFile(const QString& path, TVLOutputKind kind, const TVLAnalyse& analysis,
-                              const TVLOutputOptions& options);
+                              const TVLOutputOptions& options, vl::Progress& progress = vl::noProgress());

@@ -14,6 +14,7 @@ public:
     void setStage(const QString&) override {}
     bool step(qint64, qint64) override { return true; }
     void setCancellable(bool) override {}
+    bool watched() const override { return false; }
 };
 
 } // namespace

@@ -40,6 +40,9 @@ public:
     // throws. The window's own runs it on a thread of its own: the step must then touch nothing
     // that a window shows (see the table engine's rules in clientdataset.h). Here, in place.
     virtual void runWhole(const std::function<void()>& work) { work(); }
+    // False where nobody waits (noProgress): work may leave out what it does only to count its
+    // way, such as finding out how large its files are.
+    virtual bool watched() const { return true; }
 
     // step, and Cancelled when the user asked to stop.
     void advance(qint64 done, qint64 total)

@@ -22,6 +22,7 @@
 #include "frame/model/VL_settings.h"
 #include "graphics/forms/VL_graph.h"
 #include "platform/gui/modal.h"
+#include "platform/gui/progresswindow.h"
 #include "platform/report/report.h"
 #include "platform/system/fileident.h"
 #include "platform/system/scripteddialogs.h"
@@ -30,6 +31,8 @@
 #include "tests/analysis/forms/analysecontrols.h"
 #include "tests/frame/support/testcontext.h"
 #include "tests/frame/support/testframe.h"
+#include "tests/support/eventloopturns.h"
+#include "tests/support/residentmemory.h"
 
 namespace {
 
@@ -792,6 +795,110 @@ TEST_F(OutputFormsTest, AnOutputFailureReachesTheExceptionBox)
     // Not swallowed by Execute: the application's exception box shows it.
     EXPECT_THROW(dialog->RzBitBtnExecuteClick(), std::runtime_error);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// ---- progress -------------------------------------------------------------------------------
+
+// An analysis ran to its output with the window frozen under an hourglass: now the event loop
+// turns while it gathers, groups, orders and writes, and the progress window says which step.
+TEST_F(OutputFormsTest, AnAnalysisTellsItsStepsWithTheWindowLive)
+{
+    const vl::ProgressWindow::Timing timing = vl::ProgressWindow::setTiming({0, 0});
+    open();
+    destination(4);
+    ui().CheckBoxStartApplication->setChecked(false);
+    dialog->findChild<QRadioButton*>("RadioGroupOrderItem1")->click();
+    const vltest::EventLoopTurns turns;
+    execute();
+    EXPECT_GT(turns.count(), 0) << "the event loop never ran during the analysis";
+    QStringList stages;
+    for (const vl::ProgressView& view : boxes.progressTurns()) {
+        EXPECT_EQ(view.caption, "Analyse Questionnaire");
+        if (stages.isEmpty() || stages.last() != view.stage)
+            stages << view.stage;
+    }
+    EXPECT_EQ(stages, (QStringList{"Reading the answers of Session 'A'...",
+                                   "Reading the answers of Session 'B'...", "Grouping the answers...",
+                                   "Ordering the records...", "Writing the output file..."}));
+    ASSERT_EQ(dialog->temporaryOutputFiles.size(), 1);
+    EXPECT_TRUE(QFile::exists(dialog->temporaryOutputFiles.front()));
+    vl::ProgressWindow::setTiming(timing);
+}
+
+// Cancel on the progress window ends the run with no output: no report, no grid, no chart, no
+// file made, a chosen file that was there before left as it was, nothing said.
+TEST_F(OutputFormsTest, ACancelledAnalysisLeavesNoOutput)
+{
+    const vl::ProgressWindow::Timing timing = vl::ProgressWindow::setTiming({0, 0});
+    open();
+    ui().CheckBoxStartApplication->setChecked(false);
+    const QString chosen = dir.filePath("kept.csv");
+    ASSERT_TRUE(vltest::writeFile(chosen, "the file before"));
+    const QStringList temporary = QDir(vl::tempFolder()).entryList(QDir::Files);
+    const struct
+    {
+        int destination;
+        bool temporaryFile;
+        const char* cancelIn;
+    } cases[] = {{0, true, "Reading the answers of Session 'B'..."},
+                 {1, true, "Grouping the answers..."},
+                 {2, true, "Ordering the records..."},
+                 {4, true, "Reading the answers of Session 'A'..."},
+                 {4, true, "Writing the output file..."},
+                 {4, false, "Writing the output file..."},
+                 {6, false, "Ordering the records..."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.destination) + " " + c.cancelIn);
+        destination(c.destination);
+        ui().CheckBoxOutputSaveTemporary->setChecked(c.temporaryFile);
+        if (!c.temporaryFile)
+            boxes.answerFiles(QStringList{chosen});
+        boxes.clearRecord();
+        const QString stage = QString::fromLatin1(c.cancelIn);
+        boxes.onProgress = [&](const vl::ProgressView& view) {
+            if (view.stage == stage)
+                boxes.cancelProgressAtTurn(1);
+        };
+        modals = 0;
+        execute();
+        EXPECT_EQ(modals, 0);
+        EXPECT_EQ(boxes.previewedReports(), 0);
+        EXPECT_TRUE(boxes.messages().empty());
+        EXPECT_TRUE(boxes.openedUrls().isEmpty());
+        EXPECT_TRUE(dialog->temporaryOutputFiles.isEmpty());
+        EXPECT_EQ(QDir(vl::tempFolder()).entryList(QDir::Files), temporary);
+        EXPECT_EQ(vltest::readFile(chosen), "the file before");
+    }
+    boxes.onProgress = nullptr;
+    vl::ProgressWindow::setTiming(timing);
+}
+
+// A large session is read on a thread of its own, and the C library keeps what a thread let go of
+// for that thread: without handing it back, each large run left the program tens of MB larger.
+// What a run let go of goes back to the system when it ends.
+TEST_F(OutputFormsTest, ALargeOutputGivesItsMemoryBack)
+{
+#ifdef VLTEST_RESIDENT_MEMORY_UNMEASURED
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory";
+#endif
+    // 200,000 answers, each a text of its own, in one session large enough to be read aside.
+    disk.question("Q1", "C").question("Q2", "C");
+    std::vector<vltest::AnswerRow> answers;
+    answers.reserve(200000);
+    for (int i = 0; i < 200000; ++i)
+        answers.push_back({i / 2, i % 2 == 0 ? QStringLiteral("Q1") : QStringLiteral("Q2"),
+                           QStringLiteral("Answer %1 of a survey that asked many people").arg(i)});
+    disk.session("S1", std::move(answers));
+    openDialog();
+    destination(4);
+    ui().CheckBoxStartApplication->setChecked(false);
+    const qint64 before = vltest::residentBytes();
+    execute();
+    const qint64 after = vltest::residentBytes();
+    ASSERT_EQ(dialog->temporaryOutputFiles.size(), 1);
+    EXPECT_GT(QFileInfo(dialog->temporaryOutputFiles.front()).size(), 200000 * 40);
+    EXPECT_LT(after - before, qint64(12) << 20)
+        << "resident before " << before / 1024 / 1024 << " MB, after " << after / 1024 / 1024 << " MB";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "analysis/model/VL_ana.h"
 #include "tests/analysis/analysisfixture.h"
+#include "tests/support/recordingprogress.h"
 
 using vltest::AnswerRow;
 using vltest::rawKeys;
@@ -242,6 +243,56 @@ TEST_F(GatherTest, RecordsJoinTheirSessionAndQuestion)
     EXPECT_EQ(r.Grouping, 7);
     EXPECT_EQ(r.Answer(), " 12 ");
     EXPECT_EQ(r.Value(), 12);
+}
+
+// The run tells which session it reads and how far the gathering has come, in the bytes of the
+// answer tables; grouping and ordering say their steps too. A Cancel at any of its steps stops
+// the run with vl::Cancelled and leaves the copies as they were before it.
+TEST_F(GatherTest, TheRunTellsItsStepsAndStopsAtACancel)
+{
+    twoSessions();
+    TVLAnalyseRequest request = disk.request();
+    request.sortOrder = 1;
+    vltest::RecordingProgress told;
+    TVLAnalyse analysis(request, data);
+    analysis.GatherRawRecords(told);
+    analysis.GroupRecords(told);
+    analysis.OrderGroupedRecords(told);
+    EXPECT_EQ(told.stages,
+              (QStringList{"Reading the answers of Session 'A'...", "Reading the answers of Session 'B'...",
+                           "Grouping the answers...", "Ordering the records..."}));
+    const qint64 bytes =
+        QFileInfo(disk.layout.sessionTable("A")).size() + QFileInfo(disk.layout.sessionTable("B")).size();
+    qint64 last = 0;
+    for (const vltest::RecordingProgress::Step& step : told.steps) {
+        if (!step.stage.startsWith("Reading"))
+            continue;
+        EXPECT_EQ(step.total, bytes);
+        EXPECT_GE(step.done, last);
+        last = step.done;
+    }
+    EXPECT_EQ(last, bytes);
+
+    vl::ClientDataSet& sessions = *data.cdsTableQuestionnaireSessionsANALYSE;
+    vl::ClientDataSet& answers = *data.cdsTableQuestionnaireSessionANALYSE;
+    sessions.last();
+    const int steps = int(told.steps.size());
+    for (int at = 1; at <= steps; ++at) {
+        SCOPED_TRACE(at);
+        vltest::RecordingProgress stopped(at);
+        TVLAnalyse run(request, data);
+        EXPECT_THROW(
+            {
+                run.GatherRawRecords(stopped);
+                run.GroupRecords(stopped);
+                run.OrderGroupedRecords(stopped);
+            },
+            vl::Cancelled);
+        EXPECT_EQ(int(stopped.steps.size()), at);
+        EXPECT_EQ(sessions.recNo(), sessions.recordCount());
+        EXPECT_FALSE(answers.isActive());
+        EXPECT_TRUE(answers.fileName().isEmpty());
+    }
 }
 
 } // namespace

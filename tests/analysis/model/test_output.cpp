@@ -18,6 +18,7 @@
 #include "graphics/model/VL_gblock.h"
 #include "platform/system/fileident.h"
 #include "tests/analysis/analysisfixture.h"
+#include "tests/support/recordingprogress.h"
 
 namespace {
 
@@ -490,6 +491,41 @@ TEST_F(OutputTest, AFailingWriteIsReportedAndLeavesNoFile)
     EXPECT_TRUE(QDir(dir.path()).entryList({"velora-out.html.*"}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_FALSE(
         WriteTemporaryOutputFile(dir.filePath("missing/out.html"), TVLOutputKind::Html, *analysis, {}));
+}
+
+// A write stopped by the user leaves what was there: the old file whole, no new file, nothing
+// beside it; a write that goes on tells how many records it has written.
+TEST_F(OutputTest, AStoppedWriteLeavesNoFileAndTheOldOneWhole)
+{
+    fixture();
+    const auto analysis = run();
+    vltest::TempDir dir;
+    const QString old = dir.filePath("old.csv");
+    ASSERT_TRUE(vltest::writeFile(old, "old"));
+    const QString fresh = dir.filePath("fresh.xml");
+    const QString temporary = dir.filePath("vl$1.html");
+    ASSERT_TRUE(vltest::writeFile(temporary, ""));
+    for (const QString& path : {old, fresh}) {
+        vltest::RecordingProgress stopped(1);
+        EXPECT_THROW(WriteOutputFile(path, TVLOutputKind::Csv, *analysis, {}, stopped), vl::Cancelled);
+    }
+    vltest::RecordingProgress stopped(1);
+    EXPECT_THROW(WriteTemporaryOutputFile(temporary, TVLOutputKind::Html, *analysis, {}, stopped),
+                 vl::Cancelled);
+    EXPECT_EQ(vltest::readFile(old), "old");
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_EQ(vltest::readFile(temporary), "");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    vltest::RecordingProgress counted;
+    ASSERT_TRUE(WriteOutputFile(fresh, TVLOutputKind::Xml, *analysis, {}, counted));
+    const int records = analysis->GroupedRecordCount();
+    ASSERT_FALSE(counted.steps.empty());
+    EXPECT_EQ(counted.steps.front().done, 0);
+    EXPECT_EQ(counted.steps.back().done, records);
+    EXPECT_EQ(counted.steps.back().total, records);
+    // Once written, the file is renamed into place: from then on there is nothing to stop.
+    EXPECT_FALSE(counted.cancellable);
 }
 
 TEST(FieldWriters, WriteTheirPiecesWhole)
