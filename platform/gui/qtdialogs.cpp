@@ -335,7 +335,8 @@ bool OpenWithDocumentOpener(const QString& opener, const QString& pathOrUrl, Ope
     const std::optional<QUrl> url = documentUrl(pathOrUrl);
     if (!url)
         return refuse(failed);
-    const QString target = url->isLocalFile() ? url->toLocalFile() : url->toString();
+    // An address goes as it was written: decoded, "a%20b" would name another page ("a b").
+    const QString target = url->isLocalFile() ? url->toLocalFile() : url->toString(QUrl::FullyEncoded);
     // Without a parent, so that a viewer still open when Velora ends is not ended with it; the
     // object goes when its process ends. The verdict comes through the process's signals: the
     // generic opener runs the viewer itself and ends only with it, so waiting for the verdict

@@ -194,6 +194,31 @@ TEST(QtDialogsUrl, AnOpenerThatTakesLongNoLongerFreezesTheWindow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return failures == 1; }, 5000));
 }
 
+// An address reached the opener decoded: "http://example.org/a%20b" became ".../a b", another
+// address than the one asked for.
+TEST(QtDialogsUrl, AddressesReachTheOpenerEncoded)
+{
+    OpenerStandIns openers;
+    const QString opener = openers.make(QStringLiteral("opener"), "exit 0\n");
+    const QString document = openers.filePath(QStringLiteral("a%20b c.html"));
+    ASSERT_TRUE(vltest::writeFile(document, "<html/>"));
+    const QString addresses[] = {
+        QStringLiteral("http://example.org/a%20b"),
+        QStringLiteral("http://example.org/search?q=a%26b%20c#part%201"),
+        QStringLiteral("mailto:owner@example.org?subject=Velora%20output"),
+        document, // a local file goes as its path, written as it is
+    };
+    for (const QString& address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        QFile::remove(openers.seen());
+        int failures = 0;
+        EXPECT_TRUE(vl::OpenWithDocumentOpener(opener, address, [&] { ++failures; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(openers.seen()); }, 5000));
+        EXPECT_EQ(vltest::readFile(openers.seen()).toStdString(), address.toStdString());
+        EXPECT_EQ(failures, 0);
+    }
+}
+
 TEST(QtDialogsInput, InputPromptIsWideEnoughForItsTitleAndPrompt)
 {
     vl::QtDialogs dialogs;
