@@ -413,12 +413,23 @@ TEST_F(MainActions, AFolderTheDesktopCannotOpenIsSaidAndNamed)
     const QString folder = tmp.filePath("output");
     ASSERT_TRUE(QDir().mkpath(folder));
     globalSettings.folderOutputFiles = folder;
-    boxes.setOpenUrlResult(false);
-    actions.actionAppShowOutputFolderExecute();
-    EXPECT_EQ(boxes.openedUrls(), QStringList{folder});
-    EXPECT_EQ(texts(), std::vector<QString>{"The desktop could not open the folder \"" + folder + "\"."});
-    ASSERT_EQ(boxes.shown().size(), 1u) << "no save offer for a folder";
-    EXPECT_EQ(boxes.shown()[0].caption, "Velora Error");
+    // The desktop's opener can also say so after the action has returned.
+    for (const auto outcome :
+         {vl::ScriptedDialogs::OpenOutcome::Refused, vl::ScriptedDialogs::OpenOutcome::RefusedLater}) {
+        const bool late = outcome == vl::ScriptedDialogs::OpenOutcome::RefusedLater;
+        SCOPED_TRACE(late ? "refused late" : "refused at once");
+        boxes.clearRecord();
+        boxes.setOpenUrlOutcome(outcome);
+        actions.actionAppShowOutputFolderExecute();
+        EXPECT_EQ(boxes.openedUrls(), QStringList{folder});
+        if (late) {
+            EXPECT_TRUE(texts().empty());
+            EXPECT_EQ(boxes.refuseHeldOpens(), 1);
+        }
+        EXPECT_EQ(texts(), std::vector<QString>{"The desktop could not open the folder \"" + folder + "\"."});
+        ASSERT_EQ(boxes.shown().size(), 1u) << "no save offer for a folder";
+        EXPECT_EQ(boxes.shown()[0].caption, "Velora Error");
+    }
 }
 
 TEST_F(MainActions, VelrespStartsOnlyAsAnExecutableFileAndEnablesTheServerActions)
