@@ -416,10 +416,15 @@ public:
         m_made += answers;
         if (!m_progress)
             return;
-        const auto share = m_answers ? qint64(double(m_fileBytes) * double(m_made) / double(m_answers)) : 0;
+        const auto share = m_made >= m_answers
+                               ? m_fileBytes
+                               : qint64(double(m_fileBytes) * double(m_made) / double(m_answers));
         if (!m_progress(m_fileBytes + std::min(share, m_fileBytes), 2 * m_fileBytes))
             throw ExchangeCancelled();
     }
+
+    // The whole made (also when there were no answers to count).
+    void finish() { add(m_answers - m_made); }
 
 private:
     const TExchangeProgress& m_progress;
@@ -578,6 +583,7 @@ void makeQuestionnaire(const ImportPlan& plan, const TExportContent& content, Td
                    loadedAnswers(bytes));
         progress.add(session.answers->size());
     }
+    progress.finish();
 
     for (const PlannedAnswerFile& file : plan.answerFiles) {
         // Checked again: a file that appeared since the check is not replaced.
