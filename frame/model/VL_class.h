@@ -241,8 +241,8 @@ public:
     // Reads and checks a whole questionnaire export file, closes the open questionnaire, and makes
     // a new questionnaire of it in the questionnaires folder, named after the export file; returns
     // the path of its questionnaire file. The questionnaire is not opened. A failure takes back
-    // everything this import made.
-    QString Import(const QString& exportPath);
+    // everything this import made. Progress (TExchangeProgress, VL_exportformat.h) may stop it.
+    QString Import(const QString& exportPath, const std::function<bool(qint64, qint64)>& progress = {});
 
     // Path of the questionnaire file that CreateFromWizard writes for a name into the
     // questionnaires folder.
