@@ -54,7 +54,8 @@ QString shown(const QString& value)
 {
     QString clean;
     for (const QChar c : value) {
-        if (!c.isNonCharacter() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
+        if (!c.isNonCharacter() && c.category() != QChar::Other_Control &&
+            c.category() != QChar::Other_Format)
             clean += c;
     }
     return clean.left(kMaxShownChars);
@@ -143,9 +144,9 @@ TQuestionnaireLockHolder TQuestionnaireLockHolder::fromBytes(const QByteArray& b
     holder.host = shown(ini.readString(kSection, QStringLiteral("host"), QString()));
     holder.pid = qMax<qint64>(0, ini.readInteger(kSection, QStringLiteral("process"), 0));
     holder.user = shown(ini.readString(kSection, QStringLiteral("user"), QString()));
-    holder.since = QDateTime::fromString(ini.readString(kSection, QStringLiteral("since"), QString()),
-                                         Qt::ISODate)
-                       .toUTC();
+    holder.since =
+        QDateTime::fromString(ini.readString(kSection, QStringLiteral("since"), QString()), Qt::ISODate)
+            .toUTC();
     holder.boot = shown(ini.readString(kSection, QStringLiteral("boot"), QString()));
     return holder;
 }
@@ -203,7 +204,8 @@ TQuestionnaireLock& TQuestionnaireLock::operator=(TQuestionnaireLock&& other) no
     return *this;
 }
 
-TQuestionnaireLock::Outcome TQuestionnaireLock::Take(const QString& coreFolder, TQuestionnaireLockHolder* holder)
+TQuestionnaireLock::Outcome TQuestionnaireLock::Take(const QString& coreFolder,
+                                                     TQuestionnaireLockHolder* holder)
 {
     Release();
     const QString path = PathIn(coreFolder);

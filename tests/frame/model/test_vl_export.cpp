@@ -915,7 +915,15 @@ TEST_F(ExportImport, AStoppedImportLeavesNothingBehind)
                                                      return goOn;
                                                  }),
                      ExchangeCancelled);
-        EXPECT_EQ(tree(), before);
+        // The lock file is the open questionnaire's, not content: it is there exactly while the
+        // questionnaire the import found open still is.
+        const auto content = [](QStringList files) {
+            files.removeAll(QStringLiteral("Survey/questionnaire.lock"));
+            return files;
+        };
+        EXPECT_EQ(content(tree()), content(before));
+        EXPECT_EQ(tree().contains(QStringLiteral("Survey/questionnaire.lock")),
+                  currentQuestionnaire.IsOpen());
         EXPECT_FALSE(data.cdsTableQuestionnaireSession->isActive());
         EXPECT_TRUE(data.cdsTableQuestionnaireSession->fileName().isEmpty());
     }

@@ -64,9 +64,10 @@ public:
         environment.insert(QStringLiteral("TMPDIR"), m_dir.path());
         m_child.setProcessEnvironment(environment);
         m_child.setProcessChannelMode(QProcess::MergedChannels);
-        m_child.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--gtest_filter=%1.%2")
-                           .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
+        m_child.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=%1.%2")
+                 .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
         if (!m_child.waitForStarted())
             return 0;
         const bool ready = waitForFile(m_dir.filePath("ready"), [this] {
@@ -124,7 +125,8 @@ QStringList answersIn(const QString& table)
     copy.open();
     QStringList rows;
     for (copy.first(); !copy.eof(); copy.next())
-        rows << copy.fieldByName("QuestionIndicator")->asString() + "=" + copy.fieldByName("Answer")->asString();
+        rows << copy.fieldByName("QuestionIndicator")->asString() + "=" +
+                    copy.fieldByName("Answer")->asString();
     copy.close();
     return rows;
 }
