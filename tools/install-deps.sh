@@ -23,6 +23,8 @@ TEST_PACKAGES=(
   poppler-utils
   wrk nginx-light curl
   xvfb
+  # A window manager and the tools that read and move its windows, for the window position test.
+  openbox xdotool x11-utils
 )
 
 list=false

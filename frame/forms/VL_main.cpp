@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSet>
-#include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
@@ -357,14 +356,16 @@ bool TformMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TformMain::showEvent(QShowEvent* event)
+void TformMain::setVisible(bool visible)
 {
-    QMainWindow::showEvent(event);
-    // Only the first showing; a restore from the task bar shows the window again.
-    if (!m_formShown) {
+    // The first showing runs before the window system's window exists: a position set then is
+    // taken as that of the frame, as windowGeometry gives it, however late the window manager
+    // tells the frame's size. Only the first: a restore from the task bar shows the window again.
+    if (visible && !m_formShown) {
         m_formShown = true;
         FormShow();
     }
+    QMainWindow::setVisible(visible);
 }
 
 void TformMain::closeEvent(QCloseEvent* event)
