@@ -436,11 +436,20 @@ void ClientDataSet::Private::writeWhole(const QString& target, bool own, bool du
     // Written in pieces as it is made: the whole file is never held in memory.
     QSaveFile file(target);
     datasetjournal::IdentityRecorder recorder(file);
-    const bool written = file.open(QIODevice::WriteOnly) && datasetfile::write(view, recorder) &&
-                         (!durable || (file.flush() && datasetjournal::syncData(int(file.handle())))) &&
-                         file.commit() && (!durable || datasetjournal::syncFolderOf(target));
+    bool written = false;
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly) || !datasetfile::write(view, recorder) || (durable && !file.flush()))
+        reason = file.errorString();
+    else if (durable && !datasetjournal::syncData(int(file.handle())))
+        reason = qt_error_string(errno);
+    else if (!file.commit())
+        reason = file.errorString();
+    else if (durable && !datasetjournal::syncFolderOf(target))
+        reason = qt_error_string(errno);
+    else
+        written = true;
     if (!written)
-        fail(QStringLiteral("Cannot write file \"%1\"").arg(nativeName(target)));
+        fail(QStringLiteral("Cannot write file \"%1\": %2").arg(nativeName(target), reason));
     if (!own)
         return;
     changed = false;
@@ -498,7 +507,7 @@ void ClientDataSet::syncChanges()
         return;
     }
     if (errno != ESTALE)
-        fail(QStringLiteral("Cannot write file \"%1\"").arg(nativeName(path)));
+        fail(QStringLiteral("Cannot write file \"%1\": %2").arg(nativeName(path), qt_error_string(errno)));
     // The journal was folded or removed by another writer of the file: only the whole table
     // says for sure what this one holds.
     const bool changed = d->changed;

@@ -586,19 +586,32 @@ bool syncData(int fd)
     }
 }
 
+QString realFolderOf(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString real = info.canonicalFilePath();
+    return QFileInfo(real.isEmpty() ? info.absoluteFilePath() : real).absolutePath();
+}
+
 bool syncFolderOf(const QString& path)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    // A table file reached through a link is renamed in the link's target folder, not in the link's.
+    const QByteArray folder = QFile::encodeName(realFolderOf(path));
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool synced = ::fsync(fd) == 0;
+    bool synced = false;
+    for (;;) {
+        synced = ::fsync(fd) == 0;
+        if (synced || errno != EINTR)
+            break;
+    }
     // A file system that cannot sync a folder keeps its names in order by itself.
     if (!synced && errno == EINVAL)
         synced = true;
-    if (::close(fd) != 0 && synced)
-        return false;
-    return synced;
+    if (!synced)
+        return failClosing(fd);
+    return ::close(fd) == 0;
 }
 
 IdentityRecorder::IdentityRecorder(QIODevice& target) : m_target(target)

@@ -140,8 +140,11 @@ bool remove(const QString& path);
 QString keepAside(const QString& path, qint64 keep);
 // Flushes a written file's data to the disk.
 bool syncData(int fd);
-// Makes the names in the folder of a file (a rename, a new or removed file) durable.
+// Makes the names in the folder of a file (a rename, a new or removed file) durable: the folder
+// the file really lies in, when its path is a symbolic link.
 bool syncFolderOf(const QString& path);
+// The folder a file really lies in, its links followed.
+QString realFolderOf(const QString& path);
 
 // Passes the bytes of a table file on to the device that writes them and keeps what the
 // file's identity needs: the count of bytes and the last eight of them.
