@@ -655,4 +655,54 @@ TEST_F(AddResponses, ThreeRespondentsAnswersSurviveReopeningTheQuestionnaire)
     run([&](TformAddResponses& f) { EXPECT_EQ(f.groupingLevel, 2); });
 }
 
+TEST_F(AddResponses, AJournalThatCannotBeReadBackWholeIsSaidOnceAndKeptAside)
+{
+    // The fixture wires the data module's messages as the program does.
+    addSession("S1");
+    writeAnswers("S1", {{0, "Q1", "12"}});
+    const QString table = sessionTable("S1");
+    const QString journal = vl::ClientDataSet::journalFileName(table);
+    // Three answers accepted by a program that was killed after them; then a byte of the second
+    // one changes on the disk.
+    qsizetype second = 0;
+    {
+        vl::ClientDataSet t;
+        for (const vl::FieldDef& def : answers().fieldDefs())
+            t.addFieldDef(def);
+        t.setFileName(table);
+        t.open();
+        for (const char* town : {"Lyon", "Nice", "Metz"}) {
+            if (QByteArray(town) == "Nice")
+                second = QFileInfo(journal).size();
+            t.appendRecord({1, "Q2", QString::fromLatin1(town)});
+            t.syncChanges();
+        }
+        t.setFileName(QString());
+        t.close();
+    }
+    QByteArray bytes = vltest::readFile(journal);
+    bytes[second + 30] = char(bytes[second + 30] ^ 0x40);
+    ASSERT_TRUE(vltest::writeFile(journal, bytes));
+
+    QString kept;
+    run([&](TformAddResponses&) {
+        EXPECT_EQ(answers().recordCount(), 2);
+        const QStringList aside =
+            QDir(sessionsFolder() + "/S1").entryList({"session.cds.journal.damaged-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        kept = sessionsFolder() + "/S1/" + aside[0];
+    });
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages()[0].caption, "Velora Warning");
+    EXPECT_EQ(boxes.messages()[0].icon, vl::MessageIcon::Warning);
+    EXPECT_EQ(boxes.messages()[0].text,
+              "The journal of the table file \"" + table +
+                  "\" is damaged.\nAt least 2 accepted changes in it could not be read back.\nThe accepted "
+                  "change before the damage has been applied.\nThe damaged journal has been kept as \"" +
+                  kept + "\"; Velora does not read it again.");
+    EXPECT_EQ(vltest::readFile(kept), bytes);
+    EXPECT_EQ(answersOnDisk("S1"), (QStringList{"0|Q1|12", "1|Q2|Lyon"}));
+    EXPECT_FALSE(QFileInfo::exists(journal));
+}
+
 } // namespace
