@@ -149,9 +149,22 @@ qint64 wholeEntryAt(Window& window, qint64 at, qint64& budget)
                : 0;
 }
 
+// Everything from `at` to the end is zeros: what a file system leaves where an append's data
+// never reached the disk.
+bool zerosFrom(Window& window, qint64 at)
+{
+    for (qint64 from = at; from < window.size();) {
+        const qint64 count = std::min(WindowBytes, window.size() - from);
+        const char* p = window.bytes(from, count);
+        if (!p || std::any_of(p, p + count, [](char c) { return c != 0; }))
+            return false;
+        from += count;
+    }
+    return true;
+}
+
 // What lies from `at` to the end is the torn tail of an append that a crash cut short: a
-// length that runs past the end, or the zeros a file system leaves where an append's data never
-// reached the disk.
+// length that runs past the end, or zeros.
 bool tornTailAt(Window& window, qint64 at)
 {
     const qint64 left = window.size() - at;
@@ -163,14 +176,7 @@ bool tornTailAt(Window& window, qint64 at)
     const std::uint32_t length = qFromLittleEndian<std::uint32_t>(p);
     if (length >= MinEntry && length <= MaxEntryBytes && qint64(length) + EntryOverhead > left)
         return true;
-    for (qint64 from = at; from < window.size();) {
-        const qint64 count = std::min(WindowBytes, window.size() - from);
-        p = window.bytes(from, count);
-        if (!p || std::any_of(p, p + count, [](char c) { return c != 0; }))
-            return false;
-        from += count;
-    }
-    return true;
+    return zerosFrom(window, at);
 }
 
 // Counts the changes from `at` to the end that could not be read back: each whole entry, and
@@ -323,11 +329,14 @@ ReadOutcome read(QIODevice& in, const BaseIdentity& base, const std::vector<Fiel
     for (std::size_t c = 0; fits && c < columns.size(); ++c)
         fits = std::uint8_t(h[FixedHeader + c]) == std::uint8_t(columns[c]);
     if (!fits) {
+        Window window(in, size);
+        // The first append writes the header with its entries: nothing of it reached the disk.
+        if (zerosFrom(window, 0))
+            return outcome;
         outcome.shape = Shape::Unfit;
         outcome.damaged = true;
         // Its entries are looked for behind the header it names when that one is whole (a
         // journal of other fields), else behind a header of these fields, damaged.
-        Window window(in, size);
         qint64 from = ownHeader;
         const qint64 named = qint64(FixedHeader) + declared + 8;
         if (ourKind && declared <= MaxColumns && named <= size && named != ownHeader) {

@@ -87,8 +87,9 @@ private:
 // What a journal holds, as far as its reader can tell.
 enum class Shape : std::uint8_t
 {
-    None,  // nothing that could hold an accepted change: cut short inside its header, which its
-           // first append writes together with its first entries
+    None,  // nothing that could hold an accepted change: cut short inside its header, or zeros
+           // where it should be (its first append writes the header together with its first
+           // entries, and none of it reached the disk)
     Stale, // whole and of these fields, but for another state of the table file: the table was
            // written again after it, and holds its changes
     Fits,  // extends this table file: its entries were read up to `validBytes`

@@ -278,15 +278,17 @@ TEST_F(Journal, AJournalOfOtherFieldsOrOfNoKnownShapeIsNeverReplayed)
     EXPECT_EQ(vltest::scan(t, "SessionIndicator"), (QStringList{"S1", "S2"}));
     t.close();
 
-    // A reader leaves each as it is. A writer removes what is too short to have held an accepted
-    // change (the first append writes the header and its entries at once) and keeps the rest.
+    // A reader leaves each as it is. A writer removes what cannot have held an accepted change
+    // (the first append writes the header and its entries at once: cut short inside the header,
+    // or zeros where none of it reached the disk) and keeps the rest.
     struct Garbage
     {
         QByteArray bytes;
         bool kept;
     };
-    for (const Garbage& garbage : {Garbage{QByteArray(), false}, Garbage{"VLJOURNL", false},
-                                   Garbage{QByteArray(5000, '\xff'), true}}) {
+    for (const Garbage& garbage :
+         {Garbage{QByteArray(), false}, Garbage{"VLJOURNL", false}, Garbage{QByteArray(300, '\0'), false},
+          Garbage{QByteArray(5000, '\xff'), true}}) {
         SCOPED_TRACE(garbage.bytes.left(8).toStdString());
         writeAnswers({{0, "Q1", "a"}});
         ASSERT_TRUE(vltest::writeFile(journal, garbage.bytes));
