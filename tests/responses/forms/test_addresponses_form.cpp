@@ -1,6 +1,8 @@
 // Add Responses: opening the session's answers, the grouping level, the three views and orders,
 // the incremental search, the answer editor of each question type, validation, the Next wrap,
 // and the answers reaching "session.cds".
+#include <csignal>
+#include <optional>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <sys/resource.h>
 
 #include "platform/gui/dateedit.h"
 #include "platform/gui/dbctrlgrid.h"
@@ -24,6 +27,32 @@
 #include "tests/support/formcontrol.h"
 
 namespace {
+
+// A full disk, as far as this process's writes go: no file grows past `bytes`, and a write
+// that would make one fails (with the signal that says so ignored), even for a privileged user.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_saved;
+        small.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
 
 class AddResponses : public ResponsesFixture
 {
@@ -653,6 +682,97 @@ TEST_F(AddResponses, ThreeRespondentsAnswersSurviveReopeningTheQuestionnaire)
     ASSERT_EQ(sessions().recordCount(), 1);
     EXPECT_EQ(answersOnDisk("S1"), expected);
     run([&](TformAddResponses& f) { EXPECT_EQ(f.groupingLevel, 2); });
+}
+
+TEST_F(AddResponses, ANoAnswerCloseKeepsTheJournal)
+{
+    addSession("S1");
+    // A session whose whole file is far larger than the limit set below; its journal is not.
+    QList<std::tuple<int, QString, QString>> earlier;
+    for (int i = 0; i < 2000; ++i)
+        earlier.append({0, "Q1", QString::number(i) + QString(100, QLatin1Char('x'))});
+    writeAnswers("S1", earlier);
+    const QString journal = vl::ClientDataSet::journalFileName(sessionTable("S1"));
+    std::optional<FileSizeLimit> fullDisk;
+    boxes.answerMessage(vl::No);
+    run([&](TformAddResponses& f) {
+        goTo("Q9");
+        enter(f, [&](TformNewResponse& d) { vltest::control<QPushButton>(d, "RzBitBtnOK")->click(); });
+        ASSERT_TRUE(QFileInfo(journal).isFile());
+        fullDisk.emplace(64 * 1024); // the close's whole write of the table fails from here on
+    });
+    fullDisk.reset();
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages()[0].caption, "Saving Session");
+    EXPECT_TRUE(boxes.messages()[0].text.startsWith(
+        "The Session file cannot be saved due to the following error:\n\"Cannot write file"));
+    EXPECT_TRUE(boxes.messages()[0].text.endsWith(
+        "\"\nWould you like to try again? Otherwise the Answers saved as they were entered are kept and will "
+        "be "
+        "back the next time this Session is opened; only changes that could not be saved are lost."));
+    EXPECT_FALSE(answers().isActive());
+    EXPECT_TRUE(answers().fileName().isEmpty());
+    EXPECT_TRUE(QFileInfo(journal).isFile());
+    QStringList rows = answersOnDisk("S1");
+    EXPECT_EQ(rows.size(), 2001);
+    EXPECT_EQ(rows.last(), "0|Q9|only");
+
+    // The next visit has the answer back, and its close folds the journal into the file.
+    run([&](TformAddResponses&) { EXPECT_EQ(answers().recordCount(), 2001); });
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    rows = answersOnDisk("S1");
+    EXPECT_EQ(rows.size(), 2001);
+    EXPECT_EQ(rows.last(), "0|Q9|only");
+}
+
+TEST_F(AddResponses, AJournalThatCannotBeReadBackWholeIsSaidOnceAndKeptAside)
+{
+    // The fixture wires the data module's messages as the program does.
+    addSession("S1");
+    writeAnswers("S1", {{0, "Q1", "12"}});
+    const QString table = sessionTable("S1");
+    const QString journal = vl::ClientDataSet::journalFileName(table);
+    // Three answers accepted by a program that was killed after them; then a byte of the second
+    // one changes on the disk.
+    qsizetype second = 0;
+    {
+        vl::ClientDataSet t;
+        for (const vl::FieldDef& def : answers().fieldDefs())
+            t.addFieldDef(def);
+        t.setFileName(table);
+        t.open();
+        for (const char* town : {"Lyon", "Nice", "Metz"}) {
+            if (QByteArray(town) == "Nice")
+                second = QFileInfo(journal).size();
+            t.appendRecord({1, "Q2", QString::fromLatin1(town)});
+            t.syncChanges();
+        }
+        t.setFileName(QString());
+        t.close();
+    }
+    QByteArray bytes = vltest::readFile(journal);
+    bytes[second + 30] = char(bytes[second + 30] ^ 0x40);
+    ASSERT_TRUE(vltest::writeFile(journal, bytes));
+
+    QString kept;
+    run([&](TformAddResponses&) {
+        EXPECT_EQ(answers().recordCount(), 2);
+        const QStringList aside =
+            QDir(sessionsFolder() + "/S1").entryList({"session.cds.journal.damaged-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        kept = sessionsFolder() + "/S1/" + aside[0];
+    });
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages()[0].caption, "Velora Warning");
+    EXPECT_EQ(boxes.messages()[0].icon, vl::MessageIcon::Warning);
+    EXPECT_EQ(boxes.messages()[0].text,
+              "The journal of the table file \"" + table +
+                  "\" is damaged.\nAt least 2 accepted changes in it could not be read back.\nThe accepted "
+                  "change before the damage has been applied.\nThe damaged journal has been kept as \"" +
+                  kept + "\"; Velora does not read it again.");
+    EXPECT_EQ(vltest::readFile(kept), bytes);
+    EXPECT_EQ(answersOnDisk("S1"), (QStringList{"0|Q1|12", "1|Q2|Lyon"}));
+    EXPECT_FALSE(QFileInfo::exists(journal));
 }
 
 } // namespace
