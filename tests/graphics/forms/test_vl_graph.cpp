@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
 #include <QPrinter>
@@ -12,6 +14,7 @@
 #include <QSpinBox>
 #include <QSvgRenderer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QXmlStreamReader>
 
 #include "frame/model/VL_data.h"
@@ -534,6 +537,42 @@ TEST_F(ChartWindowTest, SvgNameLeftAtTheBitmapTypeWasWrittenAsABitmap)
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("report.v2")));
     EXPECT_FALSE(QFile::exists(dir.filePath("plain.bmp")));
+}
+
+// Six long answers at the same height in a small window: the marks that had to be shortened
+// show their whole answer as the tool tip; a whole mark shows none.
+TEST_F(ChartWindowTest, HoveringAShortenedMarkShowsItsWholeText)
+{
+    form = std::make_unique<TformGraphic>(nullptr, 0, false, globalSettings);
+    for (int i = 0; i < 6; ++i)
+        form->records.push_back(TformGraphic::makeGraphicRecord(
+            QString(), QStringLiteral("Q%1").arg(i),
+            {QStringLiteral("Answer %1: great service, café était très bon").arg(i + 1)}, {"5"}));
+    form->resize(420, 320);
+    form->show();
+    auto* widget = vltest::control<TChartWidget>(*form, "ChartGraphic");
+    widget->grab(); // paints the control as the screen would
+    const TChartLayout& shown = widget->shownLayout();
+    ASSERT_TRUE(shown.axes);
+    const TChartMark* shortened = nullptr;
+    const TChartMark* whole = nullptr;
+    for (const TChartMark& mark : shown.axes->marks)
+        (mark.text != mark.wholeText ? shortened : whole) = &mark;
+    ASSERT_NE(shortened, nullptr);
+    auto hover = [widget](const TChartMark& mark) {
+        const QPoint at = mark.box.center().toPoint();
+        QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &event);
+    };
+    hover(*shortened);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), shortened->wholeText);
+    if (whole) {
+        QToolTip::hideText();
+        hover(*whole);
+        EXPECT_NE(QToolTip::text(), whole->wholeText);
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(ChartWindowTest, CopiesThePictureToTheClipboard)
