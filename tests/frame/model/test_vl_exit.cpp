@@ -41,7 +41,8 @@ TEST(WindowRectOnScreens, APositionOffEveryScreenComesOntoTheNearestOneAndAnyOth
         {"left of the first screen", QRect(-800, 200, 700, 500), QRect(0, 200, 700, 500)},
         {"right of the second screen", QRect(3500, 100, 700, 500), QRect(2500, 100, 700, 500)},
         {"below the first screen", QRect(300, 1500, 700, 500), QRect(300, 494, 700, 500)},
-        {"below the shorter screen, beside the taller", QRect(100, 1050, 700, 500), QRect(100, 494, 700, 500)},
+        {"below the shorter screen, beside the taller", QRect(100, 1050, 700, 500),
+         QRect(100, 494, 700, 500)},
         {"below the taller screen", QRect(2000, 1200, 700, 500), QRect(2000, 580, 700, 500)},
         {"larger than any screen", QRect(-100, -100, 3000, 2000), QRect(0, 0, 1280, 994)},
     };
