@@ -284,11 +284,34 @@ TEST_F(AnalyseDialogTest, AnImpossibleOrPartialDateAddsNoRule)
         QTest::keyClick(ui().DateTimePickerValue, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(ui().DateTimePickerValue, QString::fromLatin1(keys));
         ui().RzToolbarButtonAdd->click();
-        EXPECT_EQ(messageTexts().last(), "'" + QString::fromLatin1(keys) + "' is not a valid date");
+        EXPECT_EQ(messageTexts().last(), "'" + QString::fromLatin1(keys) +
+                                             "' is not a valid date\nPlease type the date as dd/mm/yyyy.");
         EXPECT_EQ(dialog->focusWidget(), ui().DateTimePickerValue) << keys;
     }
     EXPECT_EQ(messageTexts().size(), 3);
     expectParallelLists(0);
+}
+
+// A date rule typed with dashes or dots, or the year first, holds that date; a refused one is
+// quoted as typed.
+TEST_F(AnalyseDialogTest, ADateRuleTypedWithDashesOrDotsHoldsTheDateTyped)
+{
+    standard();
+    selectQuestion("Q3");
+    for (const char* keys : {"1990-03-05", "5.3.1990", "05-03-1990", "1990.3.5"}) {
+        QTest::keyClick(ui().DateTimePickerValue, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ui().DateTimePickerValue, QString::fromLatin1(keys));
+        ui().RzToolbarButtonAdd->click();
+    }
+    EXPECT_TRUE(messageTexts().isEmpty());
+    expectParallelLists(4);
+    EXPECT_EQ(dialog->ruleValues, QStringList(4, "05/03/1990"));
+    QTest::keyClick(ui().DateTimePickerValue, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(ui().DateTimePickerValue, QStringLiteral("5.3.19"));
+    ui().RzToolbarButtonAdd->click();
+    EXPECT_EQ(messageTexts(),
+              QStringList{"'5.3.19' is not a valid date\nPlease type the date as dd/mm/yyyy."});
+    expectParallelLists(4);
 }
 
 TEST_F(AnalyseDialogTest, NumericRuleStoresPlainDecimalTextWhateverTheEditShows)

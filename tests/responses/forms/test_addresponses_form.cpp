@@ -253,7 +253,8 @@ TEST_F(AddResponses, AnImpossibleOrPartialTypedDateIsRefusedAndTheDialogStaysOpe
                     vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
                     EXPECT_TRUE(d.isVisible()) << keys;
                     EXPECT_FALSE(d.answerSaved) << keys;
-                    EXPECT_EQ(messageTexts().last(), "'" + shown + "' is not a valid date");
+                    EXPECT_EQ(messageTexts().last(),
+                              "'" + shown + "' is not a valid date\nPlease type the date as dd/mm/yyyy.");
                     EXPECT_EQ(d.focusWidget(), vltest::control<TDateEdit>(d, "DateTimePickerAnswer"));
                     QTest::keyClick(vltest::control<TDateEdit>(d, "DateTimePickerAnswer"), Qt::Key_Return);
                     EXPECT_TRUE(d.isVisible()) << keys;
@@ -268,9 +269,64 @@ TEST_F(AddResponses, AnImpossibleOrPartialTypedDateIsRefusedAndTheDialogStaysOpe
         }
     });
     EXPECT_EQ(messageTexts().size(), 16);
-    EXPECT_EQ(messageTexts().first(), "'31/02/1990' is not a valid date");
-    EXPECT_EQ(messageTexts()[2], "'5/3/' is not a valid date");
+    EXPECT_EQ(messageTexts().first(),
+              "'31/02/1990' is not a valid date\nPlease type the date as dd/mm/yyyy.");
+    EXPECT_EQ(messageTexts()[2], "'5/3/' is not a valid date\nPlease type the date as dd/mm/yyyy.");
     EXPECT_EQ(answersOnDisk("S1"), QStringList(8, QStringLiteral("0|Q3|06/03/1990")));
+}
+
+// A date typed with dashes or dots, or with the year first, keeps its separators as typed and is
+// stored as that date.
+TEST_F(AddResponses, ADateTypedWithDashesOrDotsIsStoredAsTheDateTyped)
+{
+    addSession("S1");
+    const std::pair<const char*, const char*> ways[] = {
+        {"1990-03-05", "05/03/1990"}, {"5.3.1990", "05/03/1990"}, {"05.03.1990", "05/03/1990"},
+        {"5-3-1990", "05/03/1990"},   {"1990/3/5", "05/03/1990"}, {"2012-02-29", "29/02/2012"},
+        {"1.12.2001", "01/12/2001"},  {"1990.3.5", "05/03/1990"}};
+    QStringList expected;
+    run([&](TformAddResponses& f) {
+        for (const auto& [keys, stored] : ways) {
+            goTo("Q3");
+            enter(f, [&](TformNewResponse& d) {
+                auto* box = vltest::control<TDateEdit>(d, "DateTimePickerAnswer");
+                QTest::keyClicks(box, QString::fromLatin1(keys));
+                EXPECT_EQ(box->text(), QString::fromLatin1(keys));
+                QTest::keyClick(box, Qt::Key_Return);
+                EXPECT_TRUE(d.answerSaved) << keys;
+            });
+            expected << QStringLiteral("0|Q3|") + QString::fromLatin1(stored);
+        }
+    });
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(answersOnDisk("S1"), expected);
+}
+
+// The refusal of a date quotes the text the user typed, separators and all, and says the form
+// the program asks for; what is typed next replaces it.
+TEST_F(AddResponses, ARefusedDateIsQuotedAsTypedWithTheFormExpected)
+{
+    addSession("S1");
+    run([&](TformAddResponses& f) {
+        for (const char* keys : {"5.3.19", "31.02.1990", "1990-02-30", "05.03/1990"}) {
+            goTo("Q3");
+            enter(f, [&](TformNewResponse& d) {
+                auto* box = vltest::control<TDateEdit>(d, "DateTimePickerAnswer");
+                QTest::keyClicks(box, QString::fromLatin1(keys));
+                QTest::keyClick(box, Qt::Key_Return);
+                EXPECT_FALSE(d.answerSaved) << keys;
+                EXPECT_EQ(messageTexts().last(),
+                          QStringLiteral("'") + QString::fromLatin1(keys) +
+                              "' is not a valid date\nPlease type the date as dd/mm/yyyy.");
+                EXPECT_EQ(box->selectedText(), QString::fromLatin1(keys));
+                QTest::keyClicks(box, QStringLiteral("1990-03-05"));
+                QTest::keyClick(box, Qt::Key_Return);
+                EXPECT_TRUE(d.answerSaved) << keys;
+            });
+        }
+    });
+    EXPECT_EQ(messageTexts().size(), 4);
+    EXPECT_EQ(answersOnDisk("S1"), QStringList(4, QStringLiteral("0|Q3|05/03/1990")));
 }
 
 TEST_F(AddResponses, AnUnrestrictedListTakesTypedAnswers)
