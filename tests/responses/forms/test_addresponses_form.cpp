@@ -56,6 +56,14 @@ protected:
 
     QString current() const { return data.cdsTableQuestionnaireRESPQuestionIndicator->asString(); }
 
+    // The dialog as the user meets it: shown and active, its answer box with the focus.
+    static void activate(QDialog& dialog)
+    {
+        dialog.activateWindow();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+
     static bool highlighted(QLabel* label)
     {
         return label->palette().color(QPalette::Window) == QColor(Qt::red);
@@ -327,6 +335,70 @@ TEST_F(AddResponses, ARefusedDateIsQuotedAsTypedWithTheFormExpected)
     });
     EXPECT_EQ(messageTexts().size(), 4);
     EXPECT_EQ(answersOnDisk("S1"), QStringList(4, QStringLiteral("0|Q3|05/03/1990")));
+}
+
+// The numeric answer box opens with its 0 selected, so the number typed replaces it, a leading
+// minus sign included; left by Tab and entered again by Shift+Tab, the number is selected again.
+TEST_F(AddResponses, ANumberTypedReplacesTheZeroShownAndIsStoredAsTyped)
+{
+    addSession("S1");
+    const std::pair<const char*, const char*> ways[] = {
+        {"34", "34"}, {"-5", "-5"}, {"1,250", "1250"}, {"(7)", "-7"}, {"1234567", "1234567"}, {"0", "0"}};
+    QStringList expected;
+    run([&](TformAddResponses& f) {
+        for (const auto& [keys, stored] : ways) {
+            goTo("Q1");
+            enter(f, [&](TformNewResponse& d) {
+                activate(d);
+                auto* box = vltest::control<TNumericEdit>(d, "RzNumericEditAnswer");
+                EXPECT_TRUE(box->hasFocus());
+                EXPECT_EQ(box->selectedText(), "0");
+                QTest::keyClicks(box, QString::fromLatin1(keys));
+                EXPECT_EQ(box->text(), QString::fromLatin1(keys));
+                QTest::keyClick(box, Qt::Key_Return);
+                EXPECT_TRUE(d.answerSaved) << keys;
+            });
+            expected << QStringLiteral("0|Q1|") + QString::fromLatin1(stored);
+        }
+        goTo("Q1");
+        enter(f, [&](TformNewResponse& d) {
+            activate(d);
+            auto* box = vltest::control<TNumericEdit>(d, "RzNumericEditAnswer");
+            QTest::keyClicks(box, QStringLiteral("12"));
+            QTest::keyClick(box, Qt::Key_Tab);
+            ASSERT_FALSE(box->hasFocus());
+            QTest::keyClick(d.focusWidget(), Qt::Key_Backtab);
+            ASSERT_TRUE(box->hasFocus());
+            EXPECT_EQ(box->selectedText(), "12");
+            QTest::keyClicks(box, QStringLiteral("-40"));
+            QTest::keyClick(box, Qt::Key_Return);
+            EXPECT_TRUE(d.answerSaved);
+        });
+        expected << QStringLiteral("0|Q1|-40");
+    });
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(answersOnDisk("S1"), expected);
+}
+
+// A number with a fraction is refused with the dialog's message, not rounded into a number nobody
+// typed; a whole number typed next time is stored.
+TEST_F(AddResponses, ANumberWithAFractionIsRefusedNotRounded)
+{
+    addSession("S1");
+    run([&](TformAddResponses& f) {
+        for (const char* keys : {"27.5", "-0.5", "3.0", "27"}) {
+            goTo("Q1");
+            enter(f, [&](TformNewResponse& d) {
+                activate(d);
+                QTest::keyClicks(vltest::control<TNumericEdit>(d, "RzNumericEditAnswer"),
+                                 QString::fromLatin1(keys));
+                QTest::keyClick(vltest::control<TNumericEdit>(d, "RzNumericEditAnswer"), Qt::Key_Return);
+            });
+        }
+    });
+    EXPECT_EQ(messageTexts(),
+              QStringList(3, QStringLiteral("This is not a valid number!\nThis entry will not be saved!")));
+    EXPECT_EQ(answersOnDisk("S1"), QStringList{"0|Q1|27"});
 }
 
 TEST_F(AddResponses, AnUnrestrictedListTakesTypedAnswers)
