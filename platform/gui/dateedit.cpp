@@ -13,9 +13,6 @@
 
 namespace {
 
-// "dd/mm/yyyy" and "yyyy-mm-dd" are ten characters; the digits-only form is eight.
-constexpr int kLongestDateText = 10;
-
 // What a date is typed with besides its digits. Every separator goes in as typed, read or not, so
 // the text a refusal quotes is the text the user typed.
 constexpr QLatin1String kSeparators("/.- ");
@@ -39,7 +36,6 @@ public:
 TDateEdit::TDateEdit(QWidget* parent) : QLineEdit(parent)
 {
     setValidator(new TypedDateValidator(this));
-    setMaxLength(kLongestDateText);
     setPlaceholderText(QStringLiteral("dd/mm/yyyy"));
     m_dropDown = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     m_dropDown->setObjectName(QStringLiteral("actionDropDownCalendar"));

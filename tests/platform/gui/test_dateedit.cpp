@@ -45,8 +45,9 @@ TEST_F(DateEditTest, TypingOverTheDateShownTakesTheDateTyped)
         {"05/03/19", QDate(), "05/03/19"},
         // Only digits, separators and blanks go in; other keys are not taken.
         {"x05/03/1990y", march5, "05/03/1990"},
-        // Ten characters at most, as "dd/mm/yyyy" has.
-        {"05/03/19901", march5, "05/03/1990"},
+        // No key is dropped: a date typed one digit too long is no date, not the date before it.
+        {"05/03/19901", QDate(), "05/03/19901"},
+        {" 5 . 3 . 1990", march5, "05/03/1990"},
     };
     for (const Case& c : cases) {
         edit.setDate(QDate(2026, 1, 1));

@@ -291,7 +291,7 @@ TEST_F(AddResponses, ADateTypedWithDashesOrDotsIsStoredAsTheDateTyped)
     const std::pair<const char*, const char*> ways[] = {
         {"1990-03-05", "05/03/1990"}, {"5.3.1990", "05/03/1990"}, {"05.03.1990", "05/03/1990"},
         {"5-3-1990", "05/03/1990"},   {"1990/3/5", "05/03/1990"}, {"2012-02-29", "29/02/2012"},
-        {"1.12.2001", "01/12/2001"},  {"1990.3.5", "05/03/1990"}};
+        {"1.12.2001", "01/12/2001"},  {"1990.3.5", "05/03/1990"}, {" 5 . 3 . 1990", "05/03/1990"}};
     QStringList expected;
     run([&](TformAddResponses& f) {
         for (const auto& [keys, stored] : ways) {
@@ -316,7 +316,7 @@ TEST_F(AddResponses, ARefusedDateIsQuotedAsTypedWithTheFormExpected)
 {
     addSession("S1");
     run([&](TformAddResponses& f) {
-        for (const char* keys : {"5.3.19", "31.02.1990", "1990-02-30", "05.03/1990"}) {
+        for (const char* keys : {"5.3.19", "31.02.1990", "1990-02-30", "05.03/1990", "05/03/19901"}) {
             goTo("Q3");
             enter(f, [&](TformNewResponse& d) {
                 auto* box = vltest::control<TDateEdit>(d, "DateTimePickerAnswer");
@@ -333,8 +333,8 @@ TEST_F(AddResponses, ARefusedDateIsQuotedAsTypedWithTheFormExpected)
             });
         }
     });
-    EXPECT_EQ(messageTexts().size(), 4);
-    EXPECT_EQ(answersOnDisk("S1"), QStringList(4, QStringLiteral("0|Q3|05/03/1990")));
+    EXPECT_EQ(messageTexts().size(), 5);
+    EXPECT_EQ(answersOnDisk("S1"), QStringList(5, QStringLiteral("0|Q3|05/03/1990")));
 }
 
 // The numeric answer box opens with its 0 selected, so the number typed replaces it, a leading
