@@ -85,6 +85,14 @@ protected:
 
     QString current() const { return data.cdsTableQuestionnaireRESPQuestionIndicator->asString(); }
 
+    // The dialog as the user meets it: shown and active, its answer box with the focus.
+    static void activate(QDialog& dialog)
+    {
+        dialog.activateWindow();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+
     static bool highlighted(QLabel* label)
     {
         return label->palette().color(QPalette::Window) == QColor(Qt::red);
@@ -282,7 +290,8 @@ TEST_F(AddResponses, AnImpossibleOrPartialTypedDateIsRefusedAndTheDialogStaysOpe
                     vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
                     EXPECT_TRUE(d.isVisible()) << keys;
                     EXPECT_FALSE(d.answerSaved) << keys;
-                    EXPECT_EQ(messageTexts().last(), "'" + shown + "' is not a valid date");
+                    EXPECT_EQ(messageTexts().last(),
+                              "'" + shown + "' is not a valid date\nPlease type the date as dd/mm/yyyy.");
                     EXPECT_EQ(d.focusWidget(), vltest::control<TDateEdit>(d, "DateTimePickerAnswer"));
                     QTest::keyClick(vltest::control<TDateEdit>(d, "DateTimePickerAnswer"), Qt::Key_Return);
                     EXPECT_TRUE(d.isVisible()) << keys;
@@ -297,9 +306,128 @@ TEST_F(AddResponses, AnImpossibleOrPartialTypedDateIsRefusedAndTheDialogStaysOpe
         }
     });
     EXPECT_EQ(messageTexts().size(), 16);
-    EXPECT_EQ(messageTexts().first(), "'31/02/1990' is not a valid date");
-    EXPECT_EQ(messageTexts()[2], "'5/3/' is not a valid date");
+    EXPECT_EQ(messageTexts().first(),
+              "'31/02/1990' is not a valid date\nPlease type the date as dd/mm/yyyy.");
+    EXPECT_EQ(messageTexts()[2], "'5/3/' is not a valid date\nPlease type the date as dd/mm/yyyy.");
     EXPECT_EQ(answersOnDisk("S1"), QStringList(8, QStringLiteral("0|Q3|06/03/1990")));
+}
+
+// A date typed with dashes or dots, or with the year first, keeps its separators as typed and is
+// stored as that date.
+TEST_F(AddResponses, ADateTypedWithDashesOrDotsIsStoredAsTheDateTyped)
+{
+    addSession("S1");
+    const std::pair<const char*, const char*> ways[] = {
+        {"1990-03-05", "05/03/1990"}, {"5.3.1990", "05/03/1990"}, {"05.03.1990", "05/03/1990"},
+        {"5-3-1990", "05/03/1990"},   {"1990/3/5", "05/03/1990"}, {"2012-02-29", "29/02/2012"},
+        {"1.12.2001", "01/12/2001"},  {"1990.3.5", "05/03/1990"}, {" 5 . 3 . 1990", "05/03/1990"}};
+    QStringList expected;
+    run([&](TformAddResponses& f) {
+        for (const auto& [keys, stored] : ways) {
+            goTo("Q3");
+            enter(f, [&](TformNewResponse& d) {
+                auto* box = vltest::control<TDateEdit>(d, "DateTimePickerAnswer");
+                QTest::keyClicks(box, QString::fromLatin1(keys));
+                EXPECT_EQ(box->text(), QString::fromLatin1(keys));
+                QTest::keyClick(box, Qt::Key_Return);
+                EXPECT_TRUE(d.answerSaved) << keys;
+            });
+            expected << QStringLiteral("0|Q3|") + QString::fromLatin1(stored);
+        }
+    });
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(answersOnDisk("S1"), expected);
+}
+
+// The refusal of a date quotes the text the user typed, separators and all, and says the form
+// the program asks for; what is typed next replaces it.
+TEST_F(AddResponses, ARefusedDateIsQuotedAsTypedWithTheFormExpected)
+{
+    addSession("S1");
+    run([&](TformAddResponses& f) {
+        for (const char* keys : {"5.3.19", "31.02.1990", "1990-02-30", "05.03/1990", "05/03/19901"}) {
+            goTo("Q3");
+            enter(f, [&](TformNewResponse& d) {
+                auto* box = vltest::control<TDateEdit>(d, "DateTimePickerAnswer");
+                QTest::keyClicks(box, QString::fromLatin1(keys));
+                QTest::keyClick(box, Qt::Key_Return);
+                EXPECT_FALSE(d.answerSaved) << keys;
+                EXPECT_EQ(messageTexts().last(),
+                          QStringLiteral("'") + QString::fromLatin1(keys) +
+                              "' is not a valid date\nPlease type the date as dd/mm/yyyy.");
+                EXPECT_EQ(box->selectedText(), QString::fromLatin1(keys));
+                QTest::keyClicks(box, QStringLiteral("1990-03-05"));
+                QTest::keyClick(box, Qt::Key_Return);
+                EXPECT_TRUE(d.answerSaved) << keys;
+            });
+        }
+    });
+    EXPECT_EQ(messageTexts().size(), 5);
+    EXPECT_EQ(answersOnDisk("S1"), QStringList(5, QStringLiteral("0|Q3|05/03/1990")));
+}
+
+// The numeric answer box opens with its 0 selected, so the number typed replaces it, a leading
+// minus sign included; left by Tab and entered again by Shift+Tab, the number is selected again.
+TEST_F(AddResponses, ANumberTypedReplacesTheZeroShownAndIsStoredAsTyped)
+{
+    addSession("S1");
+    const std::pair<const char*, const char*> ways[] = {
+        {"34", "34"}, {"-5", "-5"}, {"1,250", "1250"}, {"(7)", "-7"}, {"1234567", "1234567"}, {"0", "0"}};
+    QStringList expected;
+    run([&](TformAddResponses& f) {
+        for (const auto& [keys, stored] : ways) {
+            goTo("Q1");
+            enter(f, [&](TformNewResponse& d) {
+                activate(d);
+                auto* box = vltest::control<TNumericEdit>(d, "RzNumericEditAnswer");
+                EXPECT_TRUE(box->hasFocus());
+                EXPECT_EQ(box->selectedText(), "0");
+                QTest::keyClicks(box, QString::fromLatin1(keys));
+                EXPECT_EQ(box->text(), QString::fromLatin1(keys));
+                QTest::keyClick(box, Qt::Key_Return);
+                EXPECT_TRUE(d.answerSaved) << keys;
+            });
+            expected << QStringLiteral("0|Q1|") + QString::fromLatin1(stored);
+        }
+        goTo("Q1");
+        enter(f, [&](TformNewResponse& d) {
+            activate(d);
+            auto* box = vltest::control<TNumericEdit>(d, "RzNumericEditAnswer");
+            QTest::keyClicks(box, QStringLiteral("12"));
+            QTest::keyClick(box, Qt::Key_Tab);
+            ASSERT_FALSE(box->hasFocus());
+            QTest::keyClick(d.focusWidget(), Qt::Key_Backtab);
+            ASSERT_TRUE(box->hasFocus());
+            EXPECT_EQ(box->selectedText(), "12");
+            QTest::keyClicks(box, QStringLiteral("-40"));
+            QTest::keyClick(box, Qt::Key_Return);
+            EXPECT_TRUE(d.answerSaved);
+        });
+        expected << QStringLiteral("0|Q1|-40");
+    });
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(answersOnDisk("S1"), expected);
+}
+
+// A number with a fraction is refused with the dialog's message, not rounded into a number nobody
+// typed; a whole number typed next time is stored.
+TEST_F(AddResponses, ANumberWithAFractionIsRefusedNotRounded)
+{
+    addSession("S1");
+    run([&](TformAddResponses& f) {
+        for (const char* keys : {"27.5", "-0.5", "3.0", "27"}) {
+            goTo("Q1");
+            enter(f, [&](TformNewResponse& d) {
+                activate(d);
+                QTest::keyClicks(vltest::control<TNumericEdit>(d, "RzNumericEditAnswer"),
+                                 QString::fromLatin1(keys));
+                QTest::keyClick(vltest::control<TNumericEdit>(d, "RzNumericEditAnswer"), Qt::Key_Return);
+            });
+        }
+    });
+    EXPECT_EQ(messageTexts(),
+              QStringList(3, QStringLiteral("This is not a valid number!\nThis entry will not be saved!")));
+    EXPECT_EQ(answersOnDisk("S1"), QStringList{"0|Q1|27"});
 }
 
 TEST_F(AddResponses, AnUnrestrictedListTakesTypedAnswers)
