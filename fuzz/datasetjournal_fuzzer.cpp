@@ -3,10 +3,14 @@
 // it. An input that begins with the journal's magic is taken as the whole journal; any other is
 // taken as its entries and given a header that fits the table, so that the fuzzer reaches the
 // entries behind the header's check. The table is then opened as a reader and as a writer and
-// walked through each index; a replayed table must still post its records unchanged.
+// walked through each index; a replayed table must still post its records unchanged. A reader
+// must leave the journal byte for byte; a writer may remove only what holds no accepted change
+// and must keep a journal it cannot take whole aside unchanged, with the entries it applied
+// going on at the journal's name, and say so.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -78,6 +82,29 @@ World& world()
     return w;
 }
 
+// What the writer's open said of the journal; cleared for each input.
+std::optional<vl::JournalDamage> told;
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+// The journals a writer kept aside, removed after being checked.
+QStringList takeKeptAside()
+{
+    World& w = world();
+    QStringList paths;
+    const QDir folder(w.dir.path());
+    for (const QString& name :
+         folder.entryList({QFileInfo(w.journal).fileName() + QStringLiteral(".damaged-*")}, QDir::Files))
+        paths << folder.filePath(name);
+    return paths;
+}
+
 void exercise(vl::ClientDataSet& t)
 {
     const int fields = t.fieldCount();
@@ -136,6 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20))
         return 0;
     World& w = world();
+    static const vl::JournalDamageReporter reporter =
+        vl::ClientDataSet::setJournalDamageReporter([](const vl::JournalDamage& damage) { told = damage; });
+    (void)reporter;
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     const QByteArray bytes = input.startsWith("VLJOURNL") ? input : w.header + input;
     for (bool writable : {false, true}) {
@@ -144,7 +174,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         file.write(bytes);
         file.close();
+        told.reset();
         replay(writable);
+        const QStringList kept = takeKeptAside();
+        if (!writable) {
+            // A reader never moves, cuts, removes or rewrites a journal, and tells nothing.
+            if (told || !kept.isEmpty() || contents(w.journal) != bytes)
+                __builtin_trap();
+            continue;
+        }
+        if (told) {
+            // Kept aside whole; what stays at the journal's name is the part that was applied.
+            if (told->keptAs.isEmpty() || kept != QStringList{told->keptAs} ||
+                contents(told->keptAs) != bytes || told->unread < 0 || told->applied < 0)
+                __builtin_trap();
+            const bool fresh = QFileInfo::exists(w.journal);
+            const QByteArray left = contents(w.journal);
+            if ((told->applied > 0 && !fresh) ||
+                (fresh && (left.size() >= bytes.size() || !bytes.startsWith(left))))
+                __builtin_trap();
+            QFile::remove(told->keptAs);
+        } else if (!kept.isEmpty() || (QFileInfo::exists(w.journal) && contents(w.journal) != bytes)) {
+            // Nothing kept aside without a word; a journal taken whole stays as it was.
+            __builtin_trap();
+        }
     }
     return 0;
 }

@@ -1,5 +1,7 @@
-// Feeds arbitrary text to the date readers; checks that a date read is a real date that reads
-// back from its own text, and that the typed form takes every text the strict form takes.
+// Feeds arbitrary text to the readers of typed dates and numbers. A date read is a real date that
+// reads back from its own text, and the typed form takes every text the strict form takes; a
+// number read is whole, shows in the display format and reads back from it and from its stored
+// digits.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,10 +9,12 @@
 #include <QString>
 
 #include "platform/system/datetext.h"
+#include "platform/system/numerictext.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+void checkDate(const QString& text)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const std::optional<QDate> listed = ParseDateText(text);
     const std::optional<QDate> typed = ReadTypedDate(text);
     if (listed && typed != listed)
@@ -23,5 +27,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     }
     InvalidDateMessage(text);
+}
+
+void checkNumber(const QString& text)
+{
+    const std::optional<qint64> value = NumericEditValue(text);
+    if (!value)
+        return;
+    // A fraction is never read as a whole number.
+    if (text.contains(QLatin1Char('.')))
+        std::abort();
+    if (NumericEditValue(NumericEditDisplay(*value)) != value)
+        std::abort();
+    if (NumericEditValue(QString::number(*value)) != value)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    checkDate(text);
+    checkNumber(text);
     return 0;
 }

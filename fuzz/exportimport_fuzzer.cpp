@@ -1,10 +1,13 @@
-// Feeds arbitrary bytes to the questionnaire export reader, writes back what it read and reads
+// Feeds arbitrary bytes to the questionnaire export reader (whole, in small pieces, and as the
+// lines of the whole text, which must all read the same), writes back what it read and reads
 // that again, then imports the bytes as an export file into a temporary data folder. Aborts when
 // anything is written outside the questionnaire's folders or the answer-file folder, or when a
 // refused import leaves anything behind.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -69,6 +72,53 @@ World& world()
     return instance;
 }
 
+// Two readings of one file agree: the same blocks, the same answers as texts.
+bool same(const TExportContent& a, const TExportContent& b)
+{
+    if (a.sessions != b.sessions || a.questions != b.questions || a.context != b.context ||
+        a.goal != b.goal || a.owner != b.owner || a.host != b.host || a.answers.size() != b.answers.size() ||
+        a.answerFiles.size() != b.answerFiles.size())
+        return false;
+    for (qsizetype i = 0; i < a.answerFiles.size(); ++i)
+        if (a.answerFiles[i].name != b.answerFiles[i].name ||
+            a.answerFiles[i].lines != b.answerFiles[i].lines)
+            return false;
+    for (qsizetype i = 0; i < a.answers.size(); ++i) {
+        const TExportAnswers& x = a.answers[i];
+        const TExportAnswers& y = b.answers[i];
+        if (x.sessionIndicator != y.sessionIndicator || x.groupings != y.groupings ||
+            x.groupingOutOfRange != y.groupingOutOfRange || x.size() != y.size())
+            return false;
+        for (std::size_t k = 0; k < x.size(); ++k)
+            if (a.answerTexts[x.questions[k]] != b.answerTexts[y.questions[k]] ||
+                a.answerTexts[x.answers[k]] != b.answerTexts[y.answers[k]])
+                return false;
+    }
+    return true;
+}
+
+// The reading of the bytes: its content, or the code it failed with (-1: ends early).
+struct Reading
+{
+    std::optional<TExportContent> content;
+    int fault = 0;
+};
+
+template <typename Parse> Reading reading(Parse parse)
+{
+    Reading r;
+    try {
+        r.content = parse();
+    } catch (const QuestionnaireError& error) {
+        if (error.code() != QE_EXPORT_INVALID)
+            std::abort();
+        r.fault = error.code();
+    } catch (const ExportTruncated&) {
+        r.fault = -1;
+    }
+    return r;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
@@ -76,24 +126,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     World& w = world();
     const QByteArray file(reinterpret_cast<const char*>(bytes), qsizetype(size));
 
-    std::optional<TExportContent> content;
-    try {
-        content = ParseExport(vl::textLines(QString::fromUtf8(file)));
-    } catch (const QuestionnaireError& error) {
-        if (error.code() != QE_EXPORT_INVALID)
-            std::abort();
-    } catch (const ExportTruncated&) {
-    }
-    if (content) {
+    // The file read whole, in small pieces, and as the lines of its whole text: one reading.
+    const Reading whole = reading([&] { return ParseExport(QByteArrayView(file)); });
+    qsizetype at = 0;
+    const Reading pieces = reading([&] {
+        return ParseExport(
+            [&](char* data, qint64 max) {
+                const qsizetype n =
+                    std::min<qsizetype>({qsizetype(max), qsizetype(1 + at % 7), file.size() - at});
+                std::memcpy(data, file.constData() + at, std::size_t(n));
+                at += n;
+                return qint64(n);
+            },
+            file.size());
+    });
+    const Reading lines = reading([&] { return ParseExport(vl::textLines(QString::fromUtf8(file))); });
+    if (whole.fault != pieces.fault || whole.fault != lines.fault)
+        std::abort();
+    if (whole.content && (!same(*whole.content, *pieces.content) || !same(*whole.content, *lines.content)))
+        std::abort();
+    if (whole.content) {
         // What was read writes back as a file that reads again.
-        QString written;
+        QByteArray written;
         try {
-            written = ExportText(*content);
+            written = ExportText(*whole.content);
         } catch (const ExportError&) {
         }
         if (!written.isEmpty()) {
             try {
-                (void)ParseExport(vl::textLines(written));
+                (void)ParseExport(QByteArrayView(written));
             } catch (...) {
                 std::abort();
             }

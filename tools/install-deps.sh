@@ -17,12 +17,14 @@ RUN_PACKAGES=(
 )
 
 TEST_PACKAGES=(
-  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev sqlite3
   clang libclang-rt-dev clang-format
   chromium chromium-driver
   poppler-utils
   wrk nginx-light curl
   xvfb
+  # A window manager and the tools that read and move its windows, for the window position test.
+  openbox xdotool x11-utils
 )
 
 list=false

@@ -64,12 +64,11 @@ QString helperProgram(const QString& helper)
 // Opens a written output file: with the program the desktop associates with it, or with the
 // helper program of its kind when the kind's default switch is off and a helper is set. The
 // file is opened as a document and never run; a helper gets its path as one argument. A file
-// that does not open is said, so it does not vanish unseen.
+// that does not open is said, so it does not vanish unseen, also when the desktop says so late.
 void showOutputFile(const FileKind& kind, const QString& path, const QString& outputFolder)
 {
     if (kind.useDefault || kind.helper.isEmpty()) {
-        if (!vl::dialogs().openUrl(path))
-            OfferUnopenedOutputFile(path, outputFolder);
+        vl::dialogs().openUrl(path, [path, outputFolder] { OfferUnopenedOutputFile(path, outputFolder); });
         return;
     }
     const QString program = helperProgram(kind.helper);

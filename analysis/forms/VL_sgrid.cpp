@@ -156,8 +156,9 @@ void TformStringGrid::RzBitBtnSaveClick()
         return;
     }
     // Opened as a document by the program the desktop associates with it, never run.
-    if (!vl::dialogs().openUrl(*path))
-        OfferUnopenedOutputFile(*path, m_settings.folderOutputFiles);
+    vl::dialogs().openUrl(*path, [saved = *path, folder = m_settings.folderOutputFiles] {
+        OfferUnopenedOutputFile(saved, folder);
+    });
 }
 
 void TformStringGrid::RzBitBtnCloseClick()

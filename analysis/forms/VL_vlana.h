@@ -244,6 +244,10 @@ private:
     void setBreakControlsEnabled(bool enabled);
     void setRuleControlsEnabled(bool enabled);
     void showSkippedSessions(const TVLAnalyse& analysis);
+    // The number box's text is no whole number: says so and gives the box the focus, selected.
+    void refuseNumber(TNumericEdit* edit);
+    // False, with the refusal shown on its page, when the grouping level is no whole number.
+    bool groupingLevelReady();
 
     TdataMain& m_data;
     const TGlobalSettings& m_settings;

@@ -88,6 +88,11 @@ void TformVLanalyse::RzToolbarButtonAddClick()
         DateTimePickerValue->selectAll();
         return;
     }
+    // Nor does a number that is not whole: it would let every answer through.
+    if (questionType == QLatin1String("N") && !RzNumericEditValue->value()) {
+        refuseNumber(RzNumericEditValue);
+        return;
+    }
     const QString questionId = selected->text();
     const QString caption = ComboBoxOperators->currentText();
     QString line = QLatin1Char('[') + questionId + QStringLiteral("] ") + caption + QLatin1Char(' ');
@@ -100,8 +105,7 @@ void TformVLanalyse::RzToolbarButtonAddClick()
         line += value;
     } else {
         // The rule keeps the number as plain digits, whatever grouping or brackets the edit shows.
-        const std::optional<qint64> number = RzNumericEditValue->value();
-        value = number ? QString::number(*number) : RzNumericEditValue->text();
+        value = QString::number(*RzNumericEditValue->value());
         line += RzNumericEditValue->text();
     }
     ruleTypes << questionType;
@@ -110,6 +114,22 @@ void TformVLanalyse::RzToolbarButtonAddClick()
     ruleValues << value;
     ListBoxRestrictedRules->addItem(line);
     UpdateAndOr();
+}
+
+void TformVLanalyse::refuseNumber(TNumericEdit* edit)
+{
+    ShowError(QStringLiteral("This is not a valid number!"));
+    edit->setFocus();
+    edit->selectAll();
+}
+
+bool TformVLanalyse::groupingLevelReady()
+{
+    if (RzNumericEditGroupingLevel->value())
+        return true;
+    PageControlAnalyse->setCurrentIndex(GroupingLevelPage);
+    refuseNumber(RzNumericEditGroupingLevel);
+    return false;
 }
 
 void TformVLanalyse::RzToolbarButtonDeleteClick()

@@ -91,6 +91,8 @@ void TformVLanalyse::showSkippedSessions(const TVLAnalyse& analysis)
 void TformVLanalyse::RzBitBtnExecuteClick()
 {
     // The refusals come first, so no hourglass stands over their messages.
+    if (!groupingLevelReady())
+        return;
     if (ComboBoxOutputDestination->currentIndex() == DestinationGraphic) {
         if ((groupingMethod == 1 || groupingMethod == 3 || groupingMethod == 4) && sortOrder != 0) {
             ShowInformation(QStringLiteral("You cannot define any specific order in a graphic."));

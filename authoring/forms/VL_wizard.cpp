@@ -490,7 +490,7 @@ void TformVLwizard::RzBitBtnFinishClick()
         wizardFinished = true;
         accept();
     } catch (const QuestionnaireError& error) {
-        ShowQuestionnaireError(error.code());
+        ShowQuestionnaireError(error);
     }
 }
 

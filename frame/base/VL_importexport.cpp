@@ -1,5 +1,6 @@
 #include "frame/base/VL_importexport.h"
 
+#include <optional>
 #include <QString>
 
 #include "frame/base/VL_context.h"
@@ -69,7 +70,7 @@ void actionVLimportExecute(const TVeloraContext& context)
         return;
 
     QString path;
-    int code = -1;
+    std::optional<QuestionnaireError> failure;
     bool general = false;
     bool notCreated = false;
     {
@@ -83,14 +84,14 @@ void actionVLimportExecute(const TVeloraContext& context)
                 notCreated = true;
             }
         } catch (const QuestionnaireError& error) {
-            code = error.code();
+            failure = error;
         } catch (const std::exception&) {
             general = true;
         }
     }
     // The messages come after the hourglass is gone.
-    if (code >= 0)
-        ShowQuestionnaireError(code);
+    if (failure)
+        ShowQuestionnaireError(*failure);
     else if (general)
         ShowError(QStringLiteral("A general import error has occured!"));
     else if (notCreated)

@@ -226,12 +226,10 @@ void TMainActions::ShowFolder(const QString& folder)
 {
     // Only a folder is handed to the desktop: a path read from a questionnaire file that names
     // a file or a program is never opened or started from here.
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        if (!ShellSucceeded(ShellOpen(folder, QString(), folder, SW_SHOWNORMAL)))
-            ReportUnshownFolder(folder);
-    } else {
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        ShellOpen(folder, QString(), folder, SW_SHOWNORMAL, [folder] { ReportUnshownFolder(folder); });
+    else
         ShowError(QStringLiteral("Cannot find folder ") + folder + QStringLiteral("!"));
-    }
 }
 
 void TMainActions::actionAppShowQuestionnairesFolderExecute()

@@ -9,6 +9,7 @@
 
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_settings.h"
+#include "platform/dataset/clientdataset.h"
 #include "platform/system/tempfiles.h"
 
 vl::MessageButton AskYesNoCancel(const QString& text, const QString& caption)
@@ -178,7 +179,36 @@ bool ConfirmReportTitle(const TGlobalSettings& settings, QString& title)
     return !settings.promptReportTitle || AskReportTitle(title);
 }
 
+void ReportJournalDamage(const vl::JournalDamage& damage)
+{
+    QString text = QStringLiteral("The journal of the table file \"%1\" is damaged.")
+                       .arg(QDir::toNativeSeparators(damage.table));
+    if (damage.unread == 1)
+        text += QStringLiteral("\nAt least 1 accepted change in it could not be read back.");
+    else if (damage.unread > 1)
+        text +=
+            QStringLiteral("\nAt least %1 accepted changes in it could not be read back.").arg(damage.unread);
+    else
+        text += QStringLiteral("\nNo whole change could be found in it after the damage.");
+    if (damage.applied == 1)
+        text += QStringLiteral("\nThe accepted change before the damage has been applied.");
+    else if (damage.applied > 1)
+        text += QStringLiteral("\nThe %1 accepted changes before the damage have been applied.")
+                    .arg(damage.applied);
+    if (!damage.keptAs.isEmpty())
+        text +=
+            QStringLiteral("\nThe damaged journal has been kept as \"%1\"; Velora does not read it again.")
+                .arg(QDir::toNativeSeparators(damage.keptAs));
+    else
+        text +=
+            QStringLiteral("\nIt could not be kept aside (%1), so the table has not been opened; the damaged "
+                           "journal is still \"%2\".")
+                .arg(damage.reason, QDir::toNativeSeparators(damage.journal));
+    ShowOkBox(QStringLiteral("Velora Warning"), text, vl::MessageIcon::Warning);
+}
+
 void ConnectDataModuleMessages(TdataMain& data)
 {
     data.registerPostErrorReport([](const QString& text) { ShowError(text); });
+    vl::ClientDataSet::setJournalDamageReporter(ReportJournalDamage);
 }

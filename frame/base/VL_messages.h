@@ -7,6 +7,10 @@
 class TGlobalSettings;
 class TdataMain;
 
+namespace vl {
+struct JournalDamage;
+}
+
 // The message boxes and prompts that every part of Velora shares, each through the dialog seam.
 
 // Yes, No or Cancel (closing the box counts as Cancel).
@@ -38,5 +42,10 @@ bool AskReportTitle(QString& title);
 // user cancelled the prompt, and no report is made then.
 bool ConfirmReportTitle(const TGlobalSettings& settings, QString& title);
 
-// The data module tells of a record it refused to post; the user sees it in the error box.
+// A journal that a table opened for writing could not read back whole: one warning naming how
+// many accepted changes were lost to its damage and where the damaged file was kept.
+void ReportJournalDamage(const vl::JournalDamage& damage);
+
+// The data module tells of a record it refused to post; the user sees it in the error box. Every
+// table opened for writing from then on tells of a journal it could not read back whole.
 void ConnectDataModuleMessages(TdataMain& data);

@@ -1,5 +1,7 @@
 #include "frame/base/VL_questionnaireprompts.h"
 
+#include <optional>
+
 #include "frame/model/VL_class.h"
 #include "frame/base/VL_messages.h"
 
@@ -10,17 +12,22 @@ void ShowQuestionnaireError(int code)
         ShowError(message);
 }
 
+void ShowQuestionnaireError(const QuestionnaireError& error)
+{
+    const QString message = error.message();
+    if (!message.isEmpty())
+        ShowError(message);
+}
+
 bool RunQuestionnaireOperation(const std::function<void()>& operation, const std::function<void(bool)>& busy)
 {
-    int failure = 0;
-    bool failed = false;
+    std::optional<QuestionnaireError> failure;
     if (busy)
         busy(true);
     try {
         operation();
     } catch (const QuestionnaireError& error) {
-        failure = error.code();
-        failed = true;
+        failure = error;
     } catch (...) {
         if (busy)
             busy(false);
@@ -29,9 +36,9 @@ bool RunQuestionnaireOperation(const std::function<void()>& operation, const std
     if (busy)
         busy(false);
     // The message comes after the hourglass is gone.
-    if (failed)
-        ShowQuestionnaireError(failure);
-    return !failed;
+    if (failure)
+        ShowQuestionnaireError(*failure);
+    return !failure;
 }
 
 void ShowQuestionnaireDeletion(const TQuestionnaireDeletion& deletion)

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QuestionnaireError;
 struct TQuestionnaireDeletion;
 
 // What a window tells the user about an operation of the questionnaire model: the model throws
@@ -9,6 +10,9 @@ struct TQuestionnaireDeletion;
 
 // Shows the code's message through the error box; shows nothing for any other integer.
 void ShowQuestionnaireError(int code);
+// Shows the error's message, with what it knows beyond its code (who holds the questionnaire);
+// nothing for an integer that is no questionnaire error code.
+void ShowQuestionnaireError(const QuestionnaireError& error);
 
 // Runs one operation of the questionnaire model between busy(true) and busy(false); a thrown
 // QuestionnaireError is shown with its message once busy(false) has run. True when nothing was

@@ -6,13 +6,13 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSet>
-#include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
@@ -253,10 +253,30 @@ QString TformMain::helpPagePath(const QString& page)
     return QDir(vl::programFolder()).filePath(QStringLiteral("help/") + page);
 }
 
+namespace {
+
+// A help page the desktop did not open is said as an output file that did not open is, naming
+// the page and its folder; there is nothing to save elsewhere.
+void reportUnopenedHelpPage(const QString& path)
+{
+    const QFileInfo page(path);
+    vl::MessageRequest request;
+    request.caption = QStringLiteral("Open File");
+    request.text =
+        QStringLiteral("The desktop could not open the file \"%1\".\nThe file is in the folder \"%2\".")
+            .arg(page.fileName(), page.absolutePath());
+    request.icon = vl::MessageIcon::Warning;
+    request.beep = true;
+    vl::dialogs().message(request);
+}
+
+} // namespace
+
 void TformMain::openHelpPage(const QString& page)
 {
-    // A missing page or browser is not reported.
-    ShellOpen(helpPagePath(page), QString(), QStringLiteral("."), SW_SHOWNORMAL);
+    const QString path = helpPagePath(page);
+    // The desktop's verdict may come after this returns; the callback holds only the path.
+    ShellOpen(path, QString(), QStringLiteral("."), SW_SHOWNORMAL, [path] { reportUnopenedHelpPage(path); });
 }
 
 void TformMain::actionAppHelpIndexExecute()
@@ -336,14 +356,16 @@ bool TformMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TformMain::showEvent(QShowEvent* event)
+void TformMain::setVisible(bool visible)
 {
-    QMainWindow::showEvent(event);
-    // Only the first showing; a restore from the task bar shows the window again.
-    if (!m_formShown) {
+    // The first showing runs before the window system's window exists: a position set then is
+    // taken as that of the frame, as windowGeometry gives it, however late the window manager
+    // tells the frame's size. Only the first: a restore from the task bar shows the window again.
+    if (visible && !m_formShown) {
         m_formShown = true;
         FormShow();
     }
+    QMainWindow::setVisible(visible);
 }
 
 void TformMain::closeEvent(QCloseEvent* event)

@@ -107,6 +107,7 @@ public:
     void LabelHostCommentClick();
     // The first showing: the MRU list, the last window position, the last questionnaire.
     void FormShow();
+    void setVisible(bool visible) override;
     // Every attempt to close the window: confirmation, the open questionnaire, the window
     // position, the MRU list and the settings.
     void FormCloseQuery(bool& CanClose);
@@ -128,7 +129,6 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

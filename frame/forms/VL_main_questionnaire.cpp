@@ -9,11 +9,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 
 #include "frame/forms/VL_about.h"
 #include "frame/forms/VL_set.h"
 #include "frame/model/VL_class.h"
+#include "frame/model/VL_exit.h"
 #include "frame/model/VL_mru.h"
 
 QList<QLineEdit*> TformMain::contactEdits() const
@@ -89,13 +92,21 @@ int TformMain::genderIndex() const
 
 QRect TformMain::windowGeometry() const
 {
-    return QRect(x(), y(), width(), height());
+    // The frame's position as the window system last told it: its margins can come after the
+    // window's last move, so they are asked afresh rather than kept from that move.
+    const QPoint frame = windowHandle() != nullptr ? windowHandle()->framePosition() : pos();
+    return QRect(frame, size());
 }
 
 void TformMain::setWindowGeometry(int top, int left, int width, int height)
 {
-    move(left, top);
-    resize(width, height);
+    QList<ScreenArea> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << ScreenArea{screen->geometry(), screen->availableGeometry()};
+    const QRect placed = WindowRectOnScreens(QRect(left, top, width, height), screens);
+    // Before the window system's window exists (the first showing), move() places the frame.
+    move(placed.topLeft());
+    resize(placed.size());
 }
 
 void TformMain::setBusy(bool busy)

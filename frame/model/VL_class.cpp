@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,9 @@ const QString& kSessionTableFile = TQuestionnaireLayout::SessionsTableName;
 const QString& kSessionAnswerFile = TQuestionnaireLayout::SessionTableName;
 const QString& kContextFile = TQuestionnaireLayout::ContextFileName;
 const QString& kGoalFile = TQuestionnaireLayout::GoalFileName;
+
+// The field of the record that names the core folder, where the questionnaire's lock lies.
+constexpr size_t kCoreFolderField = 25;
 
 const std::array<QuestionnaireFileKey, TQuestionnaireData::StoredFieldCount> kFileKeys = {{
     {"naming", "questionnaireName"},
@@ -127,6 +131,8 @@ QString QuestionnaireErrorMessage(int code)
     case QE_FILE_OTHERS_FOLDERS:
         return QStringLiteral("The Questionnaire file cannot be opened!\n"
                               "Its core folder belongs to another Questionnaire.");
+    case QE_OPEN_ELSEWHERE:
+        return QStringLiteral("The Questionnaire is open in another Velora!");
     case QE_TABLES:
         return QStringLiteral("The Questionnaire binary data files cannot be manipulated!");
     case QE_FILE_SAVE:
@@ -156,11 +162,19 @@ QString QuestionnaireErrorMessage(int code)
     }
 }
 
-QuestionnaireError::QuestionnaireError(int code)
-    : m_code(code), m_message(QuestionnaireErrorMessage(code).toStdString())
+QuestionnaireError::QuestionnaireError(int code, QString detail)
+    : m_code(code), m_detail(std::move(detail)), m_what(message().toStdString())
 {
-    if (m_message.empty())
-        m_message = "Questionnaire error " + std::to_string(code);
+    if (m_what.empty())
+        m_what = "Questionnaire error " + std::to_string(code);
+}
+
+QString QuestionnaireError::message() const
+{
+    const QString message = QuestionnaireErrorMessage(m_code);
+    if (message.isEmpty() || m_detail.isEmpty())
+        return message;
+    return message + QLatin1Char('\n') + m_detail;
 }
 
 QString& TQuestionnaireData::field(int i)
@@ -300,6 +314,7 @@ QString TQuestionnaire::NewFilePath(const QString& folderQuestionnaires, const Q
 
 void TQuestionnaire::Open(const QString& path)
 {
+    TQuestionnaireLock lock = LockBeforeClosing(path);
     if (opened)
         Close();
     ReadFile(path);
@@ -309,6 +324,9 @@ void TQuestionnaire::Open(const QString& path)
         opened = false;
         throw QuestionnaireError(QE_FILE_OTHERS_FOLDERS);
     }
+    if (!lock.Guards(questionnaireData->folderCoreFiles))
+        TakeLock(lock);
+    m_lock = std::move(lock);
     // A questionnaire that cannot be fully opened is let go again at once, without writing
     // anything, so that no later close stores the window's texts of another questionnaire (or
     // emptied ones) into this one's files.
@@ -321,6 +339,42 @@ void TQuestionnaire::Open(const QString& path)
         throw;
     }
     SetActiveUI(true);
+}
+
+TQuestionnaireLock TQuestionnaire::LockBeforeClosing(const QString& path) const
+{
+    // A questionnaire that another Velora holds is refused before the open one is closed, so
+    // that the window stays as it was. Whatever else keeps the lock from being taken here is
+    // left to the open itself, which fails on it the way it always has. The questionnaire this
+    // program holds itself is let go by its close and taken again.
+    TQuestionnaireLock lock;
+    const vl::IniFile ini(path);
+    if (QFileInfo(path).isDir() ||
+        ini.readString(QStringLiteral("VELORA"), QStringLiteral("ID"), QString()) != vl::fileIdentification())
+        return lock;
+    const QuestionnaireFileKey& key = kFileKeys[kCoreFolderField];
+    const QString core = ini.readString(QLatin1String(key.section), QLatin1String(key.key), QString())
+                             .left(QuestionnaireFileValueLimit);
+    if (core.isEmpty() || m_lock.Guards(core) || !OwnerOfCoreFolder(path, core).isEmpty())
+        return lock;
+    TQuestionnaireLockHolder holder;
+    if (lock.Take(core, &holder) == TQuestionnaireLock::Outcome::Held)
+        throw QuestionnaireError(QE_OPEN_ELSEWHERE, holder.describe());
+    return lock;
+}
+
+void TQuestionnaire::TakeLock(TQuestionnaireLock& lock)
+{
+    // Nothing of a questionnaire is opened for writing before its lock is taken.
+    TQuestionnaireLockHolder holder;
+    const TQuestionnaireLock::Outcome outcome = lock.Take(questionnaireData->folderCoreFiles, &holder);
+    if (outcome == TQuestionnaireLock::Outcome::Taken)
+        return;
+    questionnaireData.reset();
+    opened = false;
+    if (outcome == TQuestionnaireLock::Outcome::Held)
+        throw QuestionnaireError(QE_OPEN_ELSEWHERE, holder.describe());
+    throw QuestionnaireError(QE_TABLES);
 }
 
 void TQuestionnaire::ReadFile(const QString& path)
@@ -406,6 +460,7 @@ void TQuestionnaire::ReleaseHalfOpened()
         } catch (const std::exception&) {
         }
     }
+    m_lock.Release();
     ClearUI(m_ui);
     questionnaireData.reset();
     opened = false;
@@ -476,6 +531,7 @@ void TQuestionnaire::FreeData()
 {
     if (questionnaireData)
         m_settings.LAST_VL_OPENED = questionnaireData->questionnaireFilePath;
+    m_lock.Release();
     questionnaireData.reset();
     opened = false;
 }
@@ -590,6 +646,8 @@ TQuestionnaireDeletion TQuestionnaire::Delete()
                 }
             }
         }
+        // The lock file goes last of the files, and before its folder.
+        m_lock.Release();
         removeFolder(data.folderSessionsBase);
         removeFolder(data.folderSystemFiles);
         removeFolder(data.folderCoreFiles);

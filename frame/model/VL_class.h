@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "frame/model/VL_layout.h"
+#include "frame/model/VL_questionnairelock.h"
 
 class TdataMain;
 class TGlobalSettings;
@@ -27,6 +28,7 @@ enum QuestionnaireErrorCode : int
     QE_TEXT_FILES_CREATE = 21,
     QE_FILE_OPEN = 30,
     QE_FILE_OTHERS_FOLDERS = 31,
+    QE_OPEN_ELSEWHERE = 33,
     QE_TABLES = 40,
     QE_FILE_SAVE = 50,
     QE_TEXT_FILES_LOAD = 60,
@@ -42,18 +44,24 @@ enum QuestionnaireErrorCode : int
 // The message of a questionnaire error code; empty for any other integer.
 QString QuestionnaireErrorMessage(int code);
 
-// What an operation of the questionnaire model throws when it fails: one of the codes above.
+// What an operation of the questionnaire model throws when it fails: one of the codes above,
+// with what only the failure itself knows (who holds a questionnaire open elsewhere).
 class QuestionnaireError : public std::exception
 {
 public:
-    explicit QuestionnaireError(int code);
+    explicit QuestionnaireError(int code, QString detail = QString());
     int code() const { return m_code; }
-    // The code's message, so that an error nobody catches still says what failed.
-    const char* what() const noexcept override { return m_message.c_str(); }
+    const QString& detail() const { return m_detail; }
+    // The code's message, followed by the detail on lines of its own when there is one; empty
+    // for an integer that is no questionnaire error code.
+    QString message() const;
+    // The message, so that an error nobody catches still says what failed.
+    const char* what() const noexcept override { return m_what.c_str(); }
 
 private:
     int m_code;
-    std::string m_message;
+    QString m_detail;
+    std::string m_what;
 };
 
 // What a Delete came to; the window tells the user.
@@ -216,7 +224,10 @@ public:
     // Only while a questionnaire is open.
     const TQuestionnaireData& GetData() const;
 
-    // Each of these throws a questionnaire error code on failure.
+    // Each of these throws a questionnaire error code on failure. Open takes the questionnaire's
+    // lock, which its closing (Close, Discard, Delete, a failed Open) lets go again; a
+    // questionnaire that another Velora holds is refused with the holder and leaves the open one
+    // as it was.
     void Open(const QString& path);
     void Close();
     void Save();
@@ -230,15 +241,17 @@ public:
     // Reads and checks a whole questionnaire export file, closes the open questionnaire, and makes
     // a new questionnaire of it in the questionnaires folder, named after the export file; returns
     // the path of its questionnaire file. The questionnaire is not opened. A failure takes back
-    // everything this import made.
-    QString Import(const QString& exportPath);
+    // everything this import made. Progress (TExchangeProgress, VL_exportformat.h) may stop it.
+    QString Import(const QString& exportPath, const std::function<bool(qint64, qint64)>& progress = {});
 
     // Path of the questionnaire file that CreateFromWizard writes for a name into the
     // questionnaires folder.
     static QString NewFilePath(const QString& folderQuestionnaires, const QString& questionnaireName);
 
 private:
+    TQuestionnaireLock LockBeforeClosing(const QString& path) const;
     void ReadFile(const QString& path);
+    void TakeLock(TQuestionnaireLock& lock);
     void OpenTables();
     void CloseTables();
     void CloseTablesOrStayActive();
@@ -256,6 +269,8 @@ private:
     bool opened = false;
     std::unique_ptr<TQuestionnaireData> questionnaireData;
     QuestionnaireUI* m_ui = nullptr;
+    // Held from the open questionnaire's tables being opened until they are closed.
+    TQuestionnaireLock m_lock;
 };
 
 // Clears both memos and the 22 owner and host controls of the window (no gender selected).

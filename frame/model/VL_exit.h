@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -12,9 +13,12 @@
 class MainWindowPort : public QuestionnaireUI
 {
 public:
-    // Position and size of the window: x = left, y = top.
+    // Position and size of the window: x = left, y = top. The position is that of the window's
+    // frame (its title bar's top left corner), the size that of its inside.
     virtual QRect windowGeometry() const = 0;
-    // Top, left, width and height, in this order; no check that the rectangle is on a screen.
+    // Top, left, width and height, in this order, in the notion of windowGeometry, so a window
+    // placed at what it gave lands where it was; a position off every screen is brought onto the
+    // nearest one (WindowRectOnScreens).
     virtual void setWindowGeometry(int top, int left, int width, int height) = 0;
     // The hourglass cursor on (true) and back off (false).
     virtual void setBusy(bool busy) = 0;
@@ -30,3 +34,16 @@ public:
 QString VelrespProgramPath(const QString& folderVelresp);
 // True when that program is a regular, executable file (a folder never passes).
 bool VelrespAvailable(const QString& folderVelresp);
+
+// A screen as a window is placed on it: the whole screen, and the part of it that windows may take.
+struct ScreenArea
+{
+    QRect geometry;
+    QRect available;
+};
+
+// Where a window saved at this rectangle (its frame's top left corner, its size) goes: where it
+// was, to the pixel, while that corner, where its title bar begins, lies on a screen; otherwise
+// onto the available part of the nearest screen, moved no further than it takes and made no
+// larger than that part. Without screens, where it was.
+QRect WindowRectOnScreens(const QRect& saved, const QList<ScreenArea>& screens);

@@ -3,27 +3,29 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
+#include <vector>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "platform/dataset/scanguard.h"
-#include "platform/system/fileident.h"
 #include "platform/system/textfile.h"
 
 namespace {
 
 const QString kSessionsOrder = QStringLiteral("SessionIndicator_asc");
 const QString kAnswersOrder = QStringLiteral("QuestionIndicator_asc");
-const QString kCrLf = QStringLiteral("\r\n");
 
 constexpr std::array<const char*, TExportContent::SessionLines> kSessionFields = {
     "SessionIndicator", "Questioner",  "Questionnee", "Location",     "Target",      "Motivation",
     "Status",           "DateStarted", "DateStatus",  "DateFinished", "Description", "AdditionalRemarks"};
 constexpr std::array<const char*, 4> kQuestionFields = {"QuestionIndicator", "Question",
                                                         "QuestionDescription", "QuestionType"};
-constexpr std::array<char, 8> kMarkerLetters = {'s', 'q', 'c', 'g', 'o', 'h', 'a', 'f'};
+// Progress is told, and a stop taken, after this many answers of a session.
+constexpr std::size_t kAnswersSlice = std::size_t(1) << 16;
 
 // Sets a table's active index for a scope and puts the one it had back.
 class IndexScope
@@ -48,40 +50,16 @@ private:
     QString m_previous;
 };
 
-// Appends the lines of the file, each followed by CR LF, refusing a value that would end its
-// block early when the file is read back.
-class ExportWriter
+// Takes what an export file that cannot be created is given, so that the export runs on to tell
+// a questionnaire it cannot write from a file it cannot save.
+class NoFile : public QIODevice
 {
 public:
-    ExportWriter()
-    {
-        for (char letter : kMarkerLetters)
-            m_markers << ExportMarker(letter);
-    }
+    NoFile() { open(QIODevice::WriteOnly); }
 
-    void line(const QString& text)
-    {
-        if (text.size() == m_markers.front().size() && m_markers.contains(text))
-            throw ExportError("A value reads as a block marker");
-        m_text += text;
-        m_text += kCrLf;
-    }
-    void value(const QString& text) { line(ExportSingleLine(text)); }
-    void marker(char letter)
-    {
-        m_text += ExportMarker(letter);
-        m_text += kCrLf;
-    }
-    void identification()
-    {
-        m_text += vl::fileIdentification();
-        m_text += kCrLf;
-    }
-    QString text() const { return m_text; }
-
-private:
-    QStringList m_markers;
-    QString m_text;
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override { return size; }
 };
 
 QStringList readSessionValues(vl::ClientDataSet& sessions)
@@ -93,201 +71,16 @@ QStringList readSessionValues(vl::ClientDataSet& sessions)
     return values;
 }
 
-// The answers of one session's answer table, in QuestionIndicator_asc order; nothing when the
-// table cannot be read. The table is only read: it is unbound before it is closed.
-std::optional<TExportAnswers> readAnswers(vl::ClientDataSet& answers, const QString& sessionIndicator,
-                                          const QString& tablePath)
-{
-    std::optional<TExportAnswers> block;
-    try {
-        answers.setIndexName(kAnswersOrder);
-        answers.setFileName(tablePath);
-        answers.open();
-        answers.setLogChanges(false);
-        const int grouping = answers.fieldByName(QStringLiteral("Grouping"))->index();
-        const int question = answers.fieldByName(QStringLiteral("QuestionIndicator"))->index();
-        const int answer = answers.fieldByName(QStringLiteral("Answer"))->index();
-        const int count = answers.recordCount();
-        // The session's block is complete before it is handed on, so a failure half-way through
-        // leaves out the whole session rather than a part of it.
-        TExportAnswers read;
-        read.sessionIndicator = sessionIndicator;
-        read.values.reserve(qsizetype(count) * TExportContent::AnswerLines);
-        for (int row = 0; row < count; ++row) {
-            const QVariant group = answers.valueAt(row, grouping);
-            read.values << (group.isNull() ? QString() : QString::number(group.toLongLong()))
-                        << answers.valueAt(row, question).toString()
-                        << answers.valueAt(row, answer).toString();
-        }
-        block = std::move(read);
-    } catch (const std::exception&) {
-        block.reset();
-    }
-    try {
-        answers.setFileName(QString());
-        answers.close();
-        answers.setIndexName(kAnswersOrder);
-    } catch (const std::exception&) {
-    }
-    return block;
-}
-
 QString storedText(const QString& path)
 {
     QString text;
     return ReadQuestionnaireText(path, text) ? text : QString();
 }
 
-} // namespace
-
-QString ExportMarker(char letter)
+// Everything but the answers: sessions, questions, texts, contacts and the answer files, with the
+// answer-file paths of the questions.
+TExportContent collectHead(const TQuestionnaire& questionnaire, TdataMain& data)
 {
-    const QString three(3, QLatin1Char(letter));
-    return three + vl::fileIdentification() + three;
-}
-
-QString ExportSingleLine(const QString& value)
-{
-    if (!value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')))
-        return value;
-    QString result = value;
-    result.replace(kCrLf, QStringLiteral(" "));
-    result.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    result.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return result;
-}
-
-QStringList ExportMemoLines(const QString& memoText)
-{
-    return vl::editorText(memoText).split(QLatin1Char('\n'));
-}
-
-QString ExportFileName(const QString& answerFile)
-{
-    const qsizetype slash =
-        std::max(answerFile.lastIndexOf(QLatin1Char('/')), answerFile.lastIndexOf(QLatin1Char('\\')));
-    return answerFile.mid(slash + 1);
-}
-
-QString ExportText(const TExportContent& content)
-{
-    ExportWriter out;
-    out.identification();
-    for (const QStringList& session : content.sessions)
-        for (const QString& value : session)
-            out.value(value);
-    out.marker('s');
-    for (const QStringList& question : content.questions)
-        for (const QString& value : question)
-            out.value(value);
-    out.marker('q');
-    for (const QString& line : content.context)
-        out.value(line);
-    out.marker('c');
-    for (const QString& line : content.goal)
-        out.value(line);
-    out.marker('g');
-    for (const QString& value : content.owner)
-        out.value(value);
-    out.marker('o');
-    for (const QString& value : content.host)
-        out.value(value);
-    out.marker('h');
-    for (const TExportAnswers& block : content.answers) {
-        out.value(block.sessionIndicator);
-        for (const QString& value : block.values)
-            out.value(value);
-        out.marker('a');
-    }
-    out.marker('a');
-    for (const TExportAnswerFile& file : content.answerFiles) {
-        out.value(file.name);
-        for (const QString& line : file.lines)
-            out.value(line);
-        // The file's text is written with a break after every line, which leaves one empty line.
-        out.line(QString());
-        out.marker('f');
-    }
-    out.marker('f');
-    out.identification();
-    return out.text();
-}
-
-bool ReadBlock(const QStringList& lines, QStringList& block, const QString& marker, qsizetype& position)
-{
-    const qsizetype start = position;
-    qsizetype end = start;
-    while (end < lines.size() && lines.at(end) != marker)
-        ++end;
-    block = lines.mid(start, end - start);
-    position = end;
-    return end < lines.size();
-}
-
-TExportContent ParseExport(const QStringList& lines)
-{
-    auto invalid = [] { return QuestionnaireError(QE_EXPORT_INVALID); };
-    if (lines.isEmpty() || lines.front() != vl::fileIdentification())
-        throw invalid();
-    qsizetype position = 1;
-    auto read = [&](char letter) {
-        QStringList block;
-        if (!ReadBlock(lines, block, ExportMarker(letter), position))
-            throw invalid();
-        ++position;
-        return block;
-    };
-    auto groups = [&](const QStringList& block, int size) {
-        if (block.size() % size != 0)
-            throw invalid();
-        QList<QStringList> result;
-        result.reserve(block.size() / size);
-        for (qsizetype i = 0; i < block.size(); i += size)
-            result.append(block.mid(i, size));
-        return result;
-    };
-
-    TExportContent content;
-    content.sessions = groups(read('s'), TExportContent::SessionLines);
-    content.questions = groups(read('q'), TExportContent::QuestionLines);
-    content.context = read('c');
-    content.goal = read('g');
-    content.owner = read('o');
-    if (content.owner.size() != TExportContent::OwnerLines)
-        throw invalid();
-    content.host = read('h');
-    if (content.host.size() != TExportContent::HostLines)
-        throw invalid();
-    for (;;) {
-        QStringList block = read('a');
-        if (block.isEmpty())
-            break;
-        if ((block.size() - 1) % TExportContent::AnswerLines != 0)
-            throw invalid();
-        TExportAnswers answers;
-        answers.sessionIndicator = block.takeFirst();
-        answers.values = std::move(block);
-        content.answers.append(std::move(answers));
-    }
-    for (;;) {
-        QStringList block = read('f');
-        if (block.isEmpty())
-            break;
-        TExportAnswerFile file;
-        file.name = block.takeFirst();
-        file.lines = std::move(block);
-        content.answerFiles.append(std::move(file));
-    }
-    if (position >= lines.size())
-        throw ExportTruncated();
-    if (lines.at(position) != vl::fileIdentification())
-        throw invalid();
-    return content;
-}
-
-TExportContent CollectExport(const TQuestionnaire& questionnaire, TdataMain& data)
-{
-    const TQuestionnaireData& record = questionnaire.GetData();
     vl::ClientDataSet& sessions = *data.cdsTableQuestionnaireSessions;
     vl::ClientDataSet& questions = *data.cdsTableQuestionnaire;
     if (!sessions.isActive() || !questions.isActive())
@@ -318,6 +111,7 @@ TExportContent CollectExport(const TQuestionnaire& questionnaire, TdataMain& dat
     }
 
     // The texts, owner and host as the window shows them, stored or not.
+    const TQuestionnaireData& record = questionnaire.GetData();
     const QuestionnaireUI* ui = questionnaire.UI();
     const TQuestionnaireLayout layout = record.layout();
     content.context = ExportMemoLines(ui ? ui->contextText() : storedText(layout.contextFile()));
@@ -338,16 +132,6 @@ TExportContent CollectExport(const TQuestionnaire& questionnaire, TdataMain& dat
     content.owner = contacts.mid(0, TExportContent::OwnerLines);
     content.host = contacts.mid(TExportContent::OwnerLines, TExportContent::HostLines);
 
-    for (const QStringList& session : std::as_const(content.sessions)) {
-        const QString& indicator = session.front();
-        const QString table = layout.sessionTable(indicator);
-        if (table.isEmpty() || !QFileInfo(table).isFile())
-            continue;
-        if (std::optional<TExportAnswers> block =
-                readAnswers(*data.cdsTableQuestionnaireSession, indicator, table))
-            content.answers.append(std::move(*block));
-    }
-
     // A file named by several questions is read once and written for each of them.
     QHash<QString, std::optional<QStringList>> read;
     for (const QString& path : std::as_const(answerFiles)) {
@@ -366,37 +150,180 @@ TExportContent CollectExport(const TQuestionnaire& questionnaire, TdataMain& dat
     return content;
 }
 
-qint64 Utf8Length(QStringView text)
+// The answers of one session's answer table as the file holds them: in QuestionIndicator_asc
+// order, read in bulk as numbers, each text encoded once.
+struct SessionAnswers
 {
-    qint64 bytes = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = text[i].unicode();
-        if (u < 0x80) {
-            bytes += 1;
-        } else if (u < 0x800) {
-            bytes += 2;
-        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            bytes += 4;
-            ++i;
-        } else {
-            bytes += 3; // a lone surrogate is written as the replacement character
-        }
+    std::vector<qint64> groupings;
+    std::vector<std::size_t> nullGroupings; // rows whose grouping is empty, in order
+    std::vector<quint32> questions;
+    std::vector<quint32> answers;
+    std::vector<QByteArray> questionTexts;
+    std::vector<QByteArray> answerTexts;
+};
+
+std::vector<QByteArray> encodeTexts(const TExportWriter& out, std::span<const QString> texts,
+                                    const std::vector<quint32>& used)
+{
+    std::vector<quint8> needed(texts.size(), 0);
+    for (quint32 number : used)
+        needed[number] = 1;
+    std::vector<QByteArray> encoded(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!needed[i])
+            continue;
+        bool isMarker = false;
+        encoded[i] = out.encode(texts[i], isMarker);
+        if (isMarker)
+            throw ExportError("A value reads as a block marker");
     }
-    return bytes;
+    return encoded;
 }
 
-ExportResult ExportQuestionnaire(const TQuestionnaire& questionnaire, TdataMain& data, const QString& path)
+// Nothing when the table cannot be read: the session is then left out whole. The table is only
+// read: it is unbound before it is closed.
+std::optional<SessionAnswers> readAnswers(vl::ClientDataSet& table, const QString& tablePath,
+                                          const TExportWriter& out)
+{
+    std::optional<SessionAnswers> read;
+    bool readsAsMarker = false;
+    try {
+        table.setIndexName(kAnswersOrder);
+        table.setFileName(tablePath);
+        table.open();
+        table.setLogChanges(false);
+        vl::Field* grouping = table.fieldByName(QStringLiteral("Grouping"));
+        vl::Field* question = table.fieldByName(QStringLiteral("QuestionIndicator"));
+        vl::Field* answer = table.fieldByName(QStringLiteral("Answer"));
+        SessionAnswers answers;
+        grouping->integers(answers.groupings);
+        for (std::size_t row = 0; row < answers.groupings.size(); ++row)
+            if (answers.groupings[row] == 0 && table.valueAt(int(row), grouping->index()).isNull())
+                answers.nullGroupings.push_back(row);
+        question->valueNumbers(answers.questions);
+        answer->valueNumbers(answers.answers);
+        answers.questionTexts = encodeTexts(out, question->valueTexts(), answers.questions);
+        answers.answerTexts = encodeTexts(out, answer->valueTexts(), answers.answers);
+        read = std::move(answers);
+    } catch (const ExportError&) {
+        readsAsMarker = true;
+    } catch (const std::exception&) {
+        read.reset();
+    }
+    try {
+        table.setFileName(QString());
+        table.close();
+        table.setIndexName(kAnswersOrder);
+    } catch (const std::exception&) {
+    }
+    if (readsAsMarker)
+        throw ExportError("A value reads as a block marker");
+    return read;
+}
+
+// Progress over the bytes of the session answer tables.
+class ExportProgress
+{
+public:
+    ExportProgress(const TExchangeProgress& progress, qint64 total) : m_progress(progress), m_total(total) {}
+
+    void at(qint64 tableStart, qint64 tableBytes, std::size_t row, std::size_t rows) const
+    {
+        if (!m_progress)
+            return;
+        const qint64 done = tableStart + (rows ? qint64(double(tableBytes) * double(row) / double(rows)) : 0);
+        if (!m_progress(std::min(done, m_total), m_total))
+            throw ExchangeCancelled();
+    }
+
+private:
+    const TExchangeProgress& m_progress;
+    qint64 m_total;
+};
+
+void writeAnswers(TExportWriter& out, const QString& sessionIndicator, const SessionAnswers& answers,
+                  const ExportProgress& progress, qint64 tableStart, qint64 tableBytes)
+{
+    out.value(sessionIndicator);
+    const std::size_t rows = answers.groupings.size();
+    auto nextNull = answers.nullGroupings.begin();
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (nextNull != answers.nullGroupings.end() && *nextNull == row) {
+            out.encodedValue({});
+            ++nextNull;
+        } else {
+            out.number(answers.groupings[row]);
+        }
+        const QByteArray& question = answers.questionTexts[answers.questions[row]];
+        out.encodedValue(std::string_view(question.constData(), std::size_t(question.size())));
+        const QByteArray& answer = answers.answerTexts[answers.answers[row]];
+        out.encodedValue(std::string_view(answer.constData(), std::size_t(answer.size())));
+        if ((row + 1) % kAnswersSlice == 0)
+            progress.at(tableStart, tableBytes, row + 1, rows);
+    }
+    out.marker('a');
+}
+
+} // namespace
+
+ExportResult ExportQuestionnaire(const TQuestionnaire& questionnaire, TdataMain& data, const QString& path,
+                                 const TExchangeProgress& progress)
 {
     if (!questionnaire.IsOpen())
         return ExportResult::GeneralError;
-    QString text;
+    // The small parts first: a value among them that reads as a marker fails before any file.
+    TExportContent head;
     try {
-        text = ExportText(CollectExport(questionnaire, data));
+        head = collectHead(questionnaire, data);
     } catch (const std::exception&) {
         return ExportResult::GeneralError;
     }
-    if (Utf8Length(text) > MaxExportFileBytes)
+
+    const TQuestionnaireLayout layout = questionnaire.GetData().layout();
+    struct Table
+    {
+        QString indicator;
+        QString path;
+        qint64 bytes;
+    };
+    std::vector<Table> tables;
+    qint64 total = 0;
+    for (const QStringList& session : std::as_const(head.sessions)) {
+        const QString table = layout.sessionTable(session.front());
+        const QFileInfo info(table);
+        if (table.isEmpty() || !info.isFile())
+            continue;
+        tables.push_back({session.front(), table, info.size()});
+        total += info.size();
+    }
+    const ExportProgress told(progress, total);
+
+    QSaveFile file(path);
+    NoFile nowhere;
+    const bool opened = !path.isEmpty() && file.open(QIODevice::WriteOnly);
+    TExportWriter out(opened ? static_cast<QIODevice*>(&file) : &nowhere);
+    try {
+        WriteExportHead(out, head);
+        qint64 done = 0;
+        for (const Table& table : tables) {
+            told.at(done, table.bytes, 0, 0);
+            if (const std::optional<SessionAnswers> answers =
+                    readAnswers(*data.cdsTableQuestionnaireSession, table.path, out))
+                writeAnswers(out, table.indicator, *answers, told, done, table.bytes);
+            done += table.bytes;
+        }
+        told.at(total, 0, 0, 0);
+        WriteExportTail(out, head);
+    } catch (const ExchangeCancelled&) {
+        file.cancelWriting();
+        throw;
+    } catch (const std::exception&) {
+        file.cancelWriting();
         return ExportResult::GeneralError;
-    return vl::writeTextFile(path, text) ? ExportResult::Exported : ExportResult::CannotSave;
+    }
+    if (!opened || !out.flush() || !file.commit()) {
+        file.cancelWriting();
+        return ExportResult::CannotSave;
+    }
+    return ExportResult::Exported;
 }

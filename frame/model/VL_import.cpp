@@ -133,7 +133,6 @@ struct PlannedSession
 {
     QString folder;
     const TExportAnswers* answers = nullptr;
-    QList<qint32> groupings;
 };
 
 // Everything the import will make, worked out and checked before anything is made.
@@ -222,22 +221,13 @@ void planSessionRows(const TExportContent& content, ImportPlan& plan)
     }
 }
 
-// Each session's folder and the groupings of its answers.
+// Each session's folder; the grouping numbers were read with the file.
 void planSessionAnswers(const TExportContent& content, ImportPlan& plan)
 {
     for (const TExportAnswers& block : content.answers) {
-        PlannedSession session;
-        session.folder = plan.layout.sessionFolder(block.sessionIndicator);
-        session.answers = &block;
-        session.groupings.reserve(block.values.size() / TExportContent::AnswerLines);
-        for (qsizetype i = 0; i < block.values.size(); i += TExportContent::AnswerLines) {
-            const std::optional<qint64> grouping = readNumber(
-                block.values.at(i), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
-            if (!grouping)
-                throw QuestionnaireError(QE_EXPORT_TABLES);
-            session.groupings.append(qint32(*grouping));
-        }
-        plan.answers.append(session);
+        if (block.groupingOutOfRange)
+            throw QuestionnaireError(QE_EXPORT_TABLES);
+        plan.answers.append({plan.layout.sessionFolder(block.sessionIndicator), &block});
     }
 }
 
@@ -372,11 +362,11 @@ void abandonTable(vl::ClientDataSet& table, const QString& index)
     }
 }
 
-// Creates the table on its new file, fills it and writes it, even when it stays empty; a failure
-// leaves the table closed and unbound, and throws 103.
-template <typename Fill>
+// Makes the table on its new file (make: create and fill it, or load it) and writes it, even when
+// it stays empty; a failure leaves the table closed and unbound, and throws 103.
+template <typename Make>
 void writeTable(vl::ClientDataSet& table, const QString& index, const QString& path, ImportUndo& undo,
-                Fill fill)
+                Make make)
 {
     // The main window's grids are bound to these tables: they show the imported table once.
     const vl::BulkChangeGuard bulk(table);
@@ -384,9 +374,7 @@ void writeTable(vl::ClientDataSet& table, const QString& index, const QString& p
         table.close();
         table.setIndexName(index);
         table.setFileName(path);
-        table.createDataSet();
-        table.setLogChanges(false);
-        fill(table);
+        make(table);
         table.saveToFile();
         undo.madeFile(path);
         table.close();
@@ -401,6 +389,150 @@ void writeTable(vl::ClientDataSet& table, const QString& index, const QString& p
         abandonTable(table, index);
         throw;
     }
+}
+
+// A new table of the rows, appended one by one.
+auto appendedRows(const QList<QVariantList>& rows)
+{
+    return [&rows](vl::ClientDataSet& table) {
+        table.createDataSet();
+        table.setLogChanges(false);
+        for (const QVariantList& row : rows)
+            table.appendRecord(row);
+    };
+}
+
+// The progress of the making: the second half of the import's, by answers.
+class MakeProgress
+{
+public:
+    MakeProgress(const TExchangeProgress& progress, qint64 fileBytes, std::size_t answers)
+        : m_progress(progress), m_fileBytes(fileBytes), m_answers(answers)
+    {
+    }
+
+    void add(std::size_t answers)
+    {
+        m_made += answers;
+        if (!m_progress)
+            return;
+        const auto share = m_made >= m_answers
+                               ? m_fileBytes
+                               : qint64(double(m_fileBytes) * double(m_made) / double(m_answers));
+        if (!m_progress(m_fileBytes + std::min(share, m_fileBytes), 2 * m_fileBytes))
+            throw ExchangeCancelled();
+    }
+
+    // The whole made (also when there were no answers to count).
+    void finish() { add(m_answers - m_made); }
+
+private:
+    const TExchangeProgress& m_progress;
+    const qint64 m_fileBytes;
+    const std::size_t m_answers;
+    std::size_t m_made = 0;
+};
+
+// The numbers of the texts of one session's column, each text cut to the field's width once.
+class ColumnTexts
+{
+public:
+    explicit ColumnTexts(const std::vector<QString>& texts) : m_texts(texts), m_local(texts.size(), Unset) {}
+
+    quint32 local(vl::datasetfile::Column& column, quint32 text, int width)
+    {
+        quint32& local = m_local[text];
+        if (local == Unset) {
+            local = column.intern(vl::datasetfile::cutToWidth(m_texts[text], width));
+            m_touched.push_back(text);
+        }
+        return local;
+    }
+    // Ready for the next column.
+    void reset()
+    {
+        for (quint32 text : m_touched)
+            m_local[text] = Unset;
+        m_touched.clear();
+    }
+
+private:
+    static constexpr quint32 Unset = quint32(-1);
+    const std::vector<QString>& m_texts;
+    std::vector<quint32> m_local;
+    std::vector<quint32> m_touched;
+};
+
+// One session's answer table as its file would hold it without index orders, its columns made
+// straight from the answers read: loading these bytes sorts each index once, where appending a
+// million answers one by one would keep both indexes current for every one of them. The texts
+// are cut to their fields' widths as a post cuts them; the lines of the file hold no line break,
+// so the clean-up of a posted answer has nothing to change.
+QByteArray answerTableBytes(const vl::ClientDataSet& table, const TExportAnswers& block, ColumnTexts& texts,
+                            MakeProgress& progress)
+{
+    namespace file = vl::datasetfile;
+    std::vector<vl::FieldDef> fields;
+    for (const vl::FieldDef& def : table.fieldDefs())
+        if (!def.calculated)
+            fields.push_back(def);
+    const std::size_t n = block.size();
+    std::vector<file::Column> columns(fields.size());
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const vl::FieldDef& def = fields[k];
+        file::Column& column = columns[k];
+        column.type = def.type;
+        const std::vector<quint32>* numbers = nullptr;
+        if (def.name.compare(QLatin1String("QuestionIndicator"), Qt::CaseInsensitive) == 0)
+            numbers = &block.questions;
+        else if (def.name.compare(QLatin1String("Answer"), Qt::CaseInsensitive) == 0)
+            numbers = &block.answers;
+        const bool grouping = def.name.compare(QLatin1String("Grouping"), Qt::CaseInsensitive) == 0;
+        if (def.type == vl::FieldType::Text) {
+            column.ids.reserve(n);
+            for (std::size_t i = 0; i < n; ++i)
+                column.ids.push_back(numbers ? texts.local(column, (*numbers)[i], def.size) : 0);
+            texts.reset();
+        } else {
+            column.ints.reserve(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                column.ints.push_back(grouping ? block.groupings[i] : 0);
+                column.nulls.push_back(grouping ? 0 : 1);
+            }
+        }
+    }
+    std::vector<const file::Column*> view;
+    for (const file::Column& column : columns)
+        view.push_back(&column);
+    const std::vector<vl::IndexDef> noIndexes;
+    const std::vector<qint64> nextAutoInc(fields.size(), 1);
+    file::FileOrder order;
+    order.assignSequence(n);
+    file::TableView tableView;
+    tableView.fields = &fields;
+    tableView.indexes = &noIndexes;
+    tableView.nextAutoInc = &nextAutoInc;
+    tableView.columns = view;
+    tableView.fileOrder = &order;
+    tableView.slotCount = n;
+    const QByteArray bytes = file::serialize(tableView);
+    // A stop is taken between the sessions' tables.
+    progress.add(0);
+    return bytes;
+}
+
+// The answer table made from its bytes, each index sorted now, so that the file keeps every
+// order as a table filled record by record does.
+auto loadedAnswers(const QByteArray& bytes)
+{
+    return [&bytes](vl::ClientDataSet& table) {
+        const QString active = table.indexName();
+        table.loadFromBytes(bytes);
+        table.setLogChanges(false);
+        for (const vl::IndexDef& index : table.indexDefs())
+            table.setIndexName(index.name);
+        table.setIndexName(active);
+    };
 }
 
 QString WriteImportedFile(const TQuestionnaireData& record)
@@ -419,7 +551,8 @@ QString WriteImportedFile(const TQuestionnaireData& record)
     return path;
 }
 
-void makeQuestionnaire(const ImportPlan& plan, TdataMain& data, ImportUndo& undo)
+void makeQuestionnaire(const ImportPlan& plan, const TExportContent& content, TdataMain& data,
+                       ImportUndo& undo, MakeProgress& progress)
 {
     const TQuestionnaireLayout& layout = plan.layout;
     makeFolder(layout.coreFolder(), undo);
@@ -431,36 +564,26 @@ void makeQuestionnaire(const ImportPlan& plan, TdataMain& data, ImportUndo& undo
         // wins over the one the status change sets.
         const TdataMain::QuietNewRecords quiet(data);
         writeTable(*data.cdsTableQuestionnaireSessions, kSessionsOrder, layout.sessionsTable(), undo,
-                   [&](vl::ClientDataSet& table) {
-                       for (const QVariantList& row : plan.sessions)
-                           table.appendRecord(row);
-                   });
+                   appendedRows(plan.sessions));
     }
-    if (!plan.questions.isEmpty()) {
+    if (!plan.questions.isEmpty())
         writeTable(*data.cdsTableQuestionnaire, QString(), layout.questionTable(), undo,
-                   [&](vl::ClientDataSet& table) {
-                       for (const QVariantList& row : plan.questions)
-                           table.appendRecord(row);
-                   });
-    }
+                   appendedRows(plan.questions));
 
     undo.madeFile(SaveNonBlankLines(layout.contextFile(), plan.context, 0));
     undo.madeFile(SaveNonBlankLines(layout.goalFile(), plan.goal, 0));
 
+    ColumnTexts texts(content.answerTexts);
     for (const PlannedSession& session : plan.answers) {
         makeFolder(session.folder, undo);
-        const QStringList& values = session.answers->values;
-        writeTable(*data.cdsTableQuestionnaireSession, kAnswersOrder,
+        vl::ClientDataSet& table = *data.cdsTableQuestionnaireSession;
+        const QByteArray bytes = answerTableBytes(table, *session.answers, texts, progress);
+        writeTable(table, kAnswersOrder,
                    QuestionnairePath(session.folder, TQuestionnaireLayout::SessionTableName), undo,
-                   [&](vl::ClientDataSet& table) {
-                       for (qsizetype i = 0; i < session.groupings.size(); ++i) {
-                           const qsizetype at = i * TExportContent::AnswerLines;
-                           table.appendRecord(
-                               QVariantList{QVariant::fromValue<qint64>(session.groupings.at(i)),
-                                            values.at(at + 1), values.at(at + 2)});
-                       }
-                   });
+                   loadedAnswers(bytes));
+        progress.add(session.answers->size());
     }
+    progress.finish();
 
     for (const PlannedAnswerFile& file : plan.answerFiles) {
         // Checked again: a file that appeared since the check is not replaced.
@@ -517,13 +640,13 @@ QString SaveNonBlankLines(const QString& path, const QStringList& lines, qsizety
     return path;
 }
 
-QString TQuestionnaire::Import(const QString& exportPath)
+QString TQuestionnaire::Import(const QString& exportPath, const std::function<bool(qint64, qint64)>& progress)
 {
-    QString text;
-    vl::TextReadError readError = vl::TextReadError::None;
-    if (exportPath.isEmpty() || !vl::readTextFile(exportPath, text, &readError, MaxExportFileBytes))
-        throw QuestionnaireError(readError == vl::TextReadError::TooLarge ? QE_EXPORT_INVALID
-                                                                          : QE_EXPORT_READ);
+    vl::RegularFile file(exportPath);
+    if (exportPath.isEmpty() || !file.isOpen())
+        throw QuestionnaireError(QE_EXPORT_READ);
+    if (file.size() > MaxExportFileBytes)
+        throw QuestionnaireError(QE_EXPORT_INVALID);
 
     // The name must come back from the new questionnaire file as it was written: "survey .vle"
     // would make "survey .VL" whose core folder reads back as "survey", another questionnaire's.
@@ -539,9 +662,14 @@ QString TQuestionnaire::Import(const QString& exportPath)
         somethingAt(TQuestionnaireLayout::questionnaireFile(folder, name)))
         throw QuestionnaireError(QE_EXPORT_FOLDERS);
 
-    // The whole file is read and checked before anything is closed or made.
-    const TExportContent content = ParseExport(vl::textLines(text));
-    text.clear();
+    // The whole file is read and checked before anything is closed or made; its answers are kept
+    // as numbers, each distinct text once. Progress: the first half reading, the second making.
+    const qint64 fileBytes = std::max<qint64>(file.size(), 1);
+    TExchangeProgress reading;
+    if (progress)
+        reading = [&](qint64 done, qint64) { return progress(std::min(done, fileBytes), 2 * fileBytes); };
+    const TExportContent content =
+        ParseExport([&](char* data, qint64 max) { return file.read(data, max); }, fileBytes, reading);
     const ImportPlan plan = planImport(content, name, m_settings);
     if (!m_data)
         throw QuestionnaireError(QE_EXPORT_TABLES);
@@ -549,9 +677,13 @@ QString TQuestionnaire::Import(const QString& exportPath)
     if (opened)
         Close();
 
+    std::size_t answers = 0;
+    for (const TExportAnswers& block : content.answers)
+        answers += block.size();
+    MakeProgress making(progress, fileBytes, answers);
     ImportUndo undo;
     try {
-        makeQuestionnaire(plan, *m_data, undo);
+        makeQuestionnaire(plan, content, *m_data, undo, making);
     } catch (...) {
         undo.undo();
         throw;

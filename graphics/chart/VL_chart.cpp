@@ -26,7 +26,16 @@ QString valueText(qint64 value)
 
 void paintText(QPainter& p, const TChartText& text)
 {
-    p.drawText(text.rect, text.flags, text.text);
+    if (!text.turned) {
+        p.drawText(text.rect, text.flags, text.text);
+        return;
+    }
+    p.save();
+    p.translate(text.rect.center());
+    p.rotate(-90);
+    p.drawText(QRectF(-text.rect.height() / 2, -text.rect.width() / 2, text.rect.height(), text.rect.width()),
+               text.flags, text.text);
+    p.restore();
 }
 
 void paintMark(QPainter& p, const TChartMark& mark)
@@ -323,7 +332,7 @@ QString TVLChart::bottomAxisLabel(int valueIndex) const
     return text;
 }
 
-void TVLChart::draw(QPainter& p, const QRectF& rect, const QColor& background) const
+void TVLChart::draw(QPainter& p, const QRectF& rect, const QColor& background, TChartLayout* drawn) const
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -337,6 +346,8 @@ void TVLChart::draw(QPainter& p, const QRectF& rect, const QColor& background) c
     m_lastPlot = layout.plotArea;
     paintLayout(p, layout);
     p.restore();
+    if (drawn)
+        *drawn = layout;
 }
 
 QRectF TVLChart::lastLegendRect() const

@@ -15,6 +15,7 @@
 class QImage;
 class QPainter;
 class TVLGraphicRecord;
+struct TChartLayout;
 
 // The chart drawing of the chart window: series of bar, pie, line or point kind with their
 // marks, a title, a legend, axes and a 3D depth, drawn with QPainter on any paint device.
@@ -133,8 +134,10 @@ public:
     // The text of bottom-axis label i as drawn.
     QString bottomAxisLabel(int valueIndex) const;
 
-    // Draws the whole chart into the rectangle (logical pixels of the painter).
-    void draw(QPainter& painter, const QRectF& rect, const QColor& background = Qt::white) const;
+    // Draws the whole chart into the rectangle (logical pixels of the painter); `drawn`, when
+    // given, receives the layout as it was painted.
+    void draw(QPainter& painter, const QRectF& rect, const QColor& background = Qt::white,
+              TChartLayout* drawn = nullptr) const;
     // Draws the chart on a page: the print margins taken from the page, the print resolution
     // choosing between the page's own size and the screen size (logical pixels, 96 per inch).
     void drawPrinted(QPainter& painter, const QRectF& pageRect, double deviceDpi,

@@ -38,32 +38,6 @@ double niceStep(double span, int target)
     return std::max(1.0, step * power);
 }
 
-// A mark: a light box holding the text, joined to its anchor by a line of the arrow length.
-// A mark that would cover the one placed just before it in its series is left out, so crowded
-// series stay readable; lastBox is that previous mark's box.
-std::optional<TChartMark> placeMark(const QFontMetricsF& fm, const QPointF& anchor, const QPointF& direction,
-                                    int arrowLength, const QString& text, QRectF& lastBox)
-{
-    const QPointF tip = anchor + direction * double(arrowLength);
-    if (!lastBox.isNull() && lastBox.adjusted(-1, -1, 1, 1).contains(tip))
-        return std::nullopt;
-    const QSizeF size(fm.horizontalAdvance(text) + 2 * kMarkPadding, fm.height() + kMarkPadding);
-    QPointF topLeft(tip.x() - size.width() / 2, tip.y() - size.height() / 2);
-    if (direction.y() < -0.3)
-        topLeft.setY(tip.y() - size.height());
-    else if (direction.y() > 0.3)
-        topLeft.setY(tip.y());
-    if (direction.x() > 0.3)
-        topLeft.setX(tip.x());
-    else if (direction.x() < -0.3)
-        topLeft.setX(tip.x() - size.width());
-    const QRectF box(topLeft, size);
-    if (!lastBox.isNull() && box.intersects(lastBox))
-        return std::nullopt;
-    lastBox = box;
-    return TChartMark{anchor, tip, box, text};
-}
-
 // A box seen from the front with its top and right faces receding by (dx, -dy).
 TChartBox box3D(const QRectF& front, double dx, double dy, const QColor& color)
 {
@@ -177,7 +151,8 @@ std::optional<TChartLegendLayout> layoutLegend(const TVLChart& chart, const QFon
 // ---- pies -------------------------------------------------------------------------------
 
 // The slices of a pie with a positive total, and its marks.
-void layoutSlices(const TChartSeries& series, double total, TChartPieLayout& pie, const QFontMetricsF& fm)
+void layoutSlices(const TChartSeries& series, std::size_t owner, double total, TChartPieLayout& pie,
+                  const QFontMetricsF& fm, TMarkArranger& marks)
 {
     // Qt angles are counter-clockwise in 1/16 degree; slices run clockwise from the top.
     std::vector<double> starts(std::size_t(series.points.size()));
@@ -213,7 +188,6 @@ void layoutSlices(const TChartSeries& series, double total, TChartPieLayout& pie
     pie.outlined = runs.size() <= 720;
     if (!series.marksVisible)
         return;
-    QRectF lastBox;
     for (int i = 0; i < series.points.size(); ++i) {
         const double start = starts[std::size_t(i)];
         const double span = spans[std::size_t(i)];
@@ -221,16 +195,20 @@ void layoutSlices(const TChartSeries& series, double total, TChartPieLayout& pie
         const QPointF direction(std::cos(middle), -std::sin(middle));
         const QPointF anchor(pie.centre.x() + pie.radiusX * direction.x(),
                              pie.centre.y() + pie.radiusY * direction.y());
-        if (std::optional<TChartMark> mark =
-                placeMark(fm, anchor, direction, series.arrowLength, markText(series.points.at(i)), lastBox))
-            pie.marks.push_back(std::move(*mark));
+        // A slice narrower at the rim than a mark is high crowds its neighbours.
+        const bool crowded =
+            std::abs(span) * M_PI / 180.0 * std::min(pie.radiusX, pie.radiusY) < fm.height() + kMarkPadding;
+        marks.place({owner, anchor, direction, series.arrowLength, markText(series.points.at(i)), crowded});
     }
+    pie.marks = marks.takeMarks();
 }
 
 // One pie in its cell of the area; several pies carry their series titles.
-TChartPieLayout layoutPie(const TVLChart& chart, const TChartSeries& series, bool titled,
-                          const QRectF& cellRect, const QFontMetricsF& fm)
+TChartPieLayout layoutPie(const TVLChart& chart, int index, const QRectF& cellRect, const QFontMetricsF& fm,
+                          TMarkArranger& marks)
 {
+    const TChartSeries& series = *chart.seriesAt(index);
+    const bool titled = chart.seriesCount() > 1;
     TChartPieLayout pie;
     // Room for the marks around the pie.
     const double reserve = series.marksVisible ? series.arrowLength + fm.height() + 2 * kMarkPadding : kGap;
@@ -256,13 +234,17 @@ TChartPieLayout layoutPie(const TVLChart& chart, const TChartSeries& series, boo
     pie.ellipse =
         QRectF(pie.centre.x() - radiusX, pie.centre.y() - pie.radiusY, 2 * radiusX, 2 * pie.radiusY);
     pie.depthLayers = depth > 0 ? std::max(1, int(depth)) : 0;
-    layoutSlices(series, total, pie, fm);
+    layoutSlices(series, std::size_t(index), total, pie, fm, marks);
     return pie;
 }
 
-// One pie per series in a grid of cells as near square as the count allows.
-std::vector<TChartPieLayout> layoutPies(const TVLChart& chart, const QFontMetricsF& fm, const QRectF& area)
+// One pie per series in a grid of cells as near square as the count allows; the marks of all
+// pies kept clear of each other within the chart's sides.
+std::vector<TChartPieLayout> layoutPies(const TVLChart& chart, const QFontMetricsF& fm, const QRectF& area,
+                                        const QRectF& rect)
 {
+    TMarkArranger marks(fm, std::size_t(chart.seriesCount()),
+                        QRectF(rect.left(), area.top(), rect.width(), area.height()));
     const int n = chart.seriesCount();
     const int columns = int(std::ceil(std::sqrt(double(n))));
     const int rows = (n + columns - 1) / columns;
@@ -272,7 +254,7 @@ std::vector<TChartPieLayout> layoutPies(const TVLChart& chart, const QFontMetric
     for (int s = 0; s < n; ++s) {
         const QRectF cellRect(area.left() + (s % columns) * cell.width(),
                               area.top() + (s / columns) * cell.height(), cell.width(), cell.height());
-        pies.push_back(layoutPie(chart, *chart.seriesAt(s), n > 1, cellRect, fm));
+        pies.push_back(layoutPie(chart, s, cellRect, fm, marks));
     }
     return pies;
 }
@@ -346,29 +328,6 @@ struct TPlotFrame
     }
 };
 
-// Places the marks of the series as they come, each clear of the one placed before it in its
-// series.
-class TMarkPlacer
-{
-public:
-    TMarkPlacer(const QFontMetricsF& fm, int seriesCount, std::vector<TChartMark>& marks)
-        : m_fm(fm), m_lastBoxes(std::size_t(seriesCount)), m_marks(marks)
-    {
-    }
-    void place(std::size_t owner, const QPointF& anchor, const QPointF& direction, int length,
-               const QString& text)
-    {
-        if (std::optional<TChartMark> mark =
-                placeMark(m_fm, anchor, direction, length, text, m_lastBoxes[owner]))
-            m_marks.push_back(std::move(*mark));
-    }
-
-private:
-    const QFontMetricsF& m_fm;
-    std::vector<QRectF> m_lastBoxes;
-    std::vector<TChartMark>& m_marks;
-};
-
 // Walls (left side and floor in 3D, back always), the value axis's ticks and the two axes.
 void layoutWallsAndValueAxis(const TPlotFrame& frame, const TValueScale& scale, const QFontMetricsF& fm,
                              const QRectF& area, TChartAxesLayout& axes)
@@ -399,27 +358,8 @@ void layoutWallsAndValueAxis(const TPlotFrame& frame, const TValueScale& scale, 
     axes.categoryAxis = QLineF(plot.bottomLeft(), plot.bottomRight());
 }
 
-// Category labels under the points; skipped where they would run into each other.
-void layoutCategoryLabels(const TVLChart& chart, const TPlotFrame& frame, int pointCount,
-                          const QFontMetricsF& fm, TChartAxesLayout& axes)
-{
-    double lastRight = -1e9;
-    for (int k = 0; k < pointCount; ++k) {
-        const double x = frame.plot.left() + frame.slot * (k + 0.5);
-        if (x < lastRight + 2)
-            continue;
-        const QString text = chart.bottomAxisLabel(k);
-        const double width = std::min(fm.horizontalAdvance(text), std::max(frame.slot * 2, 60.0));
-        if (x - width / 2 < lastRight + 2)
-            continue;
-        axes.categoryLabels.push_back({QRectF(x - width / 2, frame.plot.bottom() + 3, width, fm.height()),
-                                       Qt::AlignCenter, fm.elidedText(text, Qt::ElideRight, width)});
-        lastRight = x + width / 2;
-    }
-}
-
 void layoutBars(const std::vector<const TChartSeries*>& bars, const TPlotFrame& frame, bool crowded,
-                TChartAxesLayout& axes, TMarkPlacer& marks)
+                bool crowdedMarks, TChartAxesLayout& axes, TMarkArranger& marks)
 {
     const double zeroY = frame.yOf(std::clamp(0.0, frame.axisLow, frame.axisHigh));
     const double groupWidth = frame.slot * 0.7;
@@ -463,9 +403,9 @@ void layoutBars(const std::vector<const TChartSeries*>& bars, const TPlotFrame& 
         if (series.marksVisible) {
             const bool down = point.value < 0;
             marks.place(
-                at.bar,
-                QPointF(front.center().x() + boxDx / 2, down ? front.bottom() : front.top() - boxDy / 2),
-                QPointF(0, down ? 1 : -1), series.arrowLength, markText(point));
+                {at.bar,
+                 QPointF(front.center().x() + boxDx / 2, down ? front.bottom() : front.top() - boxDy / 2),
+                 QPointF(0, down ? 1 : -1), series.arrowLength, markText(point), crowdedMarks});
         }
     }
 }
@@ -505,7 +445,8 @@ void layoutLine(const TChartSeries& series, const QPolygonF& line, const QPointF
 // Line and point series, the last at the back; each has its own slice of the depth, the first
 // at the front.
 void layoutLinesAndPoints(const std::vector<const TChartSeries*>& others, std::size_t barCount,
-                          const TPlotFrame& frame, bool crowded, TChartAxesLayout& axes, TMarkPlacer& marks)
+                          const TPlotFrame& frame, bool crowded, bool crowdedMarks, TChartAxesLayout& axes,
+                          TMarkArranger& marks)
 {
     const int layers = int(others.size());
     for (int s = layers - 1; s >= 0; --s) {
@@ -538,35 +479,39 @@ void layoutLinesAndPoints(const std::vector<const TChartSeries*>& others, std::s
         if (series.marksVisible) {
             for (int k = 0; k < line.size(); ++k) {
                 const bool down = series.points.at(k).value < 0;
-                marks.place(barCount + std::size_t(s), line[k] + (front + rear) / 2,
-                            QPointF(0, down ? 1 : -1), series.arrowLength, markText(series.points.at(k)));
+                marks.place({barCount + std::size_t(s), line[k] + (front + rear) / 2,
+                             QPointF(0, down ? 1 : -1), series.arrowLength, markText(series.points.at(k)),
+                             crowdedMarks});
             }
         }
     }
 }
 
-// The series in the plot: bars first, then lines and points, with every mark that fits.
+// The series in the plot: bars first, then lines and points, with every mark that finds room.
 void layoutSeries(const TVLChart& chart, const TPlotFrame& frame, const QFontMetricsF& fm,
-                  TChartAxesLayout& axes)
+                  TChartAxesLayout& axes, TMarkArranger& marks)
 {
+    // Categories narrower than a mark is high: each series shows the marks that fit.
+    const bool crowdedMarks = frame.slot < fm.height() + kMarkPadding;
     std::vector<const TChartSeries*> bars;
     std::vector<const TChartSeries*> others;
     for (int s = 0; s < chart.seriesCount(); ++s) {
         const TChartSeries* series = chart.seriesAt(s);
         (series->kind == TSeriesKind::Bar ? bars : others).push_back(series);
     }
-    TMarkPlacer marks(fm, chart.seriesCount(), axes.marks);
     if (!bars.empty())
-        layoutBars(bars, frame, axes.crowded, axes, marks);
-    layoutLinesAndPoints(others, bars.size(), frame, axes.crowded, axes, marks);
+        layoutBars(bars, frame, axes.crowded, crowdedMarks, axes, marks);
+    layoutLinesAndPoints(others, bars.size(), frame, axes.crowded, crowdedMarks, axes, marks);
+    axes.marks = marks.takeMarks();
 }
 
-// A chart with axes; nothing when the plot would be too small to draw in.
-std::optional<TChartAxesLayout> layoutAxes(const TVLChart& chart, const QFontMetricsF& fm, const QRectF& area)
+// The plot that the rooms above and below leave, seen from the front; nothing when it would be
+// too small to draw in.
+std::optional<TPlotFrame> plotFrame(const TVLChart& chart, const TValueScale& scale, const QRectF& area,
+                                    double above, double below)
 {
-    const TValueScale scale = valueScale(chart, fm, area);
     TPlotFrame frame;
-    frame.plot = area.adjusted(scale.labelWidth + 6, markRoom(chart, fm, area), 0, -(fm.height() + 6));
+    frame.plot = area.adjusted(scale.labelWidth + 6, above, 0, -below);
     frame.depth =
         chart.view3D ? std::min(frame.plot.width(), frame.plot.height()) * chart.depthPercent / 100.0 : 0;
     frame.dx = frame.depth;
@@ -576,19 +521,86 @@ std::optional<TChartAxesLayout> layoutAxes(const TVLChart& chart, const QFontMet
         return std::nullopt;
     frame.axisLow = scale.axisLow;
     frame.axisHigh = scale.axisHigh;
+    if (scale.pointCount > 0)
+        frame.slot = frame.plot.width() / scale.pointCount;
+    return frame;
+}
 
+// What the labels and marks of one try would have needed beyond the rooms they were given.
+struct TAxesNeeds
+{
+    double labelHeight = 0;
+    double markOverflow = 0;
+};
+
+TChartAxesLayout layoutAxesInFrame(const TVLChart& chart, const TValueScale& scale,
+                                   const QStringList& categories, const TPlotFrame& frame,
+                                   const QFontMetricsF& fm, const QRectF& area, const QRectF& rect,
+                                   double labelLimit, TAxesNeeds& needs)
+{
     TChartAxesLayout axes;
     axes.plot = frame.plot;
     layoutWallsAndValueAxis(frame, scale, fm, area, axes);
     if (scale.pointCount == 0)
         return axes;
     axes.hasCategories = true;
-    frame.slot = frame.plot.width() / scale.pointCount;
-    layoutCategoryLabels(chart, frame, scale.pointCount, fm, axes);
+    TCategoryLabels labels =
+        arrangeCategoryLabels(categories, frame.plot.left(), frame.slot, frame.plot.bottom() + 3, fm,
+                              labelLimit, rect.left(), rect.right());
+    axes.categoryLabels = std::move(labels.labels);
+    needs.labelHeight = labels.height;
     // Points narrower than a pixel: no edges or smoothing that nobody could see.
     axes.crowded = scale.pointCount > frame.plot.width();
-    layoutSeries(chart, frame, fm, axes);
+    // Marks step no higher than the area and no lower than the category axis.
+    TMarkArranger marks(fm, std::size_t(chart.seriesCount()),
+                        QRectF(QPointF(rect.left(), area.top()), QPointF(rect.right(), frame.plot.bottom())));
+    layoutSeries(chart, frame, fm, axes, marks);
+    needs.markOverflow = marks.overflow();
     return axes;
+}
+
+// A chart with axes; nothing when the plot would be too small to draw in. The plot first leaves
+// the usual rooms for the marks and the category labels; where marks had to be shortened or the
+// labels need more lines or turning, it gives up more of its height (up to a share of the area)
+// and the chart is laid out again, so texts are cut only where even that room is not enough.
+std::optional<TChartAxesLayout> layoutAxes(const TVLChart& chart, const QFontMetricsF& fm, const QRectF& area,
+                                           const QRectF& rect)
+{
+    const TValueScale scale = valueScale(chart, fm, area);
+    QStringList categories;
+    categories.reserve(scale.pointCount);
+    for (int k = 0; k < scale.pointCount; ++k)
+        categories << chart.bottomAxisLabel(k);
+    double above = markRoom(chart, fm, area);
+    double below = fm.height() + 6;
+    const double aboveLimit = std::max(above, area.height() * 0.35);
+    const double belowLimit = std::max(below, area.height() * 0.4);
+    double labelLimit = belowLimit - 6;
+    bool last = false;
+    for (int attempt = 1;; ++attempt) {
+        const std::optional<TPlotFrame> frame = plotFrame(chart, scale, area, above, below);
+        if (!frame)
+            return std::nullopt;
+        TAxesNeeds needs;
+        TChartAxesLayout axes =
+            layoutAxesInFrame(chart, scale, categories, *frame, fm, area, rect, labelLimit, needs);
+        axes.markRoom = above;
+        axes.labelRoom = below;
+        const double wantAbove = std::max(above, std::min(aboveLimit, above + needs.markOverflow));
+        const double wantBelow = std::max(below, std::min(belowLimit, needs.labelHeight + 6));
+        if (last || (wantAbove == above && wantBelow == below))
+            return axes;
+        if (attempt < 3 && plotFrame(chart, scale, area, wantAbove, wantBelow)) {
+            above = wantAbove;
+            below = wantBelow;
+        } else {
+            // No more room to give: the labels are cut to the room they have.
+            if (needs.labelHeight + 6 <= below)
+                return axes;
+            labelLimit = below - 6;
+            last = true;
+        }
+    }
 }
 
 } // namespace
@@ -614,9 +626,29 @@ TChartLayout layoutChart(const TVLChart& chart, const QRectF& rect, const QPaint
     if (area.width() > 20 && area.height() > 20 && chart.seriesCount() > 0) {
         const QFontMetricsF fm(paintedFont, device);
         if (chart.seriesAt(0)->kind == TSeriesKind::Pie)
-            layout.pies = layoutPies(chart, fm, area);
+            layout.pies = layoutPies(chart, fm, area, rect);
         else
-            layout.axes = layoutAxes(chart, fm, area);
+            layout.axes = layoutAxes(chart, fm, area, rect);
     }
     return layout;
+}
+
+const TChartMark* markAt(const TChartLayout& layout, const QPointF& point)
+{
+    auto topmost = [&point](const std::vector<TChartMark>& marks) -> const TChartMark* {
+        for (auto it = marks.crbegin(); it != marks.crend(); ++it) {
+            if (it->box.contains(point))
+                return &*it;
+        }
+        return nullptr;
+    };
+    if (layout.axes) {
+        if (const TChartMark* mark = topmost(layout.axes->marks))
+            return mark;
+    }
+    for (auto pie = layout.pies.crbegin(); pie != layout.pies.crend(); ++pie) {
+        if (const TChartMark* mark = topmost(pie->marks))
+            return mark;
+    }
+    return nullptr;
 }

@@ -11,29 +11,13 @@
 #include <QString>
 
 #include "graphics/chart/VL_chart.h"
+#include "graphics/chart/VL_chartlabels.h"
 
 class QPaintDevice;
 
 // Where one drawing of a chart puts everything, worked out before anything is painted: plain
 // values in the painter's logical pixels, each list in the order it is painted, so painting is
 // a walk over the layout and the layout can be checked without a picture.
-
-// A text in its box with Qt alignment flags, already cut to what fits where it is drawn.
-struct TChartText
-{
-    QRectF rect;
-    int flags = 0;
-    QString text;
-};
-
-// A mark: the line from a point out to the box that holds the point's label.
-struct TChartMark
-{
-    QPointF anchor;
-    QPointF tip;
-    QRectF box;
-    QString text;
-};
 
 // A bar, or the square of a point: its front face and, seen in 3D, its top and right faces.
 // A solid box is one filled rectangle without edges, for boxes too small to show more.
@@ -99,6 +83,9 @@ struct TChartAxesLayout
     // False when no series has a category: nothing is drawn past the axes.
     bool hasCategories = false;
     std::vector<TChartText> categoryLabels;
+    // The room kept above the plot for the marks and below it for the category labels.
+    double markRoom = 0;
+    double labelRoom = 0;
     // More categories than the plot has pixels: drawn without smoothing.
     bool crowded = false;
     std::vector<TChartBox> bars;         // left to right
@@ -152,3 +139,6 @@ QFont chartTextFont();
 // series are measured with it, the title and the legend with the fonts as they are.
 TChartLayout layoutChart(const TVLChart& chart, const QRectF& rect, const QPaintDevice* device,
                          const QFont& paintedFont);
+
+// The mark whose box holds the point, of those last painted the topmost; null where none is.
+const TChartMark* markAt(const TChartLayout& layout, const QPointF& point);

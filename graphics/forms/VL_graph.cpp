@@ -644,14 +644,17 @@ void TformGraphic::ToolButtonSaveClick()
     if (!chosen || chosen->isEmpty() || chosen->first().isEmpty())
         return;
     QString fileName = chosen->first();
-    // The chosen picture type decides the format; only a seam that cannot tell the type leaves
-    // it to the name's extension.
+    // A name that ends in a picture type is written as that type, whatever entry the type box
+    // was left at, so the file is what its name says; any other name gets the chosen type's
+    // ending (the first type's when the seam cannot tell).
     const QString suffix = QFileInfo(fileName).suffix();
-    const bool vector =
-        chosenType == vectorType ||
-        (chosenType != bitmapType && suffix.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0);
-    if (suffix.isEmpty())
+    bool vector = false;
+    if (suffix.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+        vector = true;
+    } else if (suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) != 0) {
+        vector = chosenType == vectorType;
         fileName += vector ? QStringLiteral(".svg") : QStringLiteral(".bmp");
+    }
     const bool saved = vector ? chart().saveSvg(fileName, pictureSize(), windowTitle())
                               : chart().saveBitmap(fileName, pictureSize());
     if (!saved)

@@ -18,6 +18,20 @@ namespace vl {
 class ClientDataSet;
 class DataSource;
 
+// What a table opened for writing found in its journal when it could not take it whole (a
+// damaged byte, a header that does not fit the table): the changes before the damage are
+// applied, and the file is kept aside for the user, never removed.
+struct JournalDamage
+{
+    QString table;   // the table file
+    QString journal; // where the journal lay
+    QString keptAs;  // where it lies now; empty when it could not be moved (then the open failed)
+    QString reason;  // why it could not be moved, in the system's words
+    int unread = 0;  // accepted changes in it that could not be read back: at least this many
+    int applied = 0; // changes before the damage, applied to the table
+};
+using JournalDamageReporter = std::function<void(const JournalDamage&)>;
+
 // One field of a table, reached by name. It reads and writes the table's current record.
 class Field
 {
@@ -133,7 +147,9 @@ public:
     // syncChanges); a table opened for writing counts them as changed. Without own field
     // definitions the file's are taken; with them, the file must hold every stored field by
     // name and type. Throws DatabaseError on a missing, unreadable, truncated or corrupt file
-    // and leaves the table closed.
+    // and leaves the table closed. A journal that cannot be taken whole gives the changes
+    // before its damage; a table opened for writing then moves it aside and tells the reporter
+    // (see setJournalDamageReporter), and fails when it cannot be moved.
     void open();
     // What an empty table made from the definitions stands for.
     enum class Creation
@@ -163,6 +179,10 @@ public:
     void discardChanges();
     // The journal of a table file, for those who remove the file by name.
     static QString journalFileName(const QString& fileName);
+    // Told, once the open has ended, of every journal that a table opened for writing could not
+    // take whole; the program installs one at start-up to show it to the user. Returns the one
+    // it replaces. A read-only table never moves, cuts or removes a journal, and tells nothing.
+    static JournalDamageReporter setJournalDamageReporter(JournalDamageReporter reporter);
     bool isActive() const;
     State state() const;
     bool isModified() const;     // the current record changed in edit or insert state

@@ -2,6 +2,8 @@
 #include "platform/dataset/clientdataset_p.h"
 
 #include <cerrno>
+#include <optional>
+#include <utility>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -21,6 +23,25 @@ namespace {
 // Changes kept for the journal between two syncs; past this (bulk work, which never asks for a
 // sync per record) the next sync writes the whole table instead.
 constexpr qsizetype JournalPendingLimit = qsizetype(1) << 20;
+
+// Installed once at start-up, before any table is opened, and read by the opens after it.
+JournalDamageReporter& journalDamageReporter()
+{
+    static JournalDamageReporter reporter;
+    return reporter;
+}
+
+void tellJournalDamage(const JournalDamage& damage)
+{
+    const JournalDamageReporter reporter = journalDamageReporter();
+    if (!reporter)
+        return;
+    try {
+        reporter(damage);
+    } catch (...) {
+        // The table is open and its journal kept aside whether or not the user could be told.
+    }
+}
 
 } // namespace
 
@@ -73,7 +94,13 @@ void ClientDataSet::open()
         failParse(result, name);
     const datasetjournal::BaseIdentity base{file.fileSize, file.fileChecksum};
     d->load(file);
-    d->replayJournal(base);
+    if (const std::optional<JournalDamage> damage = d->replayJournal(base))
+        tellJournalDamage(*damage);
+}
+
+JournalDamageReporter ClientDataSet::setJournalDamageReporter(JournalDamageReporter reporter)
+{
+    return std::exchange(journalDamageReporter(), std::move(reporter));
 }
 
 void ClientDataSet::loadFromBytes(const QByteArray& bytes)
@@ -409,11 +436,20 @@ void ClientDataSet::Private::writeWhole(const QString& target, bool own, bool du
     // Written in pieces as it is made: the whole file is never held in memory.
     QSaveFile file(target);
     datasetjournal::IdentityRecorder recorder(file);
-    const bool written = file.open(QIODevice::WriteOnly) && datasetfile::write(view, recorder) &&
-                         (!durable || (file.flush() && datasetjournal::syncData(int(file.handle())))) &&
-                         file.commit() && (!durable || datasetjournal::syncFolderOf(target));
+    bool written = false;
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly) || !datasetfile::write(view, recorder) || (durable && !file.flush()))
+        reason = file.errorString();
+    else if (durable && !datasetjournal::syncData(int(file.handle())))
+        reason = qt_error_string(errno);
+    else if (!file.commit())
+        reason = file.errorString();
+    else if (durable && !datasetjournal::syncFolderOf(target))
+        reason = qt_error_string(errno);
+    else
+        written = true;
     if (!written)
-        fail(QStringLiteral("Cannot write file \"%1\"").arg(nativeName(target)));
+        fail(QStringLiteral("Cannot write file \"%1\": %2").arg(nativeName(target), reason));
     if (!own)
         return;
     changed = false;
@@ -471,7 +507,7 @@ void ClientDataSet::syncChanges()
         return;
     }
     if (errno != ESTALE)
-        fail(QStringLiteral("Cannot write file \"%1\"").arg(nativeName(path)));
+        fail(QStringLiteral("Cannot write file \"%1\": %2").arg(nativeName(path), qt_error_string(errno)));
     // The journal was folded or removed by another writer of the file: only the whole table
     // says for sure what this one holds.
     const bool changed = d->changed;
@@ -533,7 +569,7 @@ void ClientDataSet::Private::journalLost()
     journal.pending = QByteArray();
 }
 
-void ClientDataSet::Private::replayJournal(const datasetjournal::BaseIdentity& base)
+std::optional<JournalDamage> ClientDataSet::Private::replayJournal(const datasetjournal::BaseIdentity& base)
 {
     journal = Journal();
     journal.base = base;
@@ -541,7 +577,7 @@ void ClientDataSet::Private::replayJournal(const datasetjournal::BaseIdentity& b
     const QString path = datasetjournal::pathFor(fileName);
     std::unique_ptr<QIODevice> in = datasetjournal::openForReading(path);
     if (!in)
-        return;
+        return std::nullopt;
     datasetjournal::ReadOutcome outcome;
     try {
         outcome = datasetjournal::read(*in, base, columnTypes(),
@@ -551,19 +587,37 @@ void ClientDataSet::Private::replayJournal(const datasetjournal::BaseIdentity& b
         fail(QStringLiteral("Cannot open file \"%1\"").arg(nativeName(path)));
     }
     in.reset();
-    if (!outcome.fits) {
-        // Written for another file (the table was written again after it) or not ours at all.
-        datasetjournal::remove(path);
-        return;
-    }
+    std::optional<JournalDamage> damage;
+    // A reader leaves the journal as it found it: it may be a writer's, made for a newer state
+    // of the file than the one read here, and its damage is the writer's to keep aside.
     if (!readOnly) {
-        // Closing folds the journal into the file and removes it.
-        journal.length = outcome.validBytes;
-        journal.mayExist = true;
-        changed = true;
+        using datasetjournal::Shape;
+        if (outcome.shape == Shape::None || outcome.shape == Shape::Stale) {
+            // Nothing accepted was in it, or the table file holds all it held.
+            datasetjournal::remove(path);
+        } else if (outcome.damaged) {
+            damage = JournalDamage{fileName, path, QString(), QString(), outcome.unread, outcome.entries};
+            // The entries applied go on in a fresh journal; the damaged file is never cut.
+            damage->keptAs =
+                datasetjournal::keepAside(path, outcome.shape == Shape::Fits ? outcome.validBytes : 0);
+            if (damage->keptAs.isEmpty()) {
+                damage->reason = qt_error_string(errno);
+                deactivate();
+                tellJournalDamage(*damage);
+                fail(QStringLiteral(
+                         "Cannot open file \"%1\": its journal is damaged and cannot be kept aside: %2")
+                         .arg(nativeName(fileName), damage->reason));
+            }
+        }
+        if (outcome.shape == Shape::Fits) {
+            // Closing folds the journal into the file and removes it.
+            journal.length = outcome.validBytes;
+            journal.mayExist = true;
+            changed = true;
+        }
     }
     if (outcome.entries == 0)
-        return;
+        return damage;
     curSlot = curRow = -1;
     rangeValid = false;
     calcFor = NoCalc;
@@ -576,6 +630,7 @@ void ClientDataSet::Private::replayJournal(const datasetjournal::BaseIdentity& b
     eof = v.empty();
     notifyLayout();
     afterScroll();
+    return damage;
 }
 
 bool ClientDataSet::Private::applyEntry(const datasetjournal::Entry& entry)

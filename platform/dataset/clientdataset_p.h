@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <QDir>
 
@@ -947,7 +948,8 @@ public:
     std::size_t filePosition(int slot) const;
     void journalChange(datasetjournal::Change change, std::size_t position, int slot);
     void journalLost();
-    void replayJournal(const datasetjournal::BaseIdentity& base);
+    // Replays the journal beside the file; what a writer found damaged and kept aside, if any.
+    std::optional<JournalDamage> replayJournal(const datasetjournal::BaseIdentity& base);
     bool applyEntry(const datasetjournal::Entry& entry);
 
     void masterMoved();

@@ -471,6 +471,12 @@ bool write(const TableView& t, QIODevice& device)
 QByteArray serialize(const TableView& t)
 {
     QByteArray bytes;
+    // Room for the whole file at once: growing it piece by piece would copy it again and again.
+    // Room never written takes no memory.
+    std::size_t room = 4096 + 4 * t.orders.size() * t.slotCount;
+    for (const Column* c : t.columns)
+        room += c->type == FieldType::Text ? 4 * t.slotCount + 64 * c->values.size() : 9 * t.slotCount;
+    bytes.reserve(qsizetype(std::min<std::size_t>(room, std::size_t(1) << 30)));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     write(t, buffer);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -19,7 +21,7 @@ namespace {
 constexpr char Magic[8] = {'V', 'L', 'J', 'O', 'U', 'R', 'N', 'L'};
 constexpr std::uint32_t Version = 1;
 constexpr std::size_t FixedHeader = sizeof(Magic) + 4 + 4 + 8 + 8;
-constexpr std::uint32_t MaxColumns = 4096;
+constexpr std::uint32_t MaxColumns = 4096; // of a header of other fields, looked through
 
 void put8(QByteArray& out, std::uint8_t v)
 {
@@ -83,6 +85,131 @@ bool readValues(const char* p, const char* end, const std::vector<FieldType>& co
         }
     }
     return p == end;
+}
+
+constexpr qint64 EntryOverhead = 4 + 8; // the length before an entry, the check sum after it
+constexpr std::uint32_t MinEntry = 5;   // the change and the position
+constexpr qint64 WindowBytes = qint64(1) << 20;
+
+// A view of a file at any offset, read one piece at a time.
+class Window
+{
+public:
+    Window(QIODevice& in, qint64 size) : m_in(in), m_size(size) {}
+    qint64 size() const { return m_size; }
+    // The bytes [at, at + count), which lie inside the file; nullptr when they cannot be read.
+    const char* bytes(qint64 at, qint64 count)
+    {
+        if (at >= m_start && at + count <= m_start + m_bytes.size())
+            return m_bytes.constData() + (at - m_start);
+        const qint64 want = std::min(m_size - at, std::max(count, WindowBytes));
+        m_start = at;
+        m_bytes.resize(qsizetype(want));
+        if (!m_in.seek(at) || !readExactly(m_in, m_bytes.data(), want)) {
+            m_bytes.clear();
+            return nullptr;
+        }
+        return m_bytes.constData();
+    }
+
+private:
+    QIODevice& m_in;
+    qint64 m_size;
+    qint64 m_start = 0;
+    QByteArray m_bytes;
+};
+
+// The size of the whole entry at `at`, one whose length and check sum agree; 0 when there is
+// none, -1 when the file cannot be read there or the search has summed all it may.
+qint64 wholeEntryAt(Window& window, qint64 at, qint64& budget)
+{
+    const qint64 left = window.size() - at;
+    if (left < EntryOverhead + MinEntry)
+        return 0;
+    const char* p = window.bytes(at, 4 + 1);
+    if (!p)
+        return -1;
+    const std::uint32_t length = qFromLittleEndian<std::uint32_t>(p);
+    if (length < MinEntry || length > MaxEntryBytes || qint64(length) + EntryOverhead > left)
+        return 0;
+    const std::uint8_t change = std::uint8_t(p[4]);
+    if (change < std::uint8_t(Change::Insert) || change > std::uint8_t(Change::Delete) ||
+        (change == std::uint8_t(Change::Delete) && length != MinEntry))
+        return 0;
+    const qint64 whole = qint64(length) + EntryOverhead;
+    if (budget < whole)
+        return -1;
+    budget -= whole;
+    p = window.bytes(at, whole);
+    if (!p)
+        return -1;
+    return datasetfile::checksum(p, 4 + std::size_t(length)) ==
+                   qFromLittleEndian<std::uint64_t>(p + 4 + length)
+               ? whole
+               : 0;
+}
+
+// Everything from `at` to the end is zeros: what a file system leaves where an append's data
+// never reached the disk.
+bool zerosFrom(Window& window, qint64 at)
+{
+    for (qint64 from = at; from < window.size();) {
+        const qint64 count = std::min(WindowBytes, window.size() - from);
+        const char* p = window.bytes(from, count);
+        if (!p || std::any_of(p, p + count, [](char c) { return c != 0; }))
+            return false;
+        from += count;
+    }
+    return true;
+}
+
+// What lies from `at` to the end is the torn tail of an append that a crash cut short: a
+// length that runs past the end, or zeros.
+bool tornTailAt(Window& window, qint64 at)
+{
+    const qint64 left = window.size() - at;
+    if (left < 4)
+        return true;
+    const char* p = window.bytes(at, 4);
+    if (!p)
+        return false;
+    const std::uint32_t length = qFromLittleEndian<std::uint32_t>(p);
+    if (length >= MinEntry && length <= MaxEntryBytes && qint64(length) + EntryOverhead > left)
+        return true;
+    return zerosFrom(window, at);
+}
+
+// Counts the changes from `at` to the end that could not be read back: each whole entry, and
+// each stretch where none is whole; a torn tail at the end counts for nothing. An entry is
+// looked for at every offset, so that one damaged length does not hide the entries behind it;
+// the search sums a few times the bytes it looks through at most, and counts what it could not
+// look through as one change more.
+int unreadFrom(Window& window, qint64 at)
+{
+    qint64 budget = 4 * (window.size() - at) + 2 * (qint64(MaxEntryBytes) + EntryOverhead);
+    int unread = 0;
+    while (at < window.size()) {
+        const qint64 whole = wholeEntryAt(window, at, budget);
+        if (whole < 0)
+            return unread + 1;
+        if (whole > 0) {
+            ++unread;
+            at += whole;
+            continue;
+        }
+        qint64 next = at + 1;
+        qint64 found = 0;
+        for (; next < window.size() && found == 0; ++next)
+            found = wholeEntryAt(window, next, budget);
+        if (found < 0)
+            return unread + 1;
+        if (found == 0)
+            return unread + (tornTailAt(window, at) ? 0 : 1);
+        // The stretch before it, and the entry found.
+        unread += 2;
+        at = next - 1 + found;
+    }
+    return unread;
 }
 
 // Closes a descriptor after a failure, keeping the failure's errno.
@@ -186,31 +313,50 @@ ReadOutcome read(QIODevice& in, const BaseIdentity& base, const std::vector<Fiel
                  const std::function<bool(const Entry&)>& apply)
 {
     ReadOutcome outcome;
-    if (columns.size() > MaxColumns)
+    const qint64 size = in.size();
+    const qint64 ownHeader = qint64(FixedHeader + columns.size() + 8);
+    if (size < ownHeader)
         return outcome;
-    QByteArray head(qsizetype(FixedHeader + columns.size() + 8), Qt::Uninitialized);
-    if (!readExactly(in, head.data(), FixedHeader))
-        return outcome;
+    QByteArray head(qsizetype(ownHeader), Qt::Uninitialized);
+    const bool headRead = readExactly(in, head.data(), ownHeader);
     const char* h = head.constData();
-    if (std::memcmp(h, Magic, sizeof(Magic)) != 0 || qFromLittleEndian<std::uint32_t>(h + 8) != Version ||
-        qFromLittleEndian<std::uint32_t>(h + 12) != columns.size())
-        return outcome;
-    if (!readExactly(in, head.data() + FixedHeader, qint64(columns.size() + 8)))
-        return outcome;
-    h = head.constData();
+    const bool ourKind = headRead && std::memcmp(h, Magic, sizeof(Magic)) == 0 &&
+                         qFromLittleEndian<std::uint32_t>(h + 8) == Version;
+    const std::uint32_t declared = ourKind ? qFromLittleEndian<std::uint32_t>(h + 12) : 0;
     const std::size_t sealed = FixedHeader + columns.size();
-    if (datasetfile::checksum(h, sealed) != qFromLittleEndian<std::uint64_t>(h + sealed))
+    bool fits = ourKind && declared == columns.size() &&
+                datasetfile::checksum(h, sealed) == qFromLittleEndian<std::uint64_t>(h + sealed);
+    for (std::size_t c = 0; fits && c < columns.size(); ++c)
+        fits = std::uint8_t(h[FixedHeader + c]) == std::uint8_t(columns[c]);
+    if (!fits) {
+        Window window(in, size);
+        // The first append writes the header with its entries: nothing of it reached the disk.
+        if (zerosFrom(window, 0))
+            return outcome;
+        outcome.shape = Shape::Unfit;
+        outcome.damaged = true;
+        // Its entries are looked for behind the header it names when that one is whole (a
+        // journal of other fields), else behind a header of these fields, damaged.
+        qint64 from = ownHeader;
+        const qint64 named = qint64(FixedHeader) + declared + 8;
+        if (ourKind && declared <= MaxColumns && named <= size && named != ownHeader) {
+            const char* other = window.bytes(0, named);
+            if (other && datasetfile::checksum(other, std::size_t(named - 8)) ==
+                             qFromLittleEndian<std::uint64_t>(other + named - 8))
+                from = named;
+        }
+        outcome.unread = unreadFrom(window, from);
         return outcome;
+    }
     BaseIdentity named;
     named.size = qFromLittleEndian<std::uint64_t>(h + 16);
     named.checksum = qFromLittleEndian<std::uint64_t>(h + 24);
-    if (!(named == base))
+    if (!(named == base)) {
+        outcome.shape = Shape::Stale;
         return outcome;
-    for (std::size_t c = 0; c < columns.size(); ++c)
-        if (std::uint8_t(h[FixedHeader + c]) != std::uint8_t(columns[c]))
-            return outcome;
-    outcome.fits = true;
-    outcome.validBytes = qint64(head.size());
+    }
+    outcome.shape = Shape::Fits;
+    outcome.validBytes = ownHeader;
 
     QByteArray buffer;
     Entry entry;
@@ -219,10 +365,10 @@ ReadOutcome read(QIODevice& in, const BaseIdentity& base, const std::vector<Fiel
         if (!readExactly(in, raw, 4))
             break;
         const std::uint32_t length = qFromLittleEndian<std::uint32_t>(raw);
-        const qint64 remaining = in.isSequential() ? qint64(MaxEntryBytes) + 8 : in.size() - in.pos();
-        if (length < 5 || length > MaxEntryBytes || qint64(length) + 8 > remaining)
+        const qint64 remaining = size - in.pos();
+        if (length < MinEntry || length > MaxEntryBytes || qint64(length) + 8 > remaining)
             break;
-        buffer.resize(qsizetype(4 + length + 8));
+        buffer.resize(qsizetype(EntryOverhead + length));
         std::memcpy(buffer.data(), raw, 4);
         if (!readExactly(in, buffer.data() + 4, qint64(length) + 8))
             break;
@@ -238,10 +384,10 @@ ReadOutcome read(QIODevice& in, const BaseIdentity& base, const std::vector<Fiel
         entry.change = Change(change);
         entry.position = qFromLittleEndian<std::uint32_t>(body + 1);
         if (entry.change == Change::Delete) {
-            if (length != 5)
+            if (length != MinEntry)
                 break;
             entry.values.clear();
-        } else if (!readValues(body + 5, end, columns, entry.values)) {
+        } else if (!readValues(body + MinEntry, end, columns, entry.values)) {
             break;
         }
         if (!apply(entry))
@@ -249,6 +395,9 @@ ReadOutcome read(QIODevice& in, const BaseIdentity& base, const std::vector<Fiel
         outcome.validBytes += qint64(buffer.size());
         ++outcome.entries;
     }
+    Window window(in, size);
+    outcome.unread = unreadFrom(window, outcome.validBytes);
+    outcome.damaged = outcome.unread > 0;
     return outcome;
 }
 
@@ -330,6 +479,112 @@ bool remove(const QString& path)
     return ::unlink(name.constData()) == 0 || errno == ENOENT;
 }
 
+namespace {
+
+// Copies the first `count` bytes of a file to a new file and waits for the disk.
+bool copyStart(const QByteArray& from, const QByteArray& to, qint64 count)
+{
+    const int in = ::open(from.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0)
+        return false;
+    const int out =
+        ::open(to.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (out < 0)
+        return failClosing(in);
+    QByteArray buffer(qsizetype(std::min<qint64>(count, WindowBytes)), Qt::Uninitialized);
+    off_t at = 0;
+    bool copied = true;
+    while (copied && at < count) {
+        const ssize_t n =
+            ::pread(in, buffer.data(), std::size_t(std::min<qint64>(buffer.size(), count - at)), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = ESTALE; // shorter than what was read from it a moment ago
+        copied = n > 0 && writeAllAt(out, buffer.constData(), std::size_t(n), at);
+        at += std::max<ssize_t>(n, 0);
+    }
+    copied = copied && syncData(out);
+    const int saved = errno;
+    ::close(in);
+    if (::close(out) != 0 && copied)
+        return false;
+    errno = saved;
+    return copied;
+}
+
+// Puts a file under a new name that no other file has: as a second name where the file system
+// has hard links (`linked`), else as its only one; false with EEXIST when a file stands there.
+bool nameAside(const QByteArray& from, const QByteArray& to, bool& linked)
+{
+    linked = ::link(from.constData(), to.constData()) == 0;
+    if (linked || errno == EEXIST)
+        return linked;
+    // A file system without hard links (a memory stick's): the file moves instead, never over another.
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat info
+    {
+    };
+    if (::lstat(to.constData(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.constData(), to.constData()) == 0;
+}
+
+} // namespace
+
+QString keepAside(const QString& path, qint64 keep)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray fresh = name + ".new";
+    // The entries that were replayed go on in a journal of their own, on the disk before the
+    // damaged file leaves the journal's name.
+    if (keep > 0 && !copyStart(name, fresh, keep)) {
+        const int saved = errno;
+        ::unlink(fresh.constData());
+        errno = saved;
+        return QString();
+    }
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString aside;
+    bool linked = false;
+    for (int n = 1;; ++n) {
+        aside = path + QStringLiteral(".damaged-") + stamp;
+        if (n > 1)
+            aside += QLatin1Char('-') + QString::number(n);
+        if (nameAside(name, QFile::encodeName(aside), linked))
+            break;
+        if (errno != EEXIST || n >= 1000) {
+            const int saved = errno;
+            if (keep > 0)
+                ::unlink(fresh.constData());
+            errno = saved;
+            return QString();
+        }
+    }
+    // From here the damaged bytes have a name of their own.
+    const bool placed = keep > 0 ? ::rename(fresh.constData(), name.constData()) == 0
+                                 : !linked || ::unlink(name.constData()) == 0 || errno == ENOENT;
+    if (!placed) {
+        const int saved = errno;
+        if (linked)
+            ::unlink(QFile::encodeName(aside).constData());
+        else
+            ::rename(QFile::encodeName(aside).constData(), name.constData());
+        ::unlink(fresh.constData());
+        errno = saved;
+        return QString();
+    }
+    // The names are in place either way; a folder that cannot be synced now is synced by the
+    // next write of the table or its journal.
+    syncFolderOf(path);
+    return aside;
+}
+
 bool syncData(int fd)
 {
     for (;;) {
@@ -340,19 +595,32 @@ bool syncData(int fd)
     }
 }
 
+QString realFolderOf(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString real = info.canonicalFilePath();
+    return QFileInfo(real.isEmpty() ? info.absoluteFilePath() : real).absolutePath();
+}
+
 bool syncFolderOf(const QString& path)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    // A table file reached through a link is renamed in the link's target folder, not in the link's.
+    const QByteArray folder = QFile::encodeName(realFolderOf(path));
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool synced = ::fsync(fd) == 0;
+    bool synced = false;
+    for (;;) {
+        synced = ::fsync(fd) == 0;
+        if (synced || errno != EINTR)
+            break;
+    }
     // A file system that cannot sync a folder keeps its names in order by itself.
     if (!synced && errno == EINVAL)
         synced = true;
-    if (::close(fd) != 0 && synced)
-        return false;
-    return synced;
+    if (!synced)
+        return failClosing(fd);
+    return ::close(fd) == 0;
 }
 
 IdentityRecorder::IdentityRecorder(QIODevice& target) : m_target(target)

@@ -24,7 +24,9 @@
 // order, for insert and edit the record's values (a text as its count of UTF-16 units and the
 // units, any other value as a null flag and a 64-bit number), and a check sum over the length
 // and the entry. A reader stops at the first entry that is cut short or does not add up: a
-// power cut in the middle of an append loses that change only, and never one before it.
+// power cut in the middle of an append loses that change only (it was never reported as done),
+// and never one before it. Damage anywhere else (a changed byte) is told apart from such a torn
+// tail, so that the changes behind it can be counted and the file kept for the user.
 namespace vl::datasetjournal {
 
 // Where the journal of a table file lies.
@@ -82,17 +84,38 @@ private:
     qsizetype m_start;
 };
 
+// What a journal holds, as far as its reader can tell.
+enum class Shape : std::uint8_t
+{
+    None,  // nothing that could hold an accepted change: cut short inside its header, or zeros
+           // where it should be (its first append writes the header together with its first
+           // entries, and none of it reached the disk)
+    Stale, // whole and of these fields, but for another state of the table file: the table was
+           // written again after it, and holds its changes
+    Fits,  // extends this table file: its entries were read up to `validBytes`
+    Unfit, // a header that is damaged, or of other fields or another version
+};
+
 struct ReadOutcome
 {
-    bool fits = false;     // the header is whole and names this base and these fields
+    Shape shape = Shape::None;
     qint64 validBytes = 0; // header and whole entries that were applied
-    int entries = 0;
+    int entries = 0;       // entries applied
+    // The journal cannot be taken whole: its header does not fit (Unfit), or there is more after
+    // the entries applied than the torn tail of an append cut short by a crash (which was never
+    // reported as done, so holds no accepted change).
+    bool damaged = false;
+    // The accepted changes in the damaged part that could not be read back: each entry whose
+    // length and check sum still agree, and one for each stretch between them where none does.
+    // A lower bound: one damaged stretch may have held more than one change.
+    int unread = 0;
 };
 
 // Reads a journal: checks its header against the table file's identity and stored fields, then
 // hands each whole entry to `apply` in order. It stops at the first entry that is cut short or
-// damaged, or that `apply` refuses (returns false for). Allocates at most one entry at a time,
-// never more than the bytes that remain.
+// damaged, or that `apply` refuses (returns false for), and looks through the rest of the
+// journal for what could not be read back. Allocates at most one entry at a time, never more
+// than the bytes that remain. The device must be a file (it seeks).
 ReadOutcome read(QIODevice& in, const BaseIdentity& base, const std::vector<FieldType>& columns,
                  const std::function<bool(const Entry&)>& apply);
 
@@ -109,10 +132,20 @@ std::unique_ptr<QIODevice> openForReading(const QString& path);
 bool append(const QString& path, qint64& length, const QByteArray& head, const QByteArray& entries);
 // Removes the journal when it is a file (never a folder); true when none is left.
 bool remove(const QString& path);
+// Moves a journal that cannot be taken whole out of the way, to "<journal>.damaged-<date and
+// time>" (never over another file), and leaves at the journal's name its first `keep` bytes
+// (the header and the entries that were replayed) as a journal of their own, or nothing when
+// `keep` is 0. The damaged bytes are never lost on the way: they keep a name of their own at
+// every moment. Returns the new name; empty, with errno set and the journal as it was, when the
+// system refused.
+QString keepAside(const QString& path, qint64 keep);
 // Flushes a written file's data to the disk.
 bool syncData(int fd);
-// Makes the names in the folder of a file (a rename, a new or removed file) durable.
+// Makes the names in the folder of a file (a rename, a new or removed file) durable: the folder
+// the file really lies in, when its path is a symbolic link.
 bool syncFolderOf(const QString& path);
+// The folder a file really lies in, its links followed.
+QString realFolderOf(const QString& path);
 
 // Passes the bytes of a table file on to the device that writes them and keeps what the
 // file's identity needs: the count of bytes and the last eight of them.

@@ -13,8 +13,9 @@
 
 namespace {
 
-// "dd/mm/yyyy" with blanks is at most ten characters; the digits-only form is eight.
-constexpr int kLongestDateText = 10;
+// What a date is typed with besides its digits. Every separator goes in as typed, read or not, so
+// the text a refusal quotes is the text the user typed.
+constexpr QLatin1String kSeparators("/.- ");
 
 // Lets through what a date is typed with; whether it is a date is asked when it is taken.
 class TypedDateValidator : public QValidator
@@ -24,8 +25,7 @@ public:
     State validate(QString& input, int&) const override
     {
         for (const QChar c : input)
-            if ((c < QLatin1Char('0') || c > QLatin1Char('9')) && c != QLatin1Char('/') &&
-                c != QLatin1Char(' '))
+            if ((c < QLatin1Char('0') || c > QLatin1Char('9')) && !kSeparators.contains(c))
                 return Invalid;
         return ReadTypedDate(input) ? Acceptable : Intermediate;
     }
@@ -36,7 +36,6 @@ public:
 TDateEdit::TDateEdit(QWidget* parent) : QLineEdit(parent)
 {
     setValidator(new TypedDateValidator(this));
-    setMaxLength(kLongestDateText);
     setPlaceholderText(QStringLiteral("dd/mm/yyyy"));
     m_dropDown = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     m_dropDown->setObjectName(QStringLiteral("actionDropDownCalendar"));
@@ -65,6 +64,9 @@ void TDateEdit::showAsDate()
 
 void TDateEdit::showCalendar()
 {
+    // A read-only edit takes no day, typed or picked.
+    if (isReadOnly())
+        return;
     if (!m_calendar) {
         m_calendar = new QCalendarWidget(this);
         m_calendar->setObjectName(QStringLiteral("calendarDropDown"));
@@ -94,6 +96,8 @@ void TDateEdit::pick(const QDate& date)
 {
     m_calendar->hide();
     setDate(date);
+    // A day picked is the user's edit as much as a day typed: whoever follows the typing hears it.
+    Q_EMIT textEdited(text());
     setFocus();
 }
 

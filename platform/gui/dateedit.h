@@ -7,10 +7,11 @@ class QAction;
 class QCalendarWidget;
 
 // The editor of a typed date. It takes a date the ways a person types one ("05/03/1990",
-// "5/3/1990", "05031990") or the day picked from the calendar that drops down from its button,
-// Alt+Down or F4. Only digits, "/" and blanks go in. Leaving the edit with a date shows it as
-// "dd/mm/yyyy"; a partial or impossible date stays as typed, for the dialog to name when it
-// refuses it, so no date is ever made up from half a text.
+// "5.3.1990", "5-3-1990", "1990-03-05", "05031990"; see ReadTypedDate) or the day picked from
+// the calendar that drops down from its button, Alt+Down or F4. Digits, "/", ".", "-" and blanks
+// go in as typed. Leaving the edit with a date shows it as "dd/mm/yyyy"; a partial or impossible
+// date stays as typed, for the dialog to name when it refuses it, so no date is ever made up
+// from half a text.
 class TDateEdit : public QLineEdit
 {
     Q_OBJECT
@@ -23,7 +24,8 @@ public:
     // Shows the date as "dd/mm/yyyy", selected, so that what the user types replaces it.
     void setDate(const QDate& date);
 
-    // Drops the calendar down on the date shown, or on today when the text reads as none.
+    // Drops the calendar down on the date shown, or on today when the text reads as none; a read-only
+    // edit has none. A day picked shows as the date typed would, and is signalled as textEdited.
     void showCalendar();
     // The drop-down calendar; null until it first drops down.
     QCalendarWidget* calendar() const { return m_calendar; }

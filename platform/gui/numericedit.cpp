@@ -41,14 +41,17 @@ void TNumericEdit::setValue(qint64 value)
 
 void TNumericEdit::reformat()
 {
-    if (const std::optional<qint64> current = value())
+    const std::optional<qint64> current = value();
+    // Setting even the same text drops the selection and moves the caret to the end.
+    if (current && text() != NumericEditDisplay(*current))
         setValue(*current);
 }
 
 void TNumericEdit::focusInEvent(QFocusEvent* event)
 {
-    QLineEdit::focusInEvent(event);
+    // Formatted first: entering by Tab then selects what is shown, so typing replaces it.
     reformat();
+    QLineEdit::focusInEvent(event);
 }
 
 void TNumericEdit::focusOutEvent(QFocusEvent* event)

@@ -8,7 +8,8 @@
 // A whole-number edit that shows its value in the display format ",0;(,0)": thousands grouped
 // with "," and a negative number between parentheses. The user may type the number with or
 // without the grouping, with a leading "-" or in parentheses; entering and leaving the edit shows
-// the value in the format again.
+// the value in the format again, and entering it by Tab selects it, so typing replaces it. A
+// fraction goes in as typed and reads as no number, for the dialog to refuse.
 class TNumericEdit : public QLineEdit
 {
     Q_OBJECT

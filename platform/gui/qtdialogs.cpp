@@ -295,62 +295,84 @@ QUrl urlForPathOrUrl(const QString& pathOrUrl)
     return QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath());
 }
 
-bool RunDocumentOpener(const QString& opener, const QString& target, int verdictMs)
+namespace {
+
+bool refuse(const OpenFailed& failed)
 {
+    if (failed)
+        failed();
+    return false;
+}
+
+// What can be handed over: a valid URL, and for a local one a file or folder that is there.
+std::optional<QUrl> documentUrl(const QString& pathOrUrl)
+{
+    if (pathOrUrl.isEmpty())
+        return std::nullopt;
+    const QUrl url = urlForPathOrUrl(pathOrUrl);
+    if (!url.isValid())
+        return std::nullopt;
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
+        return std::nullopt;
+    return url;
+}
+
+// Qt's own opening reports success as soon as the opener has started, so a desktop without a
+// program for the file's kind would say nothing. Where the freedesktop opener is there, Velora runs
+// it itself and takes its verdict; elsewhere the opener is empty and Qt opens the document.
+QString desktopOpener()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
+        return QString();
+    return QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+}
+
+} // namespace
+
+bool OpenWithDocumentOpener(const QString& opener, const QString& pathOrUrl, OpenFailed failed)
+{
+    const std::optional<QUrl> url = documentUrl(pathOrUrl);
+    if (!url)
+        return refuse(failed);
+    // An address goes as it was written: decoded, "a%20b" would name another page ("a b").
+    const QString target = url->isLocalFile() ? url->toLocalFile() : url->toString(QUrl::FullyEncoded);
     // Without a parent, so that a viewer still open when Velora ends is not ended with it; the
-    // object goes when its process ends.
+    // object goes when its process ends. The verdict comes through the process's signals: the
+    // generic opener runs the viewer itself and ends only with it, so waiting for the verdict
+    // would hold the window that long.
     auto* process = new QProcess;
     process->setProgram(opener);
     process->setArguments({target});
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, failed](QProcess::ProcessError error) {
+                         // A crash also ends in finished(); only a start that failed ends here.
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         process->deleteLater();
+                         refuse(failed);
+                     });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failed](int exitCode, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if (status != QProcess::NormalExit || exitCode != 0)
+                             refuse(failed);
+                     });
     process->start();
-    if (!process->waitForStarted()) {
-        process->deleteLater();
-        return false;
-    }
-    if (!process->waitForFinished(verdictMs))
-        return true; // the viewer runs; the process object goes when it ends
-    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    // A start that failed within start() has been said already.
+    return process->state() != QProcess::NotRunning || process->error() != QProcess::FailedToStart;
 }
 
-namespace {
-
-// How long the desktop's opener is given to say that it found no program. A launcher that hands
-// the document on (gio, kde-open, exo-open) ends well within it; the generic opener runs the viewer
-// in its own process, which then simply goes on running.
-constexpr int kOpenerVerdictMs = 1500;
-
-// Qt's own opening reports success as soon as the opener has started, so a desktop without a
-// program for the file's kind would say nothing. Where the freedesktop opener is there, Velora runs
-// it itself and waits for its verdict.
-std::optional<bool> openWithDesktopOpener(const QUrl& url)
+bool QtDialogs::openUrl(const QString& pathOrUrl, OpenFailed failed)
 {
-    const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
-        return std::nullopt;
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty())
-        return std::nullopt;
-    return RunDocumentOpener(opener, url.isLocalFile() ? url.toLocalFile() : url.toString(),
-                             kOpenerVerdictMs);
-}
-
-} // namespace
-
-bool QtDialogs::openUrl(const QString& pathOrUrl)
-{
-    if (pathOrUrl.isEmpty())
-        return false;
-    const QUrl url = urlForPathOrUrl(pathOrUrl);
-    if (!url.isValid())
-        return false;
-    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
-        return false;
-    if (const std::optional<bool> opened = openWithDesktopOpener(url))
-        return *opened;
-    return QDesktopServices::openUrl(url);
+    if (const QString opener = desktopOpener(); !opener.isEmpty())
+        return OpenWithDocumentOpener(opener, pathOrUrl, std::move(failed));
+    const std::optional<QUrl> url = documentUrl(pathOrUrl);
+    if (!url || !QDesktopServices::openUrl(*url))
+        return refuse(failed);
+    return true;
 }
 
 bool QtDialogs::startProgram(const QString& program, const QStringList& arguments,

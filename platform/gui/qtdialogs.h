@@ -23,7 +23,7 @@ public:
                                         FolderChoice choice) override;
     std::optional<FontSpec> chooseFont(const FontSpec& initial, const QString& caption) override;
     std::optional<quint32> chooseColor(quint32 initial, const QString& caption) override;
-    bool openUrl(const QString& pathOrUrl) override;
+    bool openUrl(const QString& pathOrUrl, OpenFailed failed = {}) override;
     bool startProgram(const QString& program, const QStringList& arguments,
                       const QString& workingFolder) override;
     void setClipboardText(const QString& text) override;
@@ -49,10 +49,13 @@ inline QColor colorFromSpec(const FontSpec& fontSpec)
     return QColor::fromRgba(fontSpec.color);
 }
 
-// Runs a document opener (the desktop's xdg-open) on a file or URL and waits up to verdictMs for
-// it to say whether a program took the document: false when it fails to start or ends with a
-// failure; true when it ends well or is still running (a viewer the opener runs itself).
-bool RunDocumentOpener(const QString& opener, const QString& target, int verdictMs);
+// Hands a file, folder or URL to a document opener program (the desktop's xdg-open) as
+// QtDialogs::openUrl does, and returns without waiting for the opener: false, with `failed`
+// called, when there is nothing to hand over or the opener cannot start at once. Otherwise
+// `failed` is called later, from the event loop, when the opener fails to start or ends with a
+// failure (it found no program for the document); an opener still running (a viewer it runs
+// itself) has opened it.
+bool OpenWithDocumentOpener(const QString& opener, const QString& pathOrUrl, OpenFailed failed);
 
 // Documents, folders and URLs: an existing path is a local file; otherwise a text that starts
 // with a scheme of two or more characters ("http:", "mailto:", "file:") is a URL, and anything

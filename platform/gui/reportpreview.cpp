@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -124,12 +125,17 @@ void ReportPreview::build()
     QAction* pdf = addAction(QStringLiteral("actionPreviewExportPdf"), QStringLiteral("&PDF File..."), {});
     QAction* close = addAction(QStringLiteral("actionPreviewClose"), QStringLiteral("&Close"),
                                QKeySequence(Qt::Key_Escape));
-    m_pageLabel = new QLabel(this);
+    // The page number and count stand in a line of their own below the page: their text grows
+    // and shrinks as the pages are counted, and the buttons must not move under the mouse.
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("statusbarPreview"));
+    status->setSizeGripEnabled(false);
+    m_pageLabel = new QLabel(status);
     m_pageLabel->setObjectName(QStringLiteral("labelPreviewPage"));
     m_pageLabel->setContentsMargins(8, 0, 8, 0);
+    status->addWidget(m_pageLabel);
     bar->addAction(m_first);
     bar->addAction(m_prior);
-    bar->addWidget(m_pageLabel);
     bar->addAction(m_next);
     bar->addAction(m_last);
     bar->addSeparator();
@@ -163,6 +169,7 @@ void ReportPreview::build()
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(m_scroll);
+    layout->addWidget(status);
 
     connect(m_first, &QAction::triggered, this, [this] { showPage(0); });
     connect(m_prior, &QAction::triggered, this, [this] { showPage(m_current - 1); });

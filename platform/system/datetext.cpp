@@ -41,10 +41,22 @@ std::optional<QDate> ReadTypedDate(const QString& text)
                             });
     if (digitsOnly)
         compact = compact.left(2) + QLatin1Char('/') + compact.mid(2, 2) + QLatin1Char('/') + compact.mid(4);
-    return ParseDateText(compact);
+    // One separator used twice: a text that mixes them is more likely a slip than a date.
+    static const QRegularExpression dayFirst(QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{4})$"));
+    // Four digits first can only be a year: the ISO order, year, month, day.
+    static const QRegularExpression yearFirst(QStringLiteral("^(\\d{4})([/.-])(\\d{1,2})\\2(\\d{1,2})$"));
+    QDate date;
+    if (const QRegularExpressionMatch match = dayFirst.match(compact); match.hasMatch())
+        date = QDate(match.captured(4).toInt(), match.captured(3).toInt(), match.captured(1).toInt());
+    else if (const QRegularExpressionMatch iso = yearFirst.match(compact); iso.hasMatch())
+        date = QDate(iso.captured(1).toInt(), iso.captured(3).toInt(), iso.captured(4).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
 }
 
 QString InvalidDateMessage(const QString& text)
 {
-    return QLatin1Char('\'') + text.trimmed() + QStringLiteral("' is not a valid date");
+    return QLatin1Char('\'') + text.trimmed() +
+           QStringLiteral("' is not a valid date\nPlease type the date as dd/mm/yyyy.");
 }

@@ -13,8 +13,10 @@ bool IsBlankDateText(const QString& text);
 // Day and month of one or two digits and a year of four, separated by "/", blanks ignored; an
 // impossible date (31/02/2010) reads as none.
 std::optional<QDate> ParseDateText(const QString& text);
-// A date as a person types it: the text ParseDateText reads, or the eight digits of day, month
-// and year without separators ("05031990"). A partial or impossible date reads as none.
+// A date as a person types it: day, month and year separated by "/", "." or "-" (one of them,
+// used twice: "5/3/1990", "05.03.1990", "5-3-1990"), a four-digit year first in the ISO order of
+// year, month and day ("1990-03-05"), or the eight digits of day, month and year without
+// separators ("05031990"); blanks ignored. A partial or impossible date reads as none.
 std::optional<QDate> ReadTypedDate(const QString& text);
-// What refusing a date text says.
+// What refusing a typed date says: the text as typed and the form the program asks for.
 QString InvalidDateMessage(const QString& text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -87,6 +88,9 @@ enum class FolderChoice
     MayName,  // also a folder typed in that does not exist yet; the caller decides whether to make it
 };
 
+// What a caller does when the desktop turns a hand-over down.
+using OpenFailed = std::function<void()>;
+
 // What the progress window of a long action shows at one of its turns, or would show before it
 // has come up.
 struct ProgressView
@@ -115,8 +119,12 @@ public:
     virtual std::optional<FontSpec> chooseFont(const FontSpec& initial, const QString& caption) = 0;
     virtual std::optional<quint32> chooseColor(quint32 initial, const QString& caption) = 0;
 
-    // Opens a document, folder or URL with the desktop's associated program.
-    virtual bool openUrl(const QString& pathOrUrl) = 0;
+    // Hands a document, folder or URL to the desktop's associated program without waiting for
+    // the program: false when the hand-over failed at once. The desktop may turn it down after the
+    // call has returned (its opener finds no program); `failed` is called once for a failure at
+    // once or later, on the window thread, and outlives the caller, so it holds values, not
+    // windows.
+    virtual bool openUrl(const QString& pathOrUrl, OpenFailed failed = {}) = 0;
     // Starts a program with an argument list (never through a shell command line).
     virtual bool startProgram(const QString& program, const QStringList& arguments,
                               const QString& workingFolder) = 0;

@@ -1,6 +1,5 @@
 #include "platform/system/numerictext.h"
 
-#include <limits>
 #include <QRegularExpression>
 
 std::optional<qint64> NumericEditValue(const QString& text)
@@ -18,24 +17,15 @@ std::optional<qint64> NumericEditValue(const QString& text)
         negative = true;
         compact.remove(0, 1);
     }
-    static const QRegularExpression shape(QStringLiteral("^(\\d*)(?:\\.(\\d*))?$"));
-    const QRegularExpressionMatch match = shape.match(compact);
-    if (!match.hasMatch() || (match.captured(1).isEmpty() && match.captured(2).isEmpty()))
+    // Digits only: a number with a fraction is no whole number, and rounding it would store a
+    // number nobody typed.
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    if (!digits.match(compact).hasMatch())
         return std::nullopt;
-    bool ok = true;
-    qint64 whole = 0;
-    if (!match.captured(1).isEmpty()) {
-        whole = match.captured(1).toLongLong(&ok);
-        if (!ok)
-            return std::nullopt;
-    }
-    // The display format shows no decimals: a typed fraction rounds half away from zero.
-    const QString fraction = match.captured(2);
-    if (!fraction.isEmpty() && fraction.at(0) >= QLatin1Char('5')) {
-        if (whole == std::numeric_limits<qint64>::max())
-            return std::nullopt;
-        ++whole;
-    }
+    bool ok = false;
+    const qint64 whole = compact.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
     return negative ? -whole : whole;
 }
 

@@ -85,10 +85,32 @@ std::optional<quint32> ScriptedDialogs::chooseColor(quint32, const QString& capt
     return take(m_colors, std::optional<quint32>());
 }
 
-bool ScriptedDialogs::openUrl(const QString& pathOrUrl)
+bool ScriptedDialogs::openUrl(const QString& pathOrUrl, OpenFailed failed)
 {
     m_opened.append(pathOrUrl);
-    return m_openUrlResult;
+    switch (m_openOutcome) {
+    case OpenOutcome::Opened:
+        return true;
+    case OpenOutcome::Refused:
+        if (failed)
+            failed();
+        return false;
+    case OpenOutcome::RefusedLater:
+        m_heldOpens.push_back(std::move(failed));
+        return true;
+    }
+    return true;
+}
+
+int ScriptedDialogs::refuseHeldOpens()
+{
+    // Taken first: a callback may open again.
+    std::vector<OpenFailed> held;
+    held.swap(m_heldOpens);
+    for (const OpenFailed& failed : held)
+        if (failed)
+            failed();
+    return int(held.size());
 }
 
 bool ScriptedDialogs::startProgram(const QString& program, const QStringList& arguments,

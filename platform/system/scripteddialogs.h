@@ -56,7 +56,19 @@ public:
     void answerFolder(std::optional<QString> folder) { m_folders.push_back(std::move(folder)); }
     void answerFont(std::optional<FontSpec> font) { m_fonts.push_back(std::move(font)); }
     void answerColor(std::optional<quint32> color) { m_colors.push_back(color); }
-    void setOpenUrlResult(bool ok) { m_openUrlResult = ok; }
+    // How the opens that follow turn out: handed over, refused at once, or refused later, when
+    // the test calls refuseHeldOpens() (a desktop opener that ends with a failure).
+    enum class OpenOutcome
+    {
+        Opened,
+        Refused,
+        RefusedLater
+    };
+    void setOpenUrlOutcome(OpenOutcome outcome) { m_openOutcome = outcome; }
+    void setOpenUrlResult(bool ok) { setOpenUrlOutcome(ok ? OpenOutcome::Opened : OpenOutcome::Refused); }
+    // The desktop's late verdict on the opens held for it: their failure callbacks run in the order
+    // of the opens. Returns how many there were.
+    int refuseHeldOpens();
     void setStartProgramResult(bool ok) { m_startResult = ok; }
 
     const std::vector<Shown>& shown() const { return m_shown; }
@@ -83,7 +95,7 @@ public:
                                         FolderChoice choice) override;
     std::optional<FontSpec> chooseFont(const FontSpec& initial, const QString& caption) override;
     std::optional<quint32> chooseColor(quint32 initial, const QString& caption) override;
-    bool openUrl(const QString& pathOrUrl) override;
+    bool openUrl(const QString& pathOrUrl, OpenFailed failed = {}) override;
     bool startProgram(const QString& program, const QStringList& arguments,
                       const QString& workingFolder) override;
     void setClipboardText(const QString& text) override;
@@ -138,7 +150,8 @@ private:
     int m_unscripted = 0;
     std::vector<ProgressView> m_progress;
     int m_turnsBeforeCancel = 0;
-    bool m_openUrlResult = true;
+    OpenOutcome m_openOutcome = OpenOutcome::Opened;
+    std::vector<OpenFailed> m_heldOpens;
     bool m_startResult = true;
 };
 

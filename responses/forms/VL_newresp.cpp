@@ -254,6 +254,8 @@ void TformNewResponse::SetupAnswerEditor()
     } else if (questionType == QLatin1Char('N')) {
         RzNumericEditAnswer->show();
         RzNumericEditAnswer->setFocus();
+        // As the date: the number shown is replaced by the first key typed.
+        RzNumericEditAnswer->selectAll();
     } else {
         MemoAnswer->show();
         MemoAnswer->setFocus();

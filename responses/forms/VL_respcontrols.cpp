@@ -54,33 +54,31 @@ void LimitMemoToField(QPlainTextEdit* memo, int fieldWidth)
     });
 }
 
-// ---- TDateMaskBinding ----
+// ---- TTypedDateBinding ----
 
-TDateMaskBinding::TDateMaskBinding(QLineEdit* edit, vl::DataSource* source, const QString& fieldName)
+TTypedDateBinding::TTypedDateBinding(TDateEdit* edit, vl::DataSource* source, const QString& fieldName)
     : vl::FieldBinding(source, fieldName, edit), m_edit(edit)
 {
-    // Day and month of one or two digits, a year of four; blanks show what is still to type.
-    m_edit->setInputMask(QStringLiteral("00/00/9999; "));
-    connect(edit, &QLineEdit::textEdited, this, &TDateMaskBinding::onEdited);
+    connect(edit, &QLineEdit::textEdited, this, &TTypedDateBinding::onEdited);
     refresh();
 }
 
-bool TDateMaskBinding::holdsDate() const
+bool TTypedDateBinding::holdsDate() const
 {
-    const QString text = m_edit->displayText();
-    return IsBlankDateText(text) || ParseDateText(text).has_value();
+    const QString text = m_edit->text();
+    return text.trimmed().isEmpty() || ReadTypedDate(text).has_value();
 }
 
-void TDateMaskBinding::onEdited(const QString&)
+void TTypedDateBinding::onEdited(const QString&)
 {
     if (!acceptsEdit())
         return;
-    const QString text = m_edit->displayText();
-    if (IsBlankDateText(text)) {
+    const QString text = m_edit->text();
+    if (text.trimmed().isEmpty()) {
         write([](vl::Field& field) { field.clear(); });
         return;
     }
-    if (const std::optional<QDate> date = ParseDateText(text)) {
+    if (const std::optional<QDate> date = ReadTypedDate(text)) {
         const QDate day = *date;
         write([day](vl::Field& field) { field.setAsDate(day); });
         return;
@@ -89,10 +87,10 @@ void TDateMaskBinding::onEdited(const QString&)
     beginEdit();
 }
 
-void TDateMaskBinding::showValue(const vl::Field* field)
+void TTypedDateBinding::showValue(const vl::Field* field)
 {
     const QDate date = field ? field->asDate() : QDate();
-    const QString text = date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    const QString text = date.isValid() ? DateText(date) : QString();
     if (m_edit->text() != text)
         m_edit->setText(text);
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QString>
 
+#include "platform/gui/dateedit.h"
 #include "platform/gui/dbcontrols.h"
 #include "platform/gui/numericedit.h"
 
@@ -25,25 +26,26 @@ void SetResponseHint(QWidget* widget, const QString& hint);
 // two characters it is stored as.
 void LimitMemoToField(QPlainTextEdit* memo, int fieldWidth);
 
-// A masked date edit ("dd/mm/yyyy") bound to a date field. A blank text makes the field null and
-// a date writes it; a text that reads as no date (31/02/2010) stays in the edit as typed, so the
-// dialog can refuse it on Accept instead of dropping it.
-class TDateMaskBinding : public vl::FieldBinding
+// A typed-date edit bound to a date field: it takes a date as the dialogs' other date edits do
+// (ReadTypedDate). A blank text makes the field null and a date, typed or picked, writes it; a
+// text that reads as no date (31/02/2010) stays in the edit as typed, so the dialog can refuse it
+// on Accept instead of dropping it.
+class TTypedDateBinding : public vl::FieldBinding
 {
     Q_OBJECT
 
 public:
-    TDateMaskBinding(QLineEdit* edit, vl::DataSource* source, const QString& fieldName);
+    TTypedDateBinding(TDateEdit* edit, vl::DataSource* source, const QString& fieldName);
     // True when the edit is blank or shows a real date, i.e. the field holds what the user sees.
     bool holdsDate() const;
-    QLineEdit* edit() const { return m_edit; }
+    TDateEdit* edit() const { return m_edit; }
 
 protected:
     void showValue(const vl::Field* field) override;
 
 private:
     void onEdited(const QString& text);
-    QLineEdit* m_edit;
+    TDateEdit* m_edit;
 };
 
 // A text on a dark panel in bright capitals, as a light-emitting display shows it; a double

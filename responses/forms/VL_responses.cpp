@@ -53,19 +53,19 @@ std::optional<QString> askSessionIdentifier()
     }
 }
 
-// What a failed write of the answers asks, at the close and at an accepted change alike.
-bool askSavingSessionAgain(const vl::DatabaseError& error)
+// What a failed write of the answers asks; `otherwise` says what No leads to.
+bool askSavingSessionAgain(const vl::DatabaseError& error, const QString& otherwise)
 {
     return AskYesNo(QStringLiteral("The Session file cannot be saved due to the following error:\n\"") +
-                        error.message() +
-                        QStringLiteral("\"\nWould you like to try again? Otherwise the changes made to the "
-                                       "Answers of this Session are lost."),
+                        error.message() + QStringLiteral("\"\nWould you like to try again? ") + otherwise,
                     QStringLiteral("Saving Session"), true);
 }
 
 // Closes the answer table, which writes "session.cds". A write that fails is said, and the user
-// may try again (after freeing space or mending the folder) as often as needed before giving up
-// the changes of this visit; the file on disk stays as it was in every case.
+// may try again (after freeing space or mending the folder) as often as needed. Giving up keeps
+// what was accepted: the answers made durable as they were entered stay in the table's journal,
+// which the next open replays; only changes that never reached the disk are dropped. The file on
+// disk stays as it was in every case.
 void closeAnswers(vl::ClientDataSet& answers)
 {
     for (;;) {
@@ -73,11 +73,14 @@ void closeAnswers(vl::ClientDataSet& answers)
             CloseSessionAnswers(answers);
             return;
         } catch (const vl::DatabaseError& error) {
-            if (askSavingSessionAgain(error))
+            if (askSavingSessionAgain(
+                    error, QStringLiteral("Otherwise the Answers saved as they were entered are "
+                                          "kept and will be back the next time this Session is "
+                                          "opened; only changes that could not be saved are lost.")))
                 continue;
-            // The journal of this visit's accepted answers goes with them.
-            answers.discardChanges();
+            // Unbound, the table closes without writing and leaves its journal where it is.
             answers.setFileName(QString());
+            answers.close();
             answers.setIndexName(kAnswersByQuestion);
             return;
         }
@@ -95,7 +98,9 @@ void secureAnswers(vl::ClientDataSet& answers)
             answers.syncChanges();
             return;
         } catch (const vl::DatabaseError& error) {
-            if (!askSavingSessionAgain(error))
+            if (!askSavingSessionAgain(
+                    error,
+                    QStringLiteral("Otherwise the changes made to the Answers of this Session are lost.")))
                 return;
         }
     }

@@ -334,8 +334,9 @@ TformRespRead::ReadEnd TformRespRead::readSelection()
     m_sliceWork = 0;
 
     bool stopped = false;
+    qsizetype filesSelected = 0;
     try {
-        stopped = collectSelectedFiles();
+        stopped = collectSelectedFiles(filesSelected);
     } catch (const TResponseFileError& error) {
         return fail(invalidResponseFileMessage(error.path()));
     } catch (...) {
@@ -358,20 +359,32 @@ TformRespRead::ReadEnd TformRespRead::readSelection()
 
     if (checkboxPrefix->isChecked())
         markFilesRead(hourglass);
-    if (verbose) {
+    // A stopped read says so whether or not it is verbose: the files it left are read only when
+    // the user starts the next read.
+    QString report;
+    if (verbose)
+        report = QString::number(progressCount) + QStringLiteral(" records processed");
+    if (stopped) {
+        const qsizetype filesLeft = filesSelected - reader.filesRead.size();
+        report +=
+            (report.isEmpty() ? QString() : QStringLiteral(". ")) +
+            QStringLiteral("The read was stopped: %1 file(s) were left for the next read.").arg(filesLeft);
+    }
+    if (!report.isEmpty()) {
         hourglass.release();
-        ShowInformation(QString::number(progressCount) + QStringLiteral(" records processed"));
+        ShowInformation(report);
     }
     return stopped ? ReadEnd::Stopped : ReadEnd::Finished;
 }
 
 // Collecting, file by file; a stop keeps the files read whole before it. True when stopped.
-bool TformRespRead::collectSelectedFiles()
+bool TformRespRead::collectSelectedFiles(qsizetype& filesSelected)
 {
     const QString selected = editResponseFile->text();
     const QStringList files = selectionKind == 1
                                   ? QStringList{selected}
                                   : responseFilesOfFolder(selected, [this] { workDone(kEntriesPerSlice); });
+    filesSelected = files.size();
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (m_stopRequested)
             return true;

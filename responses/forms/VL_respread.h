@@ -91,7 +91,8 @@ private:
     void build();
     // The read itself. Failures are shown.
     ReadEnd readSelection();
-    bool collectSelectedFiles();
+    // The number of files the selection holds goes to filesSelected. True when stopped.
+    bool collectSelectedFiles(qsizetype& filesSelected);
     bool appendCollectedAnswers(bool verbose, int& filesAppended);
     void markFilesRead(vl::HourglassCursor& hourglass);
     // Counts one record for the verbose status line; the text is shown when the window next gets

@@ -19,6 +19,7 @@
 #include "frame/model/VL_data.h"
 #include "frame/base/VL_messages.h"
 #include "platform/dataset/clientdataset.h"
+#include "platform/gui/dateedit.h"
 #include "platform/gui/dbcontrols.h"
 #include "platform/gui/dbguard.h"
 #include "responses/forms/VL_respcontrols.h"
@@ -241,7 +242,7 @@ void TformMaintainSession::buildStatusAndDates(QWidget* parent)
     auto* dates = new QGridLayout(GroupBoxDates);
     const struct
     {
-        QLineEdit** edit;
+        TDateEdit** edit;
         const char* name;
         const char* field;
         const char* caption;
@@ -252,10 +253,10 @@ void TformMaintainSession::buildStatusAndDates(QWidget* parent)
     };
     int row = 0;
     for (const auto& date : dateEdits) {
-        auto* edit = new QLineEdit(GroupBoxDates);
+        auto* edit = new TDateEdit(GroupBoxDates);
         edit->setObjectName(QString::fromLatin1(date.name));
-        m_dateBindings << new TDateMaskBinding(edit, m_data.datasourceQuestionnaireSessions,
-                                               QString::fromLatin1(date.field));
+        m_dateBindings << new TTypedDateBinding(edit, m_data.datasourceQuestionnaireSessions,
+                                                QString::fromLatin1(date.field));
         *date.edit = edit;
         dates->addWidget(buddyLabel(GroupBoxDates, QString::fromLatin1(date.caption), edit), row, 0);
         dates->addWidget(edit, row, 1);
@@ -322,11 +323,13 @@ void TformMaintainSession::chooseStatus(int status)
 
 bool TformMaintainSession::ValidateDates()
 {
-    for (TDateMaskBinding* binding : std::as_const(m_dateBindings)) {
+    for (TTypedDateBinding* binding : std::as_const(m_dateBindings)) {
         if (binding->holdsDate())
             continue;
         binding->edit()->setFocus();
-        ShowError(InvalidDateMessage(binding->edit()->displayText()));
+        // Selected, as the answers' dates are: the date typed next replaces it.
+        binding->edit()->selectAll();
+        ShowError(InvalidDateMessage(binding->edit()->text()));
         return false;
     }
     return true;

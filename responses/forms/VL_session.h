@@ -13,7 +13,8 @@ class QPlainTextEdit;
 class QRadioButton;
 class QTimer;
 class QToolButton;
-class TDateMaskBinding;
+class TDateEdit;
+class TTypedDateBinding;
 class TdataMain;
 
 namespace vl {
@@ -64,9 +65,9 @@ private:
     QGroupBox* DBRadioGroupStatus = nullptr;
     QList<QRadioButton*> DBRadioGroupStatusItems; // "Void", "Started", "Active", "Finished"
     QGroupBox* GroupBoxDates = nullptr;
-    QLineEdit* DBEditDateStarted = nullptr;
-    QLineEdit* DBEditDateStatus = nullptr;
-    QLineEdit* DBEditDateFinished = nullptr;
+    TDateEdit* DBEditDateStarted = nullptr;
+    TDateEdit* DBEditDateStatus = nullptr;
+    TDateEdit* DBEditDateFinished = nullptr;
     QGroupBox* GroupBoxDescription = nullptr;
     QPlainTextEdit* DBMemoDescription = nullptr;
     QGroupBox* GroupBoxAdditionalRemarks = nullptr;
@@ -95,6 +96,6 @@ private:
 
     const TVeloraContext m_context;
     TdataMain& m_data;
-    QList<TDateMaskBinding*> m_dateBindings;
+    QList<TTypedDateBinding*> m_dateBindings;
     QTimer* m_blink = nullptr;
 };

@@ -8,15 +8,26 @@
 
 namespace {
 
+struct Case
+{
+    const char* text;
+    std::optional<QDate> typed;  // what ReadTypedDate gives
+    std::optional<QDate> listed; // what ParseDateText gives
+};
+
+template <std::size_t N> void expectRead(const Case (&cases)[N])
+{
+    for (const Case& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(ReadTypedDate(text), c.typed) << c.text;
+        EXPECT_EQ(ParseDateText(text), c.listed) << c.text;
+    }
+}
+
+const QDate march5(1990, 3, 5);
+
 TEST(DateText, ATypedDateReadsAsTheDateTypedAndNothingElse)
 {
-    struct Case
-    {
-        const char* text;
-        std::optional<QDate> typed;  // what ReadTypedDate gives
-        std::optional<QDate> listed; // what ParseDateText gives
-    };
-    const QDate march5(1990, 3, 5);
     const Case cases[] = {
         {"05/03/1990", march5, march5},
         {"5/3/1990", march5, march5},
@@ -40,17 +51,42 @@ TEST(DateText, ATypedDateReadsAsTheDateTypedAndNothingElse)
         {"0503199", std::nullopt, std::nullopt},
         {"005/03/1990", std::nullopt, std::nullopt},
         {"05/03/1990/", std::nullopt, std::nullopt},
-        {"1990/03/05", std::nullopt, std::nullopt},
-        {"05-03-1990", std::nullopt, std::nullopt},
-        {"05.03.1990", std::nullopt, std::nullopt},
         {"", std::nullopt, std::nullopt},
         {"  /  /    ", std::nullopt, std::nullopt},
     };
-    for (const Case& c : cases) {
-        const QString text = QString::fromLatin1(c.text);
-        EXPECT_EQ(ReadTypedDate(text), c.typed) << c.text;
-        EXPECT_EQ(ParseDateText(text), c.listed) << c.text;
-    }
+    expectRead(cases);
+}
+
+TEST(DateText, DatesTypedWithDashesOrDotsOrTheYearFirstReadAsTheDateTyped)
+{
+    const Case cases[] = {
+        // The answer files and the tables hold "/" only; a person may type "." or "-" as well,
+        // or the year first with its four digits, as in the ISO form.
+        {"05-03-1990", march5, std::nullopt},
+        {"05.03.1990", march5, std::nullopt},
+        {"5.3.1990", march5, std::nullopt},
+        {"5-3-1990", march5, std::nullopt},
+        {" 5 . 3 . 1990 ", march5, std::nullopt},
+        {"1990-03-05", march5, std::nullopt},
+        {"1990-3-5", march5, std::nullopt},
+        {"1990.03.05", march5, std::nullopt},
+        {"1990/03/05", march5, std::nullopt},
+        {"2012-02-29", QDate(2012, 2, 29), std::nullopt},
+        // Separators mixed, a year of two digits, an impossible date or a year first without its
+        // four digits: no date.
+        {"05.03/1990", std::nullopt, std::nullopt},
+        {"05-03.1990", std::nullopt, std::nullopt},
+        {"1990-03/05", std::nullopt, std::nullopt},
+        {"5.3.90", std::nullopt, std::nullopt},
+        {"90-03-05", std::nullopt, std::nullopt},
+        {"2013-02-29", std::nullopt, std::nullopt},
+        {"1990-13-05", std::nullopt, std::nullopt},
+        {"1990-03-05-", std::nullopt, std::nullopt},
+        {"19900305", std::nullopt, std::nullopt},
+        {"5..3.1990", std::nullopt, std::nullopt},
+        {"5,3,1990", std::nullopt, std::nullopt},
+    };
+    expectRead(cases);
 }
 
 TEST(DateText, TheDateTextReadsBackAsItsDate)
@@ -61,7 +97,15 @@ TEST(DateText, TheDateTextReadsBackAsItsDate)
         EXPECT_EQ(ReadTypedDate(DateText(date).remove(QLatin1Char('/'))), date);
     }
     EXPECT_EQ(DateText(QDate(1990, 3, 5)), "05/03/1990");
-    EXPECT_EQ(InvalidDateMessage("31/02/1990"), "'31/02/1990' is not a valid date");
+}
+
+// A refused date is quoted as it was typed, and the form the program asks for is said.
+TEST(DateText, TheRefusalQuotesTheTextAsTypedAndSaysTheFormExpected)
+{
+    EXPECT_EQ(InvalidDateMessage("31/02/1990"),
+              "'31/02/1990' is not a valid date\nPlease type the date as dd/mm/yyyy.");
+    EXPECT_EQ(InvalidDateMessage(" 5.3.19 "),
+              "'5.3.19' is not a valid date\nPlease type the date as dd/mm/yyyy.");
 }
 
 } // namespace

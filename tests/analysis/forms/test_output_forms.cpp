@@ -695,6 +695,24 @@ TEST_F(OutputFormsTest, AnOutputTheDesktopCannotOpenIsNamedAndASaveElsewhereIsOf
     EXPECT_FALSE(QFile::exists(dir.filePath("missing/results.csv")));
 }
 
+// The desktop's opener can find no program after the run has returned: the output is named then.
+TEST_F(OutputFormsTest, AnOutputTheDesktopRefusesLateIsNamedWhenItSaysSo)
+{
+    open();
+    destination(4);
+    boxes.setOpenUrlOutcome(vl::ScriptedDialogs::OpenOutcome::RefusedLater);
+    execute();
+    ASSERT_EQ(boxes.openedUrls().size(), 1);
+    EXPECT_TRUE(boxes.messages().empty());
+    boxes.answerMessage(vl::No);
+    EXPECT_EQ(boxes.refuseHeldOpens(), 1);
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_TRUE(boxes.messages()[0].text.startsWith(
+        "The desktop could not open the file \"" + QFileInfo(boxes.openedUrls().front()).fileName() + "\"."));
+    EXPECT_EQ(boxes.messages()[0].caption, "Open File");
+    EXPECT_TRUE(boxes.allAnswersUsed());
+}
+
 // A helper program that was missing or could not start left the output unseen without a word.
 TEST_F(OutputFormsTest, AHelperProgramThatCannotStartIsNamedWithTheFile)
 {

@@ -1,6 +1,7 @@
 // The analysis dialog: filling from the analysis copies, rules, choices, the output state table,
 // the recapture memo, Execute and closing.
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -105,6 +106,24 @@ protected:
         else
             ui().DateTimePickerValue->setDate(QDate::fromString(value, "dd/MM/yyyy"));
         ui().RzToolbarButtonAdd->click();
+    }
+
+    // The dialog as the user meets it, shown and active, so that Tab moves the focus.
+    void showActive()
+    {
+        dialog->show();
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    }
+
+    // Tab from one control into the next: the box entered has the focus and its text selected.
+    static void tabInto(QWidget* from, QLineEdit* box)
+    {
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Tab);
+        ASSERT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->selectedText(), box->text());
     }
 
     void expectParallelLists(int size)
@@ -284,11 +303,97 @@ TEST_F(AnalyseDialogTest, AnImpossibleOrPartialDateAddsNoRule)
         QTest::keyClick(ui().DateTimePickerValue, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(ui().DateTimePickerValue, QString::fromLatin1(keys));
         ui().RzToolbarButtonAdd->click();
-        EXPECT_EQ(messageTexts().last(), "'" + QString::fromLatin1(keys) + "' is not a valid date");
+        EXPECT_EQ(messageTexts().last(), "'" + QString::fromLatin1(keys) +
+                                             "' is not a valid date\nPlease type the date as dd/mm/yyyy.");
         EXPECT_EQ(dialog->focusWidget(), ui().DateTimePickerValue) << keys;
     }
     EXPECT_EQ(messageTexts().size(), 3);
     expectParallelLists(0);
+}
+
+// A date rule typed with dashes or dots, or the year first, holds that date; a refused one is
+// quoted as typed.
+TEST_F(AnalyseDialogTest, ADateRuleTypedWithDashesOrDotsHoldsTheDateTyped)
+{
+    standard();
+    selectQuestion("Q3");
+    for (const char* keys : {"1990-03-05", "5.3.1990", "05-03-1990", "1990.3.5"}) {
+        QTest::keyClick(ui().DateTimePickerValue, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ui().DateTimePickerValue, QString::fromLatin1(keys));
+        ui().RzToolbarButtonAdd->click();
+    }
+    EXPECT_TRUE(messageTexts().isEmpty());
+    expectParallelLists(4);
+    EXPECT_EQ(dialog->ruleValues, QStringList(4, "05/03/1990"));
+    QTest::keyClick(ui().DateTimePickerValue, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(ui().DateTimePickerValue, QStringLiteral("5.3.19"));
+    ui().RzToolbarButtonAdd->click();
+    EXPECT_EQ(messageTexts(),
+              QStringList{"'5.3.19' is not a valid date\nPlease type the date as dd/mm/yyyy."});
+    expectParallelLists(4);
+}
+
+// The rule's number box, entered by Tab, has its number selected, so the number typed replaces
+// it, a minus sign included; a number with a fraction adds no rule.
+TEST_F(AnalyseDialogTest, ANumberTypedIntoTheRuleValueReplacesTheNumberShown)
+{
+    standard();
+    showActive();
+    ui().PageControlAnalyse->setCurrentIndex(TformVLanalyse::RestrictionsPage);
+    selectQuestion("Q1");
+    const std::pair<const char*, const char*> ways[] = {{"34", "34"}, {"-5", "-5"}, {"1,000", "1000"}};
+    QStringList values;
+    for (const auto& [keys, stored] : ways) {
+        tabInto(ui().ComboBoxOperators, ui().RzNumericEditValue);
+        QTest::keyClicks(ui().RzNumericEditValue, QString::fromLatin1(keys));
+        EXPECT_EQ(ui().RzNumericEditValue->text(), QString::fromLatin1(keys));
+        ui().RzToolbarButtonAdd->click();
+        values << QString::fromLatin1(stored);
+    }
+    expectParallelLists(3);
+    EXPECT_EQ(dialog->ruleValues, values);
+    for (const char* keys : {"27.5", "0-5"}) {
+        tabInto(ui().ComboBoxOperators, ui().RzNumericEditValue);
+        QTest::keyClicks(ui().RzNumericEditValue, QString::fromLatin1(keys));
+        ui().RzToolbarButtonAdd->click();
+        EXPECT_EQ(dialog->focusWidget(), ui().RzNumericEditValue) << keys;
+        EXPECT_EQ(ui().RzNumericEditValue->selectedText(), QString::fromLatin1(keys));
+    }
+    EXPECT_EQ(messageTexts(), QStringList(2, "This is not a valid number!"));
+    expectParallelLists(3);
+
+    const TVLAnalyse analysis(dialog->AnalyseRequest(), data);
+    EXPECT_TRUE(analysis.MatchRule(1, "Q1", "-5"));
+    EXPECT_FALSE(analysis.MatchRule(1, "Q1", "5"));
+    EXPECT_TRUE(analysis.MatchRule(2, "Q1", "1000"));
+}
+
+// The grouping level the same: typed over the 0 shown, and a fraction refused at Execute on its
+// page, with nothing run.
+TEST_F(AnalyseDialogTest, AGroupingLevelTypedReplacesTheNumberShownAndAFractionIsRefused)
+{
+    standard();
+    showActive();
+    ui().PageControlAnalyse->setCurrentIndex(TformVLanalyse::GroupingLevelPage);
+    tabInto(ui().ComboBoxGroupingLevel, ui().RzNumericEditGroupingLevel);
+    QTest::keyClicks(ui().RzNumericEditGroupingLevel, QStringLiteral("-1"));
+    EXPECT_EQ(dialog->AnalyseRequest().groupingLevelValue, -1.0);
+
+    tabInto(ui().ComboBoxGroupingLevel, ui().RzNumericEditGroupingLevel);
+    QTest::keyClicks(ui().RzNumericEditGroupingLevel, QStringLiteral("2.5"));
+    ui().PageControlAnalyse->setCurrentIndex(TformVLanalyse::OutputPage);
+    ui().RzBitBtnExecute->click();
+    EXPECT_EQ(messageTexts(), QStringList{"This is not a valid number!"});
+    EXPECT_EQ(ui().PageControlAnalyse->currentIndex(), TformVLanalyse::GroupingLevelPage);
+    EXPECT_EQ(dialog->focusWidget(), ui().RzNumericEditGroupingLevel);
+    EXPECT_EQ(ui().RzNumericEditGroupingLevel->selectedText(), "2.5");
+    EXPECT_EQ(boxes.previewedReports(), 0);
+
+    QTest::keyClicks(ui().RzNumericEditGroupingLevel, QStringLiteral("2"));
+    EXPECT_EQ(dialog->AnalyseRequest().groupingLevelValue, 2.0);
+    ui().RzBitBtnExecute->click();
+    EXPECT_EQ(messageTexts().size(), 1);
+    EXPECT_EQ(boxes.previewedReports(), 1);
 }
 
 TEST_F(AnalyseDialogTest, NumericRuleStoresPlainDecimalTextWhateverTheEditShows)

@@ -1,3 +1,5 @@
+#include <functional>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -123,6 +125,50 @@ TEST_F(MainActions, FormShowWithADeletedLastQuestionnaireShowsTheErrorAndStartsE
     EXPECT_EQ(texts(), std::vector<QString>{"The Questionnaire file cannot be opened!"});
     EXPECT_FALSE(currentQuestionnaire.IsOpen());
     EXPECT_TRUE(actions.mru().isEmpty());
+}
+
+TEST_F(MainActions, EveryOpeningOfAQuestionnaireHeldElsewhereIsRefusedWithItsHolder)
+{
+    const QString path = create();
+    const QString other = create("Other");
+    // Another lock of the same file is refused within one process as it is in another Velora.
+    TQuestionnaireLock elsewhere;
+    ASSERT_EQ(elsewhere.Take(core()), TQuestionnaireLock::Outcome::Taken);
+    const QString holder =
+        TQuestionnaireLockHolder::fromBytes(readFile(TQuestionnaireLock::PathIn(core()))).describe();
+    ASSERT_TRUE(holder.contains("Process: " + QString::number(QCoreApplication::applicationPid())));
+
+    const std::vector<std::pair<const char*, std::function<void()>>> openings = {
+        {"File > Open",
+         [&] {
+             boxes.answerFiles(QStringList{path});
+             actions.actionAppOpenQuestionnaireExecute();
+         }},
+        {"recent files", [&] { actions.MRUclick(1); }},
+        {"start-up reopening",
+         [&] {
+             globalSettings.rememberLastVL = true;
+             globalSettings.LAST_VL_OPENED = path;
+             actions.FormShow();
+         }},
+    };
+    for (const auto& [name, opening] : openings) {
+        SCOPED_TRACE(name);
+        currentQuestionnaire.Open(other);
+        actions.ClearMRU();
+        actions.AddToMRU(path);
+        actions.AddToMRU(other);
+        globalSettings.MRU = {other, path, "", "", ""};
+        boxes.clearRecord();
+
+        opening();
+        EXPECT_EQ(texts(), std::vector<QString>{"The Questionnaire is open in another Velora!\n" + holder});
+        EXPECT_EQ(currentQuestionnaire.GetData().questionnaireName, "Other");
+        EXPECT_TRUE(window.active);
+        EXPECT_FALSE(QFileInfo::exists(core() + "/sessions.cds"));
+        EXPECT_EQ(actions.mru().entries(), (QStringList{other, path}));
+        currentQuestionnaire.Close();
+    }
 }
 
 TEST_F(MainActions, ExitAnsweredNoOrCancelKeepsEverythingAsItIs)
@@ -367,12 +413,23 @@ TEST_F(MainActions, AFolderTheDesktopCannotOpenIsSaidAndNamed)
     const QString folder = tmp.filePath("output");
     ASSERT_TRUE(QDir().mkpath(folder));
     globalSettings.folderOutputFiles = folder;
-    boxes.setOpenUrlResult(false);
-    actions.actionAppShowOutputFolderExecute();
-    EXPECT_EQ(boxes.openedUrls(), QStringList{folder});
-    EXPECT_EQ(texts(), std::vector<QString>{"The desktop could not open the folder \"" + folder + "\"."});
-    ASSERT_EQ(boxes.shown().size(), 1u) << "no save offer for a folder";
-    EXPECT_EQ(boxes.shown()[0].caption, "Velora Error");
+    // The desktop's opener can also say so after the action has returned.
+    for (const auto outcome :
+         {vl::ScriptedDialogs::OpenOutcome::Refused, vl::ScriptedDialogs::OpenOutcome::RefusedLater}) {
+        const bool late = outcome == vl::ScriptedDialogs::OpenOutcome::RefusedLater;
+        SCOPED_TRACE(late ? "refused late" : "refused at once");
+        boxes.clearRecord();
+        boxes.setOpenUrlOutcome(outcome);
+        actions.actionAppShowOutputFolderExecute();
+        EXPECT_EQ(boxes.openedUrls(), QStringList{folder});
+        if (late) {
+            EXPECT_TRUE(texts().empty());
+            EXPECT_EQ(boxes.refuseHeldOpens(), 1);
+        }
+        EXPECT_EQ(texts(), std::vector<QString>{"The desktop could not open the folder \"" + folder + "\"."});
+        ASSERT_EQ(boxes.shown().size(), 1u) << "no save offer for a folder";
+        EXPECT_EQ(boxes.shown()[0].caption, "Velora Error");
+    }
 }
 
 TEST_F(MainActions, VelrespStartsOnlyAsAnExecutableFileAndEnablesTheServerActions)

@@ -5,6 +5,7 @@
 #include "frame/base/VL_messages.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_settings.h"
+#include "platform/dataset/clientdataset.h"
 #include "platform/system/scripteddialogs.h"
 
 TEST(VLMessages, BoxesHaveTheirCaptionIconButtonsAndBeep)
@@ -143,4 +144,63 @@ TEST(VLMessages, ARecordTheDataModuleRefusesToPostIsShownInTheErrorBox)
         QStringLiteral("The current Question cannot be posted due to the following error:\n\"")));
     EXPECT_TRUE(shown[0].text.endsWith(QLatin1Char('"')));
     questions.cancel();
+}
+
+TEST(VLMessages, AJournalThatCannotBeReadBackWholeIsShownInOneWarning)
+{
+    const QString table = QStringLiteral("/q/Sessions/S1/session.cds");
+    const QString journal = table + QStringLiteral(".journal");
+    const QString kept = journal + QStringLiteral(".damaged-20240105-093000");
+    const QString head =
+        QStringLiteral("The journal of the table file \"/q/Sessions/S1/session.cds\" is damaged.\n");
+    const QString keptLine =
+        QStringLiteral("\nThe damaged journal has been kept as \"%1\"; Velora does not read it again.")
+            .arg(kept);
+    struct Case
+    {
+        vl::JournalDamage damage;
+        QString text;
+    };
+    const Case cases[] = {
+        {{table, journal, kept, QString(), 6, 4},
+         head +
+             "At least 6 accepted changes in it could not be read back.\nThe 4 accepted changes before the "
+             "damage have been applied." +
+             keptLine},
+        {{table, journal, kept, QString(), 1, 0},
+         head + "At least 1 accepted change in it could not be read back." + keptLine},
+        {{table, journal, QString(), QStringLiteral("Is a directory"), 0, 1},
+         head + "No whole change could be found in it after the damage.\nThe accepted change before the "
+                "damage has "
+                "been applied.\nIt could not be kept aside (Is a directory), so the table has not been "
+                "opened; the "
+                "damaged journal is still \"/q/Sessions/S1/session.cds.journal\"."},
+    };
+    for (const Case& c : cases) {
+        vl::ScriptedDialogs seam;
+        vl::ScopedDialogs scope(seam);
+        ReportJournalDamage(c.damage);
+        const auto shown = seam.messages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].caption, "Velora Warning");
+        EXPECT_EQ(shown[0].icon, vl::MessageIcon::Warning);
+        EXPECT_EQ(shown[0].buttons, int(vl::Ok));
+        EXPECT_TRUE(shown[0].beep);
+        EXPECT_EQ(shown[0].text, c.text);
+    }
+}
+
+TEST(VLMessages, TheDataModulesWiringTellsOfDamagedJournals)
+{
+    vl::ScriptedDialogs seam;
+    vl::ScopedDialogs scope(seam);
+    TdataMain data;
+    const vl::JournalDamageReporter before = vl::ClientDataSet::setJournalDamageReporter(nullptr);
+    ConnectDataModuleMessages(data);
+    const vl::JournalDamageReporter installed = vl::ClientDataSet::setJournalDamageReporter(before);
+    ASSERT_TRUE(installed);
+    installed({QStringLiteral("t.cds"), QStringLiteral("t.cds.journal"),
+               QStringLiteral("t.cds.journal.damaged-x"), QString(), 2, 0});
+    ASSERT_EQ(seam.messages().size(), 1u);
+    EXPECT_EQ(seam.messages()[0].caption, "Velora Warning");
 }

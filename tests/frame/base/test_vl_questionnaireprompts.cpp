@@ -93,6 +93,7 @@ TEST_F(QuestionnaireModel, ErrorCodesShowTheirMessagesThroughTheErrorBox)
         {21, "The System files cannot be created!"},
         {30, "The Questionnaire file cannot be opened!"},
         {31, "The Questionnaire file cannot be opened!\nIts core folder belongs to another Questionnaire."},
+        {33, "The Questionnaire is open in another Velora!"},
         {40, "The Questionnaire binary data files cannot be manipulated!"},
         {50, "The Questionnaire file could not be saved!"},
         {60, "The System files cannot be loaded!"},
@@ -119,4 +120,16 @@ TEST_F(QuestionnaireModel, ErrorCodesShowTheirMessagesThroughTheErrorBox)
     for (int other : {1, 5, 32, 99, 106, -1})
         ShowQuestionnaireError(other);
     EXPECT_TRUE(boxes.messages().empty());
+}
+
+TEST_F(QuestionnaireModel, AnErrorShowsWhatItKnowsBeyondItsCode)
+{
+    ShowQuestionnaireError(QuestionnaireError(QE_OPEN_ELSEWHERE, "Host: lab-pc\nProcess: 4711"));
+    ShowQuestionnaireError(QuestionnaireError(QE_TABLES));
+    ShowQuestionnaireError(QuestionnaireError(99, "nothing to say"));
+    const auto shown = boxes.messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "The Questionnaire is open in another Velora!\nHost: lab-pc\nProcess: 4711");
+    EXPECT_EQ(shown[0].icon, vl::MessageIcon::Critical);
+    EXPECT_EQ(shown[1].text, "The Questionnaire binary data files cannot be manipulated!");
 }

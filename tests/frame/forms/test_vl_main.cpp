@@ -1,4 +1,5 @@
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <QWindow>
 #include <QAction>
@@ -855,6 +856,54 @@ TEST_F(MainWindow, HelpLabelsAndHelpIndexOpenTheirPagesBesideTheProgram)
     for (const QString& page : expected)
         EXPECT_TRUE(QFile::exists(page)) << page.toStdString();
     EXPECT_TRUE(seam.messages().empty());
+}
+
+// Help with a failing browser opened nothing and said nothing: the desktop's answer was ignored.
+TEST_F(MainWindow, AHelpPageTheDesktopCannotOpenIsSaidAndNamed)
+{
+    using Outcome = vl::ScriptedDialogs::OpenOutcome;
+    form->show();
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    struct Case
+    {
+        const char* how;
+        std::function<void()> ask;
+        QString page;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"F1", [&] { QTest::keyClick(form.get(), Qt::Key_F1); }, "index.html", Outcome::Refused},
+        {"the Help button",
+         [&] { QTest::mouseClick(child<QToolButton>("toolbuttonHelpIndex"), Qt::LeftButton); }, "index.html",
+         Outcome::Refused},
+        // The desktop's opener says it found no program after the click has returned.
+        {"F1, refused late", [&] { QTest::keyClick(form.get(), Qt::Key_F1); }, "index.html",
+         Outcome::RefusedLater},
+        {"a tab's help label", [&] { click(vltest::child<QLabel>(*form, "LabelSessionsComment")); },
+         "sessions-tab.html", Outcome::RefusedLater},
+    };
+    const QString folder = QDir(vl::programFolder()).filePath("help");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        seam.clearRecord();
+        seam.setOpenUrlOutcome(c.outcome);
+        c.ask();
+        EXPECT_EQ(seam.openedUrls(), QStringList{QDir(folder).filePath(c.page)});
+        if (c.outcome == Outcome::RefusedLater) {
+            EXPECT_TRUE(seam.messages().empty()) << "nothing to say before the desktop's answer";
+            EXPECT_EQ(seam.refuseHeldOpens(), 1);
+        }
+        const auto shown = seam.messages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, "The desktop could not open the file \"" + c.page +
+                                     "\".\nThe file is in the folder \"" + folder + "\".");
+        EXPECT_EQ(shown[0].caption, "Open File");
+        EXPECT_EQ(shown[0].icon, vl::MessageIcon::Warning);
+        EXPECT_EQ(shown[0].buttons, vl::Ok);
+        EXPECT_TRUE(shown[0].beep);
+    }
 }
 
 class SwitchQuestionButtons : public MainWindow

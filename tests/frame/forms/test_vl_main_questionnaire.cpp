@@ -2,6 +2,7 @@
 // the tabs and grids it fills, the File menu's most-recently-used list, the questionnaire
 // actions, the first showing and the exit flow.
 #include <gtest/gtest.h>
+#include <string>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -536,6 +538,85 @@ TEST_F(MainWindowQuestionnaire, ExitSavesOrDiscardsTheQuestionnaireAndStoresSett
     }
     EXPECT_TRUE(seam.allAnswersUsed());
     EXPECT_EQ(seam.unscripted(), 0);
+}
+
+// "left,top width x height", readable in a failure.
+std::string placeText(const QRect& place)
+{
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(place.left())
+        .arg(place.top())
+        .arg(place.width())
+        .arg(place.height())
+        .toStdString();
+}
+
+// Where a window stands when the window system's window for it is made.
+class PositionAtCreation : public QObject
+{
+public:
+    QRect place;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WinIdChange && place.isNull()) {
+            const auto* window = static_cast<QWidget*>(watched);
+            place = QRect(window->pos(), window->size());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The stored position was set once the window system's window existed: a window manager that
+// tells the frame's size only later then took it for the inside of the window, whose frame the
+// exit saves, and the window crept up by its title bar at every start. The position goes to the
+// window before that window is made, so it is the frame's on both sides, start after start, also
+// after the user moved the window.
+TEST_F(MainWindowQuestionnaire, RestoredWindowCreptUpByItsTitleBarAtEveryStart)
+{
+    form.reset();
+    globalSettings.rememberLastWindow = true;
+    globalSettings.saveOnExit = true;
+    globalSettings.TOP = 120;
+    globalSettings.LEFT = 90;
+    globalSettings.WIDTH = 500;
+    globalSettings.HEIGHT = 400;
+    SaveGlobalSettings(globalSettings);
+    QRect ended(90, 120, 500, 400);
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        makeForm();
+        PositionAtCreation creation;
+        form->installEventFilter(&creation);
+        form->show();
+        EXPECT_EQ(placeText(creation.place), placeText(ended));
+        EXPECT_EQ(placeText(QRect(form->frameGeometry().topLeft(), form->size())), placeText(ended));
+        if (start == 1) {
+            form->move(60, 150); // by the user
+            ended.moveTopLeft(QPoint(60, 150));
+        }
+        EXPECT_TRUE(form->close());
+        form.reset();
+        TGlobalSettings saved;
+        LoadGlobalSettings(saved);
+        EXPECT_EQ(placeText(QRect(saved.LEFT, saved.TOP, saved.WIDTH, saved.HEIGHT)), placeText(ended));
+    }
+}
+
+// A window saved above the screen, its title bar out of reach, came back there.
+TEST_F(MainWindowQuestionnaire, WindowSavedOffTheScreenCameBackOffIt)
+{
+    form.reset();
+    globalSettings.rememberLastWindow = true;
+    globalSettings.TOP = -5000;
+    globalSettings.LEFT = 40;
+    globalSettings.WIDTH = 300;
+    globalSettings.HEIGHT = 200;
+    SaveGlobalSettings(globalSettings);
+    makeForm();
+    form->show();
+    const QRect available = form->screen()->availableGeometry();
+    EXPECT_EQ(placeText(QRect(form->frameGeometry().topLeft(), form->size())),
+              placeText(QRect(40, available.top(), 300, 200)));
 }
 
 TEST_F(MainWindowQuestionnaire, WindowLetsGoOfTheModelWhenDestroyed)

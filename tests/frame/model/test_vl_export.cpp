@@ -1,10 +1,13 @@
 // Questionnaire export and import: the round trip, the import's checks, unsafe names, answer
 // files that already exist, and failures that leave nothing behind.
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <functional>
 #include <map>
 #include <QRegularExpression>
 
+#include "platform/dataset/datasetfile.h"
 #include "platform/ini/inifile.h"
 #include "platform/system/textfile.h"
 #include "tests/frame/model/test_vl_export_fixture.h"
@@ -13,6 +16,118 @@ using vltest::readFile;
 using vltest::writeFile;
 
 namespace {
+
+// The sample's export file as written before the export was streamed, "<id>" for the file
+// identification string.
+const char* const kGoldenExport[] = {
+    "<id>",
+    "S1",
+    "Ann Smith",
+    "Zoë",
+    "Zürich",
+    "Erwachsene",
+    "Neugier",
+    "2",
+    "01/02/2010",
+    "03/04/2011",
+    "",
+    "Beschreibung",
+    "—",
+    "S2",
+    "Ann Smith",
+    "Cid",
+    "Büro",
+    "Staff",
+    "Work",
+    "3",
+    "05/06/2012",
+    "01/07/2012",
+    "09/08/2012",
+    "line one line two",
+    "",
+    "sss<id>sss",
+    "Q1",
+    "How old are you?",
+    "Age",
+    "N",
+    "farben-ü.txt",
+    "Q2",
+    "Where do you live?",
+    "Town",
+    "C",
+    "",
+    "Q3",
+    "Größe? 😀",
+    "Maß",
+    "D",
+    "farben-ü.txt",
+    "Q4",
+    "Ça va?",
+    "",
+    "C",
+    "",
+    "qqq<id>qqq",
+    "Warum wir fragen",
+    "",
+    "Zweite Zeile – ü",
+    "",
+    "ccc<id>ccc",
+    "Ziel 😀",
+    "ggg<id>ggg",
+    "Änne",
+    "B",
+    "Smith",
+    "1",
+    "1 Main St",
+    "1000",
+    "Springfield",
+    "Utopia",
+    "555-1",
+    "555-2",
+    "555-3",
+    "ann@a.example",
+    "ann@b.example",
+    "ann.example",
+    "ooo<id>ooo",
+    "Acme",
+    "Shelbyville",
+    "777-1",
+    "777-2",
+    "777-3",
+    "acme@a.example",
+    "acme@b.example",
+    "acme.example",
+    "hhh<id>hhh",
+    "S1",
+    "0",
+    "Q1",
+    "Grün 😀",
+    "1",
+    "Q2",
+    "Bern",
+    "0",
+    "Q2",
+    "Zürich",
+    "",
+    "Q3",
+    "ohne",
+    "aaa<id>aaa",
+    "aaa<id>aaa",
+    "farben-ü.txt",
+    "Rot",
+    "",
+    "Grün 😀",
+    "",
+    "fff<id>fff",
+    "farben-ü.txt",
+    "Rot",
+    "",
+    "Grün 😀",
+    "",
+    "fff<id>fff",
+    "fff<id>fff",
+    "<id>",
+};
 
 const QString kSessionFields[] = {"SessionIndicator", "Questioner",   "Questionnee", "Location",
                                   "Target",           "Motivation",   "Status",      "DateStarted",
@@ -152,6 +267,35 @@ TEST_F(ExportImport, RoundTripMovesEveryFieldToAnotherDataFolder)
     const QString third = exportTo("third.vle");
     EXPECT_EQ(readFile(third), readFile(second));
     EXPECT_FALSE(QFileInfo::exists(QDir(globalSettings.folderAnswerFiles).filePath("farben-ü-2.txt")));
+}
+
+// The sample with an answer of no grouping, exported: every file written before the export was
+// made in one pass from the tables, byte for byte.
+TEST_F(ExportImport, ExportWritesTheSameBytesAsEverBefore)
+{
+    openSample();
+    {
+        vl::ClientDataSet answers;
+        answers.setFileName(sessions_("S1") + "/session.cds");
+        answers.open();
+        answers.appendRecord({QVariant(), "Q3", "ohne"});
+        answers.close();
+    }
+    const QByteArray written = readFile(exportTo("golden.vle"));
+    QByteArray expected;
+    for (const char* line : kGoldenExport)
+        expected += QByteArray(line).replace("<id>", vl::fileIdentification().toUtf8()) + "\r\n";
+    EXPECT_EQ(written, expected);
+
+    // And that file imports.
+    currentQuestionnaire.Discard();
+    useDataFolder("other");
+    const QString path =
+        currentQuestionnaire.Import(writeExport("golden.vle", vl::textLines(QString::fromUtf8(expected))));
+    EXPECT_EQ(tableRows(importedCore("golden") + "/Sessions/S1/session.cds"),
+              (QList<QStringList>{
+                  {"0", "Q1", "Grün 😀"}, {"1", "Q2", "Bern"}, {"0", "Q2", "Zürich"}, {"0", "Q3", "ohne"}}));
+    EXPECT_TRUE(QFileInfo::exists(path));
 }
 
 TEST_F(ExportImport, ExportWritesTheFileLayout)
@@ -639,6 +783,183 @@ TEST_F(ExportImport, NonBlankLinesKeepLinesAsTheyStand)
     EXPECT_EQ(ExportFileName("/data/answers/yes.txt"), "yes.txt");
     EXPECT_EQ(ExportMemoLines(""), QStringList{""});
     EXPECT_EQ(ExportMemoLines("a\n"), (QStringList{"a", ""}));
+}
+
+// Bytes that test how lines end and decode: whatever pieces the file is read in, the lines are
+// those of the whole file's text.
+TEST_F(ExportImport, ImportReadsTheLinesOfTheWholeTextInAnyPieces)
+{
+    QByteArray valid;
+    for (const QString& line : validLines())
+        valid += line.toUtf8() + "\r\n";
+    const QByteArray answers = "S1\r\n";
+    const QByteArray markerA = marker('a').toUtf8();
+    auto withAnswers = [&](const QByteArray& lines) {
+        QByteArray bytes = valid;
+        const qsizetype at = bytes.indexOf(markerA);
+        return bytes.replace(at, markerA.size(), lines + markerA);
+    };
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"as written", valid},
+        {"byte-order mark first", "\xEF\xBB\xBF" + valid},
+        {"line breaks of every kind", withAnswers("7\rQ1\nRed\r\n8\n\rQ2\r\r")},
+        {"byte-order mark opening a line", withAnswers("9\r\n\xEF\xBB\xBFQ1\r\n\xEF\xBB\xBF\r\n")},
+        {"broken UTF-8 before a break", withAnswers("1\r\nQ\xE2\x82\r\n\xF0\x9F\x98\n")},
+        {"no break after the last line", valid.chopped(2)},
+        {"a marker with a trailing blank", withAnswers("1\r\nQ1\r\n" + markerA + " \r\n")},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        // What the file's whole text gives, line by line.
+        std::optional<TExportContent> expected;
+        int expectedFault = 0;
+        try {
+            expected = ParseExport(vl::textLines(QString::fromUtf8(bytes)));
+        } catch (const QuestionnaireError& error) {
+            expectedFault = error.code();
+        }
+        for (const qint64 piece : {qint64(1), qint64(2), qint64(3), qint64(7), qint64(1) << 20}) {
+            SCOPED_TRACE(piece);
+            qsizetype at = 0;
+            std::optional<TExportContent> read;
+            int fault = 0;
+            try {
+                read = ParseExport(
+                    [&](char* data, qint64 max) {
+                        const qsizetype n = qsizetype(std::min({max, piece, qint64(bytes.size() - at)}));
+                        std::memcpy(data, bytes.constData() + at, std::size_t(n));
+                        at += n;
+                        return qint64(n);
+                    },
+                    bytes.size());
+            } catch (const QuestionnaireError& error) {
+                fault = error.code();
+            }
+            ASSERT_EQ(fault, expectedFault);
+            if (!expected)
+                continue;
+            EXPECT_EQ(read->sessions, expected->sessions);
+            EXPECT_EQ(read->context, expected->context);
+            ASSERT_EQ(read->answers.size(), expected->answers.size());
+            for (qsizetype b = 0; b < read->answers.size(); ++b) {
+                const TExportAnswers& got = read->answers[b];
+                const TExportAnswers& want = expected->answers[b];
+                EXPECT_EQ(got.sessionIndicator, want.sessionIndicator);
+                EXPECT_EQ(got.groupings, want.groupings);
+                ASSERT_EQ(got.size(), want.size());
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    EXPECT_EQ(read->answerTexts[got.questions[i]], expected->answerTexts[want.questions[i]]);
+                    EXPECT_EQ(read->answerTexts[got.answers[i]], expected->answerTexts[want.answers[i]]);
+                }
+            }
+        }
+    }
+    // A line opened by a byte-order mark keeps it as a character, as in the whole text.
+    const TExportContent marked = ParseExport(QByteArrayView(cases[3].second));
+    EXPECT_EQ(marked.answerTexts[marked.answers[0].questions.back()], QString(QChar(0xFEFF)) + "Q1");
+}
+
+// The import's table files are those a table filled record by record writes: both orders kept.
+TEST_F(ExportImport, ImportedAnswerTablesKeepBothIndexOrders)
+{
+    currentQuestionnaire.Import(writeExport("orders.vle", validLines()));
+    QByteArray bytes;
+    ASSERT_TRUE(vl::readFileBytes(importedCore("orders") + "/Sessions/S1/session.cds", bytes));
+    vl::datasetfile::TableData table;
+    ASSERT_EQ(vl::datasetfile::parse(bytes.constData(), std::size_t(bytes.size()), table),
+              vl::datasetfile::ParseResult::Ok);
+    ASSERT_EQ(table.indexes.size(), 2u);
+    for (const vl::datasetfile::Slots& order : table.orders)
+        EXPECT_EQ(order.size(), 2u);
+}
+
+// An import stopped through its progress, while it reads or while it makes the questionnaire:
+// nothing it made is left, and stopped while reading, the open questionnaire stays open.
+TEST_F(ExportImport, AStoppedImportLeavesNothingBehind)
+{
+    QStringList lines = validLines();
+    insertLines(lines, lines.indexOf(marker('a')) + 1, {"S2", "4", "Q1", "Blue", marker('a')});
+    const QString file = writeExport("stopped.vle", lines);
+    const qint64 size = QFileInfo(file).size();
+
+    std::vector<std::pair<qint64, qint64>> told;
+    const QString path = currentQuestionnaire.Import(file, [&](qint64 done, qint64 total) {
+        told.emplace_back(done, total);
+        return true;
+    });
+    ASSERT_GE(told.size(), 3u);
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, 2 * size);
+        EXPECT_LE(told[i].first, told[i].second);
+        if (i > 0) {
+            EXPECT_GE(told[i].first, told[i - 1].first);
+        }
+    }
+    EXPECT_EQ(told.back().first, told.back().second);
+    QFile::remove(path);
+    QDir(importedCore("stopped")).removeRecursively();
+    QDir(globalSettings.folderAnswerFiles).removeRecursively();
+    QDir().mkpath(globalSettings.folderAnswerFiles);
+
+    currentQuestionnaire.Open(create());
+    for (std::size_t stop = 0; stop < told.size(); ++stop) {
+        SCOPED_TRACE(stop);
+        const QStringList before = tree();
+        std::size_t calls = 0;
+        EXPECT_THROW(currentQuestionnaire.Import(file,
+                                                 [&](qint64 done, qint64) {
+                                                     const bool goOn = calls++ < stop;
+                                                     if (!goOn && done < size) {
+                                                         EXPECT_TRUE(currentQuestionnaire.IsOpen());
+                                                     }
+                                                     return goOn;
+                                                 }),
+                     ExchangeCancelled);
+        // The lock file is the open questionnaire's, not content: it is there exactly while the
+        // questionnaire the import found open still is.
+        const auto content = [](QStringList files) {
+            files.removeAll(QStringLiteral("Survey/questionnaire.lock"));
+            return files;
+        };
+        EXPECT_EQ(content(tree()), content(before));
+        EXPECT_EQ(tree().contains(QStringLiteral("Survey/questionnaire.lock")),
+                  currentQuestionnaire.IsOpen());
+        EXPECT_FALSE(data.cdsTableQuestionnaireSession->isActive());
+        EXPECT_TRUE(data.cdsTableQuestionnaireSession->fileName().isEmpty());
+    }
+}
+
+// An export stopped through its progress leaves no file, an earlier file of its name as it was,
+// and the tables as they were.
+TEST_F(ExportImport, AStoppedExportLeavesNoFile)
+{
+    openSample();
+    const QString path = tmp.filePath("output/stopped.vle");
+    std::size_t calls = 0;
+    EXPECT_EQ(ExportQuestionnaire(currentQuestionnaire, data, path,
+                                  [&](qint64 done, qint64 total) {
+                                      ++calls;
+                                      EXPECT_LE(done, total);
+                                      return true;
+                                  }),
+              ExportResult::Exported);
+    EXPECT_GE(calls, 2u);
+    for (std::size_t stop = 0; stop < calls; ++stop) {
+        SCOPED_TRACE(stop);
+        QFile::remove(path);
+        std::size_t made = 0;
+        EXPECT_THROW(ExportQuestionnaire(currentQuestionnaire, data, path,
+                                         [&](qint64, qint64) { return made++ < stop; }),
+                     ExchangeCancelled);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_FALSE(data.cdsTableQuestionnaireSession->isActive());
+        EXPECT_TRUE(data.cdsTableQuestionnaireSession->fileName().isEmpty());
+        EXPECT_EQ(data.cdsTableQuestionnaireSessions->indexName(), "SessionIndicator_asc");
+    }
+    ASSERT_TRUE(writeFile(path, "earlier"));
+    EXPECT_THROW(ExportQuestionnaire(currentQuestionnaire, data, path, [](qint64, qint64) { return false; }),
+                 ExchangeCancelled);
+    EXPECT_EQ(readFile(path), "earlier");
 }
 
 } // namespace

@@ -46,3 +46,44 @@ TEST(VLShell, ProgramsStartWithArgumentListOthersOpenWithTheDesktop)
     EXPECT_GT(ShellOpen(deep, QString(), QString()), 32);
     EXPECT_EQ(seam.openedUrls().last(), deep);
 }
+
+// The desktop's verdict on a document can come after ShellOpen has returned, so a failure reaches
+// the caller through its callback, once, whether it is known at once or later.
+TEST(VLShell, EveryFailureReachesTheCallerOnceAtOnceOrLater)
+{
+    vltest::TempDir dir;
+    const QString program = dir.filePath(QStringLiteral("velresp"));
+    ASSERT_TRUE(vltest::writeFile(program, "#!/bin/sh\n"));
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString document = dir.filePath(QStringLiteral("index.html"));
+    ASSERT_TRUE(vltest::writeFile(document, "<html/>"));
+
+    vl::ScriptedDialogs seam;
+    vl::ScopedDialogs scope(seam);
+    QStringList failed;
+    const auto open = [&](const QString& file) {
+        return ShellOpen(file, QString(), QString(), SW_SHOWNORMAL, [&failed, file] { failed << file; });
+    };
+
+    EXPECT_GT(open(document), 32);
+    EXPECT_GT(open(program), 32);
+    EXPECT_TRUE(failed.isEmpty());
+
+    const QString missing = dir.filePath(QStringLiteral("missing.html"));
+    EXPECT_EQ(open(missing), 2);
+    EXPECT_EQ(open(QString()), 2);
+    seam.setOpenUrlResult(false);
+    seam.setStartProgramResult(false);
+    EXPECT_EQ(open(document), 2);
+    EXPECT_EQ(open(program), 2);
+    EXPECT_EQ(failed, QStringList({missing, QString(), document, program}));
+
+    failed.clear();
+    seam.setOpenUrlOutcome(vl::ScriptedDialogs::OpenOutcome::RefusedLater);
+    EXPECT_GT(open(document), 32);
+    EXPECT_GT(open(QStringLiteral("https://example.org/a%20b")), 32);
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(seam.refuseHeldOpens(), 2);
+    EXPECT_EQ(failed, QStringList({document, QStringLiteral("https://example.org/a%20b")}));
+    EXPECT_EQ(seam.refuseHeldOpens(), 0);
+}

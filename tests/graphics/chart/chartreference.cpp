@@ -3,14 +3,24 @@
 // with both and compare them pixel for pixel (and byte for byte as SVG), so a change to the
 // drawing that was meant to keep the pictures shows where it does not. A deliberate change to
 // the pictures replaces this copy with the drawing as it then is.
+//
+// Marks that covered each other, ran off the sides or were left out, and category labels that
+// were cut or left out, are now arranged by the chart's label step (VL_chartlabels): the copy
+// notes where its own drawing had such clashes, and draws, when asked, with only its marks, its
+// category labels and the rooms above and below the plot taken from that step (the rooms as the
+// chart's layout decided them), everything else as it was.
 #include "tests/graphics/chart/chartreference.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+
+#include "graphics/chart/VL_chartlabels.h"
+#include "graphics/chart/VL_chartlayout.h"
 
 namespace chartreference {
 
@@ -59,16 +69,73 @@ QString markText(const TChartPoint& point)
     return point.label.isEmpty() ? valueText(point.value) : point.label;
 }
 
+// One drawing: how its marks and labels are placed, and the clashes of its own placing.
+struct Pass
+{
+    Labels labels = Labels::AsBefore;
+    QRectF rect;
+    std::vector<QRectF> markBoxes;
+    bool labelsClash = false;
+};
+
+void paintMark(QPainter& p, const QPointF& anchor, const QPointF& tip, const QRectF& box, const QString& text)
+{
+    p.setPen(QPen(Qt::darkGray, 1));
+    p.drawLine(anchor, tip);
+    p.setBrush(kMarkBack);
+    p.setPen(QPen(Qt::gray, 1));
+    p.drawRect(box);
+    p.setPen(Qt::black);
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
+void paintArranged(QPainter& p, const std::vector<TChartMark>& marks)
+{
+    for (const TChartMark& mark : marks)
+        paintMark(p, mark.anchor, mark.tip, mark.box, mark.text);
+}
+
+void paintLabel(QPainter& p, const TChartText& label)
+{
+    if (!label.turned) {
+        p.drawText(label.rect, label.flags, label.text);
+        return;
+    }
+    p.save();
+    p.translate(label.rect.center());
+    p.rotate(-90);
+    p.drawText(
+        QRectF(-label.rect.height() / 2, -label.rect.width() / 2, label.rect.height(), label.rect.width()),
+        label.flags, label.text);
+    p.restore();
+}
+
+// Marks that cover each other or run off the sides of the drawing.
+bool marksClash(const std::vector<QRectF>& boxes, const QRectF& rect)
+{
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].left() < rect.left() || boxes[i].right() > rect.right())
+            return true;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (boxes[i].intersects(boxes[j]))
+                return true;
+        }
+    }
+    return false;
+}
+
 // A mark: a light box holding the text, joined to its anchor by a line of the arrow length.
 // A mark that would cover the one drawn just before it in its series is left out, so crowded
 // series stay readable; lastBox is that previous mark's box.
 void drawMark(QPainter& p, const QPointF& anchor, const QPointF& direction, int arrowLength,
-              const QString& text, QRectF& lastBox)
+              const QString& text, QRectF& lastBox, Pass& pass)
 {
     const QFontMetricsF fm(p.font(), p.device());
     const QPointF tip = anchor + direction * double(arrowLength);
-    if (!lastBox.isNull() && lastBox.adjusted(-1, -1, 1, 1).contains(tip))
+    if (!lastBox.isNull() && lastBox.adjusted(-1, -1, 1, 1).contains(tip)) {
+        pass.labelsClash = true;
         return;
+    }
     const QSizeF size(fm.horizontalAdvance(text) + 2 * kMarkPadding, fm.height() + kMarkPadding);
     QPointF topLeft(tip.x() - size.width() / 2, tip.y() - size.height() / 2);
     if (direction.y() < -0.3)
@@ -80,16 +147,13 @@ void drawMark(QPainter& p, const QPointF& anchor, const QPointF& direction, int 
     else if (direction.x() < -0.3)
         topLeft.setX(tip.x() - size.width());
     const QRectF box(topLeft, size);
-    if (!lastBox.isNull() && box.intersects(lastBox))
+    if (!lastBox.isNull() && box.intersects(lastBox)) {
+        pass.labelsClash = true;
         return;
+    }
     lastBox = box;
-    p.setPen(QPen(Qt::darkGray, 1));
-    p.drawLine(anchor, tip);
-    p.setBrush(kMarkBack);
-    p.setPen(QPen(Qt::gray, 1));
-    p.drawRect(box);
-    p.setPen(Qt::black);
-    p.drawText(box, Qt::AlignCenter, text);
+    pass.markBoxes.push_back(box);
+    paintMark(p, anchor, tip, box, text);
 }
 
 // A box seen from the front with its top and right faces receding by (dx, -dy).
@@ -122,10 +186,10 @@ std::vector<const TChartSeries*> allSeries(const TVLChart& chart)
 
 } // namespace
 
-void drawPies(const TVLChart& chart, QPainter& p, const QRectF& area);
-void drawAxesChart(const TVLChart& chart, QPainter& p, const QRectF& area);
+void drawPies(const TVLChart& chart, QPainter& p, const QRectF& area, Pass& pass);
+void drawAxesChart(const TVLChart& chart, QPainter& p, const QRectF& area, Pass& pass);
 
-Drawn draw(const TVLChart& chart, QPainter& p, const QRectF& rect, const QColor& background)
+Drawn draw(const TVLChart& chart, QPainter& p, const QRectF& rect, const QColor& background, Labels labels)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -135,6 +199,9 @@ Drawn draw(const TVLChart& chart, QPainter& p, const QRectF& rect, const QColor&
 
     QRectF area = rect.adjusted(kGap, kGap, -kGap, -kGap);
     Drawn drawn;
+    Pass pass;
+    pass.labels = labels;
+    pass.rect = rect;
 
     // Title lines at the top, centred.
     p.setFont(chart.titleFont);
@@ -227,17 +294,20 @@ Drawn draw(const TVLChart& chart, QPainter& p, const QRectF& rect, const QColor&
     if (area.width() > 20 && area.height() > 20 && chart.seriesCount() > 0) {
         const bool pie = chart.seriesAt(0)->kind == TSeriesKind::Pie;
         if (pie)
-            drawPies(chart, p, area);
+            drawPies(chart, p, area, pass);
         else
-            drawAxesChart(chart, p, area);
+            drawAxesChart(chart, p, area, pass);
     }
     p.restore();
+    drawn.labelsClash = pass.labelsClash || marksClash(pass.markBoxes, rect);
     return drawn;
 }
 
-void drawPies(const TVLChart& chart, QPainter& p, const QRectF& area)
+void drawPies(const TVLChart& chart, QPainter& p, const QRectF& area, Pass& pass)
 {
     const QFontMetricsF fm(p.font(), p.device());
+    TMarkArranger arranger(fm, std::size_t(chart.seriesCount()),
+                           QRectF(pass.rect.left(), area.top(), pass.rect.width(), area.height()));
     const int n = chart.seriesCount();
     const int columns = int(std::ceil(std::sqrt(double(n))));
     const int rows = (n + columns - 1) / columns;
@@ -331,13 +401,22 @@ void drawPies(const TVLChart& chart, QPainter& p, const QRectF& area)
                 const QPointF direction(std::cos(middle), -std::sin(middle));
                 const QPointF anchor(centre.x() + radiusX * direction.x(),
                                      centre.y() + radiusY * direction.y());
-                drawMark(p, anchor, direction, series.arrowLength, markText(series.points.at(i)), lastBox);
+                const bool crowded =
+                    std::abs(span) * M_PI / 180.0 * std::min(radiusX, radiusY) < fm.height() + kMarkPadding;
+                if (pass.labels == Labels::Arranged)
+                    arranger.place({std::size_t(s), anchor, direction, series.arrowLength,
+                                    markText(series.points.at(i)), crowded});
+                else
+                    drawMark(p, anchor, direction, series.arrowLength, markText(series.points.at(i)), lastBox,
+                             pass);
             }
+            if (pass.labels == Labels::Arranged)
+                paintArranged(p, arranger.takeMarks());
         }
     }
 }
 
-void drawAxesChart(const TVLChart& chart, QPainter& p, const QRectF& area)
+void drawAxesChart(const TVLChart& chart, QPainter& p, const QRectF& area, Pass& pass)
 {
     const QFontMetricsF fm(p.font(), p.device());
     int pointCount = 0;
@@ -369,10 +448,17 @@ void drawAxesChart(const TVLChart& chart, QPainter& p, const QRectF& area)
             highestArrow = std::max(highestArrow, series->arrowLength);
         }
     }
-    const double markRoom =
-        anyMarks ? std::min(area.height() / 3, highestArrow + fm.height() + kMarkPadding) : 0;
+    double markRoom = anyMarks ? std::min(area.height() / 3, highestArrow + fm.height() + kMarkPadding) : 0;
 
-    QRectF plot = area.adjusted(labelWidth + 6, markRoom, 0, -(fm.height() + 6));
+    double labelRoom = fm.height() + 6;
+    if (pass.labels == Labels::Arranged) {
+        const TChartLayout now = layoutChart(chart, pass.rect, p.device(), p.font());
+        if (now.axes) {
+            markRoom = now.axes->markRoom;
+            labelRoom = now.axes->labelRoom;
+        }
+    }
+    QRectF plot = area.adjusted(labelWidth + 6, markRoom, 0, -labelRoom);
     const double depth =
         chart.view3D ? std::min(plot.width(), plot.height()) * chart.depthPercent / 100.0 : 0;
     const double dx = depth;
@@ -424,18 +510,37 @@ void drawAxesChart(const TVLChart& chart, QPainter& p, const QRectF& area)
 
     // Category labels under the points; skipped where they would run into each other.
     double lastRight = -1e9;
-    for (int k = 0; k < pointCount; ++k) {
+    for (int k = 0; k < pointCount && pass.labels == Labels::AsBefore; ++k) {
         const double x = plot.left() + slot * (k + 0.5);
-        if (x < lastRight + 2)
+        if (x < lastRight + 2) {
+            pass.labelsClash = pass.labelsClash || !chart.bottomAxisLabel(k).isEmpty();
             continue;
+        }
         const QString text = chart.bottomAxisLabel(k);
         const double width = std::min(fm.horizontalAdvance(text), std::max(slot * 2, 60.0));
-        if (x - width / 2 < lastRight + 2)
+        if (x - width / 2 < lastRight + 2) {
+            pass.labelsClash = pass.labelsClash || !text.isEmpty();
             continue;
+        }
+        if (width < fm.horizontalAdvance(text) || x - width / 2 < pass.rect.left() ||
+            x + width / 2 > pass.rect.right())
+            pass.labelsClash = true;
         p.setPen(Qt::black);
         p.drawText(QRectF(x - width / 2, plot.bottom() + 3, width, fm.height()), Qt::AlignCenter,
                    fm.elidedText(text, Qt::ElideRight, width));
         lastRight = x + width / 2;
+    }
+    if (pass.labels == Labels::Arranged) {
+        QStringList texts;
+        for (int k = 0; k < pointCount; ++k)
+            texts << chart.bottomAxisLabel(k);
+        const TCategoryLabels arranged =
+            arrangeCategoryLabels(texts, plot.left(), slot, plot.bottom() + 3, fm, labelRoom - 6,
+                                  pass.rect.left(), pass.rect.right());
+        for (const TChartText& label : arranged.labels) {
+            p.setPen(Qt::black);
+            paintLabel(p, label);
+        }
     }
 
     const double zeroY = yOf(std::clamp(0.0, axisLow, axisHigh));
@@ -571,20 +676,30 @@ void drawAxesChart(const TVLChart& chart, QPainter& p, const QRectF& area)
     }
 
     p.setBrush(Qt::NoBrush);
+    if (pass.labels == Labels::Arranged) {
+        TMarkArranger arranger(
+            fm, std::size_t(chart.seriesCount()),
+            QRectF(QPointF(pass.rect.left(), area.top()), QPointF(pass.rect.right(), plot.bottom())));
+        const bool crowded = slot < fm.height() + kMarkPadding;
+        for (const PendingMark& mark : marks)
+            arranger.place({mark.owner, mark.anchor, mark.direction, mark.length, mark.text, crowded});
+        paintArranged(p, arranger.takeMarks());
+        return;
+    }
     std::vector<QRectF> lastBoxes(std::size_t(chart.seriesCount()));
     for (const PendingMark& mark : marks)
-        drawMark(p, mark.anchor, mark.direction, mark.length, mark.text, lastBoxes[mark.owner]);
+        drawMark(p, mark.anchor, mark.direction, mark.length, mark.text, lastBoxes[mark.owner], pass);
 }
 
-void drawPrinted(const TVLChart& chart, QPainter& painter, const QRectF& pageRect, double deviceDpi,
-                 const QSize& screenSize)
+Drawn drawPrinted(const TVLChart& chart, QPainter& painter, const QRectF& pageRect, double deviceDpi,
+                  const QSize& screenSize, Labels labels)
 {
     const QMargins& printMargins = chart.printMargins;
     const QRectF target = pageRect.adjusted(
         pageRect.width() * printMargins.left() / 100.0, pageRect.height() * printMargins.top() / 100.0,
         -pageRect.width() * printMargins.right() / 100.0, -pageRect.height() * printMargins.bottom() / 100.0);
     if (target.width() <= 0 || target.height() <= 0)
-        return;
+        return {};
     const double toLogical = 96.0 / std::max(1.0, deviceDpi);
     const QSizeF pageLogical(target.width() * toLogical, target.height() * toLogical);
     const double f = std::clamp((chart.printResolution + 100) / 100.0, 0.0, 1.0);
@@ -594,8 +709,9 @@ void drawPrinted(const TVLChart& chart, QPainter& painter, const QRectF& pageRec
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / logical.width(), target.height() / logical.height());
-    draw(chart, painter, QRectF(QPointF(0, 0), logical), Qt::white);
+    const Drawn drawn = draw(chart, painter, QRectF(QPointF(0, 0), logical), Qt::white, labels);
     painter.restore();
+    return drawn;
 }
 
 } // namespace chartreference

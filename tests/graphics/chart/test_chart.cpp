@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 
 #include "graphics/chart/VL_chart.h"
+#include "graphics/chart/VL_chartlayout.h"
 #include "graphics/model/VL_grecord.h"
 #include "tests/support/testsupport.h"
 
@@ -278,6 +279,271 @@ TEST(ChartPrinting, MarginsStayBlankAndTheResolutionScalesTheDrawing)
     EXPECT_GT(fine, 0);
     // At screen resolution the drawing of a 200 by 150 screen fills the page: larger marks.
     EXPECT_GT(coarse, fine);
+}
+
+// ---- marks and category labels ----------------------------------------------------------
+
+const QStringList kGroupLegends{"Greeting at the front desk on arrival",
+                                "Black or white coffee after the meal", "lead and follow in the dance class"};
+const QString kLongAnswer = QStringLiteral("Great service, café était très bon");
+
+// Three groups of four pillars, as a graphic file of three blocks with four answers each draws
+// them: a series for each answer position, its marks showing the answers, the block legends
+// under the groups.
+void threeGroupsOfFour(TVLChart& chart)
+{
+    chart.titleLines = {QStringLiteral("Three groups of four")};
+    chart.legendVisible = false;
+    chart.bottomAxisLabelStyle = TAxisLabelStyle::Text;
+    chart.onGetAxisLabel = [](int index, QString& text) {
+        if (index >= 0 && index < kGroupLegends.size())
+            text = kGroupLegends.at(index);
+    };
+    const std::pair<QString, qint32> pillars[4][3] = {
+        {{"a", 3}, {kLongAnswer, 4}, {"lead", 2}},
+        {{"12/11/1985", 3}, {"yes", 4}, {"follow", 2}},
+        {{"29", 2}, {"no", 4}, {kLongAnswer, 2}},
+        {{"31/02/1990", 2}, {"29", 1}, {"31/02/1990", 2}},
+    };
+    for (const auto& pillar : pillars) {
+        auto series = TVLChart::createSeries(TSeriesKind::Bar);
+        for (const auto& [answer, count] : pillar)
+            series->addPoint(count, answer);
+        chart.addSeries(std::move(series));
+    }
+}
+
+// The layout as the chart draws it on a picture of the size.
+TChartLayout laidOut(const TVLChart& chart, const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setFont(chartTextFont());
+    return layoutChart(chart, QRectF(QPointF(0, 0), QSizeF(size)), &image, painter.font());
+}
+
+// The chart window's chart at its first size, and as the window is made smaller.
+const QSize kWindowSizes[] = {QSize(688, 399), QSize(552, 319), QSize(432, 239), QSize(352, 219)};
+
+std::string sizeName(const QSize& size)
+{
+    return std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
+// The marks of neighbouring pillars at the same height were drawn over each other, and a long
+// answer ran over two more; they run over nothing now, and stay within the chart's sides.
+TEST(ChartLabels, MarksOfNeighbouringPillarsCoveredEachOther)
+{
+    TVLChart chart;
+    threeGroupsOfFour(chart);
+    for (const QSize& size : kWindowSizes) {
+        SCOPED_TRACE(sizeName(size));
+        const TChartLayout layout = laidOut(chart, size);
+        ASSERT_TRUE(layout.axes);
+        const std::vector<TChartMark>& marks = layout.axes->marks;
+        EXPECT_EQ(marks.size(), 12u);
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            EXPECT_GE(marks[i].box.left(), 0) << marks[i].text.toStdString();
+            EXPECT_LE(marks[i].box.right(), size.width()) << marks[i].text.toStdString();
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(marks[i].box.intersects(marks[j].box))
+                    << marks[i].text.toStdString() << " covers " << marks[j].text.toStdString();
+        }
+    }
+    // At the window's first size every mark has room for its whole answer.
+    const TChartLayout first = laidOut(chart, kWindowSizes[0]);
+    QStringList shown;
+    for (const TChartMark& mark : first.axes->marks)
+        shown << mark.text;
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"12/11/1985", "29", "29", "31/02/1990", "31/02/1990", kLongAnswer,
+                                  kLongAnswer, "a", "follow", "lead", "no", "yes"}));
+}
+
+// The block legends under the axis were cut ("Gre", "Bla", "lead an"): each is shown whole now,
+// wrapped into its group's width, below the plot, within the chart and clear of the others.
+TEST(ChartLabels, CategoryLabelsUnderTheAxisWereCut)
+{
+    TVLChart chart;
+    threeGroupsOfFour(chart);
+    for (const QSize& size : kWindowSizes) {
+        SCOPED_TRACE(sizeName(size));
+        const TChartLayout layout = laidOut(chart, size);
+        ASSERT_TRUE(layout.axes);
+        const std::vector<TChartText>& labels = layout.axes->categoryLabels;
+        ASSERT_EQ(labels.size(), 3u);
+        for (std::size_t k = 0; k < labels.size(); ++k) {
+            EXPECT_EQ(QString(labels[k].text).replace('\n', ' '), kGroupLegends.at(qsizetype(k)));
+            EXPECT_GE(labels[k].rect.left(), 0);
+            EXPECT_LE(labels[k].rect.right(), size.width());
+            EXPECT_LE(labels[k].rect.bottom(), size.height());
+            EXPECT_GE(labels[k].rect.top(), layout.axes->plot.bottom());
+            if (k > 0) {
+                EXPECT_FALSE(labels[k].rect.intersects(labels[k - 1].rect));
+            }
+        }
+    }
+}
+
+// Labels too long for their categories' width, with words too long to wrap: turned to read
+// upwards, whole, each in its category's width, the plot giving up the height they need.
+TEST(ChartLabels, LabelsThatCannotWrapAreTurned)
+{
+    TVLChart chart;
+    chart.legendVisible = false;
+    chart.bottomAxisLabelStyle = TAxisLabelStyle::Text;
+    auto series = TVLChart::createSeries(TSeriesKind::Line);
+    QStringList texts;
+    for (int k = 0; k < 8; ++k) {
+        texts << QStringLiteral("%1/11/1985-31/12/1990").arg(k + 10);
+        series->addPoint(k + 1, texts.last());
+    }
+    chart.addSeries(std::move(series));
+    const QSize size(420, 400);
+    const TChartLayout layout = laidOut(chart, size);
+    ASSERT_TRUE(layout.axes);
+    const std::vector<TChartText>& labels = layout.axes->categoryLabels;
+    ASSERT_EQ(labels.size(), 8u);
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        EXPECT_TRUE(labels[k].turned);
+        EXPECT_EQ(labels[k].text, texts.at(qsizetype(k)));
+        EXPECT_LT(labels[k].rect.width(), labels[k].rect.height());
+        EXPECT_GE(labels[k].rect.top(), layout.axes->plot.bottom());
+        EXPECT_LE(labels[k].rect.bottom(), size.height());
+        if (k > 0) {
+            EXPECT_FALSE(labels[k].rect.intersects(labels[k - 1].rect));
+        }
+    }
+    EXPECT_GE(layout.axes->labelRoom, labels[0].rect.height());
+}
+
+// Where a category is too narrow for even a turned label, the labels stand side by side and
+// those that would run into the one before are left out, as in a crowded chart.
+TEST(ChartLabels, CrowdedCategoriesLeaveLabelsOut)
+{
+    TVLChart chart;
+    auto series = TVLChart::createSeries(TSeriesKind::Bar);
+    for (int k = 0; k < 300; ++k)
+        series->addPoint(k % 7, QString());
+    series->marksVisible = false;
+    chart.addSeries(std::move(series));
+    const TChartLayout layout = laidOut(chart, QSize(500, 300));
+    ASSERT_TRUE(layout.axes);
+    const std::vector<TChartText>& labels = layout.axes->categoryLabels;
+    EXPECT_GT(labels.size(), 5u);
+    EXPECT_LT(labels.size(), 300u);
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        EXPECT_FALSE(labels[k].turned);
+        if (k > 0) {
+            EXPECT_FALSE(labels[k].rect.intersects(labels[k - 1].rect));
+        }
+    }
+}
+
+// Six long answers at the same height on a small chart: what cannot be stepped clear within
+// the chart is shortened with an ellipsis to the width beside the others, keeping its whole
+// text for the tool tip; nothing covers anything.
+TEST(ChartLabels, ShortenedMarkKeepsItsWholeText)
+{
+    TVLChart chart;
+    chart.legendVisible = false;
+    QStringList answers;
+    for (int s = 0; s < 6; ++s) {
+        auto series = TVLChart::createSeries(TSeriesKind::Bar);
+        answers << QStringLiteral("Answer %1: %2").arg(s + 1).arg(kLongAnswer);
+        series->addPoint(5, answers.last());
+        chart.addSeries(std::move(series));
+    }
+    const QSize size(360, 220);
+    const TChartLayout layout = laidOut(chart, size);
+    ASSERT_TRUE(layout.axes);
+    const std::vector<TChartMark>& marks = layout.axes->marks;
+    ASSERT_FALSE(marks.empty());
+    int shortened = 0;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const TChartMark& mark = marks[i];
+        EXPECT_TRUE(answers.contains(mark.wholeText));
+        if (mark.text != mark.wholeText) {
+            ++shortened;
+            EXPECT_TRUE(mark.text.endsWith(QChar(0x2026))) << mark.text.toStdString();
+            EXPECT_TRUE(mark.wholeText.startsWith(mark.text.chopped(1))) << mark.text.toStdString();
+        }
+        EXPECT_GE(mark.box.left(), 0);
+        EXPECT_LE(mark.box.right(), size.width());
+        EXPECT_GE(mark.box.top(), 0);
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(mark.box.intersects(marks[j].box));
+        EXPECT_EQ(markAt(layout, mark.box.center()), &mark);
+    }
+    EXPECT_GT(shortened, 0);
+    EXPECT_EQ(markAt(layout, QPointF(-5, -5)), nullptr);
+}
+
+// A crowded series shows the marks that fit where they stand, none covering another.
+TEST(ChartLabels, CrowdedSeriesShowTheMarksThatFit)
+{
+    TVLChart chart;
+    auto series = TVLChart::createSeries(TSeriesKind::Bar);
+    for (int k = 0; k < 600; ++k)
+        series->addPoint((k * 7) % 37, QStringLiteral("P%1").arg(k));
+    chart.addSeries(std::move(series));
+    const TChartLayout layout = laidOut(chart, QSize(600, 400));
+    ASSERT_TRUE(layout.axes);
+    const std::vector<TChartMark>& marks = layout.axes->marks;
+    EXPECT_GT(marks.size(), 20u);
+    EXPECT_LT(marks.size(), 600u);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        EXPECT_EQ(marks[i].text, marks[i].wholeText);
+        for (std::size_t j = 0; j < i; ++j)
+            ASSERT_FALSE(marks[i].box.intersects(marks[j].box));
+    }
+}
+
+// The picture as saved: no mark's box covers another's and every block legend is written
+// whole within the picture, in the SVG as on the screen it is drawn from.
+TEST(ChartPictures, ThreeGroupsOfFourKeepTheirLabelsWholeAndApart)
+{
+    vltest::TempDir dir;
+    TVLChart chart;
+    threeGroupsOfFour(chart);
+    for (const QSize& size : {kWindowSizes[0], kWindowSizes[3]}) {
+        SCOPED_TRACE(sizeName(size));
+        const QString path = dir.filePath("chart.svg");
+        ASSERT_TRUE(chart.saveSvg(path, size));
+        QXmlStreamReader xml(vltest::readFile(path));
+        std::vector<QRectF> markBoxes;
+        QStringList texts;
+        std::vector<QString> fills{QString()};
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement() && xml.name() == QLatin1String("g"))
+                fills.pop_back();
+            if (!xml.isStartElement())
+                continue;
+            const QXmlStreamAttributes attributes = xml.attributes();
+            if (xml.name() == QLatin1String("g")) {
+                fills.push_back(attributes.value("fill").toString());
+            } else if (xml.name() == QLatin1String("rect") && fills.back() == QLatin1String("#ffffe1")) {
+                markBoxes.emplace_back(attributes.value("x").toDouble(), attributes.value("y").toDouble(),
+                                       attributes.value("width").toDouble(),
+                                       attributes.value("height").toDouble());
+            } else if (xml.name() == QLatin1String("text")) {
+                EXPECT_GE(attributes.value("x").toDouble(), 0);
+                texts << xml.readElementText();
+            }
+        }
+        ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_EQ(markBoxes.size(), 12u);
+        for (std::size_t i = 0; i < markBoxes.size(); ++i) {
+            EXPECT_GE(markBoxes[i].left(), 0);
+            EXPECT_LE(markBoxes[i].right(), size.width());
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(markBoxes[i].intersects(markBoxes[j]));
+        }
+        const QString written = texts.join(QLatin1Char(' '));
+        for (const QString& legend : kGroupLegends)
+            EXPECT_TRUE(written.contains(legend)) << legend.toStdString();
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Every kind of chart drawn by the chart and by the reference drawing (chartreference.cpp) on
 // each kind of device the program draws on: the same pixels on screen-sized and printer-sized
-// pictures, the same SVG bytes and the same recorded painter commands.
+// pictures, the same SVG bytes and the same recorded painter commands. Where the reference's own
+// marks covered each other or ran off the sides, or its category labels were cut, the chart is
+// compared with the reference drawn with its marks and labels arranged by the label step.
 #include <functional>
 #include <string>
 #include <gtest/gtest.h>
@@ -67,6 +69,19 @@ std::string firstDifference(const QImage& a, const QImage& b)
             if (a.pixel(x, y) != b.pixel(x, y))
                 return "first at " + std::to_string(x) + "," + std::to_string(y);
     return "none";
+}
+
+// The picture as it was where its marks and labels did not clash, else as it was with them
+// arranged.
+void expectPicture(const QImage& after, const QImage& before, const chartreference::Drawn& drawn,
+                   const std::function<QImage()>& arranged)
+{
+    if (!drawn.labelsClash) {
+        EXPECT_TRUE(before == after) << firstDifference(before, after);
+        return;
+    }
+    const QImage expected = arranged();
+    EXPECT_TRUE(expected == after) << "arranged, " << firstDifference(expected, after);
 }
 
 TChartSeries* addSeries(TVLChart& chart, TSeriesKind kind, const QList<qint32>& values, const QString& title)
@@ -211,14 +226,32 @@ TEST_P(ChartPicturesUnchanged, OnScreen)
         });
         const QImage after =
             rendered(size, 96, [&](QPainter& p) { chart.draw(p, rect, QColor(240, 240, 240)); });
-        EXPECT_TRUE(before == after) << firstDifference(before, after);
+        expectPicture(after, before, drawn, [&] {
+            return rendered(size, 96, [&](QPainter& p) {
+                chartreference::draw(chart, p, rect, QColor(240, 240, 240), chartreference::Labels::Arranged);
+            });
+        });
+        // At the chart window's size only these cases had marks that clashed: crowded ones, and
+        // those of many series (line and point series hide their marks).
+        if (size == QSize(696, 480)) {
+            const std::string& name = GetParam().name;
+            const bool clashing = name.find("Crowded") != std::string::npos ||
+                                  name.rfind("BarLongLegend", 0) == 0 ||
+                                  name.rfind("PieLongLegend", 0) == 0 || name.rfind("Mixed", 0) == 0;
+            EXPECT_EQ(drawn.labelsClash, clashing);
+        }
         EXPECT_EQ(chart.lastLegendRect(), drawn.legend);
         EXPECT_EQ(chart.lastPlotRect(), drawn.plot);
     }
-    const QImage before = rendered(QSize(500, 350), 96, [&](QPainter& p) {
-        chartreference::draw(chart, p, QRectF(0, 0, 500, 350), Qt::white);
+    const QRectF rect(0, 0, 500, 350);
+    chartreference::Drawn drawn;
+    const QImage before = rendered(
+        QSize(500, 350), 96, [&](QPainter& p) { drawn = chartreference::draw(chart, p, rect, Qt::white); });
+    expectPicture(chart.toImage(QSize(500, 350)), before, drawn, [&] {
+        return rendered(QSize(500, 350), 96, [&](QPainter& p) {
+            chartreference::draw(chart, p, rect, Qt::white, chartreference::Labels::Arranged);
+        });
     });
-    EXPECT_TRUE(before == chart.toImage(QSize(500, 350)));
 }
 
 TEST_P(ChartPicturesUnchanged, OnPaper)
@@ -228,13 +261,19 @@ TEST_P(ChartPicturesUnchanged, OnPaper)
     for (int resolution : {-100, -50, 0}) {
         SCOPED_TRACE(resolution);
         chart.printResolution = resolution;
+        const QRectF pageRect(QPointF(0, 0), QSizeF(page));
+        chartreference::Drawn drawn;
         const QImage before = rendered(page, 100, [&](QPainter& p) {
-            chartreference::drawPrinted(chart, p, QRectF(QPointF(0, 0), QSizeF(page)), 100, QSize(696, 420));
+            drawn = chartreference::drawPrinted(chart, p, pageRect, 100, QSize(696, 420));
         });
-        const QImage after = rendered(page, 100, [&](QPainter& p) {
-            chart.drawPrinted(p, QRectF(QPointF(0, 0), QSizeF(page)), 100, QSize(696, 420));
+        const QImage after =
+            rendered(page, 100, [&](QPainter& p) { chart.drawPrinted(p, pageRect, 100, QSize(696, 420)); });
+        expectPicture(after, before, drawn, [&] {
+            return rendered(page, 100, [&](QPainter& p) {
+                chartreference::drawPrinted(chart, p, pageRect, 100, QSize(696, 420),
+                                            chartreference::Labels::Arranged);
+            });
         });
-        EXPECT_TRUE(before == after) << firstDifference(before, after);
     }
 }
 
@@ -245,10 +284,17 @@ TEST_P(ChartPicturesUnchanged, AsSvgAndAsPainterCommands)
     vltest::TempDir dir;
     const QString path = dir.filePath("chart.svg");
     ASSERT_TRUE(chart.saveSvg(path, size));
+    chartreference::Drawn drawn;
+    const QByteArray before =
+        svg(size, [&](QPainter& p) { drawn = chartreference::draw(chart, p, rect, Qt::white); });
+    const chartreference::Labels labels =
+        drawn.labelsClash ? chartreference::Labels::Arranged : chartreference::Labels::AsBefore;
     EXPECT_EQ(vltest::readFile(path),
-              svg(size, [&](QPainter& p) { chartreference::draw(chart, p, rect, Qt::white); }));
+              labels == chartreference::Labels::AsBefore ? before : svg(size, [&](QPainter& p) {
+                  chartreference::draw(chart, p, rect, Qt::white, labels);
+              }));
     EXPECT_EQ(commands([&](QPainter& p) { chart.draw(p, rect, Qt::white); }),
-              commands([&](QPainter& p) { chartreference::draw(chart, p, rect, Qt::white); }));
+              commands([&](QPainter& p) { chartreference::draw(chart, p, rect, Qt::white, labels); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, ChartPicturesUnchanged, ::testing::ValuesIn(cases()),

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
 #include <QPrinter>
@@ -12,6 +14,8 @@
 #include <QSpinBox>
 #include <QSvgRenderer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QXmlStreamReader>
 
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_settings.h"
@@ -465,8 +469,8 @@ TEST_F(ChartWindowTest, SaveIgnoresTheChosenPictureType)
     const std::vector<Case> cases{
         {"chart", svgType, "chart.svg", true},
         {"plain", bmpType, "plain.bmp", false},
-        {"named.bmp", svgType, "named.bmp", true}, // the type decides the format, as chosen
-        {"other.svg", bmpType, "other.svg", false},
+        {"named.bmp", svgType, "named.bmp", false}, // a typed picture type decides the format
+        {"other.svg", bmpType, "other.svg", true},
         {"untyped", QString(), "untyped.bmp", false}, // a seam that cannot tell: the first type
     };
     for (const Case& c : cases) {
@@ -484,6 +488,91 @@ TEST_F(ChartWindowTest, SaveIgnoresTheChosenPictureType)
     EXPECT_FALSE(QFile::exists(dir.filePath("chart")));
     ASSERT_FALSE(dialogs.shown().empty());
     EXPECT_EQ(dialogs.shown()[0].filter, bmpType + ";;" + svgType);
+}
+
+// A name typed with ".svg" while the type box stayed at its first entry, Bitmaps, was written as
+// a bitmap: the chosen type overrode the typed name, and the ".svg" file held no SVG at all.
+TEST_F(ChartWindowTest, SvgNameLeftAtTheBitmapTypeWasWrittenAsABitmap)
+{
+    globalSettings.folderOutputFiles = dir.path();
+    open(0, false, 2);
+    const QSize size = vltest::control<TChartWidget>(*form, "ChartGraphic")->size();
+    const QString svgType = "SVG Pictures (*.svg)";
+    const QString bmpType = "Bitmaps (*.bmp)";
+    struct Case
+    {
+        QString typed;
+        QString type;
+        QString written;
+        bool svg;
+    };
+    const std::vector<Case> cases{
+        {"x.svg", bmpType, "x.svg", true},
+        {"Upper.SVG", bmpType, "Upper.SVG", true},
+        {"y.bmp", svgType, "y.bmp", false},
+        {"plain", svgType, "plain.svg", true},
+        {"other", bmpType, "other.bmp", false},
+        {"report.v2", svgType, "report.v2.svg", true}, // no picture type: the chosen one's ending
+        {"report.v3", bmpType, "report.v3.bmp", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        dialogs.answerFiles(QStringList{dir.filePath(c.typed)}, c.type);
+        vltest::control<QToolButton>(*form, "ToolButtonSave")->click();
+        const QByteArray bytes = vltest::readFile(dir.filePath(c.written));
+        ASSERT_FALSE(bytes.isEmpty());
+        if (c.svg) {
+            EXPECT_FALSE(bytes.startsWith("BM"));
+            QXmlStreamReader xml(bytes);
+            ASSERT_TRUE(xml.readNextStartElement());
+            EXPECT_EQ(xml.name(), QStringLiteral("svg"));
+            QSvgRenderer renderer(bytes);
+            ASSERT_TRUE(renderer.isValid());
+            EXPECT_EQ(renderer.viewBox().size(), size);
+        } else {
+            const QImage image = QImage::fromData(bytes, "BMP");
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(image.size(), size);
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("report.v2")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("plain.bmp")));
+}
+
+// Six long answers at the same height in a small window: the marks that had to be shortened
+// show their whole answer as the tool tip; a whole mark shows none.
+TEST_F(ChartWindowTest, HoveringAShortenedMarkShowsItsWholeText)
+{
+    form = std::make_unique<TformGraphic>(nullptr, 0, false, globalSettings);
+    for (int i = 0; i < 6; ++i)
+        form->records.push_back(TformGraphic::makeGraphicRecord(
+            QString(), QStringLiteral("Q%1").arg(i),
+            {QStringLiteral("Answer %1: great service, café était très bon").arg(i + 1)}, {"5"}));
+    form->resize(420, 320);
+    form->show();
+    auto* widget = vltest::control<TChartWidget>(*form, "ChartGraphic");
+    widget->grab(); // paints the control as the screen would
+    const TChartLayout& shown = widget->shownLayout();
+    ASSERT_TRUE(shown.axes);
+    const TChartMark* shortened = nullptr;
+    const TChartMark* whole = nullptr;
+    for (const TChartMark& mark : shown.axes->marks)
+        (mark.text != mark.wholeText ? shortened : whole) = &mark;
+    ASSERT_NE(shortened, nullptr);
+    auto hover = [widget](const TChartMark& mark) {
+        const QPoint at = mark.box.center().toPoint();
+        QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &event);
+    };
+    hover(*shortened);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), shortened->wholeText);
+    if (whole) {
+        QToolTip::hideText();
+        hover(*whole);
+        EXPECT_NE(QToolTip::text(), whole->wholeText);
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(ChartWindowTest, CopiesThePictureToTheClipboard)

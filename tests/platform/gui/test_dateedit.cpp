@@ -43,15 +43,47 @@ TEST_F(DateEditTest, TypingOverTheDateShownTakesTheDateTyped)
         {"31/02/1990", QDate(), "31/02/1990"},
         {"5/3/", QDate(), "5/3/"},
         {"05/03/19", QDate(), "05/03/19"},
-        // Only digits, "/" and blanks go in; other keys are not taken.
-        {"5-3-1990", QDate(), "531990"},
+        // Only digits, separators and blanks go in; other keys are not taken.
         {"x05/03/1990y", march5, "05/03/1990"},
-        // Ten characters at most, as "dd/mm/yyyy" has.
-        {"05/03/19901", march5, "05/03/1990"},
+        // No key is dropped: a date typed one digit too long is no date, not the date before it.
+        {"05/03/19901", QDate(), "05/03/19901"},
+        {" 5 . 3 . 1990", march5, "05/03/1990"},
     };
     for (const Case& c : cases) {
         edit.setDate(QDate(2026, 1, 1));
         QTest::keyClicks(&edit, QString::fromLatin1(c.keys));
+        EXPECT_EQ(edit.date(), c.date) << c.keys;
+        QTest::keyClick(&edit, Qt::Key_Return);
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown)) << c.keys;
+        EXPECT_EQ(edit.date(), c.date) << c.keys;
+    }
+}
+
+// "-" and "." are typed into the edit as they are, not dropped: the day, month and year they
+// separate read as the date, the year first when it comes first with its four digits, and a text
+// that is no date stays exactly as typed.
+TEST_F(DateEditTest, DatesTypedWithDashesOrDotsKeepTheirSeparators)
+{
+    struct Case
+    {
+        const char* keys;
+        QDate date;
+        const char* shown; // after Enter
+    };
+    const QDate march5(1990, 3, 5);
+    const Case cases[] = {
+        {"1990-03-05", march5, "05/03/1990"},  {"1990-3-5", march5, "05/03/1990"},
+        {"1990.03.05", march5, "05/03/1990"},  {"1990/03/05", march5, "05/03/1990"},
+        {"5.3.1990", march5, "05/03/1990"},    {"05.03.1990", march5, "05/03/1990"},
+        {"5-3-1990", march5, "05/03/1990"},    {"05-03-1990", march5, "05/03/1990"},
+        {"5.3.19", QDate(), "5.3.19"},         {"31.02.1990", QDate(), "31.02.1990"},
+        {"1990-02-30", QDate(), "1990-02-30"}, {"05.03/1990", QDate(), "05.03/1990"},
+        {"90-03-05", QDate(), "90-03-05"},
+    };
+    for (const Case& c : cases) {
+        edit.setDate(QDate(2026, 1, 1));
+        QTest::keyClicks(&edit, QString::fromLatin1(c.keys));
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.keys)) << c.keys;
         EXPECT_EQ(edit.date(), c.date) << c.keys;
         QTest::keyClick(&edit, Qt::Key_Return);
         EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown)) << c.keys;

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 #include <QVBoxLayout>
 
 #include "platform/gui/modal.h"
@@ -90,32 +91,130 @@ TEST(QtDialogsUrl, PathsBecomeLocalFilesAndUrlsStayUrls)
     EXPECT_EQ(vl::urlForPathOrUrl(odd).toLocalFile(), odd);
 }
 
+namespace {
+
+// Stand-ins for the desktop's opener: shell scripts that write the arguments they were given to
+// a file (whole once it is there), then do what their body says.
+class OpenerStandIns
+{
+public:
+    // The path of a new stand-in opener; `body` runs after it wrote down its arguments.
+    QString make(const QString& name, const QByteArray& body)
+    {
+        const QString path = m_dir.filePath(name);
+        const QByteArray seenFile = seen().toUtf8();
+        EXPECT_TRUE(vltest::writeFile(path, "#!/bin/sh\nprintf '%s' \"$*\" > '" + seenFile + ".part'\nmv '" +
+                                                seenFile + ".part' '" + seenFile + "'\n" + body));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+    QString seen() const { return m_dir.filePath(QStringLiteral("seen")); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    vltest::TempDir m_dir;
+};
+
+} // namespace
+
 // The desktop's opener found no program for a CSV file, and the output vanished without a word:
 // Qt's own opening counts an opener that started as a document opened.
 TEST(QtDialogsUrl, AnOpenerThatFindsNoProgramIsAFailedHandOver)
 {
-    vltest::TempDir dir;
-    const QString document = dir.filePath(QStringLiteral("out put.csv"));
+    OpenerStandIns openers;
+    const QString document = openers.filePath(QStringLiteral("out put.csv"));
     ASSERT_TRUE(vltest::writeFile(document, "a;b"));
-    const QString seen = dir.filePath(QStringLiteral("seen"));
-    auto opener = [&](const QString& name, const QByteArray& body) {
-        const QString path = dir.filePath(name);
-        EXPECT_TRUE(
-            vltest::writeFile(path, "#!/bin/sh\nprintf '%s' \"$*\" > '" + seen.toUtf8() + "'\n" + body));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
+
+    struct Case
+    {
+        QString opener;
+        int failures;
+        bool knownAtOnce; // may be: an opener that is not there fails as it starts
     };
+    const Case cases[] = {
+        {openers.make(QStringLiteral("none"), "exit 3\n"), 1, false},
+        {openers.make(QStringLiteral("handed"), "exit 0\n"), 0, false},
+        {openers.make(QStringLiteral("crashes"), "kill -SEGV $$\n"), 1, false},
+        {openers.filePath(QStringLiteral("missing")), 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener.toStdString());
+        QFile::remove(openers.seen());
+        int failures = 0;
+        const bool handedOver = vl::OpenWithDocumentOpener(c.opener, document, [&] { ++failures; });
+        EXPECT_TRUE(handedOver || c.knownAtOnce);
+        EXPECT_EQ(failures, handedOver ? 0 : 1);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return failures == c.failures && (failures > 0 || QFile::exists(openers.seen())); }, 5000));
+        QTest::qWait(100); // a wrong or second verdict would have come by now
+        EXPECT_EQ(failures, c.failures);
+        if (QFile::exists(openers.seen())) {
+            EXPECT_EQ(vltest::readFile(openers.seen()), document.toUtf8()); // one argument, blanks and all
+        }
+    }
 
-    EXPECT_FALSE(vl::RunDocumentOpener(opener(QStringLiteral("none"), "exit 3\n"), document, 5000));
-    EXPECT_EQ(vltest::readFile(seen), document.toUtf8()); // one argument, blanks and all
-    EXPECT_TRUE(vl::RunDocumentOpener(opener(QStringLiteral("handed"), "exit 0\n"), document, 5000));
-    EXPECT_FALSE(vl::RunDocumentOpener(dir.filePath(QStringLiteral("missing")), document, 5000));
+    // Nothing to hand over is said at once, and no opener runs.
+    QFile::remove(openers.seen());
+    int failures = 0;
+    EXPECT_FALSE(vl::OpenWithDocumentOpener(openers.make(QStringLiteral("unused"), "exit 0\n"),
+                                            openers.filePath(QStringLiteral("gone.csv")),
+                                            [&] { ++failures; }));
+    EXPECT_EQ(failures, 1);
+    QTest::qWait(50);
+    EXPECT_FALSE(QFile::exists(openers.seen()));
+}
 
-    // A viewer the opener runs itself keeps running: that is an opened document, told in time.
+// Every hand-over waited up to 1.5 s on the window thread for the opener's verdict, so where the
+// opener runs the viewer itself each opened document froze Velora that long.
+TEST(QtDialogsUrl, AnOpenerThatTakesLongNoLongerFreezesTheWindow)
+{
+    OpenerStandIns openers;
+    const QString document = openers.filePath(QStringLiteral("report.html"));
+    ASSERT_TRUE(vltest::writeFile(document, "<html/>"));
+
+    // A viewer the opener runs itself: an opened document, and the window goes on at once.
+    int failures = 0;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(vl::RunDocumentOpener(opener(QStringLiteral("viewer"), "exec sleep 3\n"), document, 300));
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(vl::OpenWithDocumentOpener(openers.make(QStringLiteral("viewer"), "exec sleep 2\n"), document,
+                                           [&] { ++failures; }));
+    EXPECT_LT(clock.elapsed(), 500);
+    bool ticked = false;
+    QObject tickOwner;
+    QTimer::singleShot(20, &tickOwner, [&] { ticked = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticked; }, 500)) << "the event loop runs while the viewer does";
+    EXPECT_EQ(failures, 0);
+
+    // A slow opener that finds no program: its verdict comes after the call, not in it.
+    EXPECT_TRUE(vl::OpenWithDocumentOpener(openers.make(QStringLiteral("slow"), "sleep 0.3\nexit 3\n"),
+                                           document, [&] { ++failures; }));
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failures == 1; }, 5000));
+}
+
+// An address reached the opener decoded: "http://example.org/a%20b" became ".../a b", another
+// address than the one asked for.
+TEST(QtDialogsUrl, AddressesReachTheOpenerEncoded)
+{
+    OpenerStandIns openers;
+    const QString opener = openers.make(QStringLiteral("opener"), "exit 0\n");
+    const QString document = openers.filePath(QStringLiteral("a%20b c.html"));
+    ASSERT_TRUE(vltest::writeFile(document, "<html/>"));
+    const QString addresses[] = {
+        QStringLiteral("http://example.org/a%20b"),
+        QStringLiteral("http://example.org/search?q=a%26b%20c#part%201"),
+        QStringLiteral("mailto:owner@example.org?subject=Velora%20output"),
+        document, // a local file goes as its path, written as it is
+    };
+    for (const QString& address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        QFile::remove(openers.seen());
+        int failures = 0;
+        EXPECT_TRUE(vl::OpenWithDocumentOpener(opener, address, [&] { ++failures; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(openers.seen()); }, 5000));
+        EXPECT_EQ(vltest::readFile(openers.seen()).toStdString(), address.toStdString());
+        EXPECT_EQ(failures, 0);
+    }
 }
 
 TEST(QtDialogsInput, InputPromptIsWideEnoughForItsTitleAndPrompt)

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QToolBar>
 
 #include <QFile>
 #include <QPrinter>
@@ -235,6 +236,44 @@ TEST(ReportPager, PreviewShowsTheFirstPageAndCountsTheRest)
     preview.findChild<QAction*>(QStringLiteral("actionPreviewLast"))->trigger();
     EXPECT_EQ(preview.currentPage(), pager.knownPageCount() - 1);
     EXPECT_FALSE(next->isEnabled());
+}
+
+// The page label took the width of its text: when the count ended, "Page 1 of 300 (counting)"
+// became "Page 1 of 312" and every button after it moved left, so a click meant for Last hit
+// Zoom In.
+TEST(ReportPager, PreviewButtonsMovedUnderTheMouseWhenTheCountEnded)
+{
+    VaryingReport paged(3000);
+    vl::ReportPager pager(paged.report);
+    vl::ReportPreview preview(pager);
+    preview.show();
+    auto* bar = preview.findChild<QToolBar*>(QStringLiteral("toolbarPreview"));
+    auto* label = preview.findChild<QLabel*>(QStringLiteral("labelPreviewPage"));
+    ASSERT_TRUE(bar && label);
+    // Each item of the tool bar that is shown, with its place in the window.
+    const auto places = [&] {
+        QApplication::processEvents();
+        QStringList shown;
+        for (QAction* action : bar->actions()) {
+            if (QWidget* item = bar->widgetForAction(action); item && item->isVisible()) {
+                const QRect place(item->mapTo(&preview, QPoint(0, 0)), item->size());
+                shown << QStringLiteral("%1 %2,%3 %4x%5")
+                             .arg(action->text())
+                             .arg(place.x())
+                             .arg(place.y())
+                             .arg(place.width())
+                             .arg(place.height());
+            }
+        }
+        return shown.join(QStringLiteral(" | ")).toStdString();
+    };
+    ASSERT_TRUE(label->text().endsWith("(counting)")) << label->text().toStdString();
+    const std::string whileCounting = places();
+    while (!pager.complete())
+        QApplication::processEvents();
+    const std::string counted = places();
+    EXPECT_EQ(label->text(), QStringLiteral("Page 1 of %1").arg(pager.knownPageCount()));
+    EXPECT_EQ(counted, whileCounting);
 }
 
 TEST(ReportPager, TheSeamRecordsAPagedPreview)

@@ -1,6 +1,8 @@
 // Add Responses: opening the session's answers, the grouping level, the three views and orders,
 // the incremental search, the answer editor of each question type, validation, the Next wrap,
 // and the answers reaching "session.cds".
+#include <csignal>
+#include <optional>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <sys/resource.h>
 
 #include "platform/gui/dateedit.h"
 #include "platform/gui/dbctrlgrid.h"
@@ -24,6 +27,32 @@
 #include "tests/support/formcontrol.h"
 
 namespace {
+
+// A full disk, as far as this process's writes go: no file grows past `bytes`, and a write
+// that would make one fails (with the signal that says so ignored), even for a privileged user.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_saved;
+        small.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
 
 class AddResponses : public ResponsesFixture
 {
@@ -55,6 +84,14 @@ protected:
     }
 
     QString current() const { return data.cdsTableQuestionnaireRESPQuestionIndicator->asString(); }
+
+    // The dialog as the user meets it: shown and active, its answer box with the focus.
+    static void activate(QDialog& dialog)
+    {
+        dialog.activateWindow();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
 
     static bool highlighted(QLabel* label)
     {
@@ -253,7 +290,8 @@ TEST_F(AddResponses, AnImpossibleOrPartialTypedDateIsRefusedAndTheDialogStaysOpe
                     vltest::control<QPushButton>(d, "RzBitBtnOK")->click();
                     EXPECT_TRUE(d.isVisible()) << keys;
                     EXPECT_FALSE(d.answerSaved) << keys;
-                    EXPECT_EQ(messageTexts().last(), "'" + shown + "' is not a valid date");
+                    EXPECT_EQ(messageTexts().last(),
+                              "'" + shown + "' is not a valid date\nPlease type the date as dd/mm/yyyy.");
                     EXPECT_EQ(d.focusWidget(), vltest::control<TDateEdit>(d, "DateTimePickerAnswer"));
                     QTest::keyClick(vltest::control<TDateEdit>(d, "DateTimePickerAnswer"), Qt::Key_Return);
                     EXPECT_TRUE(d.isVisible()) << keys;
@@ -268,9 +306,128 @@ TEST_F(AddResponses, AnImpossibleOrPartialTypedDateIsRefusedAndTheDialogStaysOpe
         }
     });
     EXPECT_EQ(messageTexts().size(), 16);
-    EXPECT_EQ(messageTexts().first(), "'31/02/1990' is not a valid date");
-    EXPECT_EQ(messageTexts()[2], "'5/3/' is not a valid date");
+    EXPECT_EQ(messageTexts().first(),
+              "'31/02/1990' is not a valid date\nPlease type the date as dd/mm/yyyy.");
+    EXPECT_EQ(messageTexts()[2], "'5/3/' is not a valid date\nPlease type the date as dd/mm/yyyy.");
     EXPECT_EQ(answersOnDisk("S1"), QStringList(8, QStringLiteral("0|Q3|06/03/1990")));
+}
+
+// A date typed with dashes or dots, or with the year first, keeps its separators as typed and is
+// stored as that date.
+TEST_F(AddResponses, ADateTypedWithDashesOrDotsIsStoredAsTheDateTyped)
+{
+    addSession("S1");
+    const std::pair<const char*, const char*> ways[] = {
+        {"1990-03-05", "05/03/1990"}, {"5.3.1990", "05/03/1990"}, {"05.03.1990", "05/03/1990"},
+        {"5-3-1990", "05/03/1990"},   {"1990/3/5", "05/03/1990"}, {"2012-02-29", "29/02/2012"},
+        {"1.12.2001", "01/12/2001"},  {"1990.3.5", "05/03/1990"}, {" 5 . 3 . 1990", "05/03/1990"}};
+    QStringList expected;
+    run([&](TformAddResponses& f) {
+        for (const auto& [keys, stored] : ways) {
+            goTo("Q3");
+            enter(f, [&](TformNewResponse& d) {
+                auto* box = vltest::control<TDateEdit>(d, "DateTimePickerAnswer");
+                QTest::keyClicks(box, QString::fromLatin1(keys));
+                EXPECT_EQ(box->text(), QString::fromLatin1(keys));
+                QTest::keyClick(box, Qt::Key_Return);
+                EXPECT_TRUE(d.answerSaved) << keys;
+            });
+            expected << QStringLiteral("0|Q3|") + QString::fromLatin1(stored);
+        }
+    });
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(answersOnDisk("S1"), expected);
+}
+
+// The refusal of a date quotes the text the user typed, separators and all, and says the form
+// the program asks for; what is typed next replaces it.
+TEST_F(AddResponses, ARefusedDateIsQuotedAsTypedWithTheFormExpected)
+{
+    addSession("S1");
+    run([&](TformAddResponses& f) {
+        for (const char* keys : {"5.3.19", "31.02.1990", "1990-02-30", "05.03/1990", "05/03/19901"}) {
+            goTo("Q3");
+            enter(f, [&](TformNewResponse& d) {
+                auto* box = vltest::control<TDateEdit>(d, "DateTimePickerAnswer");
+                QTest::keyClicks(box, QString::fromLatin1(keys));
+                QTest::keyClick(box, Qt::Key_Return);
+                EXPECT_FALSE(d.answerSaved) << keys;
+                EXPECT_EQ(messageTexts().last(),
+                          QStringLiteral("'") + QString::fromLatin1(keys) +
+                              "' is not a valid date\nPlease type the date as dd/mm/yyyy.");
+                EXPECT_EQ(box->selectedText(), QString::fromLatin1(keys));
+                QTest::keyClicks(box, QStringLiteral("1990-03-05"));
+                QTest::keyClick(box, Qt::Key_Return);
+                EXPECT_TRUE(d.answerSaved) << keys;
+            });
+        }
+    });
+    EXPECT_EQ(messageTexts().size(), 5);
+    EXPECT_EQ(answersOnDisk("S1"), QStringList(5, QStringLiteral("0|Q3|05/03/1990")));
+}
+
+// The numeric answer box opens with its 0 selected, so the number typed replaces it, a leading
+// minus sign included; left by Tab and entered again by Shift+Tab, the number is selected again.
+TEST_F(AddResponses, ANumberTypedReplacesTheZeroShownAndIsStoredAsTyped)
+{
+    addSession("S1");
+    const std::pair<const char*, const char*> ways[] = {
+        {"34", "34"}, {"-5", "-5"}, {"1,250", "1250"}, {"(7)", "-7"}, {"1234567", "1234567"}, {"0", "0"}};
+    QStringList expected;
+    run([&](TformAddResponses& f) {
+        for (const auto& [keys, stored] : ways) {
+            goTo("Q1");
+            enter(f, [&](TformNewResponse& d) {
+                activate(d);
+                auto* box = vltest::control<TNumericEdit>(d, "RzNumericEditAnswer");
+                EXPECT_TRUE(box->hasFocus());
+                EXPECT_EQ(box->selectedText(), "0");
+                QTest::keyClicks(box, QString::fromLatin1(keys));
+                EXPECT_EQ(box->text(), QString::fromLatin1(keys));
+                QTest::keyClick(box, Qt::Key_Return);
+                EXPECT_TRUE(d.answerSaved) << keys;
+            });
+            expected << QStringLiteral("0|Q1|") + QString::fromLatin1(stored);
+        }
+        goTo("Q1");
+        enter(f, [&](TformNewResponse& d) {
+            activate(d);
+            auto* box = vltest::control<TNumericEdit>(d, "RzNumericEditAnswer");
+            QTest::keyClicks(box, QStringLiteral("12"));
+            QTest::keyClick(box, Qt::Key_Tab);
+            ASSERT_FALSE(box->hasFocus());
+            QTest::keyClick(d.focusWidget(), Qt::Key_Backtab);
+            ASSERT_TRUE(box->hasFocus());
+            EXPECT_EQ(box->selectedText(), "12");
+            QTest::keyClicks(box, QStringLiteral("-40"));
+            QTest::keyClick(box, Qt::Key_Return);
+            EXPECT_TRUE(d.answerSaved);
+        });
+        expected << QStringLiteral("0|Q1|-40");
+    });
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(answersOnDisk("S1"), expected);
+}
+
+// A number with a fraction is refused with the dialog's message, not rounded into a number nobody
+// typed; a whole number typed next time is stored.
+TEST_F(AddResponses, ANumberWithAFractionIsRefusedNotRounded)
+{
+    addSession("S1");
+    run([&](TformAddResponses& f) {
+        for (const char* keys : {"27.5", "-0.5", "3.0", "27"}) {
+            goTo("Q1");
+            enter(f, [&](TformNewResponse& d) {
+                activate(d);
+                QTest::keyClicks(vltest::control<TNumericEdit>(d, "RzNumericEditAnswer"),
+                                 QString::fromLatin1(keys));
+                QTest::keyClick(vltest::control<TNumericEdit>(d, "RzNumericEditAnswer"), Qt::Key_Return);
+            });
+        }
+    });
+    EXPECT_EQ(messageTexts(),
+              QStringList(3, QStringLiteral("This is not a valid number!\nThis entry will not be saved!")));
+    EXPECT_EQ(answersOnDisk("S1"), QStringList{"0|Q1|27"});
 }
 
 TEST_F(AddResponses, AnUnrestrictedListTakesTypedAnswers)
@@ -653,6 +810,97 @@ TEST_F(AddResponses, ThreeRespondentsAnswersSurviveReopeningTheQuestionnaire)
     ASSERT_EQ(sessions().recordCount(), 1);
     EXPECT_EQ(answersOnDisk("S1"), expected);
     run([&](TformAddResponses& f) { EXPECT_EQ(f.groupingLevel, 2); });
+}
+
+TEST_F(AddResponses, ANoAnswerCloseKeepsTheJournal)
+{
+    addSession("S1");
+    // A session whose whole file is far larger than the limit set below; its journal is not.
+    QList<std::tuple<int, QString, QString>> earlier;
+    for (int i = 0; i < 2000; ++i)
+        earlier.append({0, "Q1", QString::number(i) + QString(100, QLatin1Char('x'))});
+    writeAnswers("S1", earlier);
+    const QString journal = vl::ClientDataSet::journalFileName(sessionTable("S1"));
+    std::optional<FileSizeLimit> fullDisk;
+    boxes.answerMessage(vl::No);
+    run([&](TformAddResponses& f) {
+        goTo("Q9");
+        enter(f, [&](TformNewResponse& d) { vltest::control<QPushButton>(d, "RzBitBtnOK")->click(); });
+        ASSERT_TRUE(QFileInfo(journal).isFile());
+        fullDisk.emplace(64 * 1024); // the close's whole write of the table fails from here on
+    });
+    fullDisk.reset();
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages()[0].caption, "Saving Session");
+    EXPECT_TRUE(boxes.messages()[0].text.startsWith(
+        "The Session file cannot be saved due to the following error:\n\"Cannot write file"));
+    EXPECT_TRUE(boxes.messages()[0].text.endsWith(
+        "\"\nWould you like to try again? Otherwise the Answers saved as they were entered are kept and will "
+        "be "
+        "back the next time this Session is opened; only changes that could not be saved are lost."));
+    EXPECT_FALSE(answers().isActive());
+    EXPECT_TRUE(answers().fileName().isEmpty());
+    EXPECT_TRUE(QFileInfo(journal).isFile());
+    QStringList rows = answersOnDisk("S1");
+    EXPECT_EQ(rows.size(), 2001);
+    EXPECT_EQ(rows.last(), "0|Q9|only");
+
+    // The next visit has the answer back, and its close folds the journal into the file.
+    run([&](TformAddResponses&) { EXPECT_EQ(answers().recordCount(), 2001); });
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    rows = answersOnDisk("S1");
+    EXPECT_EQ(rows.size(), 2001);
+    EXPECT_EQ(rows.last(), "0|Q9|only");
+}
+
+TEST_F(AddResponses, AJournalThatCannotBeReadBackWholeIsSaidOnceAndKeptAside)
+{
+    // The fixture wires the data module's messages as the program does.
+    addSession("S1");
+    writeAnswers("S1", {{0, "Q1", "12"}});
+    const QString table = sessionTable("S1");
+    const QString journal = vl::ClientDataSet::journalFileName(table);
+    // Three answers accepted by a program that was killed after them; then a byte of the second
+    // one changes on the disk.
+    qsizetype second = 0;
+    {
+        vl::ClientDataSet t;
+        for (const vl::FieldDef& def : answers().fieldDefs())
+            t.addFieldDef(def);
+        t.setFileName(table);
+        t.open();
+        for (const char* town : {"Lyon", "Nice", "Metz"}) {
+            if (QByteArray(town) == "Nice")
+                second = QFileInfo(journal).size();
+            t.appendRecord({1, "Q2", QString::fromLatin1(town)});
+            t.syncChanges();
+        }
+        t.setFileName(QString());
+        t.close();
+    }
+    QByteArray bytes = vltest::readFile(journal);
+    bytes[second + 30] = char(bytes[second + 30] ^ 0x40);
+    ASSERT_TRUE(vltest::writeFile(journal, bytes));
+
+    QString kept;
+    run([&](TformAddResponses&) {
+        EXPECT_EQ(answers().recordCount(), 2);
+        const QStringList aside =
+            QDir(sessionsFolder() + "/S1").entryList({"session.cds.journal.damaged-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        kept = sessionsFolder() + "/S1/" + aside[0];
+    });
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages()[0].caption, "Velora Warning");
+    EXPECT_EQ(boxes.messages()[0].icon, vl::MessageIcon::Warning);
+    EXPECT_EQ(boxes.messages()[0].text,
+              "The journal of the table file \"" + table +
+                  "\" is damaged.\nAt least 2 accepted changes in it could not be read back.\nThe accepted "
+                  "change before the damage has been applied.\nThe damaged journal has been kept as \"" +
+                  kept + "\"; Velora does not read it again.");
+    EXPECT_EQ(vltest::readFile(kept), bytes);
+    EXPECT_EQ(answersOnDisk("S1"), (QStringList{"0|Q1|12", "1|Q2|Lyon"}));
+    EXPECT_FALSE(QFileInfo::exists(journal));
 }
 
 } // namespace

@@ -583,8 +583,54 @@ TEST_F(RespReadTest, EscapeOrClosingStopsTheReadBetweenTwoFiles)
         }
         EXPECT_EQ(storedAnswers(), expected);
         const QStringList texts = messageTexts().mid(messagesBefore);
-        EXPECT_EQ(texts, (QStringList{"Read Responses into Session 'S1'?",
-                                      QString::number(c.questions * read) + " records processed"}));
+        EXPECT_EQ(texts,
+                  (QStringList{
+                      "Read Responses into Session 'S1'?",
+                      QString::number(c.questions * read) + " records processed. The read was stopped: " +
+                          QString::number(files.size() - read) + " file(s) were left for the next read."}));
+    }
+}
+
+// A read stopped with Escape ended as a whole read does, with "N records processed" (and with no
+// message at all when not verbose): nothing told that it was stopped, nor that files were left.
+TEST_F(RespReadTest, AStoppedReadEndedLikeAWholeOneWithoutTheFilesLeft)
+{
+    for (const bool verbose : {true, false}) {
+        SCOPED_TRACE(verbose ? "verbose" : "not verbose");
+        QDir(inbox).removeRecursively();
+        QDir().mkpath(inbox);
+        QFile::remove(sessionTable());
+        const QStringList files = responses(400);
+        boxes.answerMessage(vl::Yes);
+        const qsizetype messagesBefore = boxes.messages().size();
+        withReadDialog([&](TformRespRead& dialog) {
+            selectFolder(dialog, inbox);
+            vltest::control<QCheckBox>(dialog, "checkboxVerbose")->setChecked(verbose);
+            bool stopped = false;
+            QTimer user;
+            user.setInterval(0);
+            QObject::connect(&user, &QTimer::timeout, &dialog, [&] {
+                if (stopped || !dialog.isReading() || dialog.reader.filesRead.size() < 100)
+                    return;
+                stopped = true;
+                QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
+            });
+            user.start();
+            vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
+            user.stop();
+            EXPECT_TRUE(stopped);
+        });
+        qsizetype read = 0;
+        while (read < files.size() && QFile::exists(files.at(read) + ".DONE"))
+            ++read;
+        ASSERT_GT(read, 0);
+        ASSERT_LT(read, files.size());
+        EXPECT_EQ(QDir(inbox).entryList({"*.vlr"}, QDir::Files).size(), files.size() - read);
+        const QString stop = "The read was stopped: " + QString::number(files.size() - read) +
+                             " file(s) were left for the next read.";
+        EXPECT_EQ(messageTexts().mid(messagesBefore),
+                  (QStringList{"Read Responses into Session 'S1'?",
+                               verbose ? QString::number(2 * read) + " records processed. " + stop : stop}));
     }
 }
 

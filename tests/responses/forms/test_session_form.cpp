@@ -1,5 +1,8 @@
 // Sessions: the identifier prompt, the defaults, the session dialog's checks and controls, edit
 // and delete with the question about the session's data.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "platform/gui/dateedit.h"
 #include "responses/forms/VL_session.h"
 #include "responses_fixture.h"
 #include "tests/support/killedchild.h"
@@ -34,6 +38,26 @@ protected:
     }
 
     QString today() const { return QDate::currentDate().toString("dd/MM/yyyy"); }
+
+    // "identifier|field|field..." of each session in the sessions table on disk, read after the
+    // questionnaire is closed.
+    QStringList sessionsOnDisk(const QStringList& fields)
+    {
+        const QString table = currentQuestionnaire.GetData().layout().sessionsTable();
+        currentQuestionnaire.Close();
+        vl::ClientDataSet onDisk;
+        onDisk.setFileName(table);
+        onDisk.open();
+        QStringList rows;
+        for (onDisk.first(); !onDisk.eof(); onDisk.next()) {
+            QString row = onDisk.fieldByName("SessionIndicator")->asString();
+            for (const QString& field : fields)
+                row += "|" + onDisk.fieldByName(field)->asString();
+            rows << row;
+        }
+        onDisk.close();
+        return rows;
+    }
 };
 
 TEST_F(SessionDialog, PromptRefusesBadIdentifiersAndOffersTheRejectedTextAgain)
@@ -296,11 +320,13 @@ TEST_F(SessionDialog, ChoosingAStatusDatesItTodayAndAnImpossibleDateIsRefusedOnA
         vltest::control<QLineEdit>(f, "DBEditDateFinished")->setCursorPosition(0);
         typeKeys(vltest::control<QLineEdit>(f, "DBEditDateFinished"), "31022010");
         vltest::control<QToolButton>(f, "RzToolbarButtonAccept")->click();
-        EXPECT_EQ(messageTexts().last(), "'31/02/2010' is not a valid date");
+        EXPECT_EQ(messageTexts().last(),
+                  "'31022010' is not a valid date\nPlease type the date as dd/mm/yyyy.");
         EXPECT_EQ(f.focusWidget(), vltest::control<QLineEdit>(f, "DBEditDateFinished"));
         EXPECT_TRUE(dialog.isVisible());
 
-        vltest::control<QLineEdit>(f, "DBEditDateFinished")->setCursorPosition(0);
+        // The refused date is selected: the date typed next replaces it.
+        EXPECT_EQ(vltest::control<QLineEdit>(f, "DBEditDateFinished")->selectedText(), "31022010");
         typeKeys(vltest::control<QLineEdit>(f, "DBEditDateFinished"), "28022010");
         vltest::control<QToolButton>(f, "RzToolbarButtonAccept")->click();
         EXPECT_FALSE(dialog.isVisible());
@@ -311,8 +337,8 @@ TEST_F(SessionDialog, ChoosingAStatusDatesItTodayAndAnImpossibleDateIsRefusedOnA
     EXPECT_EQ(data.cdsTableQuestionnaireSessionsDateFinished->asDate(), QDate(2010, 2, 28));
 }
 
-// A session date as a person types it into the masked edit, with slashes, with one-digit day and
-// month, or digits only: the sessions table on disk holds that date.
+// A session date as a person types it, with slashes, with one-digit day and month, or digits
+// only: the sessions table on disk holds that date.
 TEST_F(SessionDialog, ASessionDateTypedWithSlashesIsStoredAsTyped)
 {
     const std::pair<const char*, QString> ways[] = {
@@ -330,18 +356,73 @@ TEST_F(SessionDialog, ASessionDateTypedWithSlashesIsStoredAsTyped)
         });
         frame.trigger("raizeToolButtonSessionsEdit");
     }
-    const QString table = currentQuestionnaire.GetData().layout().sessionsTable();
-    currentQuestionnaire.Close();
-    vl::ClientDataSet onDisk;
-    onDisk.setFileName(table);
-    onDisk.open();
-    QStringList finished;
-    for (onDisk.first(); !onDisk.eof(); onDisk.next())
-        finished << onDisk.fieldByName("SessionIndicator")->asString() + "|" +
-                        onDisk.fieldByName("DateFinished")->asString();
-    onDisk.close();
     EXPECT_TRUE(messageTexts().isEmpty());
-    EXPECT_EQ(finished, (QStringList{"S1|05/03/1990", "S2|05/03/1990", "S3|05/03/1990"}));
+    EXPECT_EQ(sessionsOnDisk({"DateFinished"}),
+              (QStringList{"S1|05/03/1990", "S2|05/03/1990", "S3|05/03/1990"}));
+}
+
+// The session's dates are the same box as the answers' dates: entered by Tab, the date shown is
+// selected and the date typed replaces it, with dashes or dots or the year first, kept as typed;
+// a refused date is quoted as typed. The sessions table on disk holds the dates typed.
+TEST_F(SessionDialog, ASessionDateTypedWithDashesOrDotsIsStoredAsTheDateTyped)
+{
+    addSession("S1");
+    sessions().edit();
+    data.cdsTableQuestionnaireSessionsDateStatus->setAsDate(QDate(2001, 1, 1));
+    sessions().post();
+    modalSteps.push_back([&](QDialog& dialog) {
+        TformMaintainSession& f = form(dialog);
+        dialog.activateWindow();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* started = vltest::control<QLineEdit>(f, "DBEditDateStarted");
+        auto* status = vltest::control<QLineEdit>(f, "DBEditDateStatus");
+        auto* finished = vltest::control<QLineEdit>(f, "DBEditDateFinished");
+        started->setFocus();
+        QTest::keyClick(started, Qt::Key_Tab);
+        ASSERT_EQ(f.focusWidget(), status);
+        EXPECT_EQ(status->selectedText(), "01/01/2001");
+        QTest::keyClicks(status, QStringLiteral("1990-03-05"));
+        EXPECT_EQ(status->text(), "1990-03-05");
+        QTest::keyClick(status, Qt::Key_Tab);
+        ASSERT_EQ(f.focusWidget(), finished);
+        QTest::keyClicks(finished, QStringLiteral("5.3.19"));
+        vltest::control<QToolButton>(f, "RzToolbarButtonAccept")->click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(messageTexts(),
+                  QStringList{"'5.3.19' is not a valid date\nPlease type the date as dd/mm/yyyy."});
+        EXPECT_EQ(finished->selectedText(), "5.3.19");
+        QTest::keyClicks(finished, QStringLiteral("6.3.1990"));
+        EXPECT_EQ(finished->text(), "6.3.1990");
+        vltest::control<QToolButton>(f, "RzToolbarButtonAccept")->click();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    frame.trigger("raizeToolButtonSessionsEdit");
+    EXPECT_EQ(sessionsOnDisk({"DateStatus", "DateFinished"}), QStringList{"S1|05/03/1990|06/03/1990"});
+}
+
+// A day picked from the date box's calendar reaches the session as a typed one does.
+TEST_F(SessionDialog, ASessionDatePickedFromTheCalendarIsStored)
+{
+    addSession("S1");
+    sessions().edit();
+    data.cdsTableQuestionnaireSessionsDateStatus->setAsDate(QDate(2001, 1, 1));
+    sessions().post();
+    modalSteps.push_back([&](QDialog& dialog) {
+        TformMaintainSession& f = form(dialog);
+        auto* status = vltest::control<TDateEdit>(f, "DBEditDateStatus");
+        QTest::keyClick(status, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_NE(status->calendar(), nullptr);
+        auto* days = status->calendar()->findChild<QAbstractItemView*>();
+        ASSERT_NE(days, nullptr);
+        QTest::keyClick(days, Qt::Key_Right);
+        QTest::keyClick(days, Qt::Key_Return);
+        EXPECT_EQ(status->text(), "02/01/2001");
+        vltest::control<QToolButton>(f, "RzToolbarButtonAccept")->click();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    frame.trigger("raizeToolButtonSessionsEdit");
+    EXPECT_EQ(sessionsOnDisk({"DateStatus"}), QStringList{"S1|02/01/2001"});
 }
 
 TEST_F(SessionDialog, EnterMovesOnAndLeavesNoLineBreakInTheMemos)

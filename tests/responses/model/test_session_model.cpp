@@ -108,7 +108,8 @@ TEST(SessionDates, DayAndMonthOfOneOrTwoDigitsAndNoImpossibleDate)
         EXPECT_FALSE(ParseDateText(QString::fromLatin1(bad))) << bad;
     EXPECT_TRUE(IsBlankDateText("  /  /    "));
     EXPECT_FALSE(IsBlankDateText("3 /  /    "));
-    EXPECT_EQ(InvalidDateMessage("31/02/2010"), "'31/02/2010' is not a valid date");
+    EXPECT_EQ(InvalidDateMessage("31/02/2010"),
+              "'31/02/2010' is not a valid date\nPlease type the date as dd/mm/yyyy.");
 }
 
 class SessionDataRemoval : public ::testing::Test
