@@ -12,8 +12,9 @@
 #include "frame/model/VL_files.h"
 #include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
-#include "platform/gui/modal.h"
+#include "platform/gui/progresswindow.h"
 #include "platform/system/dialogs.h"
+#include "platform/system/progress.h"
 
 void ConnectExportImport(const TVeloraContext& context)
 {
@@ -39,10 +40,15 @@ void actionVLexportExecute(const TVeloraContext& context)
         return;
 
     ExportResult result = ExportResult::GeneralError;
-    {
-        const vl::HourglassCursor hourglass;
-        result = ExportQuestionnaire(questionnaire, context.data, *chosen);
+    try {
+        vl::ProgressWindow progress(QStringLiteral("Export Questionnaire"), context.frame.frameWindow());
+        result = ExportQuestionnaire(questionnaire, context.data, *chosen, progress);
+    } catch (const ExchangeCancelled&) {
+        // Stopped: no file, an earlier file of the name as it was, nothing said.
+        vl::giveBackFreedMemory();
+        return;
     }
+    vl::giveBackFreedMemory();
     switch (result) {
     case ExportResult::Exported:
         ShowInformation(QStringLiteral("The Questionnaire was succesfully exported."));
@@ -74,22 +80,33 @@ void actionVLimportExecute(const TVeloraContext& context)
     bool general = false;
     bool notCreated = false;
     {
-        const vl::HourglassCursor hourglass;
+        vl::ProgressWindow progress(QStringLiteral("Import Questionnaire"), context.frame.frameWindow());
         try {
-            path = questionnaire.Import(*chosen);
+            path = questionnaire.Import(*chosen, progress);
+            // Made whole: the import is not taken back from here on.
+            progress.setCancellable(false);
             if (FileAccessible(path)) {
+                progress.setStage(QStringLiteral("Opening the Questionnaire..."));
+                progress.step(0, 0);
                 questionnaire.Open(path);
                 context.frame.AddToMRU(path);
             } else {
                 notCreated = true;
             }
+        } catch (const ExchangeCancelled&) {
+            // Stopped: nothing of the import is left, and nothing is said.
+            progress.close();
+            vl::giveBackFreedMemory();
+            return;
         } catch (const QuestionnaireError& error) {
             failure = error;
         } catch (const std::exception&) {
             general = true;
         }
     }
-    // The messages come after the hourglass is gone.
+    // The whole file was held while it was read; that memory goes back now.
+    vl::giveBackFreedMemory();
+    // The messages come after the progress window is gone.
     if (failure)
         ShowQuestionnaireError(*failure);
     else if (general)

@@ -13,6 +13,7 @@
 #include "platform/ini/inifile.h"
 #include "platform/system/fileident.h"
 #include "platform/system/paths.h"
+#include "platform/system/progress.h"
 #include "platform/system/textfile.h"
 
 // The program's questionnaire works with the program's settings and data module.
@@ -534,6 +535,9 @@ void TQuestionnaire::FreeData()
     m_lock.Release();
     questionnaireData.reset();
     opened = false;
+    // A large questionnaire lets go of much memory as its tables close (and an import before it
+    // of more); the C library would keep it for later.
+    vl::giveBackFreedMemory();
 }
 
 void TQuestionnaire::Close()

@@ -13,6 +13,9 @@
 
 class TdataMain;
 class TGlobalSettings;
+namespace vl {
+class Progress;
+} // namespace vl
 
 // The questionnaire model: the one open questionnaire, its questionnaire file (".VL"), its
 // folders and text files, its two tables in the data module, and the typed error it throws with
@@ -243,6 +246,9 @@ public:
     // the path of its questionnaire file. The questionnaire is not opened. A failure takes back
     // everything this import made. Progress (TExchangeProgress, VL_exportformat.h) may stop it.
     QString Import(const QString& exportPath, const std::function<bool(qint64, qint64)>& progress = {});
+    // The same with a window's progress, which is also told the stages and runs the making of a
+    // large session's answer table on a thread of its own (no control shows that table meanwhile).
+    QString Import(const QString& exportPath, vl::Progress& progress);
 
     // Path of the questionnaire file that CreateFromWizard writes for a name into the
     // questionnaires folder.

@@ -12,6 +12,7 @@
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "platform/dataset/scanguard.h"
+#include "platform/system/progress.h"
 #include "platform/system/textfile.h"
 
 namespace {
@@ -225,21 +226,25 @@ std::optional<SessionAnswers> readAnswers(vl::ClientDataSet& table, const QStrin
 class ExportProgress
 {
 public:
-    ExportProgress(const TExchangeProgress& progress, qint64 total) : m_progress(progress), m_total(total) {}
+    ExportProgress(vl::Progress& progress, qint64 total) : m_progress(progress), m_total(total) {}
 
     void at(qint64 tableStart, qint64 tableBytes, std::size_t row, std::size_t rows) const
     {
-        if (!m_progress)
+        if (!m_progress.watched())
             return;
         const qint64 done = tableStart + (rows ? qint64(double(tableBytes) * double(row) / double(rows)) : 0);
-        if (!m_progress(std::min(done, m_total), m_total))
+        if (!m_progress.step(std::min(done, m_total), m_total))
             throw ExchangeCancelled();
     }
 
 private:
-    const TExchangeProgress& m_progress;
+    vl::Progress& m_progress;
     qint64 m_total;
 };
+
+// An answer table from this size on is read on a thread of its own while the window waits, so
+// that the window stays live; a smaller one is read in place.
+constexpr qint64 kReadAsideBytes = 4 << 20;
 
 void writeAnswers(TExportWriter& out, const QString& sessionIndicator, const SessionAnswers& answers,
                   const ExportProgress& progress, qint64 tableStart, qint64 tableBytes)
@@ -268,6 +273,13 @@ void writeAnswers(TExportWriter& out, const QString& sessionIndicator, const Ses
 
 ExportResult ExportQuestionnaire(const TQuestionnaire& questionnaire, TdataMain& data, const QString& path,
                                  const TExchangeProgress& progress)
+{
+    vl::CallbackProgress told(progress);
+    return ExportQuestionnaire(questionnaire, data, path, told);
+}
+
+ExportResult ExportQuestionnaire(const TQuestionnaire& questionnaire, TdataMain& data, const QString& path,
+                                 vl::Progress& progress)
 {
     if (!questionnaire.IsOpen())
         return ExportResult::GeneralError;
@@ -305,10 +317,21 @@ ExportResult ExportQuestionnaire(const TQuestionnaire& questionnaire, TdataMain&
     try {
         WriteExportHead(out, head);
         qint64 done = 0;
+        vl::ClientDataSet& answerTable = *data.cdsTableQuestionnaireSession;
         for (const Table& table : tables) {
+            progress.setStage(QStringLiteral("Writing the answers of Session '") + table.indicator +
+                              QStringLiteral("'..."));
             told.at(done, table.bytes, 0, 0);
-            if (const std::optional<SessionAnswers> answers =
-                    readAnswers(*data.cdsTableQuestionnaireSession, table.path, out))
+            std::optional<SessionAnswers> answers;
+            if (table.bytes >= kReadAsideBytes) {
+                // No control shows the answer table during an export; its controls stay off
+                // until the thread is done with it.
+                const vl::BulkChangeGuard quiet(answerTable);
+                progress.runWhole([&] { answers = readAnswers(answerTable, table.path, out); });
+            } else {
+                answers = readAnswers(answerTable, table.path, out);
+            }
+            if (answers)
                 writeAnswers(out, table.indicator, *answers, told, done, table.bytes);
             done += table.bytes;
         }
@@ -321,6 +344,8 @@ ExportResult ExportQuestionnaire(const TQuestionnaire& questionnaire, TdataMain&
         file.cancelWriting();
         return ExportResult::GeneralError;
     }
+    // The file is whole: from here on it replaces the old one, and is not stopped.
+    progress.setCancellable(false);
     if (!opened || !out.flush() || !file.commit()) {
         file.cancelWriting();
         return ExportResult::CannotSave;

@@ -6,6 +6,9 @@
 
 class TdataMain;
 class TQuestionnaire;
+namespace vl {
+class Progress;
+} // namespace vl
 
 // The outcome of writing an export file.
 enum class ExportResult
@@ -25,3 +28,7 @@ enum class ExportResult
 // ExchangeCancelled is thrown and no file is left.
 ExportResult ExportQuestionnaire(const TQuestionnaire& questionnaire, TdataMain& data, const QString& path,
                                  const TExchangeProgress& progress = {});
+// The same with a window's progress, which is also told the session being written and reads a
+// large answer table on a thread of its own (no control shows that table meanwhile).
+ExportResult ExportQuestionnaire(const TQuestionnaire& questionnaire, TdataMain& data, const QString& path,
+                                 vl::Progress& progress);

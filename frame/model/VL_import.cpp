@@ -21,6 +21,7 @@
 #include "platform/ini/inifile.h"
 #include "platform/system/fileident.h"
 #include "platform/system/paths.h"
+#include "platform/system/progress.h"
 #include "platform/system/textfile.h"
 
 namespace {
@@ -344,6 +345,10 @@ private:
     QStringList m_folders;
 };
 
+// From this many answers on, a session's answer table is made on a thread of its own while the
+// window waits, so that the window stays live; a smaller one is made in place.
+constexpr std::size_t kMakeAsideAnswers = 256 * 1024;
+
 void makeFolder(const QString& path, ImportUndo& undo)
 {
     if (path.isEmpty() || somethingAt(path) || !QDir().mkdir(path))
@@ -406,7 +411,7 @@ auto appendedRows(const QList<QVariantList>& rows)
 class MakeProgress
 {
 public:
-    MakeProgress(const TExchangeProgress& progress, qint64 fileBytes, std::size_t answers)
+    MakeProgress(vl::Progress& progress, qint64 fileBytes, std::size_t answers)
         : m_progress(progress), m_fileBytes(fileBytes), m_answers(answers)
     {
     }
@@ -414,20 +419,22 @@ public:
     void add(std::size_t answers)
     {
         m_made += answers;
-        if (!m_progress)
+        if (!m_progress.watched())
             return;
         const auto share = m_made >= m_answers
                                ? m_fileBytes
                                : qint64(double(m_fileBytes) * double(m_made) / double(m_answers));
-        if (!m_progress(m_fileBytes + std::min(share, m_fileBytes), 2 * m_fileBytes))
+        if (!m_progress.step(m_fileBytes + std::min(share, m_fileBytes), 2 * m_fileBytes))
             throw ExchangeCancelled();
     }
 
     // The whole made (also when there were no answers to count).
     void finish() { add(m_answers - m_made); }
 
+    vl::Progress& progress() { return m_progress; }
+
 private:
-    const TExchangeProgress& m_progress;
+    vl::Progress& m_progress;
     const qint64 m_fileBytes;
     const std::size_t m_answers;
     std::size_t m_made = 0;
@@ -468,8 +475,7 @@ private:
 // million answers one by one would keep both indexes current for every one of them. The texts
 // are cut to their fields' widths as a post cuts them; the lines of the file hold no line break,
 // so the clean-up of a posted answer has nothing to change.
-QByteArray answerTableBytes(const vl::ClientDataSet& table, const TExportAnswers& block, ColumnTexts& texts,
-                            MakeProgress& progress)
+QByteArray answerTableBytes(const vl::ClientDataSet& table, const TExportAnswers& block, ColumnTexts& texts)
 {
     namespace file = vl::datasetfile;
     std::vector<vl::FieldDef> fields;
@@ -515,10 +521,7 @@ QByteArray answerTableBytes(const vl::ClientDataSet& table, const TExportAnswers
     tableView.columns = view;
     tableView.fileOrder = &order;
     tableView.slotCount = n;
-    const QByteArray bytes = file::serialize(tableView);
-    // A stop is taken between the sessions' tables.
-    progress.add(0);
-    return bytes;
+    return file::serialize(tableView);
 }
 
 // The answer table made from its bytes, each index sorted now, so that the file keeps every
@@ -574,13 +577,27 @@ void makeQuestionnaire(const ImportPlan& plan, const TExportContent& content, Td
     undo.madeFile(SaveNonBlankLines(layout.goalFile(), plan.goal, 0));
 
     ColumnTexts texts(content.answerTexts);
+    vl::ClientDataSet& table = *data.cdsTableQuestionnaireSession;
     for (const PlannedSession& session : plan.answers) {
-        makeFolder(session.folder, undo);
-        vl::ClientDataSet& table = *data.cdsTableQuestionnaireSession;
-        const QByteArray bytes = answerTableBytes(table, *session.answers, texts, progress);
-        writeTable(table, kAnswersOrder,
-                   QuestionnairePath(session.folder, TQuestionnaireLayout::SessionTableName), undo,
-                   loadedAnswers(bytes));
+        progress.progress().setStage(QStringLiteral("Writing the answers of Session '") +
+                                     session.answers->sessionIndicator + QStringLiteral("'..."));
+        // A stop is taken between the sessions' tables.
+        progress.add(0);
+        const auto make = [&] {
+            makeFolder(session.folder, undo);
+            const QByteArray bytes = answerTableBytes(table, *session.answers, texts);
+            writeTable(table, kAnswersOrder,
+                       QuestionnairePath(session.folder, TQuestionnaireLayout::SessionTableName), undo,
+                       loadedAnswers(bytes));
+        };
+        if (session.answers->size() >= kMakeAsideAnswers) {
+            // No control shows the answer table during an import; its controls stay off until the
+            // thread is done with it.
+            const vl::BulkChangeGuard quiet(table);
+            progress.progress().runWhole(make);
+        } else {
+            make();
+        }
         progress.add(session.answers->size());
     }
     progress.finish();
@@ -642,6 +659,12 @@ QString SaveNonBlankLines(const QString& path, const QStringList& lines, qsizety
 
 QString TQuestionnaire::Import(const QString& exportPath, const std::function<bool(qint64, qint64)>& progress)
 {
+    vl::CallbackProgress told(progress);
+    return Import(exportPath, told);
+}
+
+QString TQuestionnaire::Import(const QString& exportPath, vl::Progress& progress)
+{
     vl::RegularFile file(exportPath);
     if (exportPath.isEmpty() || !file.isOpen())
         throw QuestionnaireError(QE_EXPORT_READ);
@@ -666,8 +689,11 @@ QString TQuestionnaire::Import(const QString& exportPath, const std::function<bo
     // as numbers, each distinct text once. Progress: the first half reading, the second making.
     const qint64 fileBytes = std::max<qint64>(file.size(), 1);
     TExchangeProgress reading;
-    if (progress)
-        reading = [&](qint64 done, qint64) { return progress(std::min(done, fileBytes), 2 * fileBytes); };
+    if (progress.watched())
+        reading = [&](qint64 done, qint64) {
+            return progress.step(std::min(done, fileBytes), 2 * fileBytes);
+        };
+    progress.setStage(QStringLiteral("Reading the export file..."));
     const TExportContent content =
         ParseExport([&](char* data, qint64 max) { return file.read(data, max); }, fileBytes, reading);
     const ImportPlan plan = planImport(content, name, m_settings);

@@ -60,6 +60,27 @@ public:
 // A progress that tells nobody and is never stopped.
 Progress& noProgress();
 
+// A progress that hands each step to a callback, (done, total) giving false to stop; for callers
+// that count and stop work without a window. Without a callback it is noProgress.
+class CallbackProgress : public Progress
+{
+public:
+    explicit CallbackProgress(std::function<bool(qint64, qint64)> callback) : m_callback(std::move(callback))
+    {
+    }
+    void setStage(const QString&) override {}
+    bool step(qint64 done, qint64 total) override
+    {
+        return !m_callback || m_callback(done, total) || !m_cancellable;
+    }
+    void setCancellable(bool cancellable) override { m_cancellable = cancellable; }
+    bool watched() const override { return bool(m_callback); }
+
+private:
+    std::function<bool(qint64, qint64)> m_callback;
+    bool m_cancellable = true;
+};
+
 // Hands the memory that the program has freed back to the system, where the C library keeps it
 // otherwise (glibc keeps freed heap for later use): called after a large piece of work has ended
 // and let go of what it held, so the program's size comes back down.

@@ -20,6 +20,7 @@
 #include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/modal.h"
+#include "platform/gui/progresswindow.h"
 #include "platform/system/dialogs.h"
 
 namespace {
@@ -425,11 +426,21 @@ bool TformRespRead::appendCollectedAnswers(bool verbose, int& filesAppended)
             ++filesAppended;
         }
         showCountedProgress();
-        append.restoreOrder([this] { letTheWindowRun(); });
-        // The answers are on disk before any response file is marked as read, so a file is
+        // The last step sorts the appended answers into the session's orders and writes the
+        // session: the longest wait of a large read, shown in its own progress window. Stopped
+        // halfway it would leave the session half written, so it offers no Cancel. The table is
+        // worked on a thread of its own: no control shows it, and the append keeps its controls
+        // off. The answers are on disk before any response file is marked as read, so a file is
         // never marked for answers that a crash could still lose.
-        if (!table->fileName().isEmpty())
-            table->saveToFile();
+        vl::ProgressWindow progress(QStringLiteral("Read Responses"), this, false);
+        progress.setStage(QStringLiteral("Writing the answers of Session '") + sessionIndicator(m_data) +
+                          QStringLiteral("'..."));
+        progress.runWhole([&] {
+            append.restoreOrder({});
+            if (!table->fileName().isEmpty())
+                table->saveToFile();
+        });
+        progress.step(1, 1);
     } catch (...) {
         append.takeBack();
         throw;

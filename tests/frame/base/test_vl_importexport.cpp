@@ -1,9 +1,11 @@
 // The main window's export and import actions as the frame runs them: their file dialogs, the
 // questionnaire they open and list, and their messages.
 #include "frame/base/VL_importexport.h"
+#include "platform/gui/progresswindow.h"
 #include "tests/frame/model/test_vl_export_fixture.h"
 #include "tests/frame/support/testcontext.h"
 #include "tests/frame/support/testframe.h"
+#include "tests/support/eventloopturns.h"
 
 namespace {
 
@@ -16,6 +18,27 @@ protected:
     {
         ExportImportFixture::SetUp();
         ConnectExportImport(vltest::programContext(frame, data));
+    }
+
+    // A progress window at once and a turn at every step of the work.
+    const vl::ProgressWindow::Timing savedTiming = vl::ProgressWindow::setTiming({0, 0});
+    void TearDown() override
+    {
+        vl::ProgressWindow::setTiming(savedTiming);
+        ExportImportFixture::TearDown();
+    }
+
+    // The stages told, each once, and how many turns offered Cancel.
+    QStringList stagesTold(int& cancellableTurns) const
+    {
+        QStringList stages;
+        cancellableTurns = 0;
+        for (const vl::ProgressView& view : boxes.progressTurns()) {
+            cancellableTurns += view.cancellable ? 1 : 0;
+            if (stages.isEmpty() || stages.last() != view.stage)
+                stages << view.stage;
+        }
+        return stages;
     }
 
     QStringList messageTexts() const
@@ -104,6 +127,90 @@ TEST_F(ExportImportActions, ImportCancelledDoesNothing)
     frame.trigger("actionVLimport");
     EXPECT_TRUE(boxes.messages().empty());
     EXPECT_EQ(tree(), before);
+}
+
+// An import froze the window under an hourglass and could not be stopped: now the event loop
+// turns while it reads the file and makes the questionnaire, the progress window says which, and
+// a Cancel at any of its turns leaves nothing behind and says nothing. Opening the questionnaire
+// made is not taken back: it offers no Cancel.
+TEST_F(ExportImportActions, AnImportShowsItsProgressAndACancelLeavesNothing)
+{
+    QStringList lines = validLines();
+    insertLines(lines, lines.indexOf(marker('a')) + 1, {"S2", "4", "Q1", "Blue", marker('a')});
+    const QString file = writeExport("survey.vle", lines);
+    const QStringList before = tree();
+    boxes.answerFiles(QStringList{file});
+    const vltest::EventLoopTurns turns;
+    ASSERT_TRUE(frame.trigger("actionVLimport"));
+    EXPECT_GT(turns.count(), 0) << "the event loop never ran during the import";
+    ASSERT_TRUE(currentQuestionnaire.IsOpen());
+    int cancellable = 0;
+    EXPECT_EQ(stagesTold(cancellable),
+              (QStringList{"Reading the export file...", "Writing the answers of Session 'S1'...",
+                           "Writing the answers of Session 'S2'...", "Opening the Questionnaire..."}));
+    ASSERT_GE(cancellable, 3);
+    ASSERT_FALSE(boxes.progressTurns().empty());
+    EXPECT_FALSE(boxes.progressTurns().back().cancellable);
+    for (const vl::ProgressView& view : boxes.progressTurns())
+        EXPECT_EQ(view.caption, "Import Questionnaire");
+    const QString made = currentQuestionnaire.GetData().questionnaireFilePath;
+    currentQuestionnaire.Close();
+    QFile::remove(made);
+    QDir(importedCore("survey")).removeRecursively();
+    QDir(globalSettings.folderAnswerFiles).removeRecursively();
+    QDir().mkpath(globalSettings.folderAnswerFiles);
+    ASSERT_EQ(tree(), before);
+    frame.mru.clear();
+
+    for (int at = 1; at <= cancellable; ++at) {
+        SCOPED_TRACE(at);
+        boxes.clearRecord();
+        boxes.answerFiles(QStringList{file});
+        boxes.cancelProgressAtTurn(at);
+        frame.trigger("actionVLimport");
+        EXPECT_EQ(tree(), before);
+        EXPECT_TRUE(boxes.messages().empty());
+        EXPECT_FALSE(currentQuestionnaire.IsOpen());
+        EXPECT_TRUE(frame.mru.isEmpty());
+    }
+}
+
+// An export froze the window the same way: now it tells which session it writes, and a Cancel
+// leaves no file and an earlier file of the name as it was.
+TEST_F(ExportImportActions, AnExportShowsItsProgressAndACancelLeavesNoFile)
+{
+    QStringList lines = validLines();
+    insertLines(lines, lines.indexOf(marker('a')) + 1, {"S2", "4", "Q1", "Blue", marker('a')});
+    currentQuestionnaire.Open(currentQuestionnaire.Import(writeExport("survey.vle", lines)));
+    const QString target = QDir(globalSettings.folderOutputFiles).filePath("survey.vle");
+    boxes.answerFiles(QStringList{target});
+    const vltest::EventLoopTurns turns;
+    ASSERT_TRUE(frame.trigger("actionVLexport"));
+    EXPECT_GT(turns.count(), 0) << "the event loop never ran during the export";
+    EXPECT_EQ(messageTexts(), QStringList{"The Questionnaire was succesfully exported."});
+    int cancellable = 0;
+    EXPECT_EQ(stagesTold(cancellable), (QStringList{"Writing the answers of Session 'S1'...",
+                                                    "Writing the answers of Session 'S2'..."}));
+    ASSERT_GE(cancellable, 2);
+    QFile::remove(target);
+
+    for (int at = 1; at <= cancellable; ++at) {
+        SCOPED_TRACE(at);
+        boxes.clearRecord();
+        boxes.answerFiles(QStringList{target});
+        boxes.cancelProgressAtTurn(at);
+        frame.trigger("actionVLexport");
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_TRUE(boxes.messages().empty());
+        EXPECT_TRUE(QDir(globalSettings.folderOutputFiles).isEmpty());
+    }
+    ASSERT_TRUE(vltest::writeFile(target, "earlier"));
+    boxes.clearRecord();
+    boxes.answerFiles(QStringList{target});
+    boxes.cancelProgressAtTurn(1);
+    frame.trigger("actionVLexport");
+    EXPECT_EQ(vltest::readFile(target), "earlier");
+    EXPECT_TRUE(currentQuestionnaire.IsOpen());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/ini/inifile.h"
 #include "platform/system/textfile.h"
 #include "tests/frame/model/test_vl_export_fixture.h"
+#include "tests/support/residentmemory.h"
 
 using vltest::readFile;
 using vltest::writeFile;
@@ -960,6 +961,42 @@ TEST_F(ExportImport, AStoppedExportLeavesNoFile)
     EXPECT_THROW(ExportQuestionnaire(currentQuestionnaire, data, path, [](qint64, qint64) { return false; }),
                  ExchangeCancelled);
     EXPECT_EQ(readFile(path), "earlier");
+}
+
+// After a large questionnaire was imported and closed, the program kept what the C library had
+// been given back, hundreds of MB with nothing open. Closing a questionnaire hands what it let
+// go of back to the system.
+TEST_F(ExportImport, ClosingALargeImportedQuestionnaireGivesItsMemoryBack)
+{
+#ifdef VLTEST_RESIDENT_MEMORY_UNMEASURED
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory";
+#endif
+    // 200,000 answers to two questions, each a text of its own.
+    QString file;
+    {
+        QStringList lines = validLines();
+        const qsizetype answers = lines.indexOf(marker('h')) + 1;
+        QByteArray bytes;
+        for (qsizetype i = 0; i < answers; ++i)
+            bytes += lines.at(i).toUtf8() + "\r\n";
+        bytes += "S1\r\n";
+        for (int i = 0; i < 200000; ++i)
+            bytes += QByteArray::number(i / 2) + (i % 2 == 0 ? "\r\nQ1\r\n" : "\r\nQ2\r\n") + "Answer " +
+                     QByteArray::number(i) + " of a survey that asked many people\r\n";
+        bytes += marker('a').toUtf8() + "\r\n";
+        for (qsizetype i = lines.lastIndexOf(marker('a')); i < lines.size(); ++i)
+            bytes += lines.at(i).toUtf8() + "\r\n";
+        file = tmp.filePath("input/large.vle");
+        ASSERT_TRUE(vltest::writeFile(file, bytes));
+    }
+    const qint64 before = vltest::residentBytes();
+    currentQuestionnaire.Open(currentQuestionnaire.Import(file));
+    ASSERT_TRUE(currentQuestionnaire.IsOpen());
+    currentQuestionnaire.Close();
+    const qint64 after = vltest::residentBytes();
+    EXPECT_LT(after - before, qint64(12) << 20)
+        << "resident before " << before / 1024 / 1024 << " MB, after " << after / 1024 / 1024 << " MB";
+    EXPECT_EQ(tableRows(importedCore("large") + "/Sessions/S1/session.cds").size(), 200000);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "platform/gui/progresswindow.h"
 #include "platform/system/errors.h"
 #include "platform/system/fileident.h"
 #include "responses/forms/VL_respread.h"
@@ -509,6 +510,37 @@ TEST_F(RespReadTest, ReadingThousandsOfFilesHeldTheWindowWithoutRepaintOrRunning
 // while their answers are written: the files read before the stop keep their answers whole and
 // are marked as read, the others stay unread as they were. Escape keeps the dialog and its
 // selection, so the rest can be read later; the close closes it once the read has ended.
+// The last step of a read, sorting the answers into the session's orders and writing the session,
+// held the window under an hourglass: now its progress window says what is written, the event
+// loop turns meanwhile, and no Cancel is offered, since a stop would leave the session half
+// written; a Cancel pressed all the same is not heard.
+TEST_F(RespReadTest, TheFinalWriteShowsItsProgressWithoutCancel)
+{
+    const vl::ProgressWindow::Timing timing = vl::ProgressWindow::setTiming({0, 0});
+    responses(20);
+    boxes.answerMessage(vl::Yes);
+    int turnsWhileWriting = 0;
+    boxes.onProgress = [&](const vl::ProgressView& view) {
+        if (view.stage == "Writing the answers of Session 'S1'...") {
+            ++turnsWhileWriting;
+            boxes.cancelProgressAtTurn(1);
+        }
+    };
+    withReadDialog([&](TformRespRead& dialog) {
+        selectFolder(dialog, inbox);
+        vltest::control<QPushButton>(dialog, "RzBitBtnRead")->click();
+    });
+    boxes.onProgress = nullptr;
+    vl::ProgressWindow::setTiming(timing);
+    EXPECT_GT(turnsWhileWriting, 0) << "no progress was shown while the session was written";
+    for (const vl::ProgressView& view : boxes.progressTurns()) {
+        EXPECT_EQ(view.caption, "Read Responses");
+        EXPECT_FALSE(view.cancellable);
+    }
+    EXPECT_EQ(storedAnswers().size(), 40u);
+    EXPECT_EQ(QDir(inbox).entryList({"*.vlr"}, QDir::Files).size(), 0);
+}
+
 TEST_F(RespReadTest, EscapeOrClosingStopsTheReadBetweenTwoFiles)
 {
     struct Case
