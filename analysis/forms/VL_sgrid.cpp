@@ -16,6 +16,7 @@
 #include "frame/base/VL_messages.h"
 #include "frame/model/VL_settings.h"
 #include "platform/gui/modal.h"
+#include "platform/gui/progresswindow.h"
 #include "resources/pictures.h"
 
 namespace {
@@ -147,9 +148,13 @@ void TformStringGrid::RzBitBtnSaveClick()
     if (!path)
         return;
     bool saved = false;
-    {
-        const vl::HourglassCursor hourglass;
-        saved = m_grid->SaveCsv(*path);
+    try {
+        vl::ProgressWindow progress(QStringLiteral("Analyse Questionnaire"), this);
+        progress.setStage(QStringLiteral("Writing the output file..."));
+        saved = m_grid->SaveCsv(*path, progress);
+    } catch (const vl::Cancelled&) {
+        // Stopped: no file, an earlier file of the name as it was, nothing said.
+        return;
     }
     if (!saved) {
         ShowError(QStringLiteral("The output file cannot be saved!"));

@@ -5,6 +5,13 @@
 #include "analysis/model/VL_ana.h"
 #include "analysis/model/VL_write.h"
 
+namespace {
+
+// How many rows are written between two reports of progress.
+constexpr int ProgressRows = 64 * 1024;
+
+} // namespace
+
 TVLGridModel::TVLGridModel(const TVLAnalyse& analysis, bool extended, QString separator, QObject* parent)
     : QAbstractTableModel(parent), m_analysis(analysis), m_columns(OutputColumns(extended)),
       m_separator(std::move(separator))
@@ -80,12 +87,15 @@ QVariant TVLGridModel::headerData(int section, Qt::Orientation orientation, int 
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-bool TVLGridModel::WriteCsv(QIODevice& device) const
+bool TVLGridModel::WriteCsv(QIODevice& device, vl::Progress& progress) const
 {
     TOutputText out(device);
     const int columns = int(m_columns.size());
     const TVLGroupedRecords& records = m_analysis.GetGroupedRecords();
-    for (int row = 0; row <= int(m_rows.size()); ++row) {
+    const int rows = int(m_rows.size());
+    for (int row = 0; row <= rows; ++row) {
+        if (row % ProgressRows == 0)
+            progress.advance(row, rows);
         const qint32 record = row == 0 ? -1 : m_rows[std::size_t(row - 1)];
         for (int column = 0; column < columns; ++column) {
             // A record's cell that was not edited goes straight from the record, without making its
@@ -108,17 +118,21 @@ bool TVLGridModel::WriteCsv(QIODevice& device) const
         if (out.failed())
             return false;
     }
-    return out.finish();
+    const bool written = out.finish();
+    progress.advance(rows, rows);
+    return written;
 }
 
-bool TVLGridModel::SaveCsv(const QString& path) const
+bool TVLGridModel::SaveCsv(const QString& path, vl::Progress& progress) const
 {
+    // Not committed, the file is dropped when `file` goes, also when the writing is stopped.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (!WriteCsv(file)) {
+    if (!WriteCsv(file, progress)) {
         file.cancelWriting();
         return false;
     }
+    progress.setCancellable(false);
     return file.commit();
 }

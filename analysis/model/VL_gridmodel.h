@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "analysis/model/VL_outfile.h"
+#include "platform/system/progress.h"
 
 class QIODevice;
 class TVLAnalyse;
@@ -34,9 +35,11 @@ public:
 
     // Every row from the titles to the last, every cell quoted (a quote inside doubled), "," between
     // the cells and CR LF after each row. False when a write failed.
-    bool WriteCsv(QIODevice& device) const;
-    // The same to a file, written whole; false (old file intact) when it cannot be written.
-    bool SaveCsv(const QString& path) const;
+    // The progress counts the rows written; a Cancel throws vl::Cancelled.
+    bool WriteCsv(QIODevice& device, vl::Progress& progress = vl::noProgress()) const;
+    // The same to a file, written whole; false (old file intact) when it cannot be written. A
+    // Cancel leaves the old file as it was, or no file where there was none.
+    bool SaveCsv(const QString& path, vl::Progress& progress = vl::noProgress()) const;
 
 private:
     static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }

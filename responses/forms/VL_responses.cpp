@@ -142,25 +142,6 @@ void closeQuestionCopy(vl::ClientDataSet& copy)
     copy.setFileName(QString());
 }
 
-// Opens the session's answer table for a dialog, its order made, while the progress window keeps
-// the program live: before the dialog is made no control shows the table, so it is read and
-// sorted whole on a thread of its own. A Cancel meanwhile leaves the table as it was read, for
-// the caller to close.
-AnswerTableOpen openAnswersForDialog(vl::Progress& progress, vl::ClientDataSet& answers,
-                                     const TQuestionnaireLayout& layout, const QString& session)
-{
-    progress.setStage(QStringLiteral("Reading the answers of Session '") + session + QStringLiteral("'..."));
-    AnswerTableOpen opened = AnswerTableOpen::FolderFailed;
-    const vl::BulkChangeGuard quiet(answers);
-    progress.runWhole([&] {
-        opened = OpenSessionAnswers(answers, layout, session);
-        if (opened == AnswerTableOpen::Opened)
-            answers.first();
-    });
-    progress.step(1, 1);
-    return opened;
-}
-
 bool hasSessions(const TVeloraContext& context)
 {
     const vl::ClientDataSet& sessions = *context.data.cdsTableQuestionnaireSessions;
@@ -291,8 +272,8 @@ void actionVLaddAnswersExecute(const TVeloraContext& context, QWidget* owner)
         return;
     }
     try {
-        if (openAnswersForDialog(progress, answers, context.questionnaire.GetData().layout(), session) ==
-            AnswerTableOpen::FolderFailed)
+        if (OpenSessionAnswersForDialog(progress, answers, context.questionnaire.GetData().layout(),
+                                        session) == AnswerTableOpen::FolderFailed)
             throw vl::DatabaseError(QStringLiteral("The session folder cannot be made."));
     } catch (const std::exception&) {
         progress.close();
@@ -335,7 +316,7 @@ void actionVLbrowseExecute(const TVeloraContext& context, QWidget* owner)
 
     try {
         const AnswerTableOpen opened =
-            openAnswersForDialog(progress, answers, context.questionnaire.GetData().layout(), session);
+            OpenSessionAnswersForDialog(progress, answers, context.questionnaire.GetData().layout(), session);
         if (opened == AnswerTableOpen::FolderFailed) {
             progress.close();
             ShowError(QStringLiteral("The Session file cannot be created!"));

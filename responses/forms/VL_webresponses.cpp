@@ -9,6 +9,8 @@
 #include "frame/base/VL_messages.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/gui/modal.h"
+#include "platform/gui/progresswindow.h"
+#include "platform/system/progress.h"
 #include "platform/system/errors.h"
 #include "responses/forms/VL_respinterface.h"
 #include "responses/forms/VL_respread.h"
@@ -69,7 +71,7 @@ void actionVLreadAnswersExecute(const TVeloraContext& context, QWidget* owner)
     vl::ClientDataSet& answers = *data.cdsTableQuestionnaireSession;
     vl::ClientDataSet& copy = *data.cdsTableQuestionnaireRESP;
     const QString session = TformRespRead::sessionIndicator(data);
-    vl::HourglassCursor hourglass;
+    vl::ProgressWindow progress(QStringLiteral("Read Responses"), owner);
     try {
         data.cdsTableQuestionnaire->saveToFile();
         copy.close();
@@ -79,31 +81,34 @@ void actionVLreadAnswersExecute(const TVeloraContext& context, QWidget* owner)
         copy.setLogChanges(false);
         bool entered = false;
         try {
-            entered = OpenSessionAnswers(answers, questionnaire.GetData().layout(), session) !=
-                      AnswerTableOpen::FolderFailed;
+            entered = OpenSessionAnswersForDialog(progress, answers, questionnaire.GetData().layout(),
+                                                  session) != AnswerTableOpen::FolderFailed;
         } catch (const std::exception&) {
         }
         if (!entered) {
-            hourglass.release();
+            progress.close();
             ShowError(QStringLiteral("The particular Session file cannot be entered!"));
             throw vl::Abort();
         }
+        // A Cancel while the answers were read: nothing was changed, and no dialog comes.
+        if (progress.cancelRequested())
+            throw vl::Abort();
         TformRespRead dialog(context, owner);
         dialog.setWindowTitle(QStringLiteral("Read Responses into Session '") + session +
                               QStringLiteral("' of Questionnaire '") +
                               questionnaire.GetData().questionnaireName + QLatin1Char('\''));
-        hourglass.release();
+        progress.close();
         vl::showModal(dialog);
     } catch (const vl::Abort&) {
     } catch (const vl::DatabaseError&) {
-        hourglass.release();
+        progress.close();
         ShowError(QStringLiteral("The Questionnaire file cannot be read!"));
     } catch (const std::exception&) {
-        hourglass.release();
+        progress.close();
         ShowError(QStringLiteral("An unrecoverable error has occurred!"));
     }
 
-    hourglass.release();
+    progress.close();
     closeSessionAnswers(answers);
     try {
         copy.close();
@@ -111,4 +116,5 @@ void actionVLreadAnswersExecute(const TVeloraContext& context, QWidget* owner)
         copy.setFileName(QString());
     } catch (const std::exception&) {
     }
+    vl::giveBackFreedMemory();
 }

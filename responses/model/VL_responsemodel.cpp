@@ -8,6 +8,8 @@
 #include "frame/model/VL_layout.h"
 #include "frame/model/VL_files.h"
 #include "platform/dataset/clientdataset.h"
+#include "platform/dataset/scanguard.h"
+#include "platform/system/progress.h"
 #include "responses/model/VL_sessionmodel.h"
 
 const QString kAnswersByQuestion = QStringLiteral("QuestionIndicator_asc");
@@ -37,6 +39,25 @@ AnswerTableOpen OpenSessionAnswers(vl::ClientDataSet& answers, const TQuestionna
     answers.createDataSet(vl::ClientDataSet::Creation::MissingFile);
     answers.setLogChanges(false);
     return AnswerTableOpen::Created;
+}
+
+AnswerTableOpen OpenSessionAnswersForDialog(vl::Progress& progress, vl::ClientDataSet& answers,
+                                            const TQuestionnaireLayout& layout,
+                                            const QString& sessionIndicator)
+{
+    progress.setStage(QStringLiteral("Reading the answers of Session '") + sessionIndicator +
+                      QStringLiteral("'..."));
+    AnswerTableOpen opened = AnswerTableOpen::FolderFailed;
+    {
+        const vl::BulkChangeGuard quiet(answers);
+        progress.runWhole([&] {
+            opened = OpenSessionAnswers(answers, layout, sessionIndicator);
+            if (opened == AnswerTableOpen::Opened)
+                answers.first();
+        });
+    }
+    progress.step(1, 1);
+    return opened;
 }
 
 void CloseSessionAnswers(vl::ClientDataSet& answers)

@@ -12,7 +12,8 @@ class TQuestionnaireLayout;
 
 namespace vl {
 class ClientDataSet;
-}
+class Progress;
+} // namespace vl
 
 // The rules and table steps of response entry: opening and closing a session's answer table,
 // grouping numbers, appending one answer, the checks of answers chosen from an answer file and
@@ -45,6 +46,13 @@ enum class AnswerTableOpen
 // A damaged or unreadable file throws vl::DatabaseError and leaves the table closed.
 AnswerTableOpen OpenSessionAnswers(vl::ClientDataSet& answers, const TQuestionnaireLayout& layout,
                                    const QString& sessionIndicator);
+// The same for a dialog about to show the table, its order made, told to the progress: no control
+// shows the table before the dialog is made, so it is read and sorted whole through the progress
+// (on a thread of its own where a window waits, which stays live). A Cancel meanwhile leaves the
+// table as it was read, for the caller to close.
+AnswerTableOpen OpenSessionAnswersForDialog(vl::Progress& progress, vl::ClientDataSet& answers,
+                                            const TQuestionnaireLayout& layout,
+                                            const QString& sessionIndicator);
 // Closes the answer table, which writes "session.cds" when it changed, and resets its order and
 // file name. A failed write throws vl::DatabaseError and leaves the table open with every
 // answer, its file name and its order, so that closing again can retry.

@@ -891,6 +891,33 @@ TEST_F(OutputFormsTest, ACancelledAnalysisLeavesNoOutput)
     vl::ProgressWindow::setTiming(timing);
 }
 
+// The grid's save wrote its file under an hourglass: now it shows its progress, and a Cancel leaves
+// the earlier file of the name as it was and opens nothing.
+TEST_F(OutputFormsTest, TheGridsSaveShowsItsProgressAndACancelLeavesTheOldFile)
+{
+    const vl::ProgressWindow::Timing timing = vl::ProgressWindow::setTiming({0, 0});
+    open();
+    destination(1);
+    const QString saved = dir.filePath("grid.csv");
+    ASSERT_TRUE(vltest::writeFile(saved, "the file before"));
+    onModal = [&](QDialog& window) {
+        boxes.clearRecord();
+        boxes.answerFiles(QStringList{saved});
+        boxes.cancelProgressAtTurn(1);
+        window.findChild<QPushButton*>("RzBitBtnSave")->click();
+        EXPECT_EQ(vltest::readFile(saved), "the file before");
+        EXPECT_TRUE(boxes.openedUrls().isEmpty());
+        EXPECT_TRUE(boxes.messages().empty());
+        ASSERT_FALSE(boxes.progressTurns().empty());
+        EXPECT_EQ(boxes.progressTurns().front().stage, "Writing the output file...");
+        boxes.answerFiles(QStringList{saved});
+        window.findChild<QPushButton*>("RzBitBtnSave")->click();
+        EXPECT_TRUE(vltest::readFile(saved).startsWith("\"Session ID\""));
+    };
+    execute();
+    vl::ProgressWindow::setTiming(timing);
+}
+
 // A large session is read on a thread of its own, and the C library keeps what a thread let go of
 // for that thread: without handing it back, each large run left the program tens of MB larger.
 // What a run let go of goes back to the system when it ends.

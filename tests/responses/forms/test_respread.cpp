@@ -17,6 +17,7 @@
 #include "responses/forms/VL_webresponses.h"
 #include "tests/frame/support/testcontext.h"
 #include "tests/responses/forms/webresponses_fixture.h"
+#include "tests/support/eventloopturns.h"
 #include "tests/support/formcontrol.h"
 
 namespace {
@@ -510,6 +511,35 @@ TEST_F(RespReadTest, ReadingThousandsOfFilesHeldTheWindowWithoutRepaintOrRunning
 // while their answers are written: the files read before the stop keep their answers whole and
 // are marked as read, the others stay unread as they were. Escape keeps the dialog and its
 // selection, so the rest can be read later; the close closes it once the read has ended.
+// Opening a large session for a read held the window under an hourglass: now the event loop turns
+// while its answers are read, the progress window says which session, and its Cancel leaves no
+// dialog and the session as it was.
+TEST_F(RespReadTest, OpeningALargeSessionForAReadKeepsTheWindowLiveAndCanBeCancelled)
+{
+    const vl::ProgressWindow::Timing timing = vl::ProgressWindow::setTiming({0, 0});
+    std::vector<TResponseRecord> records;
+    for (int i = 0; i < 3000; ++i)
+        records.push_back({i / 2, QStringLiteral("Q%1").arg(i % 2 + 1), QString::number(i)});
+    seedSession(records);
+    const QByteArray before = vltest::readFile(sessionTable());
+    const vltest::EventLoopTurns turns;
+    int turnsBeforeTheDialog = -1;
+    withReadDialog([&](TformRespRead&) { turnsBeforeTheDialog = turns.count(); });
+    EXPECT_GT(turnsBeforeTheDialog, 0) << "the event loop never ran while the answers were read";
+    ASSERT_FALSE(boxes.progressTurns().empty());
+    EXPECT_EQ(boxes.progressTurns().back().caption, "Read Responses");
+    EXPECT_EQ(boxes.progressTurns().back().stage, "Reading the answers of Session 'S1'...");
+
+    boxes.cancelProgressAtTurn(1);
+    modalNames.clear();
+    actionVLreadAnswersExecute(context(), frame.frameWindow());
+    EXPECT_TRUE(modalNames.isEmpty());
+    EXPECT_TRUE(boxes.messages().empty());
+    EXPECT_FALSE(data.cdsTableQuestionnaireSession->isActive());
+    EXPECT_EQ(vltest::readFile(sessionTable()), before);
+    vl::ProgressWindow::setTiming(timing);
+}
+
 // The last step of a read, sorting the answers into the session's orders and writing the session,
 // held the window under an hourglass: now its progress window says what is written, the event
 // loop turns meanwhile, and no Cancel is offered, since a stop would leave the session half
@@ -535,7 +565,9 @@ TEST_F(RespReadTest, TheFinalWriteShowsItsProgressWithoutCancel)
     EXPECT_GT(turnsWhileWriting, 0) << "no progress was shown while the session was written";
     for (const vl::ProgressView& view : boxes.progressTurns()) {
         EXPECT_EQ(view.caption, "Read Responses");
-        EXPECT_FALSE(view.cancellable);
+        if (view.stage == "Writing the answers of Session 'S1'...") {
+            EXPECT_FALSE(view.cancellable);
+        }
     }
     EXPECT_EQ(storedAnswers().size(), 40u);
     EXPECT_EQ(QDir(inbox).entryList({"*.vlr"}, QDir::Files).size(), 0);
