@@ -1,14 +1,15 @@
 // The waits of a large survey as the user meets them in the window, each measured in a fresh
 // process: opening Browse Responses on a session of 2,000,000 answers, choosing that session in
-// Investigate, and an analysis of all 2,500,000 answers to its report and to a comma-separated
-// file. The questionnaire (50 questions; one session of 2,000,000 answers and five of 100,000)
+// Investigate, an analysis of all 2,500,000 answers to its report and to a comma-separated file,
+// closing and opening the questionnaire, its export and import, and reading response files into
+// the large session. The questionnaire (50 questions; one session of 2,000,000 answers and five of 100,000)
 // is made once by the first run and kept in `$TMPDIR/velora_bench_waits` (`--data FOLDER` puts it
 // elsewhere).
 //
 //   velora_bench_waits                 every measurement, each in a process of its own, 3 runs
 //   velora_bench_waits --runs=N [--data FOLDER]
 //   velora_bench_waits WORK FOLDER     one measurement in this process (browse, investigate,
-//                                      report, csv, close)
+//                                      report, csv, close, open, export, import, readwrite)
 //
 // Each work is timed from its click to its return. While it runs a zero-interval timer notes each
 // turn of the event loop: the longest stretch without a turn is the longest the window could not
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -42,13 +44,17 @@
 #include "frame/forms/VL_main.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
+#include "frame/model/VL_export.h"
 #include "frame/model/VL_settings.h"
 #include "platform/dataset/clientdataset.h"
 #include "platform/dataset/scanguard.h"
 #include "platform/gui/modal.h"
 #include "platform/report/reportdocument.h"
+#include "platform/system/fileident.h"
 #include "platform/system/scripteddialogs.h"
+#include "platform/system/textfile.h"
 #include "responses/forms/VL_investigate.h"
+#include "responses/forms/VL_respread.h"
 #include "responses/model/VL_responsemodel.h"
 
 namespace {
@@ -85,6 +91,11 @@ void settle()
 QString questionnairePath(const QString& folder)
 {
     return QDir(folder).filePath(QStringLiteral("questionnaires/Survey.VL"));
+}
+
+QString exportPath(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("export/Imported.vle"));
 }
 
 void pointSettingsAt(const QString& folder)
@@ -176,8 +187,10 @@ int prepare(const QString& folder)
         }
         CloseSessionAnswers(answers);
     }
+    QDir().mkpath(QFileInfo(exportPath(folder)).path());
+    const ExportResult exported = ExportQuestionnaire(currentQuestionnaire, data, exportPath(folder));
     currentQuestionnaire.Close();
-    return QFile::exists(questionnairePath(folder)) ? 0 : 1;
+    return QFile::exists(questionnairePath(folder)) && exported == ExportResult::Exported ? 0 : 1;
 }
 
 // Notes the turns of the event loop while a work runs, and when the progress window was first seen.
@@ -347,6 +360,112 @@ int measureClose(const QString& folder)
     return currentQuestionnaire.IsOpen() ? 1 : 0;
 }
 
+// The export of the whole questionnaire through the main window's action.
+int measureExport(const QString& folder)
+{
+    Program program(folder);
+    currentQuestionnaire.Open(questionnairePath(folder));
+    settle();
+    const QString target = program.root.filePath(QStringLiteral("Survey.vle"));
+    program.boxes.answerFiles(QStringList{target});
+    program.boxes.answerMessage(vl::Ok);
+    Watch watch;
+    watch.start();
+    program.form.action("actionVLexport")->trigger();
+    watch.stop();
+    watch.print("export", long(QFileInfo(target).size() / 1024));
+    currentQuestionnaire.Close();
+    return QFile::exists(target) ? 0 : 1;
+}
+
+// The import of the questionnaire's export file through the main window's action (the
+// questionnaire made and opened), then its close: the resident memory before, with it open and
+// after the close.
+int measureImport(const QString& folder)
+{
+    Program program(folder);
+    globalSettings.folderQuestionnaires = program.root.filePath(QStringLiteral("imported"));
+    QDir().mkpath(globalSettings.folderQuestionnaires);
+    settle();
+    const long before = residentKiB();
+    program.boxes.answerFiles(QStringList{exportPath(folder)});
+    Watch watch;
+    watch.start();
+    program.form.action("actionVLimport")->trigger();
+    watch.stop();
+    settle();
+    const long open = residentKiB();
+    const bool imported = currentQuestionnaire.IsOpen();
+    program.form.action("actionVLclose")->trigger();
+    settle();
+    watch.print("import", before, open, residentKiB());
+    return imported ? 0 : 1;
+}
+
+// Opening the questionnaire through the main window's action.
+int measureOpen(const QString& folder)
+{
+    Program program(folder);
+    settle();
+    program.boxes.answerFiles(QStringList{questionnairePath(folder)});
+    Watch watch;
+    watch.start();
+    program.form.action("actionAppOpenQuestionnaire")->trigger();
+    watch.stop();
+    watch.print("open");
+    const bool opened = currentQuestionnaire.IsOpen();
+    currentQuestionnaire.Close();
+    return opened ? 0 : 1;
+}
+
+// Reading 500 response files of 20 answers into the large session through Read Responses: the
+// read, and its last step, the session of 2,000,000 answers sorted and written. The session's
+// file is put back afterwards.
+int measureReadWrite(const QString& folder)
+{
+    Program program(folder);
+    currentQuestionnaire.Open(questionnairePath(folder));
+    chooseSession(program.data, QStringLiteral("Large"));
+    const QString session = currentQuestionnaire.GetData().layout().sessionTable(QStringLiteral("Large"));
+    QFile::copy(session, program.root.filePath(QStringLiteral("session.cds")));
+    const QString inbox = program.root.filePath(QStringLiteral("inbox"));
+    QDir().mkpath(inbox);
+    const QString id = vl::fileIdentification();
+    for (int f = 0; f < 500; ++f) {
+        QString text = id + QLatin1Char('=') + id + QStringLiteral("\r\n");
+        for (int q = 1; q <= 20; ++q)
+            text += QStringLiteral("ID%1=Q%2\r\nVL%1=Answer %3\r\n")
+                        .arg(q, 5, 10, QLatin1Char('0'))
+                        .arg(q, 3, 10, QLatin1Char('0'))
+                        .arg(f);
+        text += QStringLiteral("SUBMIT=Submit Questionnaire\r\n");
+        vl::writeTextFile(QDir(inbox).filePath(QStringLiteral("%1.vlr").arg(f, 5, 10, QLatin1Char('0'))),
+                          text);
+    }
+    Watch watch;
+    long records = 0;
+    vl::ScopedModalRunner runner([&](QDialog& dialog) {
+        auto& read = static_cast<TformRespRead&>(dialog);
+        read.show();
+        program.boxes.answerFolder(inbox);
+        read.findChild<QToolButton*>(QStringLiteral("speedbuttonSelectFolder"))->click();
+        program.boxes.answerMessage(vl::Yes);
+        settle();
+        watch.start();
+        read.findChild<QPushButton*>(QStringLiteral("RzBitBtnRead"))->click();
+        watch.stop();
+        records = program.data.cdsTableQuestionnaireSession->recordCount();
+        read.hide();
+        return int(QDialog::Rejected);
+    });
+    program.form.action("actionVLreadAnswers")->trigger();
+    watch.print("readwrite", records);
+    currentQuestionnaire.Close();
+    QFile::remove(session);
+    QFile::copy(program.root.filePath(QStringLiteral("session.cds")), session);
+    return records == LargeSession + 500 * 20 ? 0 : 1;
+}
+
 struct Measured
 {
     std::vector<double> ms;
@@ -420,9 +539,8 @@ int drive(const QString& self, const QString& folder, int runs)
         std::printf("%-40s %9.0f %10.0f %11.0f ms %10.0f %11.0f ms %9.1f\n", title, minimum(measured.ms),
                     median(measured.ms), median(measured.stallMs), median(measured.overFifth),
                     median(measured.progressMs), median(measured.peakMiB));
-        if (QLatin1String(work) == QLatin1String("close"))
-            std::printf("  resident memory: before the open %.1f MiB, session open %.1f MiB, after the close "
-                        "%.1f MiB\n",
+        if (QLatin1String(work) == QLatin1String("close") || QLatin1String(work) == QLatin1String("import"))
+            std::printf("  resident memory: before %.1f MiB, open %.1f MiB, after the close %.1f MiB\n",
                         median(measured.extra[0]) / 1024, median(measured.extra[1]) / 1024,
                         median(measured.extra[2]) / 1024);
         std::fflush(stdout);
@@ -432,6 +550,10 @@ int drive(const QString& self, const QString& folder, int runs)
     row("analysis to the report, 2,500,000", "report");
     row("analysis to a CSV file, 2,500,000", "csv");
     row("close after browsing 2,000,000", "close");
+    row("open the questionnaire", "open");
+    row("export, 2,500,000 answers", "export");
+    row("import and open, 2,500,000 answers", "import");
+    row("read 10,000 answers into 2,000,000", "readwrite");
     return failures == 0 ? 0 : 1;
 }
 
@@ -447,7 +569,9 @@ int main(int argc, char** argv)
     }();
     const QStringList works = {QStringLiteral("prepare"),     QStringLiteral("browse"),
                                QStringLiteral("investigate"), QStringLiteral("report"),
-                               QStringLiteral("csv"),         QStringLiteral("close")};
+                               QStringLiteral("csv"),         QStringLiteral("close"),
+                               QStringLiteral("open"),        QStringLiteral("export"),
+                               QStringLiteral("import"),      QStringLiteral("readwrite")};
     if (arguments.size() == 2 && works.contains(arguments[0])) {
         QApplication app(argc, argv);
         const QString& work = arguments[0];
@@ -460,6 +584,14 @@ int main(int argc, char** argv)
             return measureInvestigate(folder);
         if (work == QLatin1String("close"))
             return measureClose(folder);
+        if (work == QLatin1String("open"))
+            return measureOpen(folder);
+        if (work == QLatin1String("export"))
+            return measureExport(folder);
+        if (work == QLatin1String("import"))
+            return measureImport(folder);
+        if (work == QLatin1String("readwrite"))
+            return measureReadWrite(folder);
         return measureAnalysis(folder, work == QLatin1String("report"));
     }
     QCoreApplication app(argc, argv);

@@ -39,6 +39,8 @@ public:
         setWindowModality(Qt::ApplicationModal);
         setWindowFlag(Qt::WindowContextHelpButtonHint, false);
         auto* layout = new QVBoxLayout(this);
+        // A window of its contents' size: nothing to maximise.
+        layout->setSizeConstraint(QLayout::SetFixedSize);
         LabelProgressStage = new QLabel(this);
         LabelProgressStage->setObjectName(QStringLiteral("LabelProgressStage"));
         LabelProgressStage->setMinimumWidth(360);
