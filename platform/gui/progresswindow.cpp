@@ -5,6 +5,9 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -225,6 +228,14 @@ void ProgressWindow::turn()
 
 void ProgressWindow::runWhole(const std::function<void()>& work)
 {
+#if defined(__GLIBC__)
+    // A thread of its own would get a heap of its own, every page of it fresh: on a virtual
+    // machine touching fresh memory costs several milliseconds a MB, which made a table read
+    // aside twice as slow as in place. The threads share the window thread's heap instead, whose
+    // pages have been touched before.
+    static const int oneHeap = mallopt(M_ARENA_MAX, 1);
+    (void)oneHeap;
+#endif
     std::mutex lock;
     std::condition_variable ended;
     bool finished = false;
