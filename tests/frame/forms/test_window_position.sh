@@ -32,6 +32,8 @@ pids+=($!)
 for _ in $(seq 200); do xdotool get_desktop >/dev/null 2>&1 && break; sleep 0.05; done
 xdotool get_desktop >/dev/null 2>&1 || fail "openbox did not start"
 
+# The test run asks every other program for the offscreen platform; this one needs the display.
+export QT_QPA_PLATFORM=xcb
 export VELORA_CONFIG_DIR="$work/config" VELORA_DATA_DIR="$work/data"
 mkdir -p "$VELORA_CONFIG_DIR"
 ini="$VELORA_CONFIG_DIR/velora.ini"
