@@ -2,10 +2,13 @@
 
 #include <optional>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QSaveFile>
+#include <QThread>
 
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_settings.h"
@@ -210,5 +213,14 @@ void ReportJournalDamage(const vl::JournalDamage& damage)
 void ConnectDataModuleMessages(TdataMain& data)
 {
     data.registerPostErrorReport([](const QString& text) { ShowError(text); });
-    vl::ClientDataSet::setJournalDamageReporter(ReportJournalDamage);
+    // A table may be opened on a thread of its own while the window stays live (a large
+    // session's answers); the box is shown on the window's thread all the same, and the open
+    // goes on once the user has read it, so that what it says comes before what follows.
+    vl::ClientDataSet::setJournalDamageReporter([](const vl::JournalDamage& damage) {
+        if (QThread::currentThread() == qApp->thread())
+            ReportJournalDamage(damage);
+        else
+            QMetaObject::invokeMethod(
+                qApp, [&damage] { ReportJournalDamage(damage); }, Qt::BlockingQueuedConnection);
+    });
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <sys/resource.h>
 
@@ -882,6 +883,10 @@ TEST_F(AddResponses, AJournalThatCannotBeReadBackWholeIsSaidOnceAndKeptAside)
     bytes[second + 30] = char(bytes[second + 30] ^ 0x40);
     ASSERT_TRUE(vltest::writeFile(journal, bytes));
 
+    // The session is read aside while the window stays live; the warning still comes on the
+    // window's thread, where a box may be shown.
+    QThread* shownOn = nullptr;
+    boxes.onMessage = [&](const vl::MessageRequest&) { shownOn = QThread::currentThread(); };
     QString kept;
     run([&](TformAddResponses&) {
         EXPECT_EQ(answers().recordCount(), 2);
@@ -891,6 +896,7 @@ TEST_F(AddResponses, AJournalThatCannotBeReadBackWholeIsSaidOnceAndKeptAside)
         kept = sessionsFolder() + "/S1/" + aside[0];
     });
     ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(shownOn, qApp->thread());
     EXPECT_EQ(boxes.messages()[0].caption, "Velora Warning");
     EXPECT_EQ(boxes.messages()[0].icon, vl::MessageIcon::Warning);
     EXPECT_EQ(boxes.messages()[0].text,
