@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -330,7 +331,7 @@ QString desktopOpener()
 
 } // namespace
 
-bool OpenWithDocumentOpener(const QString& opener, const QString& pathOrUrl, OpenFailed failed)
+bool OpenWithDocumentOpener(const QString& opener, const QString& pathOrUrl, OpenFailed failed, int verdictMs)
 {
     const std::optional<QUrl> url = documentUrl(pathOrUrl);
     if (!url)
@@ -340,8 +341,11 @@ bool OpenWithDocumentOpener(const QString& opener, const QString& pathOrUrl, Ope
     // Without a parent, so that a viewer still open when Velora ends is not ended with it; the
     // object goes when its process ends. The verdict comes through the process's signals: the
     // generic opener runs the viewer itself and ends only with it, so waiting for the verdict
-    // would hold the window that long.
+    // would hold the window that long. For the same reason a bad end after the opener has run a
+    // while is the viewer's, long after it opened the document, and no failure to open it.
     auto* process = new QProcess;
+    QElapsedTimer running;
+    running.start();
     process->setProgram(opener);
     process->setArguments({target});
     process->setStandardOutputFile(QProcess::nullDevice());
@@ -355,9 +359,10 @@ bool OpenWithDocumentOpener(const QString& opener, const QString& pathOrUrl, Ope
                          refuse(failed);
                      });
     QObject::connect(process, &QProcess::finished, process,
-                     [process, failed](int exitCode, QProcess::ExitStatus status) {
+                     [process, failed, running, verdictMs](int exitCode, QProcess::ExitStatus status) {
                          process->deleteLater();
-                         if (status != QProcess::NormalExit || exitCode != 0)
+                         if ((status != QProcess::NormalExit || exitCode != 0) &&
+                             running.elapsed() < verdictMs)
                              refuse(failed);
                      });
     process->start();

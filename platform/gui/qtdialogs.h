@@ -53,9 +53,11 @@ inline QColor colorFromSpec(const FontSpec& fontSpec)
 // QtDialogs::openUrl does, and returns without waiting for the opener: false, with `failed`
 // called, when there is nothing to hand over or the opener cannot start at once. Otherwise
 // `failed` is called later, from the event loop, when the opener fails to start or ends with a
-// failure (it found no program for the document); an opener still running (a viewer it runs
-// itself) has opened it.
-bool OpenWithDocumentOpener(const QString& opener, const QString& pathOrUrl, OpenFailed failed);
+// failure (it found no program for the document) within `verdictMs` of its start; an opener still
+// running then (a viewer it runs itself) has opened it, however that viewer ends.
+constexpr int OpenerVerdictMs = 10'000;
+bool OpenWithDocumentOpener(const QString& opener, const QString& pathOrUrl, OpenFailed failed,
+                            int verdictMs = OpenerVerdictMs);
 
 // Documents, folders and URLs: an existing path is a local file; otherwise a text that starts
 // with a scheme of two or more characters ("http:", "mailto:", "file:") is a URL, and anything

@@ -6,6 +6,11 @@ std::optional<qint64> NumericEditValue(const QString& text)
 {
     QString compact = text;
     compact.remove(QLatin1Char(' '));
+    // A comma separates thousands, as the box shows them; one with fewer than three digits after
+    // it is a decimal comma ("27,5"), and dropping it would store a number ten times the one meant.
+    static const QRegularExpression decimalComma(QStringLiteral(",(?!\\d{3})"));
+    if (decimalComma.match(compact).hasMatch())
+        return std::nullopt;
     compact.remove(QLatin1Char(','));
     if (compact.isEmpty())
         return 0;

@@ -192,6 +192,28 @@ TEST(QtDialogsUrl, AnOpenerThatTakesLongNoLongerFreezesTheWindow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return failures == 1; }, 5000));
 }
 
+// Waiting for the verdict without a limit told a viewer's bad end, long after the opener had run
+// it with the document open, as a document that could not be opened.
+TEST(QtDialogsUrl, AViewersBadEndLongAfterTheOpenIsNoFailureToOpen)
+{
+    OpenerStandIns openers;
+    const QString document = openers.filePath(QStringLiteral("report.html"));
+    ASSERT_TRUE(vltest::writeFile(document, "<html/>"));
+    int failures = 0;
+    bool ended = false;
+    const QString viewer = openers.make(QStringLiteral("viewer"),
+                                        "sleep 0.6\ntouch \"$1.ended\"\nexit 3\n");
+    EXPECT_TRUE(vl::OpenWithDocumentOpener(viewer, document, [&] { ++failures; }, 200));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            ended = QFileInfo::exists(document + QStringLiteral(".ended"));
+            return ended;
+        },
+        5000));
+    QTest::qWait(200); // its end reaches the event loop
+    EXPECT_EQ(failures, 0);
+}
+
 // An address reached the opener decoded: "http://example.org/a%20b" became ".../a b", another
 // address than the one asked for.
 TEST(QtDialogsUrl, AddressesReachTheOpenerEncoded)

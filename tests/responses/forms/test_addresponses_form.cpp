@@ -416,7 +416,7 @@ TEST_F(AddResponses, ANumberWithAFractionIsRefusedNotRounded)
 {
     addSession("S1");
     run([&](TformAddResponses& f) {
-        for (const char* keys : {"27.5", "-0.5", "3.0", "27"}) {
+        for (const char* keys : {"27.5", "-0.5", "3.0", "27,5", "27"}) {
             goTo("Q1");
             enter(f, [&](TformNewResponse& d) {
                 activate(d);
@@ -427,7 +427,7 @@ TEST_F(AddResponses, ANumberWithAFractionIsRefusedNotRounded)
         }
     });
     EXPECT_EQ(messageTexts(),
-              QStringList(3, QStringLiteral("This is not a valid number!\nThis entry will not be saved!")));
+              QStringList(4, QStringLiteral("This is not a valid number!\nThis entry will not be saved!")));
     EXPECT_EQ(answersOnDisk("S1"), QStringList{"0|Q1|27"});
 }
 

@@ -179,6 +179,9 @@ TEST(NumericEdit, ShownFormattedStoredAsPlainDigits)
         {" 12 ", 12}, {"1.5", {}}, {"1.49", {}},    {"(0.5)", {}},      {".7", {}},
         {"27.5", {}}, {"27.", {}}, {"-5", -5},      {"034", 34},        {"0-5", {}},
         {"abc", {}},  {"(", {}},   {"1-2", {}},     {".", {}},          {"99999999999999999999", {}},
+        // A decimal comma is a fraction too, not a thousands separator to drop.
+        {"27,5", {}}, {"3,14", {}}, {"1,2,3", {}},  {"(0,50)", {}},     {"12,", {}},
+        {"1,234,567", 1234567},     {"-12,000", -12000},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NumericEditValue(QString::fromLatin1(c.text)), c.value) << c.text;
