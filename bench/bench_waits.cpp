@@ -68,11 +68,7 @@ using vlbench::settle;
 
 long residentKiB()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
+    return vlbench::statusKiB("VmRSS");
 }
 
 QString questionnairePath(const QString& folder)
@@ -534,33 +530,25 @@ int drive(const QString& self, const QString& folder, int runs)
 int main(int argc, char** argv)
 {
     const QStringList arguments = vlbench::argumentsOf(argc, argv);
-    const QStringList works = {QStringLiteral("prepare"),     QStringLiteral("browse"),
-                               QStringLiteral("investigate"), QStringLiteral("report"),
-                               QStringLiteral("csv"),         QStringLiteral("close"),
-                               QStringLiteral("open"),        QStringLiteral("export"),
-                               QStringLiteral("import"),      QStringLiteral("readwrite")};
-    if (arguments.size() == 2 && works.contains(arguments[0])) {
-        QApplication app(argc, argv);
-        const QString& work = arguments[0];
-        const QString& folder = arguments[1];
-        if (work == QLatin1String("prepare"))
-            return prepare(folder);
-        if (work == QLatin1String("browse"))
-            return measureBrowse(folder);
-        if (work == QLatin1String("investigate"))
-            return measureInvestigate(folder);
-        if (work == QLatin1String("close"))
-            return measureClose(folder);
-        if (work == QLatin1String("open"))
-            return measureOpen(folder);
-        if (work == QLatin1String("export"))
-            return measureExport(folder);
-        if (work == QLatin1String("import"))
-            return measureImport(folder);
-        if (work == QLatin1String("readwrite"))
-            return measureReadWrite(folder);
-        return measureAnalysis(folder, work == QLatin1String("report"));
-    }
+    using Work = int (*)(const QString& folder);
+    const std::pair<const char*, Work> works[] = {
+        {"prepare", prepare},
+        {"browse", measureBrowse},
+        {"investigate", measureInvestigate},
+        {"report", [](const QString& folder) { return measureAnalysis(folder, true); }},
+        {"csv", [](const QString& folder) { return measureAnalysis(folder, false); }},
+        {"close", measureClose},
+        {"open", measureOpen},
+        {"export", measureExport},
+        {"import", measureImport},
+        {"readwrite", measureReadWrite},
+    };
+    if (arguments.size() == 2)
+        for (const auto& [name, work] : works)
+            if (arguments[0] == QLatin1String(name)) {
+                QApplication app(argc, argv);
+                return work(arguments[1]);
+            }
     QCoreApplication app(argc, argv);
     int runs = 3;
     QString folder = QDir::temp().filePath(QStringLiteral("velora_bench_waits"));
