@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,13 +41,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include "analysis/forms/VL_QVLon.h"
 #include "analysis/model/VL_ana.h"
 #include "analysis/model/VL_gridmodel.h"
 #include "analysis/model/VL_outfile.h"
+#include "bench/benchsupport.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_layout.h"
 #include "frame/model/VL_settings.h"
@@ -371,29 +370,12 @@ void warmFiles(const QString& folder = QString())
 
 // ---- process figures --------------------------------------------------------------------------
 
-// Starts a new peak of the resident set (Linux: "5" into clear_refs).
-void resetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using vlbench::loadAverage;
 
+// A figure of /proc/self/status in KiB (VmRSS, VmHWM).
 double statusKb(const char* key)
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(key);
-    while (std::getline(status, line))
-        if (line.compare(0, n, key) == 0)
-            return std::stod(line.substr(n));
-    return 0;
-}
-
-double loadAverage()
-{
-    std::ifstream file("/proc/loadavg");
-    double one = 0;
-    file >> one;
-    return one;
+    return double(vlbench::statusKiB(key));
 }
 
 // Processor time of this process so far, user and system, in milliseconds.
@@ -535,6 +517,34 @@ struct Measurement
     double load = 0;
 };
 
+// Takes the figures of one measurement in the measuring process. As it starts: the machine's load,
+// a new peak of the resident set, the resident set it starts from, then the processor time and the
+// clock; as it stops: the time, the processor time and the peak.
+class Measuring
+{
+public:
+    explicit Measuring(Measurement& into) : m_into(into)
+    {
+        m_into.load = loadAverage();
+        vlbench::resetPeakResident();
+        m_into.baseKb = statusKb("VmRSS");
+        m_cpuStart = cpuMs();
+        m_start = Clock::now();
+    }
+
+    void stop()
+    {
+        m_into.ms = since(m_start) * 1000;
+        m_into.cpuMs = cpuMs() - m_cpuStart;
+        m_into.peakKb = statusKb("VmHWM");
+    }
+
+private:
+    Measurement& m_into;
+    double m_cpuStart = 0;
+    Clock::time_point m_start;
+};
+
 // ---- Velora's side --------------------------------------------------------------------------
 
 void openCopy(vl::ClientDataSet& copy, const QString& path)
@@ -600,11 +610,7 @@ Measurement measureVelora(const Run& run, int sessions)
     }
 
     Measurement m;
-    m.load = loadAverage();
-    resetPeakMemory();
-    m.baseKb = statusKb("VmRSS:");
-    const double cpuStart = cpuMs();
-    const auto start = Clock::now();
+    Measuring measuring(m);
     openCopy(*data.cdsTableQuestionnaireANALYSE, l.questionTable());
     openCopy(*data.cdsTableQuestionnaireSessionsANALYSE, l.sessionsTable());
     TVLAnalyse analysis(request, data);
@@ -616,7 +622,7 @@ Measurement measureVelora(const Run& run, int sessions)
         if (!phases)
             return;
         std::fprintf(stderr, "  %-8s %8.1f ms  rss %6.1f MiB  hwm %6.1f MiB\n", name, since(step) * 1000,
-                     statusKb("VmRSS:") / 1024, statusKb("VmHWM:") / 1024);
+                     statusKb("VmRSS") / 1024, statusKb("VmHWM") / 1024);
         step = Clock::now();
     };
     analysis.GatherRawRecords();
@@ -625,9 +631,7 @@ Measurement measureVelora(const Run& run, int sessions)
     phase("group");
     analysis.OrderGroupedRecords();
     phase("order");
-    m.ms = since(start) * 1000;
-    m.cpuMs = cpuMs() - cpuStart;
-    m.peakKb = statusKb("VmHWM:");
+    measuring.stop();
     m.rows = analysis.GroupedRecordCount();
     // VELORA_BENCH_NOHASH leaves the hash out, for profiles of the run alone.
     m.hash = qEnvironmentVariableIsSet("VELORA_BENCH_NOHASH") ? 0 : veloraHash(analysis);
@@ -882,6 +886,77 @@ std::string dateKey(std::string_view answer)
     return key;
 }
 
+// The answers' database, read only. Sorting in memory: the orders of these queries are cheap to
+// hold.
+sqlite3* openAnswers()
+{
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2(QFile::encodeName(sqlFile()).constData(), &db, SQLITE_OPEN_READONLY, nullptr), db,
+          "open");
+    exec(db, "PRAGMA temp_store=MEMORY");
+    return db;
+}
+
+// Reads the fields of every session, serialised for the hash into slot(its indicator).
+template <typename Slot> void readSessions(sqlite3* db, Slot slot)
+{
+    sqlite3_stmt* all = nullptr;
+    check(
+        sqlite3_prepare_v2(db,
+                           "SELECT SessionIndicator, Questioner, Questionnee, Location, Target, Motivation, "
+                           "Status, DateStarted, DateStatus, DateFinished, Description, AdditionalRemarks "
+                           "FROM sessions",
+                           -1, &all, nullptr),
+        db, "prepare");
+    while (sqlite3_step(all) == SQLITE_ROW) {
+        std::string& hashed = slot(columnView(all, 0));
+        for (int i = 0; i < 6; ++i)
+            putText(hashed, columnView(all, i));
+        putNumber(hashed, sqlite3_column_int64(all, 6));
+        for (int i = 7; i < 10; ++i)
+            putTriple(hashed, tripleOf(columnView(all, i)));
+        putText(hashed, columnView(all, 10));
+        putText(hashed, columnView(all, 11));
+    }
+    sqlite3_finalize(all);
+}
+
+// Reads the fields of every question, serialised for the hash into slot(its indicator, its type).
+template <typename Slot> void readQuestions(sqlite3* db, Slot slot)
+{
+    sqlite3_stmt* all = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "SELECT QuestionIndicator, Question, QuestionDescription, QuestionType FROM "
+                             "questions",
+                             -1, &all, nullptr),
+          db, "prepare");
+    while (sqlite3_step(all) == SQLITE_ROW) {
+        const std::string_view type = columnView(all, 3);
+        const char t = type.empty() ? 0 : type.front();
+        std::string& hashed = slot(columnView(all, 0), t);
+        for (int i = 0; i < 3; ++i)
+            putText(hashed, columnView(all, i));
+        putNumber(hashed, quint8(t));
+    }
+    sqlite3_finalize(all);
+}
+
+// The session fields of the records that span sessions, serialised for the hash: no texts, the
+// dates today's.
+std::string crossSession()
+{
+    std::string hashed;
+    for (int i = 0; i < 6; ++i)
+        putText(hashed, std::string_view());
+    putNumber(hashed, 0);
+    const Triple today = todayTriple();
+    for (int i = 0; i < 3; ++i)
+        putTriple(hashed, today);
+    putText(hashed, std::string_view());
+    putText(hashed, std::string_view());
+    return hashed;
+}
+
 struct SqliteResult
 {
     std::unordered_map<std::string, SessionInfo> sessions;
@@ -943,61 +1018,19 @@ void finishRun(SqliteResult& result, std::size_t from, char type)
 Measurement measureSqlite(const Run& run, const SqlForm& form)
 {
     Measurement m;
-    m.load = loadAverage();
-    resetPeakMemory();
-    m.baseKb = statusKb("VmRSS:");
-    const double cpuStart = cpuMs();
-    const auto start = Clock::now();
+    Measuring measuring(m);
 
     SqliteResult result;
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(sqlFile()).constData(), &db, SQLITE_OPEN_READONLY, nullptr), db,
-          "open");
-    // Sorting in memory: the orders of these queries are cheap to hold.
-    exec(db, "PRAGMA temp_store=MEMORY");
-    {
-        sqlite3_stmt* all = nullptr;
-        check(sqlite3_prepare_v2(
-                  db,
-                  "SELECT SessionIndicator, Questioner, Questionnee, Location, Target, Motivation, "
-                  "Status, DateStarted, DateStatus, DateFinished, Description, AdditionalRemarks "
-                  "FROM sessions",
-                  -1, &all, nullptr),
-              db, "prepare");
-        while (sqlite3_step(all) == SQLITE_ROW) {
-            std::string& hashed = result.sessions[std::string(columnView(all, 0))].hashed;
-            for (int i = 0; i < 6; ++i)
-                putText(hashed, columnView(all, i));
-            putNumber(hashed, sqlite3_column_int64(all, 6));
-            for (int i = 7; i < 10; ++i)
-                putTriple(hashed, tripleOf(columnView(all, i)));
-            putText(hashed, columnView(all, 10));
-            putText(hashed, columnView(all, 11));
-        }
-        sqlite3_finalize(all);
-        check(sqlite3_prepare_v2(db,
-                                 "SELECT QuestionIndicator, Question, QuestionDescription, QuestionType FROM "
-                                 "questions",
-                                 -1, &all, nullptr),
-              db, "prepare");
-        while (sqlite3_step(all) == SQLITE_ROW) {
-            QuestionInfo& q = result.questions[std::string(columnView(all, 0))];
-            const std::string_view type = columnView(all, 3);
-            q.type = type.empty() ? 0 : type.front();
-            for (int i = 0; i < 3; ++i)
-                putText(q.hashed, columnView(all, i));
-            putNumber(q.hashed, quint8(q.type));
-        }
-        sqlite3_finalize(all);
-        for (int i = 0; i < 6; ++i)
-            putText(result.cross.hashed, std::string_view());
-        putNumber(result.cross.hashed, 0);
-        const Triple today = todayTriple();
-        for (int i = 0; i < 3; ++i)
-            putTriple(result.cross.hashed, today);
-        putText(result.cross.hashed, std::string_view());
-        putText(result.cross.hashed, std::string_view());
-    }
+    sqlite3* db = openAnswers();
+    readSessions(db, [&](std::string_view session) -> std::string& {
+        return result.sessions[std::string(session)].hashed;
+    });
+    readQuestions(db, [&](std::string_view question, char type) -> std::string& {
+        QuestionInfo& q = result.questions[std::string(question)];
+        q.type = type;
+        return q.hashed;
+    });
+    result.cross.hashed = crossSession();
 
     sqlite3_stmt* query = nullptr;
     check(sqlite3_prepare_v2(db, form.sql.c_str(), -1, &query, nullptr), db, form.sql.c_str());
@@ -1061,9 +1094,7 @@ Measurement measureSqlite(const Run& run, const SqlForm& form)
         endRun();
     sqlite3_finalize(query);
     sqlite3_close(db);
-    m.ms = since(start) * 1000;
-    m.cpuMs = cpuMs() - cpuStart;
-    m.peakKb = statusKb("VmHWM:");
+    measuring.stop();
     m.rows = qint64(result.rows.size());
 
     RowHash hash;
@@ -1088,16 +1119,9 @@ Measurement measureSqlite(const Run& run, const SqlForm& form)
 Measurement measureSqliteWindow(const Run& run, const SqlForm& form)
 {
     Measurement m;
-    m.load = loadAverage();
-    resetPeakMemory();
-    m.baseKb = statusKb("VmRSS:");
-    const double cpuStart = cpuMs();
-    const auto start = Clock::now();
+    Measuring measuring(m);
     SqliteResult result;
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(sqlFile()).constData(), &db, SQLITE_OPEN_READONLY, nullptr), db,
-          "open");
-    exec(db, "PRAGMA temp_store=MEMORY");
+    sqlite3* db = openAnswers();
     sqlite3_stmt* query = nullptr;
     check(sqlite3_prepare_v2(db, form.sql.c_str(), -1, &query, nullptr), db, form.sql.c_str());
     struct WindowRow
@@ -1115,53 +1139,18 @@ Measurement measureSqliteWindow(const Run& run, const SqlForm& form)
                         sqlite3_column_int64(query, 6)});
     check(rc, db, "step");
     sqlite3_finalize(query);
-    m.ms = since(start) * 1000;
-    m.cpuMs = cpuMs() - cpuStart;
-    m.peakKb = statusKb("VmHWM:");
+    measuring.stop();
     m.rows = qint64(rows.size());
     // The hash needs the session and question fields, read after the timing.
     std::map<std::string, std::string> sessions;
     std::map<std::string, std::string> questions;
-    sqlite3_stmt* all = nullptr;
-    check(sqlite3_prepare_v2(
-              db,
-              "SELECT SessionIndicator, Questioner, Questionnee, Location, Target, Motivation, Status, "
-              "DateStarted, DateStatus, DateFinished, Description, AdditionalRemarks FROM sessions",
-              -1, &all, nullptr),
-          db, "prepare");
-    while (sqlite3_step(all) == SQLITE_ROW) {
-        std::string& hashed = sessions[std::string(columnView(all, 0))];
-        for (int i = 0; i < 6; ++i)
-            putText(hashed, columnView(all, i));
-        putNumber(hashed, sqlite3_column_int64(all, 6));
-        for (int i = 7; i < 10; ++i)
-            putTriple(hashed, tripleOf(columnView(all, i)));
-        putText(hashed, columnView(all, 10));
-        putText(hashed, columnView(all, 11));
-    }
-    sqlite3_finalize(all);
-    check(sqlite3_prepare_v2(
-              db, "SELECT QuestionIndicator, Question, QuestionDescription, QuestionType FROM questions", -1,
-              &all, nullptr),
-          db, "prepare");
-    while (sqlite3_step(all) == SQLITE_ROW) {
-        std::string& hashed = questions[std::string(columnView(all, 0))];
-        for (int i = 0; i < 3; ++i)
-            putText(hashed, columnView(all, i));
-        const std::string_view type = columnView(all, 3);
-        putNumber(hashed, type.empty() ? 0 : quint8(type.front()));
-    }
-    sqlite3_finalize(all);
+    readSessions(db,
+                 [&](std::string_view session) -> std::string& { return sessions[std::string(session)]; });
+    readQuestions(db, [&](std::string_view question, char) -> std::string& {
+        return questions[std::string(question)];
+    });
     sqlite3_close(db);
-    std::string cross;
-    for (int i = 0; i < 6; ++i)
-        putText(cross, std::string_view());
-    putNumber(cross, 0);
-    const Triple today = todayTriple();
-    for (int i = 0; i < 3; ++i)
-        putTriple(cross, today);
-    putText(cross, std::string_view());
-    putText(cross, std::string_view());
+    const std::string cross = crossSession();
     RowHash hash;
     std::string scratch;
     for (const WindowRow& r : rows) {
@@ -1187,14 +1176,12 @@ struct Options
 // One measurement in a fresh process; its report line is "ms peak_kb base_kb rows hash load cpu_ms".
 Measurement child(const QStringList& arguments)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(),
-                  QStringList{QStringLiteral("--data"), dataFolder} + arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
+    const vlbench::ChildRun run = vlbench::runChild(
+        QCoreApplication::applicationFilePath(),
+        QStringList{QStringLiteral("--data"), dataFolder} + arguments, vlbench::ChildPlatform::Inherited);
+    if (!run.ok)
         die("a measurement failed: " + arguments.join(QLatin1Char(' ')).toStdString());
-    const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
+    const QList<QByteArray> fields = run.output.trimmed().split(' ');
     if (fields.size() != 7)
         die("a measurement reported nothing: " + arguments.join(QLatin1Char(' ')).toStdString());
     Measurement m;
@@ -1214,29 +1201,23 @@ struct Series
     std::vector<Measurement> ms;
 };
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-template <typename F> double medianOf(const Series& s, F f)
+// One figure of every measurement of the series.
+template <typename F> std::vector<double> valuesOf(const Series& s, F f)
 {
     std::vector<double> v;
     for (const Measurement& m : s.ms)
         v.push_back(f(m));
-    return median(v);
+    return v;
+}
+
+template <typename F> double medianOf(const Series& s, F f)
+{
+    return vlbench::median(valuesOf(s, f));
 }
 
 template <typename F> double minimumOf(const Series& s, F f)
 {
-    double best = 1e300;
-    for (const Measurement& m : s.ms)
-        best = std::min(best, f(m));
-    return best;
+    return vlbench::minimum(valuesOf(s, f));
 }
 
 std::string withThousands(qint64 n)
@@ -1393,7 +1374,7 @@ int measure(const QStringList& args)
 
 double residentMb()
 {
-    return statusKb("VmRSS:") / 1024.0;
+    return statusKb("VmRSS") / 1024.0;
 }
 
 template <typename Work> double fastest(int runs, Work work)
@@ -1489,9 +1470,7 @@ int outputs()
 
 int main(int argc, char** argv)
 {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+    const QStringList args = vlbench::argumentsOf(argc, argv);
     dataFolder = QDir(QDir::tempPath()).filePath(QStringLiteral("velora_bench_analysis"));
     Options options;
     QStringList measureArgs;
