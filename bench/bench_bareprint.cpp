@@ -15,15 +15,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <string>
 #include <vector>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "bench/benchsupport.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_layout.h"
 #include "frame/model/VL_settings.h"
@@ -48,21 +46,7 @@ double msSince(Clock::time_point start)
 
 double statusMb(const char* key)
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ':';
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stod(line.substr(prefix.size())) / 1024.0;
-    return 0;
-}
-
-std::string loadAverage()
-{
-    std::ifstream load("/proc/loadavg");
-    std::string one;
-    load >> one;
-    return one;
+    return double(vlbench::statusKiB(key)) / 1024.0;
 }
 
 TQuestionnaireLayout layoutIn(const QString& folder)
@@ -158,7 +142,7 @@ int child(int argc, char** argv, const QString& work, const QString& folder)
     PagingDialogs seam(work, folder);
     const vl::ScopedDialogs scoped(seam);
     const double residentOpen = statusMb("VmRSS");
-    std::ofstream("/proc/self/clear_refs") << "5"; // the peak from here on
+    vlbench::resetPeakResident(); // the peak from here on
 
     seam.start = Clock::now();
     {
@@ -179,9 +163,9 @@ int child(int argc, char** argv, const QString& work, const QString& folder)
     }
     const double peak = statusMb("VmHWM");
     const double residentClosed = statusMb("VmRSS");
-    std::printf("%d %.1f %d %.1f %.1f %.1f %.1f %d %d %s\n", answers.recordCount(), seam.ms, seam.pageCount,
+    std::printf("%d %.1f %d %.1f %.1f %.1f %.1f %d %d %.2f\n", answers.recordCount(), seam.ms, seam.pageCount,
                 residentOpen, seam.residentShown, peak, residentClosed, seam.positions, seam.cached,
-                loadAverage().c_str());
+                vlbench::loadAverage());
     CloseSessionAnswers(answers);
     return seam.ok ? 0 : 1;
 }
@@ -206,9 +190,7 @@ QString argument(const QStringList& args, const QString& name)
 
 int main(int argc, char** argv)
 {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+    const QStringList args = vlbench::argumentsOf(argc, argv);
     const QString work = argument(args, QStringLiteral("child"));
     if (!work.isEmpty())
         return child(argc, argv, work, argument(args, QStringLiteral("folder")));
@@ -231,16 +213,14 @@ int main(int argc, char** argv)
         }
         for (const QString& w : works) {
             for (int run = 0; run < runs; ++run) {
-                QProcess process;
-                process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-                process.start(QCoreApplication::applicationFilePath(),
-                              {QStringLiteral("--child=") + w, QStringLiteral("--folder=") + folder});
-                process.waitForFinished(-1);
-                const QStringList f =
-                    QString::fromUtf8(process.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
-                if (process.exitCode() != 0 || f.size() < 10) {
+                const vlbench::ChildRun child =
+                    vlbench::runChild(QCoreApplication::applicationFilePath(),
+                                      {QStringLiteral("--child=") + w, QStringLiteral("--folder=") + folder},
+                                      vlbench::ChildPlatform::Inherited);
+                const QStringList f = QString::fromUtf8(child.output).simplified().split(QLatin1Char(' '));
+                if (!child.ok || f.size() < 10) {
                     std::printf("%-10s %-6s failed (exit %d) %s\n", qPrintable(size), qPrintable(w),
-                                process.exitCode(), qPrintable(f.join(QLatin1Char(' '))));
+                                child.exitCode, qPrintable(f.join(QLatin1Char(' '))));
                     continue;
                 }
                 std::printf("%-10s %-6s %10s %8s %10s %10s %10s %10s %6s %6s %5s\n", qPrintable(f[0]),

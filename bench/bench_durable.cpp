@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "bench/benchsupport.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_layout.h"
 #include "responses/model/VL_responsemodel.h"
@@ -95,11 +96,9 @@ struct Stat
     double minimum = 0;
 };
 
-Stat stat(std::vector<double> v)
+Stat stat(const std::vector<double>& v)
 {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.front()};
+    return {vlbench::median(v), vlbench::minimum(v)};
 }
 
 QString ms(const Stat& s)

@@ -26,8 +26,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -44,6 +42,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "bench/benchsupport.h"
 #include "frame/model/VL_class.h"
 #include "frame/model/VL_data.h"
 #include "frame/model/VL_export.h"
@@ -69,29 +68,9 @@ double nowMs()
         .count();
 }
 
-long statusKiB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t length = std::strlen(key);
-    while (std::getline(status, line))
-        if (line.compare(0, length, key) == 0 && line.size() > length && line[length] == ':')
-            return std::stol(line.substr(length + 1));
-    return 0;
-}
-
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    double one = 0;
-    in >> one;
-    return one;
-}
+using vlbench::loadAverage;
+using vlbench::median;
+using vlbench::statusKiB;
 
 // ---- the answers --------------------------------------------------------------------------
 
@@ -174,6 +153,17 @@ void wireData(TdataMain& data)
     });
 }
 
+// The one table of every answer on its file: the answer table's fields and both its indexes.
+void defineAnswersTable(vl::ClientDataSet& table, const Folders& f)
+{
+    table.addFieldDef({"Grouping", vl::FieldType::Integer, 0});
+    table.addFieldDef({"QuestionIndicator", vl::FieldType::Text, 20});
+    table.addFieldDef({"Answer", vl::FieldType::Text, 200});
+    table.addIndexDef({"Grouping_asc", {"Grouping", "QuestionIndicator"}, 0});
+    table.addIndexDef({"QuestionIndicator_asc", {"QuestionIndicator"}, 0});
+    table.setFileName(f.table());
+}
+
 // The export file, the CSV file, the SQLite database of the export, the imported questionnaire and
 // the one table of all answers: made once.
 void prepare(const Folders& f, int n)
@@ -246,12 +236,7 @@ void prepare(const Folders& f, int n)
     // One table of every answer, as the engine holds it.
     {
         vl::ClientDataSet table;
-        table.addFieldDef({"Grouping", vl::FieldType::Integer, 0});
-        table.addFieldDef({"QuestionIndicator", vl::FieldType::Text, 20});
-        table.addFieldDef({"Answer", vl::FieldType::Text, 200});
-        table.addIndexDef({"Grouping_asc", {"Grouping", "QuestionIndicator"}, 0});
-        table.addIndexDef({"QuestionIndicator_asc", {"QuestionIndicator"}, 0});
-        table.setFileName(f.table());
+        defineAnswersTable(table, f);
         table.createDataSet();
         for (const TExportAnswers& block : std::as_const(content.answers))
             for (std::size_t i = 0; i < block.size(); ++i)
@@ -279,7 +264,7 @@ int childImport(const Folders& f)
     QDir(f.work()).removeRecursively();
     useFolders(f.work());
     const long before = statusKiB("VmRSS");
-    resetPeak();
+    vlbench::resetPeakResident();
     const double start = nowMs();
     const QString path = currentQuestionnaire.Import(f.vle());
     const double ms = nowMs() - start;
@@ -314,7 +299,7 @@ int childExport(const Folders& f)
     QDir().mkpath(f.work());
     const QString out = f.work() + "/again.vle";
     const long before = statusKiB("VmRSS");
-    resetPeak();
+    vlbench::resetPeakResident();
     const double start = nowMs();
     const ExportResult result = ExportQuestionnaire(currentQuestionnaire, data, out);
     const double ms = nowMs() - start;
@@ -341,12 +326,7 @@ int childTable(const Folders& f)
 {
     const long before = statusKiB("VmRSS");
     vl::ClientDataSet table;
-    table.addFieldDef({"Grouping", vl::FieldType::Integer, 0});
-    table.addFieldDef({"QuestionIndicator", vl::FieldType::Text, 20});
-    table.addFieldDef({"Answer", vl::FieldType::Text, 200});
-    table.addIndexDef({"Grouping_asc", {"Grouping", "QuestionIndicator"}, 0});
-    table.addIndexDef({"QuestionIndicator_asc", {"QuestionIndicator"}, 0});
-    table.setFileName(f.table());
+    defineAnswersTable(table, f);
     table.open();
     table.setIndexName("Grouping_asc");
     table.setIndexName("QuestionIndicator_asc");
@@ -500,14 +480,6 @@ struct Sample
     long peakKiB;
     double load;
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    if (v.empty())
-        return 0;
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 int drive(const QString& self, const QString& data, const std::vector<int>& sizes, int runs)
 {

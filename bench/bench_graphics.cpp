@@ -3,8 +3,6 @@
 // that keeps an entry for every block in every pillar holds blocks times the longest block.
 // Measures each step of opening (read, transpose, series records, chart series, one drawing)
 // and the peak memory of the process; run it alone, as the peak is the whole process's.
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <QDir>
@@ -12,6 +10,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "bench/benchsupport.h"
 #include "graphics/chart/VL_chart.h"
 #include "graphics/model/VL_gblock.h"
 #include "graphics/model/VL_gfile.h"
@@ -24,9 +23,7 @@ constexpr int ShortBlocks = 4999;
 
 double peakMiB()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    return double(vlbench::peakResidentKiB()) / 1024.0;
 }
 
 class Step

@@ -58,11 +58,11 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
+#include "bench/benchsupport.h"
 #include "platform/dataset/clientdataset.h"
 
 namespace {
@@ -206,23 +206,8 @@ Times operator+(Times a, Times b)
     return {a.wall + b.wall, a.cpu + b.cpu};
 }
 
-// The process's resident set (VmRSS) or its peak (VmHWM), in KiB.
-long statusKiB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t length = std::strlen(key);
-    while (std::getline(status, line))
-        if (line.compare(0, length, key) == 0 && line.size() > length && line[length] == ':')
-            return std::stol(line.substr(length + 1));
-    return 0;
-}
-
-// Starts a new peak of the resident set (Linux: "5" into clear_refs).
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using vlbench::loadAverage;
+using vlbench::statusKiB;
 
 // FNV-1a over every field of every row, with the lengths of the texts.
 struct Hash
@@ -560,7 +545,7 @@ Report measureVelora(const std::string& work, int n, const Files& files)
         const QString file = work == "prepare" ? files.velora() : files.scratch("velora");
         QFile::remove(file);
         const long before = statusKiB("VmRSS");
-        resetPeak();
+        vlbench::resetPeakResident();
         auto* t = new vl::ClientDataSet;
         const Stamp start;
         veloraAppend(*t, data);
@@ -588,7 +573,7 @@ Report measureVelora(const std::string& work, int n, const Files& files)
     if (work == "load") {
         warm(files.velora());
         const long before = statusKiB("VmRSS");
-        resetPeak();
+        vlbench::resetPeakResident();
         const Stamp start;
         auto* t = new vl::ClientDataSet;
         veloraOpen(*t, files.velora());
@@ -648,7 +633,7 @@ Report measureSqlite(const std::string& work, const std::string& side, int n, co
     if (work == "append") {
         const Answers data = makeAnswers(n, false);
         const long before = statusKiB("VmRSS");
-        resetPeak();
+        vlbench::resetPeakResident();
         const Stamp start;
         sqlite3* db = openSql(QString());
         build(db, data);
@@ -703,7 +688,7 @@ Report measureSqlite(const std::string& work, const std::string& side, int n, co
     if (work == "load") {
         warm(file);
         const long before = statusKiB("VmRSS");
-        resetPeak();
+        vlbench::resetPeakResident();
         const Stamp start;
         sqlite3* db = openSql(file, mapped);
         sqlite3_stmt* all = prepare(db, AllRows);
@@ -805,26 +790,19 @@ struct Collected
     std::vector<std::string> timingOrder; // (work/timing) in the order first seen
 };
 
-double loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    double one = 0;
-    in >> one;
-    return one;
-}
-
 void runChild(const QString& program, const std::string& work, const std::string& side, int n,
               const QString& folder, Collected& c)
 {
     const double load = loadAverage();
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(program, {QStringLiteral("--one"), QString::fromStdString(work), QString::fromStdString(side),
-                          QString::number(n), folder});
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    const vlbench::ChildRun child =
+        vlbench::runChild(program,
+                          {QStringLiteral("--one"), QString::fromStdString(work),
+                           QString::fromStdString(side), QString::number(n), folder},
+                          vlbench::ChildPlatform::Inherited);
+    if (!child.ok)
         throw std::runtime_error("the measurement " + work + " " + side + " " + std::to_string(n) +
                                  " failed");
-    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    const QList<QByteArray> lines = child.output.split('\n');
     QByteArray result;
     for (const QByteArray& line : lines)
         if (line.startsWith("result"))
@@ -861,19 +839,6 @@ void runChild(const QString& program, const std::string& work, const std::string
         }
     }
     std::fprintf(stderr, "   %-11s %-6s load %5.2f:%s\n", work.c_str(), side.c_str(), load, shown.c_str());
-}
-
-double medianOf(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-double minOf(const std::vector<double>& v)
-{
-    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
 }
 
 std::string group(double value, int decimals)
@@ -916,10 +881,10 @@ void printTimes(const Collected& c, const std::vector<int>& sizes, bool cpu)
                         v.push_back(cpu ? sample.times.cpu : sample.times.wall);
                         loads.push_back(sample.load);
                     }
-                const double median = medianOf(v);
+                const double median = vlbench::median(v);
                 cells += " " +
                          (v.empty() ? std::string("")
-                                    : group(minOf(v) * 1e3, 1) + " / " + group(median * 1e3, 1)) +
+                                    : group(vlbench::minimum(v) * 1e3, 1) + " / " + group(median * 1e3, 1)) +
                          " |";
                 if (side == "velora") {
                     velora = median;
@@ -932,7 +897,7 @@ void printTimes(const Collected& c, const std::vector<int>& sizes, bool cpu)
             std::string name = timing.rfind(work, 0) == 0 ? timing : work + ", " + timing;
             std::replace(name.begin(), name.end(), '_', ' ');
             char loadText[64];
-            std::snprintf(loadText, sizeof loadText, " %.1f-%.1f |", minOf(loads),
+            std::snprintf(loadText, sizeof loadText, " %.1f-%.1f |", vlbench::minimum(loads),
                           loads.empty() ? 0.0 : *std::max_element(loads.begin(), loads.end()));
             std::printf("| %s | %s |%s%s\n", group(n, 0).c_str(), name.c_str(), cells.c_str(), loadText);
         }
@@ -958,7 +923,7 @@ void printMemory(const Collected& c, const std::vector<int>& sizes)
                 if (s != found->second.end())
                     for (long kib : s->second)
                         v.push_back(double(kib) / 1024.0);
-                cells += v.empty() ? std::string(" |") : " " + group(medianOf(v), 1) + " |";
+                cells += v.empty() ? std::string(" |") : " " + group(vlbench::median(v), 1) + " |";
             }
             const char* table =
                 work == "append" ? "built by appends (SQLite in memory)" : "loaded from its file";

@@ -16,8 +16,6 @@
 // repaint, and the moment the progress window was first seen is noted. "close" opens the
 // questionnaire, browses the large session and closes the questionnaire again, and gives the
 // resident memory before the open, with the session open and after the close.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -40,6 +38,7 @@
 
 #include "analysis/forms/VL_vlana.h"
 #include "app/VL_subsystems.h"
+#include "bench/benchsupport.h"
 #include "frame/base/VL_context.h"
 #include "frame/forms/VL_main.h"
 #include "frame/model/VL_class.h"
@@ -64,28 +63,12 @@ constexpr int LargeSession = 2'000'000;
 constexpr int SmallSessions = 5;
 constexpr int SmallSession = 100'000;
 
-long peakResidentKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using vlbench::peakResidentKiB;
+using vlbench::settle;
 
 long residentKiB()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
-}
-
-void settle()
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return vlbench::statusKiB("VmRSS");
 }
 
 QString questionnairePath(const QString& folder)
@@ -476,31 +459,18 @@ struct Measured
     std::vector<double> extra[3];
 };
 
-double median(std::vector<double> values)
+// The median of the runs as this benchmark has always shown it.
+double median(const std::vector<double>& values)
 {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double minimum(const std::vector<double>& values)
-{
-    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+    return vlbench::median(values, vlbench::EvenMedian::Upper);
 }
 
 bool runChild(const QString& self, const QStringList& arguments, Measured& into)
 {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(self, arguments);
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    const vlbench::ChildRun child = vlbench::runChild(self, arguments, vlbench::ChildPlatform::Offscreen);
+    if (!child.ok)
         return false;
-    const QStringList lines =
-        QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(child.output).trimmed().split(QLatin1Char('\n'));
     const QStringList fields = lines.last().split(QLatin1Char('\t'));
     if (fields.size() != 9)
         return false;
@@ -521,9 +491,7 @@ int drive(const QString& self, const QString& folder, int runs)
         std::fflush(stdout);
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(environment);
+        child.setProcessEnvironment(vlbench::offscreenEnvironment());
         child.start(self, {QStringLiteral("prepare"), folder});
         if (!child.waitForFinished(-1) || child.exitCode() != 0)
             return 1;
@@ -536,9 +504,9 @@ int drive(const QString& self, const QString& folder, int runs)
         for (int run = 0; run < runs; ++run)
             if (!runChild(self, {QLatin1String(work), folder}, measured))
                 ++failures;
-        std::printf("%-40s %9.0f %10.0f %11.0f ms %10.0f %11.0f ms %9.1f\n", title, minimum(measured.ms),
-                    median(measured.ms), median(measured.stallMs), median(measured.overFifth),
-                    median(measured.progressMs), median(measured.peakMiB));
+        std::printf("%-40s %9.0f %10.0f %11.0f ms %10.0f %11.0f ms %9.1f\n", title,
+                    vlbench::minimum(measured.ms), median(measured.ms), median(measured.stallMs),
+                    median(measured.overFifth), median(measured.progressMs), median(measured.peakMiB));
         if (QLatin1String(work) == QLatin1String("close") || QLatin1String(work) == QLatin1String("import"))
             std::printf("  resident memory: before %.1f MiB, open %.1f MiB, after the close %.1f MiB\n",
                         median(measured.extra[0]) / 1024, median(measured.extra[1]) / 1024,
@@ -561,39 +529,26 @@ int drive(const QString& self, const QString& folder, int runs)
 
 int main(int argc, char** argv)
 {
-    const QStringList arguments = [&] {
-        QStringList list;
-        for (int i = 1; i < argc; ++i)
-            list << QString::fromLocal8Bit(argv[i]);
-        return list;
-    }();
-    const QStringList works = {QStringLiteral("prepare"),     QStringLiteral("browse"),
-                               QStringLiteral("investigate"), QStringLiteral("report"),
-                               QStringLiteral("csv"),         QStringLiteral("close"),
-                               QStringLiteral("open"),        QStringLiteral("export"),
-                               QStringLiteral("import"),      QStringLiteral("readwrite")};
-    if (arguments.size() == 2 && works.contains(arguments[0])) {
-        QApplication app(argc, argv);
-        const QString& work = arguments[0];
-        const QString& folder = arguments[1];
-        if (work == QLatin1String("prepare"))
-            return prepare(folder);
-        if (work == QLatin1String("browse"))
-            return measureBrowse(folder);
-        if (work == QLatin1String("investigate"))
-            return measureInvestigate(folder);
-        if (work == QLatin1String("close"))
-            return measureClose(folder);
-        if (work == QLatin1String("open"))
-            return measureOpen(folder);
-        if (work == QLatin1String("export"))
-            return measureExport(folder);
-        if (work == QLatin1String("import"))
-            return measureImport(folder);
-        if (work == QLatin1String("readwrite"))
-            return measureReadWrite(folder);
-        return measureAnalysis(folder, work == QLatin1String("report"));
-    }
+    const QStringList arguments = vlbench::argumentsOf(argc, argv);
+    using Work = int (*)(const QString& folder);
+    const std::pair<const char*, Work> works[] = {
+        {"prepare", prepare},
+        {"browse", measureBrowse},
+        {"investigate", measureInvestigate},
+        {"report", [](const QString& folder) { return measureAnalysis(folder, true); }},
+        {"csv", [](const QString& folder) { return measureAnalysis(folder, false); }},
+        {"close", measureClose},
+        {"open", measureOpen},
+        {"export", measureExport},
+        {"import", measureImport},
+        {"readwrite", measureReadWrite},
+    };
+    if (arguments.size() == 2)
+        for (const auto& [name, work] : works)
+            if (arguments[0] == QLatin1String(name)) {
+                QApplication app(argc, argv);
+                return work(arguments[1]);
+            }
     QCoreApplication app(argc, argv);
     int runs = 3;
     QString folder = QDir::temp().filePath(QStringLiteral("velora_bench_waits"));

@@ -15,8 +15,6 @@
 // window could not repaint or move, and the stretches over a tenth of a second are counted. The
 // Finish is timed from its click to its return (the
 // questionnaire made, written and opened).
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <utility>
 #include <cstdio>
@@ -27,7 +25,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -36,6 +33,7 @@
 
 #include "app/VL_subsystems.h"
 #include "authoring/forms/VL_wizard.h"
+#include "bench/benchsupport.h"
 #include "frame/base/VL_context.h"
 #include "frame/forms/VL_main.h"
 #include "frame/model/VL_class.h"
@@ -53,12 +51,8 @@ namespace {
 
 constexpr int QuestionsPerForm = 20;
 
-long peakResidentKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using vlbench::peakResidentKiB;
+using vlbench::settle;
 
 // A posted form as Velresp writes it: 20 questions, one answer in five left blank.
 QByteArray formBytes(int form)
@@ -74,15 +68,6 @@ QByteArray formBytes(int form)
     }
     text += QStringLiteral("SUBMIT=Submit Questionnaire\r\n");
     return text.toUtf8();
-}
-
-// Lets the windows shown so far paint, as they have long done when a user clicks.
-void settle()
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 // The program's folders in a temporary folder of the measurement's own.
@@ -105,17 +90,36 @@ void pointSettingsAt(const QTemporaryDir& root)
     }
 }
 
+// The program's folders, made before its window and data module.
+struct Folders
+{
+    Folders() { useFolders(root); }
+    QTemporaryDir root;
+};
+
+// The program's window and context, as the program wires them, shown.
+struct Program : Folders
+{
+    Program()
+    {
+        ConnectSubsystems(TVeloraContext{form, data, globalSettings, currentQuestionnaire});
+        pointSettingsAt(root);
+        form.show();
+    }
+
+    vl::ScriptedDialogs boxes;
+    vl::ScopedDialogs seam{boxes};
+    TdataMain data;
+    TformMain form{data, globalSettings, currentQuestionnaire, versionSettings};
+};
+
 int measureRead(int files)
 {
-    QTemporaryDir root;
-    useFolders(root);
-    vl::ScriptedDialogs boxes;
-    vl::ScopedDialogs seam(boxes);
-    TdataMain data;
-    TformMain form(data, globalSettings, currentQuestionnaire, versionSettings);
-    ConnectSubsystems(TVeloraContext{form, data, globalSettings, currentQuestionnaire});
-    pointSettingsAt(root);
-    form.show();
+    Program program;
+    const QTemporaryDir& root = program.root;
+    vl::ScriptedDialogs& boxes = program.boxes;
+    TdataMain& data = program.data;
+    TformMain& form = program.form;
 
     // A questionnaire of 20 questions with one session, open in the main window.
     TQuestionnaireWizardData wizard;
@@ -195,15 +199,10 @@ int measureRead(int files)
 
 int measureWizard(int questions)
 {
-    QTemporaryDir root;
-    useFolders(root);
-    vl::ScriptedDialogs boxes;
-    vl::ScopedDialogs seam(boxes);
-    TdataMain data;
-    TformMain form(data, globalSettings, currentQuestionnaire, versionSettings);
-    ConnectSubsystems(TVeloraContext{form, data, globalSettings, currentQuestionnaire});
-    pointSettingsAt(root);
-    form.show();
+    Program program;
+    const QTemporaryDir& root = program.root;
+    TdataMain& data = program.data;
+    TformMain& form = program.form;
 
     // One question file of that many questions, the first of the question folder.
     {
@@ -268,32 +267,19 @@ struct Measured
     std::vector<double> peakMiB;
 };
 
-double median(std::vector<double> values)
+// The median of the runs as this benchmark has always shown it.
+double median(const std::vector<double>& values)
 {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double minimum(const std::vector<double>& values)
-{
-    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+    return vlbench::median(values, vlbench::EvenMedian::Upper);
 }
 
 // Runs one measurement in a fresh process and reads its line back.
 bool runChild(const QString& self, const QStringList& arguments, Measured& into)
 {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(self, arguments);
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    const vlbench::ChildRun child = vlbench::runChild(self, arguments, vlbench::ChildPlatform::Offscreen);
+    if (!child.ok)
         return false;
-    const QStringList fields =
-        QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char('\t'));
+    const QStringList fields = QString::fromUtf8(child.output).trimmed().split(QLatin1Char('\t'));
     if (fields.value(0) == QLatin1String("read") && fields.size() == 10) {
         into.ms.push_back(fields[2].toDouble());
         into.stallMs.push_back(fields[3].toDouble());
@@ -324,7 +310,7 @@ int drive(const QString& self, int runs)
         const auto shown = [reading](double value, const char* unit) {
             return reading ? QString::number(value) + QLatin1String(unit) : QString();
         };
-        std::printf("%-34s %10.0f %10.0f %14s %10s %12s %9.1f\n", title, minimum(measured.ms),
+        std::printf("%-34s %10.0f %10.0f %14s %10s %12s %9.1f\n", title, vlbench::minimum(measured.ms),
                     median(measured.ms), qPrintable(shown(median(measured.stallMs), " ms")),
                     qPrintable(shown(median(measured.overTenth), "")),
                     qPrintable(shown(median(measured.counts), "")), median(measured.peakMiB));
@@ -340,12 +326,7 @@ int drive(const QString& self, int runs)
 
 int main(int argc, char** argv)
 {
-    const QStringList arguments = [&] {
-        QStringList list;
-        for (int i = 1; i < argc; ++i)
-            list << QString::fromLocal8Bit(argv[i]);
-        return list;
-    }();
+    const QStringList arguments = vlbench::argumentsOf(argc, argv);
     if (arguments.size() == 2 &&
         (arguments[0] == QLatin1String("read") || arguments[0] == QLatin1String("wizard"))) {
         QApplication app(argc, argv);
