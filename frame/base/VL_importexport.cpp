@@ -75,6 +75,9 @@ void actionVLimportExecute(const TVeloraContext& context)
     if (!chosen)
         return;
 
+    // The import closes the open questionnaire before it makes the new one; a Cancel after that
+    // opens it again, so that a stopped import leaves the window as it found it.
+    const QString wasOpen = questionnaire.IsOpen() ? questionnaire.GetData().questionnaireFilePath : QString();
     QString path;
     std::optional<QuestionnaireError> failure;
     bool general = false;
@@ -97,7 +100,16 @@ void actionVLimportExecute(const TVeloraContext& context)
             // Stopped: nothing of the import is left, and nothing is said.
             progress.close();
             vl::giveBackFreedMemory();
-            return;
+            if (wasOpen.isEmpty() || questionnaire.IsOpen())
+                return;
+            try {
+                questionnaire.Open(wasOpen);
+                return;
+            } catch (const QuestionnaireError& error) {
+                failure = error;
+            } catch (const std::exception&) {
+                general = true;
+            }
         } catch (const QuestionnaireError& error) {
             failure = error;
         } catch (const std::exception&) {

@@ -32,7 +32,7 @@ public:
     // throws Cancelled (advance does both). Cheap enough to call every few thousand records.
     virtual bool step(qint64 done, qint64 total) = 0;
     // Whether the work can still be stopped. Work that would leave things half changed from some
-    // point on (a file being renamed into place, a questionnaire being closed) says so first;
+    // point on (a file being renamed into place, a table's final write) says so first;
     // the user is then offered no Cancel, and an earlier request no longer counts.
     virtual void setCancellable(bool cancellable) = 0;
     // Runs one step that cannot count its way (a whole table read or sorted by the table engine)

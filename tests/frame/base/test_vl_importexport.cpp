@@ -175,6 +175,40 @@ TEST_F(ExportImportActions, AnImportShowsItsProgressAndACancelLeavesNothing)
     }
 }
 
+// The import closes the questionnaire that is open before it makes the new one: a Cancel after
+// that left it closed, though the import took back everything else.
+TEST_F(ExportImportActions, ACancelledImportLeavesTheQuestionnaireThatWasOpenOpen)
+{
+    const QString file = writeExport("survey.vle", validLines());
+    const QString other = create("Other Survey");
+    currentQuestionnaire.Open(other);
+    const QStringList before = tree();
+    boxes.answerFiles(QStringList{file});
+    frame.trigger("actionVLimport");
+    int cancellable = 0;
+    stagesTold(cancellable);
+    ASSERT_GE(cancellable, 2);
+    currentQuestionnaire.Close();
+    QFile::remove(TQuestionnaire::NewFilePath(globalSettings.folderQuestionnaires, "survey"));
+    QDir(importedCore("survey")).removeRecursively();
+    QDir(globalSettings.folderAnswerFiles).removeRecursively();
+    QDir().mkpath(globalSettings.folderAnswerFiles);
+    currentQuestionnaire.Open(other);
+    ASSERT_EQ(tree(), before);
+
+    for (int at = 1; at <= cancellable; ++at) {
+        SCOPED_TRACE(at);
+        boxes.clearRecord();
+        boxes.answerFiles(QStringList{file});
+        boxes.cancelProgressAtTurn(at);
+        frame.trigger("actionVLimport");
+        EXPECT_TRUE(boxes.messages().empty());
+        ASSERT_TRUE(currentQuestionnaire.IsOpen());
+        EXPECT_EQ(currentQuestionnaire.GetData().questionnaireFilePath, other);
+        EXPECT_EQ(tree(), before);
+    }
+}
+
 // An export froze the window the same way: now it tells which session it writes, and a Cancel
 // leaves no file and an earlier file of the name as it was.
 TEST_F(ExportImportActions, AnExportShowsItsProgressAndACancelLeavesNoFile)
