@@ -77,7 +77,8 @@ void actionVLimportExecute(const TVeloraContext& context)
 
     // The import closes the open questionnaire before it makes the new one; a Cancel after that
     // opens it again, so that a stopped import leaves the window as it found it.
-    const QString wasOpen = questionnaire.IsOpen() ? questionnaire.GetData().questionnaireFilePath : QString();
+    const QString wasOpen =
+        questionnaire.IsOpen() ? questionnaire.GetData().questionnaireFilePath : QString();
     QString path;
     std::optional<QuestionnaireError> failure;
     bool general = false;

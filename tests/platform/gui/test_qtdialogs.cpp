@@ -201,9 +201,9 @@ TEST(QtDialogsUrl, AViewersBadEndLongAfterTheOpenIsNoFailureToOpen)
     ASSERT_TRUE(vltest::writeFile(document, "<html/>"));
     int failures = 0;
     bool ended = false;
-    const QString viewer = openers.make(QStringLiteral("viewer"),
-                                        "sleep 0.6\ntouch \"$1.ended\"\nexit 3\n");
-    EXPECT_TRUE(vl::OpenWithDocumentOpener(viewer, document, [&] { ++failures; }, 200));
+    const QString viewer = openers.make(QStringLiteral("viewer"), "sleep 0.6\ntouch \"$1.ended\"\nexit 3\n");
+    EXPECT_TRUE(vl::OpenWithDocumentOpener(
+        viewer, document, [&] { ++failures; }, 200));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             ended = QFileInfo::exists(document + QStringLiteral(".ended"));
