@@ -134,5 +134,8 @@ bool TVLGridModel::SaveCsv(const QString& path, vl::Progress& progress) const
         return false;
     }
     progress.setCancellable(false);
-    return file.commit();
+    // The wait for the disk, seconds for a large file, runs aside.
+    bool committed = false;
+    progress.runWhole([&] { committed = file.commit(); });
+    return committed;
 }

@@ -491,7 +491,10 @@ bool WriteOutputFile(const QString& path, TVLOutputKind kind, const TVLAnalyse& 
         return false;
     }
     progress.setCancellable(false);
-    return file.commit();
+    // The wait for the disk, seconds for a large file, runs aside.
+    bool committed = false;
+    progress.runWhole([&] { committed = file.commit(); });
+    return committed;
 }
 
 bool WriteTemporaryOutputFile(const QString& path, TVLOutputKind kind, const TVLAnalyse& analysis,

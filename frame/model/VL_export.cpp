@@ -344,9 +344,13 @@ ExportResult ExportQuestionnaire(const TQuestionnaire& questionnaire, TdataMain&
         file.cancelWriting();
         return ExportResult::GeneralError;
     }
-    // The file is whole: from here on it replaces the old one, and is not stopped.
+    // The file is whole: from here on it replaces the old one, and is not stopped. Its wait for
+    // the disk, seconds for a large file, runs aside.
     progress.setCancellable(false);
-    if (!opened || !out.flush() || !file.commit()) {
+    bool saved = false;
+    if (opened)
+        progress.runWhole([&] { saved = out.flush() && file.commit(); });
+    if (!saved) {
         file.cancelWriting();
         return ExportResult::CannotSave;
     }

@@ -394,26 +394,6 @@ QString ExportFileName(const QString& answerFile)
     return answerFile.mid(slash + 1);
 }
 
-qint64 Utf8Length(QStringView text)
-{
-    qint64 bytes = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = text[i].unicode();
-        if (u < 0x80) {
-            bytes += 1;
-        } else if (u < 0x800) {
-            bytes += 2;
-        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            bytes += 4;
-            ++i;
-        } else {
-            bytes += 3; // a lone surrogate is written as the replacement character
-        }
-    }
-    return bytes;
-}
-
 // ---- writing --------------------------------------------------------------------------------
 
 TExportWriter::TExportWriter(QIODevice* device) : m_device(device)
@@ -589,15 +569,4 @@ TExportContent ParseExport(const QStringList& lines)
         bytes += '\n';
     }
     return ParseExport(QByteArrayView(bytes));
-}
-
-bool ReadBlock(const QStringList& lines, QStringList& block, const QString& marker, qsizetype& position)
-{
-    const qsizetype start = position;
-    qsizetype end = start;
-    while (end < lines.size() && lines.at(end) != marker)
-        ++end;
-    block = lines.mid(start, end - start);
-    position = end;
-    return end < lines.size();
 }

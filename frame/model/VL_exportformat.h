@@ -112,8 +112,6 @@ QString ExportSingleLine(const QString& value);
 QStringList ExportMemoLines(const QString& memoText);
 // The name of an answer file without its folder: the text after its last "/" or "\".
 QString ExportFileName(const QString& answerFile);
-// The length of a text in UTF-8 bytes, without encoding it.
-qint64 Utf8Length(QStringView text);
 
 // Writes an export file's lines as UTF-8, each followed by CR LF, through a buffer handed to a
 // device whenever it fills (or kept whole without one). Single-line values are cleaned as
@@ -177,6 +175,3 @@ TExportContent ParseExport(const std::function<qint64(char* data, qint64 max)>& 
 TExportContent ParseExport(QByteArrayView bytes);
 // The same over lines as vl::textLines gives them.
 TExportContent ParseExport(const QStringList& lines);
-// The block from position up to the next line that equals the marker exactly; true with position
-// on the marker line, false when the lines end first.
-bool ReadBlock(const QStringList& lines, QStringList& block, const QString& marker, qsizetype& position);

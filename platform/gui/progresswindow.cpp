@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -99,11 +100,15 @@ namespace {
 // While a long action runs, no window but its progress window closes: a close would run the
 // window's own handlers in the middle of the work. Before the progress window is up, the turns
 // hold back the user's input; once it is up, it keeps the other windows from input itself, but
-// the window system's close requests reach every window.
+// the window system's close requests reach every window. A box that a turn itself brings up (a
+// warning from the work) is on top of them all and closes as any box does.
 class HoldCloses : public QObject
 {
 public:
-    explicit HoldCloses(QWidget* own) : m_own(own) { qApp->installEventFilter(this); }
+    explicit HoldCloses(QWidget* own) : m_own(own), m_topBefore(QApplication::activeModalWidget())
+    {
+        qApp->installEventFilter(this);
+    }
     ~HoldCloses() override { qApp->removeEventFilter(this); }
 
 protected:
@@ -114,12 +119,15 @@ protected:
         auto* widget = static_cast<QWidget*>(watched);
         if (!widget->isWindow() || widget == m_own)
             return false;
+        if (widget == QApplication::activeModalWidget() && widget != m_topBefore)
+            return false;
         event->ignore();
         return true;
     }
 
 private:
     QWidget* m_own;
+    QPointer<QWidget> m_topBefore;
 };
 
 } // namespace
@@ -228,11 +236,16 @@ void ProgressWindow::turn()
 
 void ProgressWindow::runWhole(const std::function<void()>& work)
 {
+    // Closed, the window turns no more, and nothing would serve what the thread sends it.
+    if (m_closed) {
+        work();
+        return;
+    }
 #if defined(__GLIBC__)
     // A thread of its own would get a heap of its own, every page of it fresh: on a virtual
     // machine touching fresh memory costs several milliseconds a MB, which made a table read
-    // aside twice as slow as in place. The threads share the window thread's heap instead, whose
-    // pages have been touched before.
+    // aside twice as slow as in place. The heaps are capped, for the whole process, at those
+    // already made, so the thread reuses one whose pages have been touched before.
     static const int oneHeap = mallopt(M_ARENA_MAX, 1);
     (void)oneHeap;
 #endif

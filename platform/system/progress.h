@@ -50,11 +50,6 @@ public:
         if (!step(done, total))
             throw Cancelled();
     }
-    // A callback for work that reports as (done, total) and stops on false.
-    std::function<bool(qint64, qint64)> callback()
-    {
-        return [this](qint64 done, qint64 total) { return step(done, total); };
-    }
 };
 
 // A progress that tells nobody and is never stopped.

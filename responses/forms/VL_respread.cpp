@@ -436,7 +436,7 @@ bool TformRespRead::appendCollectedAnswers(bool verbose, int& filesAppended)
         progress.setStage(QStringLiteral("Writing the answers of Session '") + sessionIndicator(m_data) +
                           QStringLiteral("'..."));
         progress.runWhole([&] {
-            append.restoreOrder({});
+            append.restoreOrder();
             if (!table->fileName().isEmpty())
                 table->saveToFile();
         });

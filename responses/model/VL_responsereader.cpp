@@ -256,14 +256,11 @@ void TResponseAppend::append(const TResponseRecord& record)
     ++m_appended;
 }
 
-void TResponseAppend::restoreOrder(const std::function<void()>& afterEachIndex)
+void TResponseAppend::restoreOrder()
 {
     cancelEditing(m_table);
-    for (const vl::IndexDef& index : m_table.indexDefs()) {
+    for (const vl::IndexDef& index : m_table.indexDefs())
         m_table.setIndexName(index.name);
-        if (afterEachIndex)
-            afterEachIndex();
-    }
     m_table.setIndexName(m_index);
     m_table.first();
 }

@@ -150,10 +150,9 @@ public:
     // How many records this append added.
     int appended() const { return m_appended; }
     // Puts the table back on its own order and first record before the append ends, bringing its
-    // indexes up to date one at a time with afterEachIndex called after each: sorting a large
-    // append into an index is the longest single step of a read, and a window can take its turn
-    // between two of them.
-    void restoreOrder(const std::function<void()>& afterEachIndex);
+    // indexes up to date one at a time: sorting a large append into an index is the longest single
+    // step of a read, which a window runs aside while its event loop turns.
+    void restoreOrder();
     // Deletes every record this append added, so the table holds what it held before.
     void takeBack();
 

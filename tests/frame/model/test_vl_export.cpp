@@ -552,10 +552,6 @@ TEST_F(ExportImport, ExportFilesHaveALimitOfTheirOwnFarAboveOtherTextFiles)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(MaxExportFileBytes + 1));
     }
     EXPECT_EQ(codeOf([&] { currentQuestionnaire.Import(huge); }), 100);
-
-    EXPECT_EQ(Utf8Length(QStringLiteral("a\u00e4\u20ac\U0001F600")), 1 + 2 + 3 + 4);
-    EXPECT_EQ(Utf8Length(QStringLiteral("a\u00e4\u20ac\U0001F600")),
-              QStringLiteral("a\u00e4\u20ac\U0001F600").toUtf8().size());
 }
 
 TEST_F(ExportImport, TheFilesStatusDateWinsOverTheStatusChangeEvent)
@@ -760,19 +756,6 @@ TEST_F(ExportImport, AFileEndingAfterItsLastMarkerIsNoCodeButAGeneralFailure)
     const QStringList before = tree();
     EXPECT_THROW(currentQuestionnaire.Import(file), ExportTruncated);
     EXPECT_EQ(tree(), before);
-}
-
-TEST_F(ExportImport, ReadBlockStopsAtTheExactMarker)
-{
-    const QStringList lines{"a", marker('s') + " ", "b", marker('s'), "c"};
-    QStringList block;
-    qsizetype position = 0;
-    EXPECT_TRUE(ReadBlock(lines, block, marker('s'), position));
-    EXPECT_EQ(position, 3);
-    EXPECT_EQ(block, (QStringList{"a", marker('s') + " ", "b"}));
-    position = 4;
-    EXPECT_FALSE(ReadBlock(lines, block, marker('s'), position));
-    EXPECT_EQ(block, QStringList{"c"});
 }
 
 TEST_F(ExportImport, NonBlankLinesKeepLinesAsTheyStand)

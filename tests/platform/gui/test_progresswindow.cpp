@@ -213,4 +213,31 @@ TEST_F(ProgressWindowTest, NoOtherWindowClosesWhileTheWorkRuns)
     EXPECT_TRUE(other.close());
 }
 
+// Holding every close held those of a box the work brought up in a turn too (a warning shown from
+// the event loop): its title bar's close did nothing, and the work waited on its buttons.
+TEST_F(ProgressWindowTest, ABoxATurnBringsUpClosesAsAnyBoxDoes)
+{
+    QWidget other;
+    other.show();
+    bool otherClosed = true;
+    bool boxClosed = false;
+    QTimer::singleShot(0, &other, [&] {
+        QDialog box;
+        box.setModal(true);
+        QTimer::singleShot(0, &box, [&] {
+            otherClosed = other.close();
+            boxClosed = box.close();
+        });
+        QTimer::singleShot(2000, &box, [&] { box.hide(); }); // not to hang here
+        box.exec();
+    });
+    vl::ProgressWindow progress(QStringLiteral("Analysing the Questionnaire"), nullptr);
+    for (int i = 1; i <= 3; ++i)
+        progress.step(i, 3);
+    EXPECT_TRUE(boxClosed);
+    EXPECT_FALSE(otherClosed);
+    EXPECT_TRUE(other.isVisible());
+    progress.close();
+}
+
 } // namespace
