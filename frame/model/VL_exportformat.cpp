@@ -371,17 +371,6 @@ QString ExportMarker(char letter)
     return three + vl::fileIdentification() + three;
 }
 
-QString ExportSingleLine(const QString& value)
-{
-    if (!value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')))
-        return value;
-    QString result = value;
-    result.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    result.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    result.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return result;
-}
-
 QStringList ExportMemoLines(const QString& memoText)
 {
     return vl::editorText(memoText).split(QLatin1Char('\n'));
@@ -457,7 +446,7 @@ void TExportWriter::marker(char letter)
 
 QByteArray TExportWriter::encode(const QString& text, bool& isMarker) const
 {
-    QByteArray bytes = ExportSingleLine(text).toUtf8();
+    QByteArray bytes = vl::singleLineText(text).toUtf8();
     isMarker = std::find(m_markers.begin(), m_markers.end(), bytes) != m_markers.end();
     return isMarker ? QByteArray() : bytes;
 }
