@@ -390,17 +390,25 @@ namespace {
 // the window stays live; a smaller one is made in place, sooner than a thread is started.
 constexpr std::size_t kSortAsideRecords = 256 * 1024;
 
+// A sort told as a stage of one step: aside when it has kSortAsideRecords or more.
+void sortAsAStage(vl::Progress& progress, const QString& stage, std::size_t records,
+                  const std::function<void()>& sort)
+{
+    progress.setStage(stage);
+    progress.advance(0, 0);
+    if (records >= kSortAsideRecords)
+        progress.runWhole(sort);
+    else
+        sort();
+    progress.advance(1, 1);
+}
+
 } // namespace
 
 void TVLAnalyse::GroupRecords(vl::Progress& progress)
 {
-    progress.setStage(QStringLiteral("Grouping the answers..."));
-    progress.advance(0, 0);
-    if (rawRecords.size() >= kSortAsideRecords)
-        progress.runWhole([this] { groupRecords(); });
-    else
-        groupRecords();
-    progress.advance(1, 1);
+    sortAsAStage(progress, QStringLiteral("Grouping the answers..."), rawRecords.size(),
+                 [this] { groupRecords(); });
 }
 
 void TVLAnalyse::groupRecords()
@@ -646,13 +654,8 @@ void placeAlongCycles(TChunkedArray<TVLGroupedEntry>& grouped, std::size_t n, Re
 
 void TVLAnalyse::OrderGroupedRecords(vl::Progress& progress)
 {
-    progress.setStage(QStringLiteral("Ordering the records..."));
-    progress.advance(0, 0);
-    if (groupedRecords.size() >= kSortAsideRecords)
-        progress.runWhole([this] { orderGroupedRecords(); });
-    else
-        orderGroupedRecords();
-    progress.advance(1, 1);
+    sortAsAStage(progress, QStringLiteral("Ordering the records..."), groupedRecords.size(),
+                 [this] { orderGroupedRecords(); });
 }
 
 void TVLAnalyse::orderGroupedRecords()

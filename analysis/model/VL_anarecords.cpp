@@ -237,6 +237,21 @@ quint32 TVLTextStore::intern(QStringView text)
     return find(text, textHash(text));
 }
 
+template <typename TextAt, typename Found>
+void TVLTextStore::findAhead(std::size_t n, TextAt textAt, Found found)
+{
+    reserveLookup(n);
+    const std::size_t mask = m_slots.size() - 1;
+    constexpr std::size_t Ahead = 16;
+    for (std::size_t j = 0; j < std::min(Ahead, n); ++j)
+        __builtin_prefetch(&m_slots[m_hashes[j] & mask]);
+    for (std::size_t j = 0; j < n; ++j) {
+        if (j + Ahead < n)
+            __builtin_prefetch(&m_slots[m_hashes[j + Ahead] & mask]);
+        found(j, find(textAt(j), m_hashes[j]));
+    }
+}
+
 TVLTextStore::Shared& TVLTextStore::recent(QStringView text)
 {
     if (m_shared.empty())
@@ -286,17 +301,10 @@ void TVLTextStore::internShared(const QStringView* texts, quint32* ids, std::siz
         m_pending.push_back(quint32(k));
         m_hashes.push_back(textHash(texts[k]));
     }
-    const std::size_t pending = m_pending.size();
-    reserveLookup(pending);
-    const std::size_t mask = m_slots.size() - 1;
-    constexpr std::size_t Ahead = 16;
-    for (std::size_t j = 0; j < std::min(Ahead, pending); ++j)
-        __builtin_prefetch(&m_slots[m_hashes[j] & mask]);
-    for (std::size_t j = 0; j < pending; ++j) {
-        if (j + Ahead < pending)
-            __builtin_prefetch(&m_slots[m_hashes[j + Ahead] & mask]);
-        m_pending[j] = find(texts[m_pending[j]], m_hashes[j]);
-    }
+    // Each lookup's place in the batch takes its number.
+    findAhead(
+        m_pending.size(), [&](std::size_t j) { return texts[m_pending[j]]; },
+        [&](std::size_t j, quint32 id) { m_pending[j] = id; });
     for (std::size_t k = 0; k < n; ++k)
         if (m_alias[k] != Unknown)
             ids[k] = m_pending[m_alias[k]];
@@ -309,16 +317,8 @@ void TVLTextStore::intern(const QStringView* texts, quint32* ids, std::size_t n)
     m_hashes.resize(n);
     for (std::size_t k = 0; k < n; ++k)
         m_hashes[k] = textHash(texts[k]);
-    reserveLookup(n);
-    const std::size_t mask = m_slots.size() - 1;
-    constexpr std::size_t Ahead = 16;
-    for (std::size_t j = 0; j < std::min(Ahead, n); ++j)
-        __builtin_prefetch(&m_slots[m_hashes[j] & mask]);
-    for (std::size_t j = 0; j < n; ++j) {
-        if (j + Ahead < n)
-            __builtin_prefetch(&m_slots[m_hashes[j + Ahead] & mask]);
-        ids[j] = find(texts[j], m_hashes[j]);
-    }
+    findAhead(
+        n, [texts](std::size_t j) { return texts[j]; }, [ids](std::size_t j, quint32 id) { ids[j] = id; });
 }
 
 void TVLTextStore::forgetShared()

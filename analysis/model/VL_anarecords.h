@@ -193,6 +193,9 @@ private:
 
     QString* slotOf(quint32 id);
     quint32 find(QStringView text, std::size_t hash);
+    // Finds n texts, their hashes in m_hashes, with each one's slot fetched a few texts ahead so
+    // that the memory of several is on its way at once; found(j, id) takes the j-th one's number.
+    template <typename TextAt, typename Found> void findAhead(std::size_t n, TextAt textAt, Found found);
     Shared& recent(QStringView text);
     bool isKnown(const Shared& known, QStringView text) const;
     void reserveLookup(std::size_t more);

@@ -371,17 +371,6 @@ QString ExportMarker(char letter)
     return three + vl::fileIdentification() + three;
 }
 
-QString ExportSingleLine(const QString& value)
-{
-    if (!value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')))
-        return value;
-    QString result = value;
-    result.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    result.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    result.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return result;
-}
-
 QStringList ExportMemoLines(const QString& memoText)
 {
     return vl::editorText(memoText).split(QLatin1Char('\n'));
@@ -437,7 +426,7 @@ void TExportWriter::marker(char letter)
 
 QByteArray TExportWriter::encode(const QString& text, bool& isMarker) const
 {
-    QByteArray bytes = ExportSingleLine(text).toUtf8();
+    QByteArray bytes = vl::singleLineText(text).toUtf8();
     isMarker = std::find(m_markers.begin(), m_markers.end(), bytes) != m_markers.end();
     return isMarker ? QByteArray() : bytes;
 }
@@ -482,29 +471,36 @@ bool TExportWriter::flush()
     return !m_failed;
 }
 
+namespace {
+
+// A block of the head: its values one a line, then the marker that closes it.
+void writeHeadBlock(TExportWriter& out, const QStringList& values, char marker)
+{
+    for (const QString& value : values)
+        out.value(value);
+    out.marker(marker);
+}
+
+// A block of records, their values one after the other.
+void writeHeadBlock(TExportWriter& out, const QList<QStringList>& records, char marker)
+{
+    for (const QStringList& record : records)
+        for (const QString& value : record)
+            out.value(value);
+    out.marker(marker);
+}
+
+} // namespace
+
 void WriteExportHead(TExportWriter& out, const TExportContent& content)
 {
     out.identification();
-    for (const QStringList& session : content.sessions)
-        for (const QString& value : session)
-            out.value(value);
-    out.marker('s');
-    for (const QStringList& question : content.questions)
-        for (const QString& value : question)
-            out.value(value);
-    out.marker('q');
-    for (const QString& line : content.context)
-        out.value(line);
-    out.marker('c');
-    for (const QString& line : content.goal)
-        out.value(line);
-    out.marker('g');
-    for (const QString& value : content.owner)
-        out.value(value);
-    out.marker('o');
-    for (const QString& value : content.host)
-        out.value(value);
-    out.marker('h');
+    writeHeadBlock(out, content.sessions, 's');
+    writeHeadBlock(out, content.questions, 'q');
+    writeHeadBlock(out, content.context, 'c');
+    writeHeadBlock(out, content.goal, 'g');
+    writeHeadBlock(out, content.owner, 'o');
+    writeHeadBlock(out, content.host, 'h');
 }
 
 void WriteExportTail(TExportWriter& out, const TExportContent& content)

@@ -105,8 +105,6 @@ public:
 // that would pass it is refused rather than written as a file no import could read.
 inline constexpr qint64 MaxExportFileBytes = qint64(1) << 30;
 
-// A single-line value as the export writes it: CR LF pairs, lone CRs and lone LFs become one blank.
-QString ExportSingleLine(const QString& value);
 // The lines of a memo text ("\n" between lines): an empty text gives one empty line, a text that
 // ends with a line break an empty last line.
 QStringList ExportMemoLines(const QString& memoText);
@@ -114,9 +112,9 @@ QStringList ExportMemoLines(const QString& memoText);
 QString ExportFileName(const QString& answerFile);
 
 // Writes an export file's lines as UTF-8, each followed by CR LF, through a buffer handed to a
-// device whenever it fills (or kept whole without one). Single-line values are cleaned as
-// ExportSingleLine says; a value line that equals a block marker throws ExportError, since the
-// file would not read back, and so does a file that would pass MaxExportFileBytes.
+// device whenever it fills (or kept whole without one). A single-line value has its line breaks
+// made blanks (vl::singleLineText); a value line that equals a block marker throws ExportError,
+// since the file would not read back, and so does a file that would pass MaxExportFileBytes.
 class TExportWriter
 {
 public:

@@ -96,15 +96,6 @@ bool writeGraphicLines(const QString& fileName, const QStringList& lines)
     return vl::writeTextFile(fileName, text);
 }
 
-QString flattenLineBreaks(const QString& text)
-{
-    QString result = text;
-    result.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    result.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    result.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return result;
-}
-
 bool isValidGraphicBlock(const QString& fileName)
 {
     QStringList lines;
@@ -123,9 +114,9 @@ bool writeGraphicBlockFile(const QString& fileName, const QString& legend, const
                            const QStringList& answers, const QStringList& counts)
 {
     QStringList lines;
-    lines << vl::fileIdentification() << flattenLineBreaks(legend) << flattenLineBreaks(question);
+    lines << vl::fileIdentification() << vl::singleLineText(legend) << vl::singleLineText(question);
     const qsizetype n = std::min(answers.size(), counts.size());
     for (qsizetype i = 0; i < n; ++i)
-        lines << flattenLineBreaks(answers.at(i)) + QLatin1Char(',') + flattenLineBreaks(counts.at(i));
+        lines << vl::singleLineText(answers.at(i)) + QLatin1Char(',') + vl::singleLineText(counts.at(i));
     return writeGraphicLines(fileName, lines);
 }

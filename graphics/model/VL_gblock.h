@@ -43,9 +43,6 @@ QStringList splitGraphicLines(const QByteArray& bytes);
 // (the old file then stays as it was).
 bool writeGraphicLines(const QString& fileName, const QStringList& lines);
 
-// One line of text for a single-line field: each CR LF pair, and each lone CR or LF, becomes a blank.
-QString flattenLineBreaks(const QString& text);
-
 // Writes a graphic block file: the identification line, the legend, the question on one line,
 // then "answer,count" per pair. False when it cannot be written.
 bool writeGraphicBlockFile(const QString& fileName, const QString& legend, const QString& question,

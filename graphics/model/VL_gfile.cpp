@@ -80,11 +80,11 @@ bool writeGraphicFile(const QString& fileName, const TGraphicFileHeader& header)
 {
     const QString& id = vl::fileIdentification();
     QStringList lines;
-    lines << id << flattenLineBreaks(header.title) << QString::number(header.layout)
+    lines << id << vl::singleLineText(header.title) << QString::number(header.layout)
           << QString::number(header.chartType) << QLatin1String(header.threeD ? "1" : "0")
           << graphicBlockMarker();
     for (const QString& path : header.blockPaths)
-        lines << flattenLineBreaks(path);
+        lines << vl::singleLineText(path);
     lines << id;
     return writeGraphicLines(fileName, lines);
 }

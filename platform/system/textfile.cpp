@@ -152,4 +152,16 @@ QString crlfText(const QString& text)
     return result;
 }
 
+QString singleLineText(const QString& text)
+{
+    // Most values hold no break at all; they are handed back shared, uncopied.
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString result = text;
+    result.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    result.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    result.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return result;
+}
+
 } // namespace vl

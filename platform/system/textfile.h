@@ -63,5 +63,7 @@ QStringList textLines(const QString& text);
 QString editorText(const QString& text);
 // An editor's text as stored in a file: every line break becomes CR LF.
 QString crlfText(const QString& text);
+// A text for a single-line field: each CR LF pair, and each lone CR or LF, becomes one blank.
+QString singleLineText(const QString& text);
 
 } // namespace vl

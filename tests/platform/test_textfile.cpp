@@ -113,4 +113,12 @@ TEST(TextFile, LinkToARegularFileIsFollowed)
     EXPECT_EQ(text, QStringLiteral("a\nb"));
 }
 
+// A single-line field holds no line break: a CR LF pair is one blank, a lone CR or LF one too.
+TEST(TextFile, LineBreaksInASingleLineTextBecomeBlanks)
+{
+    EXPECT_EQ(vl::singleLineText(QStringLiteral("a\r\nb\rc\nd\n\re")), QStringLiteral("a b c d  e"));
+    EXPECT_EQ(vl::singleLineText(QStringLiteral("no break")), QStringLiteral("no break"));
+    EXPECT_EQ(vl::singleLineText(QString()), QString());
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,6 +17,11 @@ inline void PrintTo(const QStringList& texts, std::ostream* os)
     for (qsizetype i = 0; i < texts.size(); ++i)
         *os << (i ? ", " : "") << '"' << texts.at(i).toStdString() << '"';
     *os << '}';
+}
+// A place on the screen as "left,top widthxheight".
+inline void PrintTo(const QRect& place, std::ostream* os)
+{
+    *os << place.left() << ',' << place.top() << ' ' << place.width() << 'x' << place.height();
 }
 
 namespace vltest {

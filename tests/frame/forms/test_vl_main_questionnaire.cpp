@@ -2,7 +2,6 @@
 // the tabs and grids it fills, the File menu's most-recently-used list, the questionnaire
 // actions, the first showing and the exit flow.
 #include <gtest/gtest.h>
-#include <string>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -540,17 +539,6 @@ TEST_F(MainWindowQuestionnaire, ExitSavesOrDiscardsTheQuestionnaireAndStoresSett
     EXPECT_EQ(seam.unscripted(), 0);
 }
 
-// "left,top width x height", readable in a failure.
-std::string placeText(const QRect& place)
-{
-    return QStringLiteral("%1,%2 %3x%4")
-        .arg(place.left())
-        .arg(place.top())
-        .arg(place.width())
-        .arg(place.height())
-        .toStdString();
-}
-
 // Where a window stands when the window system's window for it is made.
 class PositionAtCreation : public QObject
 {
@@ -588,8 +576,8 @@ TEST_F(MainWindowQuestionnaire, RestoredWindowCreptUpByItsTitleBarAtEveryStart)
         PositionAtCreation creation;
         form->installEventFilter(&creation);
         form->show();
-        EXPECT_EQ(placeText(creation.place), placeText(ended));
-        EXPECT_EQ(placeText(QRect(form->frameGeometry().topLeft(), form->size())), placeText(ended));
+        EXPECT_EQ(creation.place, ended);
+        EXPECT_EQ(QRect(form->frameGeometry().topLeft(), form->size()), ended);
         if (start == 1) {
             form->move(60, 150); // by the user
             ended.moveTopLeft(QPoint(60, 150));
@@ -598,7 +586,7 @@ TEST_F(MainWindowQuestionnaire, RestoredWindowCreptUpByItsTitleBarAtEveryStart)
         form.reset();
         TGlobalSettings saved;
         LoadGlobalSettings(saved);
-        EXPECT_EQ(placeText(QRect(saved.LEFT, saved.TOP, saved.WIDTH, saved.HEIGHT)), placeText(ended));
+        EXPECT_EQ(QRect(saved.LEFT, saved.TOP, saved.WIDTH, saved.HEIGHT), ended);
     }
 }
 
@@ -615,8 +603,7 @@ TEST_F(MainWindowQuestionnaire, WindowSavedOffTheScreenCameBackOffIt)
     makeForm();
     form->show();
     const QRect available = form->screen()->availableGeometry();
-    EXPECT_EQ(placeText(QRect(form->frameGeometry().topLeft(), form->size())),
-              placeText(QRect(40, available.top(), 300, 200)));
+    EXPECT_EQ(QRect(form->frameGeometry().topLeft(), form->size()), QRect(40, available.top(), 300, 200));
 }
 
 TEST_F(MainWindowQuestionnaire, WindowLetsGoOfTheModelWhenDestroyed)

@@ -1,20 +1,10 @@
 // Where the main window goes at start from the position it was saved at, on a fake pair of screens.
 #include <gtest/gtest.h>
-#include <string>
 
 #include "frame/model/VL_exit.h"
+#include "tests/support/testsupport.h"
 
 namespace {
-
-std::string placeText(const QRect& place)
-{
-    return QStringLiteral("%1,%2 %3x%4")
-        .arg(place.left())
-        .arg(place.top())
-        .arg(place.width())
-        .arg(place.height())
-        .toStdString();
-}
 
 // Side by side: a 1280 by 1024 screen with a panel along its bottom, and a taller one at its right.
 const QList<ScreenArea> kScreens{{QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 994)},
@@ -48,11 +38,11 @@ TEST(WindowRectOnScreens, APositionOffEveryScreenComesOntoTheNearestOneAndAnyOth
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(placeText(WindowRectOnScreens(c.saved, kScreens)), placeText(c.placed));
+        EXPECT_EQ(WindowRectOnScreens(c.saved, kScreens), c.placed);
     }
 }
 
 TEST(WindowRectOnScreens, WithoutScreensTheWindowGoesWhereItWas)
 {
-    EXPECT_EQ(placeText(WindowRectOnScreens(QRect(-300, -5000, 713, 480), {})), "-300,-5000 713x480");
+    EXPECT_EQ(WindowRectOnScreens(QRect(-300, -5000, 713, 480), {}), QRect(-300, -5000, 713, 480));
 }

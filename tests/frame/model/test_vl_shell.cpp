@@ -6,17 +6,30 @@
 #include "platform/system/scripteddialogs.h"
 #include "tests/support/testsupport.h"
 
-TEST(VLShell, ProgramsStartWithArgumentListOthersOpenWithTheDesktop)
+namespace {
+
+// A folder with a program in it; the shell calls are answered by a scripted seam.
+class VLShell : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(vltest::writeFile(program, "#!/bin/sh\n"));
+        QFile::setPermissions(program,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
     vltest::TempDir dir;
     const QString program = dir.filePath(QStringLiteral("velresp"));
-    ASSERT_TRUE(vltest::writeFile(program, "#!/bin/sh\n"));
-    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    vl::ScriptedDialogs seam;
+    vl::ScopedDialogs scope{seam};
+};
+
+TEST_F(VLShell, ProgramsStartWithArgumentListOthersOpenWithTheDesktop)
+{
     const QString document = dir.filePath(QStringLiteral("help page.html"));
     ASSERT_TRUE(vltest::writeFile(document, "<html/>"));
 
-    vl::ScriptedDialogs seam;
-    vl::ScopedDialogs scope(seam);
     EXPECT_GT(ShellOpen(program, QStringLiteral("\"/tmp/vl$0.html\" a;b $(x) 'two words'"), dir.path()), 32);
     ASSERT_EQ(seam.startedPrograms().size(), 1u);
     EXPECT_EQ(seam.startedPrograms()[0].program, program);
@@ -49,17 +62,11 @@ TEST(VLShell, ProgramsStartWithArgumentListOthersOpenWithTheDesktop)
 
 // The desktop's verdict on a document can come after ShellOpen has returned, so a failure reaches
 // the caller through its callback, once, whether it is known at once or later.
-TEST(VLShell, EveryFailureReachesTheCallerOnceAtOnceOrLater)
+TEST_F(VLShell, EveryFailureReachesTheCallerOnceAtOnceOrLater)
 {
-    vltest::TempDir dir;
-    const QString program = dir.filePath(QStringLiteral("velresp"));
-    ASSERT_TRUE(vltest::writeFile(program, "#!/bin/sh\n"));
-    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString document = dir.filePath(QStringLiteral("index.html"));
     ASSERT_TRUE(vltest::writeFile(document, "<html/>"));
 
-    vl::ScriptedDialogs seam;
-    vl::ScopedDialogs scope(seam);
     QStringList failed;
     const auto open = [&](const QString& file) {
         return ShellOpen(file, QString(), QString(), SW_SHOWNORMAL, [&failed, file] { failed << file; });
@@ -87,3 +94,5 @@ TEST(VLShell, EveryFailureReachesTheCallerOnceAtOnceOrLater)
     EXPECT_EQ(failed, QStringList({document, QStringLiteral("https://example.org/a%20b")}));
     EXPECT_EQ(seam.refuseHeldOpens(), 0);
 }
+
+} // namespace

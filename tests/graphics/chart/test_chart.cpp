@@ -330,17 +330,28 @@ std::string sizeName(const QSize& size)
     return std::to_string(size.width()) + "x" + std::to_string(size.height());
 }
 
+// Lays the chart out at each of the window's sizes and hands the size and the axes to the check;
+// a fatal failure at one size ends the walk.
+template <typename Check> void atEveryWindowSize(const TVLChart& chart, Check check)
+{
+    for (const QSize& size : kWindowSizes) {
+        SCOPED_TRACE(sizeName(size));
+        const TChartLayout layout = laidOut(chart, size);
+        ASSERT_TRUE(layout.axes);
+        check(size, *layout.axes);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
 // The marks of neighbouring pillars at the same height were drawn over each other, and a long
 // answer ran over two more; they run over nothing now, and stay within the chart's sides.
 TEST(ChartLabels, MarksOfNeighbouringPillarsCoveredEachOther)
 {
     TVLChart chart;
     threeGroupsOfFour(chart);
-    for (const QSize& size : kWindowSizes) {
-        SCOPED_TRACE(sizeName(size));
-        const TChartLayout layout = laidOut(chart, size);
-        ASSERT_TRUE(layout.axes);
-        const std::vector<TChartMark>& marks = layout.axes->marks;
+    ASSERT_NO_FATAL_FAILURE(atEveryWindowSize(chart, [](const QSize& size, const TChartAxesLayout& axes) {
+        const std::vector<TChartMark>& marks = axes.marks;
         EXPECT_EQ(marks.size(), 12u);
         for (std::size_t i = 0; i < marks.size(); ++i) {
             EXPECT_GE(marks[i].box.left(), 0) << marks[i].text.toStdString();
@@ -349,7 +360,7 @@ TEST(ChartLabels, MarksOfNeighbouringPillarsCoveredEachOther)
                 EXPECT_FALSE(marks[i].box.intersects(marks[j].box))
                     << marks[i].text.toStdString() << " covers " << marks[j].text.toStdString();
         }
-    }
+    }));
     // At the window's first size every mark has room for its whole answer.
     const TChartLayout first = laidOut(chart, kWindowSizes[0]);
     QStringList shown;
@@ -366,23 +377,20 @@ TEST(ChartLabels, CategoryLabelsUnderTheAxisWereCut)
 {
     TVLChart chart;
     threeGroupsOfFour(chart);
-    for (const QSize& size : kWindowSizes) {
-        SCOPED_TRACE(sizeName(size));
-        const TChartLayout layout = laidOut(chart, size);
-        ASSERT_TRUE(layout.axes);
-        const std::vector<TChartText>& labels = layout.axes->categoryLabels;
+    atEveryWindowSize(chart, [](const QSize& size, const TChartAxesLayout& axes) {
+        const std::vector<TChartText>& labels = axes.categoryLabels;
         ASSERT_EQ(labels.size(), 3u);
         for (std::size_t k = 0; k < labels.size(); ++k) {
             EXPECT_EQ(QString(labels[k].text).replace('\n', ' '), kGroupLegends.at(qsizetype(k)));
             EXPECT_GE(labels[k].rect.left(), 0);
             EXPECT_LE(labels[k].rect.right(), size.width());
             EXPECT_LE(labels[k].rect.bottom(), size.height());
-            EXPECT_GE(labels[k].rect.top(), layout.axes->plot.bottom());
+            EXPECT_GE(labels[k].rect.top(), axes.plot.bottom());
             if (k > 0) {
                 EXPECT_FALSE(labels[k].rect.intersects(labels[k - 1].rect));
             }
         }
-    }
+    });
 }
 
 // Labels too long for their categories' width, with words too long to wrap: turned to read

@@ -293,6 +293,26 @@ protected:
     }
     TChartSeries* series(int i) { return form->chart().seriesAt(i); }
 
+    // A name typed into the save dialog with the picture type chosen there; the file that is to
+    // be written, and whether it is to hold an SVG picture (a bitmap otherwise).
+    struct SaveCase
+    {
+        QString typed;
+        QString type;
+        QString written;
+        bool svg;
+    };
+    static inline const QString svgType = QStringLiteral("SVG Pictures (*.svg)");
+    static inline const QString bmpType = QStringLiteral("Bitmaps (*.bmp)");
+
+    // Saves the chart as the dialog answers the case; the bytes of the file it is to write.
+    QByteArray saveAs(const SaveCase& c)
+    {
+        dialogs.answerFiles(QStringList{dir.filePath(c.typed)}, c.type);
+        vltest::control<QToolButton>(*form, "ToolButtonSave")->click();
+        return vltest::readFile(dir.filePath(c.written));
+    }
+
     vl::ScriptedDialogs dialogs;
     vl::ScopedDialogs scoped{dialogs};
     vltest::TempDir dir;
@@ -457,26 +477,15 @@ TEST_F(ChartWindowTest, SaveIgnoresTheChosenPictureType)
 {
     globalSettings.folderOutputFiles = dir.path();
     open(0, false, 2);
-    const QString svgType = "SVG Pictures (*.svg)";
-    const QString bmpType = "Bitmaps (*.bmp)";
-    struct Case
-    {
-        QString typed;
-        QString type;
-        QString written;
-        bool svg;
-    };
-    const std::vector<Case> cases{
+    const std::vector<SaveCase> cases{
         {"chart", svgType, "chart.svg", true},
         {"plain", bmpType, "plain.bmp", false},
         {"named.bmp", svgType, "named.bmp", false}, // a typed picture type decides the format
         {"other.svg", bmpType, "other.svg", true},
         {"untyped", QString(), "untyped.bmp", false}, // a seam that cannot tell: the first type
     };
-    for (const Case& c : cases) {
-        dialogs.answerFiles(QStringList{dir.filePath(c.typed)}, c.type);
-        vltest::control<QToolButton>(*form, "ToolButtonSave")->click();
-        const QByteArray bytes = vltest::readFile(dir.filePath(c.written));
+    for (const SaveCase& c : cases) {
+        const QByteArray bytes = saveAs(c);
         ASSERT_FALSE(bytes.isEmpty()) << c.written.toStdString();
         if (c.svg) {
             EXPECT_TRUE(QSvgRenderer(bytes).isValid()) << c.written.toStdString();
@@ -497,16 +506,7 @@ TEST_F(ChartWindowTest, SvgNameLeftAtTheBitmapTypeWasWrittenAsABitmap)
     globalSettings.folderOutputFiles = dir.path();
     open(0, false, 2);
     const QSize size = vltest::control<TChartWidget>(*form, "ChartGraphic")->size();
-    const QString svgType = "SVG Pictures (*.svg)";
-    const QString bmpType = "Bitmaps (*.bmp)";
-    struct Case
-    {
-        QString typed;
-        QString type;
-        QString written;
-        bool svg;
-    };
-    const std::vector<Case> cases{
+    const std::vector<SaveCase> cases{
         {"x.svg", bmpType, "x.svg", true},
         {"Upper.SVG", bmpType, "Upper.SVG", true},
         {"y.bmp", svgType, "y.bmp", false},
@@ -515,11 +515,9 @@ TEST_F(ChartWindowTest, SvgNameLeftAtTheBitmapTypeWasWrittenAsABitmap)
         {"report.v2", svgType, "report.v2.svg", true}, // no picture type: the chosen one's ending
         {"report.v3", bmpType, "report.v3.bmp", false},
     };
-    for (const Case& c : cases) {
+    for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        dialogs.answerFiles(QStringList{dir.filePath(c.typed)}, c.type);
-        vltest::control<QToolButton>(*form, "ToolButtonSave")->click();
-        const QByteArray bytes = vltest::readFile(dir.filePath(c.written));
+        const QByteArray bytes = saveAs(c);
         ASSERT_FALSE(bytes.isEmpty());
         if (c.svg) {
             EXPECT_FALSE(bytes.startsWith("BM"));

@@ -22,20 +22,36 @@ protected:
         edit.setDate(QDate::currentDate());
         edit.setFocus();
     }
+
+    // Keys typed over a date shown, and what the edit holds for them: the date (none where they
+    // read as no date) and the text it shows after Enter.
+    struct TypedDate
+    {
+        const char* keys;
+        QDate date;
+        const char* shown;
+    };
+
+    void typeOverADateShown(const TypedDate& c)
+    {
+        edit.setDate(QDate(2026, 1, 1));
+        QTest::keyClicks(&edit, QString::fromLatin1(c.keys));
+    }
+
+    void expectAfterEnter(const TypedDate& c)
+    {
+        QTest::keyClick(&edit, Qt::Key_Return);
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown)) << c.keys;
+        EXPECT_EQ(edit.date(), c.date) << c.keys;
+    }
 };
 
 // Typing over the date shown replaces it; Enter (or leaving the edit) shows a date it reads
 // as dd/mm/yyyy and leaves anything else as typed.
 TEST_F(DateEditTest, TypingOverTheDateShownTakesTheDateTyped)
 {
-    struct Case
-    {
-        const char* keys;
-        QDate date;
-        const char* shown; // after Enter
-    };
     const QDate march5(1990, 3, 5);
-    const Case cases[] = {
+    const TypedDate cases[] = {
         {"05/03/1990", march5, "05/03/1990"},
         {"5/3/1990", march5, "05/03/1990"},
         {"05031990", march5, "05/03/1990"},
@@ -49,13 +65,10 @@ TEST_F(DateEditTest, TypingOverTheDateShownTakesTheDateTyped)
         {"05/03/19901", QDate(), "05/03/19901"},
         {" 5 . 3 . 1990", march5, "05/03/1990"},
     };
-    for (const Case& c : cases) {
-        edit.setDate(QDate(2026, 1, 1));
-        QTest::keyClicks(&edit, QString::fromLatin1(c.keys));
+    for (const TypedDate& c : cases) {
+        typeOverADateShown(c);
         EXPECT_EQ(edit.date(), c.date) << c.keys;
-        QTest::keyClick(&edit, Qt::Key_Return);
-        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown)) << c.keys;
-        EXPECT_EQ(edit.date(), c.date) << c.keys;
+        expectAfterEnter(c);
     }
 }
 
@@ -64,14 +77,8 @@ TEST_F(DateEditTest, TypingOverTheDateShownTakesTheDateTyped)
 // that is no date stays exactly as typed.
 TEST_F(DateEditTest, DatesTypedWithDashesOrDotsKeepTheirSeparators)
 {
-    struct Case
-    {
-        const char* keys;
-        QDate date;
-        const char* shown; // after Enter
-    };
     const QDate march5(1990, 3, 5);
-    const Case cases[] = {
+    const TypedDate cases[] = {
         {"1990-03-05", march5, "05/03/1990"},  {"1990-3-5", march5, "05/03/1990"},
         {"1990.03.05", march5, "05/03/1990"},  {"1990/03/05", march5, "05/03/1990"},
         {"5.3.1990", march5, "05/03/1990"},    {"05.03.1990", march5, "05/03/1990"},
@@ -80,14 +87,11 @@ TEST_F(DateEditTest, DatesTypedWithDashesOrDotsKeepTheirSeparators)
         {"1990-02-30", QDate(), "1990-02-30"}, {"05.03/1990", QDate(), "05.03/1990"},
         {"90-03-05", QDate(), "90-03-05"},
     };
-    for (const Case& c : cases) {
-        edit.setDate(QDate(2026, 1, 1));
-        QTest::keyClicks(&edit, QString::fromLatin1(c.keys));
+    for (const TypedDate& c : cases) {
+        typeOverADateShown(c);
         EXPECT_EQ(edit.text(), QString::fromLatin1(c.keys)) << c.keys;
         EXPECT_EQ(edit.date(), c.date) << c.keys;
-        QTest::keyClick(&edit, Qt::Key_Return);
-        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown)) << c.keys;
-        EXPECT_EQ(edit.date(), c.date) << c.keys;
+        expectAfterEnter(c);
     }
 }
 

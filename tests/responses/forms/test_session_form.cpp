@@ -39,6 +39,15 @@ protected:
 
     QString today() const { return QDate::currentDate().toString("dd/MM/yyyy"); }
 
+    // Session S1 whose status date is 01/01/2001: a date the dialog gives it is told apart.
+    void addSessionWithStatusDated2001()
+    {
+        addSession("S1");
+        sessions().edit();
+        data.cdsTableQuestionnaireSessionsDateStatus->setAsDate(QDate(2001, 1, 1));
+        sessions().post();
+    }
+
     // "identifier|field|field..." of each session in the sessions table on disk, read after the
     // questionnaire is closed.
     QStringList sessionsOnDisk(const QStringList& fields)
@@ -305,10 +314,7 @@ TEST_F(SessionDialog, SessionButtonPrintsTheValuesBeingEdited)
 
 TEST_F(SessionDialog, ChoosingAStatusDatesItTodayAndAnImpossibleDateIsRefusedOnAccept)
 {
-    addSession("S1");
-    sessions().edit();
-    data.cdsTableQuestionnaireSessionsDateStatus->setAsDate(QDate(2001, 1, 1));
-    sessions().post();
+    addSessionWithStatusDated2001();
     modalSteps.push_back([&](QDialog& dialog) {
         TformMaintainSession& f = form(dialog);
         dialog.activateWindow();
@@ -366,10 +372,7 @@ TEST_F(SessionDialog, ASessionDateTypedWithSlashesIsStoredAsTyped)
 // a refused date is quoted as typed. The sessions table on disk holds the dates typed.
 TEST_F(SessionDialog, ASessionDateTypedWithDashesOrDotsIsStoredAsTheDateTyped)
 {
-    addSession("S1");
-    sessions().edit();
-    data.cdsTableQuestionnaireSessionsDateStatus->setAsDate(QDate(2001, 1, 1));
-    sessions().post();
+    addSessionWithStatusDated2001();
     modalSteps.push_back([&](QDialog& dialog) {
         TformMaintainSession& f = form(dialog);
         dialog.activateWindow();
@@ -404,10 +407,7 @@ TEST_F(SessionDialog, ASessionDateTypedWithDashesOrDotsIsStoredAsTheDateTyped)
 // A day picked from the date box's calendar reaches the session as a typed one does.
 TEST_F(SessionDialog, ASessionDatePickedFromTheCalendarIsStored)
 {
-    addSession("S1");
-    sessions().edit();
-    data.cdsTableQuestionnaireSessionsDateStatus->setAsDate(QDate(2001, 1, 1));
-    sessions().post();
+    addSessionWithStatusDated2001();
     modalSteps.push_back([&](QDialog& dialog) {
         TformMaintainSession& f = form(dialog);
         auto* status = vltest::control<TDateEdit>(f, "DBEditDateStatus");

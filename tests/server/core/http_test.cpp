@@ -21,6 +21,7 @@
 #include "server/core/responseserver.h"
 #include "tests/server/support/httpclient.h"
 #include "tests/server/support/serverstart.h"
+#include "tests/server/support/servingtest.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -28,10 +29,9 @@ namespace {
 using namespace std::chrono_literals;
 using vxtest::bodyOf;
 using vxtest::headOf;
+using vxtest::kInterface;
 using vxtest::request;
 using vxtest::roundTrip;
-
-const std::string kInterface = "<HTML><BODY><FORM METHOD=\"POST\"></FORM></BODY></HTML>\r\n";
 
 std::string okHead(std::size_t length)
 {
@@ -42,29 +42,9 @@ std::string okHead(std::size_t length)
 const std::string kHeadOnly =
     "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n\r\n";
 
-class ServerTest : public ::testing::Test
+class ServerTest : public vxtest::ServingTest
 {
 protected:
-    void startServer(vx::HttpLimits limits = {}, std::shared_ptr<vx::ResponseFileWriter> writer = {})
-    {
-        server = std::make_unique<vx::ResponseServer>(vx::ResponseHandler::ClockFunction{}, limits,
-                                                      std::move(writer));
-        server->setOutputFolder(out.path());
-        server->setReply(true);
-        server->setPages(kInterface, vx::replyPage(QStringLiteral("Thank you for your time.")));
-        vxtest::startOnAFreePort(*server);
-        ASSERT_TRUE(server->isActive());
-        port = server->port();
-    }
-    void TearDown() override
-    {
-        if (server)
-            server->stop(2000ms);
-    }
-    QStringList responseFiles() const
-    {
-        return QDir(out.path()).entryList({QStringLiteral("*.vlr")}, QDir::Files, QDir::Name);
-    }
     QStringList allFiles() const
     {
         return QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -75,10 +55,6 @@ protected:
         const auto answer = roundTrip(port, request("GET", "/"));
         EXPECT_EQ(answer.received, okHead(kInterface.size()) + kInterface);
     }
-
-    vltest::TempDir out;
-    std::unique_ptr<vx::ResponseServer> server;
-    int port = 0;
 };
 
 TEST_F(ServerTest, GetAndHeadServeTheInterfacePageWithExactHeaders)

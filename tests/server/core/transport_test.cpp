@@ -19,6 +19,7 @@
 #include "server/core/responseserver.h"
 #include "tests/server/support/httpclient.h"
 #include "tests/server/support/serverstart.h"
+#include "tests/server/support/servingtest.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -26,11 +27,10 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using vxtest::bodyOf;
+using vxtest::kInterface;
+using vxtest::kThanks;
 using vxtest::request;
 using vxtest::roundTrip;
-
-const std::string kInterface = "<HTML><BODY><FORM METHOD=\"POST\"></FORM></BODY></HTML>\r\n";
-const QString kThanks = QStringLiteral("Thank you for your time.");
 
 std::string answerHead(const std::string& statusLine, std::size_t length)
 {
@@ -132,28 +132,9 @@ private:
     bool m_connected = false;
 };
 
-class TransportTest : public ::testing::Test
+class TransportTest : public vxtest::ServingTest
 {
 protected:
-    void startServer(vx::HttpLimits limits = {})
-    {
-        server = std::make_unique<vx::ResponseServer>(vx::ResponseHandler::ClockFunction{}, limits);
-        server->setOutputFolder(out.path());
-        server->setReply(true);
-        server->setPages(kInterface, vx::replyPage(kThanks));
-        vxtest::startOnAFreePort(*server);
-        ASSERT_TRUE(server->isActive());
-        port = server->port();
-    }
-    void TearDown() override
-    {
-        if (server)
-            server->stop(2000ms);
-    }
-    QStringList responseFiles() const
-    {
-        return QDir(out.path()).entryList({QStringLiteral("*.vlr")}, QDir::Files, QDir::Name);
-    }
     bool waitForOpenConnections(int count, std::chrono::milliseconds limit = 5000ms)
     {
         const auto deadline = Clock::now() + limit;
@@ -161,10 +142,6 @@ protected:
             std::this_thread::sleep_for(5ms);
         return server->openConnections() == count;
     }
-
-    vltest::TempDir out;
-    std::unique_ptr<vx::ResponseServer> server;
-    int port = 0;
 };
 
 // HTTP/1.1 understands the chunked coding alone; a body in any other coding, or one whose end
