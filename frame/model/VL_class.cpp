@@ -628,12 +628,24 @@ TQuestionnaireDeletion TQuestionnaire::Delete()
                 folderFailure = true;
         };
 
-        // A table's journal is left only by a program that was killed; it goes with its table.
+        // A table's journal (left by a program that was killed, or kept on purpose by a No at a
+        // close that failed) and the damaged journals a writer kept aside beside it go with the
+        // table: the whole questionnaire is being deleted.
         auto removeJournalOf = [](const QString& table) {
             const QString journal = vl::ClientDataSet::journalFileName(table);
-            const QFileInfo info(journal);
-            if (info.isFile() || info.isSymLink())
-                QFile::remove(journal);
+            const QFileInfo journalInfo(journal);
+            const QString damaged = journalInfo.fileName() + QStringLiteral(".damaged-");
+            const QDir folder = journalInfo.dir();
+            QStringList files{journal};
+            for (const QString& name : folder.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+                if (name.startsWith(damaged))
+                    files << folder.filePath(name);
+            }
+            for (const QString& file : std::as_const(files)) {
+                const QFileInfo info(file);
+                if (info.isFile() || info.isSymLink())
+                    QFile::remove(file);
+            }
         };
 
         removeFile(data.questionnaireFilePath);
