@@ -130,7 +130,7 @@ TEST_F(QuestionnaireModel, ErrorCodesShowTheirMessagesThroughTheErrorBox)
     };
     for (const auto& [code, text] : table) {
         boxes.clearRecord();
-        ShowQuestionnaireError(code);
+        ShowQuestionnaireError(QuestionnaireError(code));
         ASSERT_EQ(boxes.messages().size(), 1u) << code;
         EXPECT_EQ(boxes.messages()[0].text, text);
         EXPECT_EQ(boxes.messages()[0].caption, "Velora Error");
@@ -138,7 +138,7 @@ TEST_F(QuestionnaireModel, ErrorCodesShowTheirMessagesThroughTheErrorBox)
     }
     boxes.clearRecord();
     for (int other : {1, 5, 32, 99, 106, -1})
-        ShowQuestionnaireError(other);
+        ShowQuestionnaireError(QuestionnaireError(other));
     EXPECT_TRUE(boxes.messages().empty());
 }
 
