@@ -5,13 +5,6 @@
 #include "frame/model/VL_class.h"
 #include "frame/base/VL_messages.h"
 
-void ShowQuestionnaireError(int code)
-{
-    const QString message = QuestionnaireErrorMessage(code);
-    if (!message.isEmpty())
-        ShowError(message);
-}
-
 void ShowQuestionnaireError(const QuestionnaireError& error)
 {
     const QString message = error.message();

@@ -8,8 +8,6 @@ struct TQuestionnaireDeletion;
 // What a window tells the user about an operation of the questionnaire model: the model throws
 // its code or returns what it came to, and these show it.
 
-// Shows the code's message through the error box; shows nothing for any other integer.
-void ShowQuestionnaireError(int code);
 // Shows the error's message, with what it knows beyond its code (who holds the questionnaire);
 // nothing for an integer that is no questionnaire error code.
 void ShowQuestionnaireError(const QuestionnaireError& error);

@@ -316,8 +316,16 @@ QString TQuestionnaire::NewFilePath(const QString& folderQuestionnaires, const Q
 void TQuestionnaire::Open(const QString& path)
 {
     TQuestionnaireLock lock = LockBeforeClosing(path);
-    if (opened)
-        Close();
+    if (opened) {
+        try {
+            Close();
+        } catch (...) {
+            // The questionnaire opened again stays open, and held, when its close fails.
+            if (questionnaireData && lock.Guards(questionnaireData->folderCoreFiles))
+                m_lock = std::move(lock);
+            throw;
+        }
+    }
     ReadFile(path);
     // A file whose core folder is another questionnaire's would open, and delete, that one's tables.
     if (!OwnerOfCoreFolder(path, questionnaireData->folderCoreFiles).isEmpty()) {
@@ -342,12 +350,13 @@ void TQuestionnaire::Open(const QString& path)
     SetActiveUI(true);
 }
 
-TQuestionnaireLock TQuestionnaire::LockBeforeClosing(const QString& path) const
+TQuestionnaireLock TQuestionnaire::LockBeforeClosing(const QString& path)
 {
-    // A questionnaire that another Velora holds is refused before the open one is closed, so
-    // that the window stays as it was. Whatever else keeps the lock from being taken here is
-    // left to the open itself, which fails on it the way it always has. The questionnaire this
-    // program holds itself is let go by its close and taken again.
+    // A questionnaire that another Velora holds, or whose lock cannot be made in its core folder
+    // (a folder without write access, a read-only mount), is refused before the open one is
+    // closed, so that the window stays as it was. The questionnaire this program holds itself
+    // keeps its lock: it is handed over here, so that its close does not let it go and no other
+    // Velora takes it before it is open again.
     TQuestionnaireLock lock;
     const vl::IniFile ini(path);
     if (QFileInfo(path).isDir() ||
@@ -356,11 +365,18 @@ TQuestionnaireLock TQuestionnaire::LockBeforeClosing(const QString& path) const
     const QuestionnaireFileKey& key = kFileKeys[kCoreFolderField];
     const QString core = ini.readString(QLatin1String(key.section), QLatin1String(key.key), QString())
                              .left(QuestionnaireFileValueLimit);
-    if (core.isEmpty() || m_lock.Guards(core) || !OwnerOfCoreFolder(path, core).isEmpty())
+    if (core.isEmpty())
+        return lock;
+    if (m_lock.Guards(core))
+        return std::move(m_lock);
+    if (!OwnerOfCoreFolder(path, core).isEmpty())
         return lock;
     TQuestionnaireLockHolder holder;
-    if (lock.Take(core, &holder) == TQuestionnaireLock::Outcome::Held)
+    const TQuestionnaireLock::Outcome outcome = lock.Take(core, &holder);
+    if (outcome == TQuestionnaireLock::Outcome::Held)
         throw QuestionnaireError(QE_OPEN_ELSEWHERE, holder.describe());
+    if (outcome == TQuestionnaireLock::Outcome::Failed)
+        throw QuestionnaireError(QE_TABLES);
     return lock;
 }
 
@@ -612,12 +628,24 @@ TQuestionnaireDeletion TQuestionnaire::Delete()
                 folderFailure = true;
         };
 
-        // A table's journal is left only by a program that was killed; it goes with its table.
+        // A table's journal (left by a program that was killed, or kept on purpose by a No at a
+        // close that failed) and the damaged journals a writer kept aside beside it go with the
+        // table: the whole questionnaire is being deleted.
         auto removeJournalOf = [](const QString& table) {
             const QString journal = vl::ClientDataSet::journalFileName(table);
-            const QFileInfo info(journal);
-            if (info.isFile() || info.isSymLink())
-                QFile::remove(journal);
+            const QFileInfo journalInfo(journal);
+            const QString damaged = journalInfo.fileName() + QStringLiteral(".damaged-");
+            const QDir folder = journalInfo.dir();
+            QStringList files{journal};
+            for (const QString& name : folder.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+                if (name.startsWith(damaged))
+                    files << folder.filePath(name);
+            }
+            for (const QString& file : std::as_const(files)) {
+                const QFileInfo info(file);
+                if (info.isFile() || info.isSymLink())
+                    QFile::remove(file);
+            }
         };
 
         removeFile(data.questionnaireFilePath);

@@ -255,7 +255,7 @@ public:
     static QString NewFilePath(const QString& folderQuestionnaires, const QString& questionnaireName);
 
 private:
-    TQuestionnaireLock LockBeforeClosing(const QString& path) const;
+    TQuestionnaireLock LockBeforeClosing(const QString& path);
     void ReadFile(const QString& path);
     void TakeLock(TQuestionnaireLock& lock);
     void OpenTables();

@@ -957,6 +957,7 @@ void Run::acceptSome(Network& network)
     // One a wake: the listening socket stays ready while more wait, so the next wait of this
     // thread (or of another, where they share the socket) takes the next one, and no accept is spent finding
     // the queue empty. Refused ones do not count, up to a bound that keeps a flood from holding the thread.
+    bool madeRoom = false;
     for (int refused = 0; refused < 64;) {
         const int fd = ::accept4(network.listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
@@ -967,8 +968,11 @@ void Run::acceptSome(Network& network)
                 ++refused;
                 continue;
             }
-            // Out of descriptors, as at the limit of connections: one that may give way does.
-            if ((error == EMFILE || error == ENFILE) && makeRoom(network)) {
+            // Out of this process's descriptors, as at the limit of connections: one that may give
+            // way does, once a wake, since another thread may take the descriptor it frees. Out of
+            // the system's (ENFILE), closing one of ours keeps none for the new connection.
+            if (error == EMFILE && !madeRoom && makeRoom(network)) {
+                madeRoom = true;
                 ++refused;
                 continue;
             }

@@ -43,9 +43,10 @@ struct HttpLimits
     std::chrono::milliseconds bodyTime{30000};   // from the header to the end of the body
     std::chrono::milliseconds writeTime{30000};  // to send the answer
     std::chrono::milliseconds lingerTime{2000};  // after the answer, for the client to end the connection
-    // Open at once. At the limit a new connection takes the place of the oldest one that has not
-    // sent its whole request (else of the oldest answered one that lingers); where there is none,
-    // it is closed.
+    // Open at once. At the limit a new connection takes the place of the oldest connection of the
+    // network thread that took it that has not sent its whole request (else of that thread's
+    // oldest answered one that lingers); where that thread has none, it is closed, whatever the
+    // other threads hold.
     int connections = 10000;
     int networkThreads = 0;  // take and serve the connections; 0: one a processor
     int handlerThreads = 64; // run the POSTs, which wait on the disk; started as needed

@@ -46,6 +46,26 @@ TEST_F(QuestionnaireModel, DeleteRemovesTheJournalsAKilledProgramLeft)
     EXPECT_EQ(boxes.messages()[0].text, "The Questionnaire was succesfully removed");
 }
 
+TEST_F(QuestionnaireModel, DeleteRemovesTheDamagedJournalsKeptAside)
+{
+    const QString path = create();
+    currentQuestionnaire.Open(path);
+    addSession("S1");
+    currentQuestionnaire.Close();
+    ASSERT_TRUE(writeFile(sessions() + "/S1/session.cds", "answers"));
+    for (const QString& table : {sessions() + "/S1/session.cds", core() + "/sessions.cds"}) {
+        const QString journal = vl::ClientDataSet::journalFileName(table);
+        ASSERT_TRUE(writeFile(journal + ".damaged-20261213-101010", "damaged"));
+        ASSERT_TRUE(writeFile(journal + ".damaged-20261213-101010-2", "damaged again"));
+    }
+    currentQuestionnaire.Open(path);
+    ShowQuestionnaireDeletion(currentQuestionnaire.Delete());
+
+    EXPECT_FALSE(QFileInfo::exists(core()));
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages()[0].text, "The Questionnaire was succesfully removed");
+}
+
 TEST_F(QuestionnaireModel, DeleteWithAPlainFileInTheSessionsFolderReportsBothFailures)
 {
     const QString path = create();
@@ -110,7 +130,7 @@ TEST_F(QuestionnaireModel, ErrorCodesShowTheirMessagesThroughTheErrorBox)
     };
     for (const auto& [code, text] : table) {
         boxes.clearRecord();
-        ShowQuestionnaireError(code);
+        ShowQuestionnaireError(QuestionnaireError(code));
         ASSERT_EQ(boxes.messages().size(), 1u) << code;
         EXPECT_EQ(boxes.messages()[0].text, text);
         EXPECT_EQ(boxes.messages()[0].caption, "Velora Error");
@@ -118,7 +138,7 @@ TEST_F(QuestionnaireModel, ErrorCodesShowTheirMessagesThroughTheErrorBox)
     }
     boxes.clearRecord();
     for (int other : {1, 5, 32, 99, 106, -1})
-        ShowQuestionnaireError(other);
+        ShowQuestionnaireError(QuestionnaireError(other));
     EXPECT_TRUE(boxes.messages().empty());
 }
 

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -277,6 +278,43 @@ TEST_F(QuestionnaireLock, EveryWayOfClosingLetsTheLockGo)
     EXPECT_TRUE(takeable());
 }
 
+TEST_F(QuestionnaireLock, ReopeningTheOpenQuestionnaireLetItsLockGoInBetween)
+{
+    const QString path = create();
+    const QString lockFile = TQuestionnaireLock::PathIn(core());
+    currentQuestionnaire.Open(path);
+    // The lock file as it is now: a lock let go removes it, and a lock taken again is another.
+    const int held = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    auto stillInPlace = [&] {
+        struct stat status = {};
+        return fstat(held, &status) == 0 && status.st_nlink == 1;
+    };
+    auto takeable = [&] {
+        TQuestionnaireLock other;
+        return other.Take(core()) == TQuestionnaireLock::Outcome::Taken;
+    };
+
+    currentQuestionnaire.Open(path);
+    EXPECT_TRUE(currentQuestionnaire.IsOpen());
+    EXPECT_TRUE(stillInPlace());
+    EXPECT_FALSE(takeable());
+
+    // A re-open whose close fails leaves the questionnaire open, and held.
+    ASSERT_TRUE(QFile::remove(system() + "/context.vls"));
+    ASSERT_TRUE(QDir().mkdir(system() + "/context.vls"));
+    EXPECT_EQ(codeOf([&] { currentQuestionnaire.Open(path); }), QE_TEXT_FILES_SAVE);
+    EXPECT_TRUE(currentQuestionnaire.IsOpen());
+    EXPECT_TRUE(stillInPlace());
+    EXPECT_FALSE(takeable());
+    ASSERT_TRUE(QDir().rmdir(system() + "/context.vls"));
+
+    currentQuestionnaire.Close();
+    EXPECT_FALSE(stillInPlace());
+    EXPECT_TRUE(takeable());
+    ::close(held);
+}
+
 TEST_F(QuestionnaireLock, DeleteRemovesTheLockFileBeforeItsFolder)
 {
     const QString path = create();
@@ -313,6 +351,57 @@ TEST_F(QuestionnaireLock, AQuestionnaireHeldElsewhereIsRefusedBeforeTheOpenOneCl
     currentQuestionnaire.Open(path);
     EXPECT_EQ(currentQuestionnaire.GetData().questionnaireName, "Survey");
     EXPECT_FALSE(QFileInfo::exists(TQuestionnaireLock::PathIn(core("Other"))));
+}
+
+TEST_F(QuestionnaireLock, AQuestionnaireWhoseLockCannotBeMadeIsRefusedBeforeTheOpenOneCloses)
+{
+    const QString other = create("Other");
+    const QString readOnly = create("ReadOnly");
+    const QString folderInTheWay = create("FolderInTheWay");
+    ASSERT_TRUE(QDir().mkpath(TQuestionnaireLock::PathIn(core("FolderInTheWay"))));
+    const QByteArray readOnlyCore = QFile::encodeName(core("ReadOnly"));
+    ASSERT_EQ(chmod(readOnlyCore.constData(), 0555), 0);
+    struct Restore
+    {
+        QByteArray folder;
+        ~Restore() { chmod(folder.constData(), 0755); }
+    } restore{readOnlyCore};
+
+    const struct
+    {
+        const char* what;
+        QString path;
+    } cases[] = {
+        {"a core folder without write access", readOnly},
+        {"a folder where the lock file belongs", folderInTheWay},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The superuser writes into any folder.
+        if (c.path == readOnly && geteuid() == 0)
+            continue;
+        currentQuestionnaire.Open(other);
+        window.context = "Other's edited context";
+        QString message;
+        const int code = codeOf([&] {
+            try {
+                currentQuestionnaire.Open(c.path);
+            } catch (const QuestionnaireError& error) {
+                message = error.message();
+                throw;
+            }
+        });
+        EXPECT_EQ(code, QE_TABLES);
+        EXPECT_EQ(message, "The Questionnaire binary data files cannot be manipulated!");
+        // The questionnaire open before is open as it was, and holds its lock.
+        EXPECT_TRUE(currentQuestionnaire.IsOpen());
+        EXPECT_EQ(currentQuestionnaire.GetData().questionnaireName, "Other");
+        EXPECT_TRUE(window.active);
+        EXPECT_EQ(window.context, "Other's edited context");
+        EXPECT_EQ(data.cdsTableQuestionnaire->fileName(), core("Other") + "/questionnaire.cds");
+        EXPECT_EQ(holderIn(core("Other")).pid, getpid());
+        currentQuestionnaire.Discard();
+    }
 }
 
 TEST_F(QuestionnaireLock, TheExportCarriesNoLockAndItsImportOpensWithALockOfItsOwn)

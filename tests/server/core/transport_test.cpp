@@ -2,6 +2,7 @@
 // after its answer, the port it holds and the connections it keeps at its limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -11,7 +12,9 @@
 #include <ifaddrs.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -63,6 +66,7 @@ public:
     Client& operator=(const Client&) = delete;
 
     bool connected() const { return m_connected; }
+    int descriptor() const { return m_fd; }
     bool send(const std::string& bytes)
     {
         for (std::size_t sent = 0; sent < bytes.size();) {
@@ -475,6 +479,89 @@ TEST_F(TransportTest, AtTheLimitTheOldestConnectionWithoutAWholeRequestGivesWay)
     EXPECT_TRUE(lingering->resetBySending(2000ms)) << "the oldest answered one gave way";
     EXPECT_FALSE(first->resetBySending(300ms)) << "a younger answered one still lingers";
     EXPECT_TRUE(responseFiles().isEmpty());
+}
+
+// Out of descriptors, every connection waiting for its request gave way in one wake (up to 64),
+// though none of the descriptors they freed could take the new connection.
+TEST_F(TransportTest, OutOfDescriptorsEveryIdleConnectionGaveWayInOneWake)
+{
+    vx::HttpLimits limits;
+    limits.networkThreads = 1;
+    startServer(limits);
+    const auto lowestFreeDescriptor = [] {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        return fd;
+    };
+    // With the limit at the lowest free descriptor, no new one can be made, and the idle
+    // connections' descriptors, all above it, free none below it when they close.
+    const int limit = lowestFreeDescriptor();
+    ASSERT_GT(limit, 0);
+    constexpr int kIdle = 10;
+    std::vector<std::unique_ptr<Client>> idle;
+    for (int i = 0; i < kIdle; ++i) {
+        idle.push_back(std::make_unique<Client>(port));
+        ASSERT_TRUE(idle.back()->connected());
+    }
+    ASSERT_TRUE(waitForOpenConnections(kIdle));
+    const int newcomer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(newcomer, 0);
+    ASSERT_GT(lowestFreeDescriptor(), limit) << "every descriptor below the limit is still taken";
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = static_cast<rlim_t>(limit);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    struct Restore
+    {
+        rlimit saved;
+        int fd;
+        ~Restore()
+        {
+            ::setrlimit(RLIMIT_NOFILE, &saved);
+            ::close(fd);
+        }
+    } restore{saved, newcomer};
+
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(newcomer, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    // One at a time: a poll of more descriptors than the limit is refused.
+    const auto closed = [&] {
+        return std::count_if(idle.begin(), idle.end(), [](const std::unique_ptr<Client>& client) {
+            pollfd end{client->descriptor(), POLLIN, 0};
+            return ::poll(&end, 1, 0) == 1;
+        });
+    };
+    const auto deadline = Clock::now() + 5s;
+    while (closed() == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_GE(closed(), 1) << "an idle connection gave way";
+    // The next wake comes only after the back-off, well after this.
+    std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(closed(), 1) << "one idle connection a wake gives way";
+
+    // With descriptors to be had again, the new connection is served.
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    const std::string get = request("GET", "/");
+    ASSERT_EQ(::send(newcomer, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+    std::string received;
+    char buffer[4096];
+    for (;;) {
+        pollfd ready{newcomer, POLLIN, 0};
+        if (::poll(&ready, 1, 5000) <= 0)
+            break;
+        const ssize_t n = ::recv(newcomer, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        received.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(received, answerHead("200 OK", kInterface.size()) + kInterface);
 }
 
 } // namespace
