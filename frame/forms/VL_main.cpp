@@ -253,18 +253,26 @@ QString TformMain::helpPagePath(const QString& page)
     return QDir(vl::programFolder()).filePath(QStringLiteral("help/") + page);
 }
 
-namespace {
-
 // A help page the desktop did not open is said as an output file that did not open is, naming
-// the page and its folder; there is nothing to save elsewhere.
-void reportUnopenedHelpPage(const QString& path)
+// the page and its folder; there is nothing to save elsewhere. A page missing from the program's
+// folder is said to be missing.
+QString TformMain::unopenedHelpPageText(const QString& path)
 {
     const QFileInfo page(path);
+    const QString text =
+        page.exists()
+            ? QStringLiteral("The desktop could not open the file \"%1\".\nThe file is in the folder \"%2\".")
+            : QStringLiteral("The file \"%1\" cannot be found.\nIt belongs in the folder \"%2\".");
+    return text.arg(page.fileName(), page.absolutePath());
+}
+
+namespace {
+
+void reportUnopenedHelpPage(const QString& path)
+{
     vl::MessageRequest request;
     request.caption = QStringLiteral("Open File");
-    request.text =
-        QStringLiteral("The desktop could not open the file \"%1\".\nThe file is in the folder \"%2\".")
-            .arg(page.fileName(), page.absolutePath());
+    request.text = TformMain::unopenedHelpPageText(path);
     request.icon = vl::MessageIcon::Warning;
     request.beep = true;
     vl::dialogs().message(request);

@@ -118,6 +118,8 @@ public:
 
     // Full path of a help page in the "help" folder beside the program.
     static QString helpPagePath(const QString& page);
+    // What is said of a help page the desktop did not open: where it is, or that it is missing.
+    static QString unopenedHelpPageText(const QString& path);
 
     bool contextFontChanged = false;
     bool goalFontChanged = false;

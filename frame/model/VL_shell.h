@@ -17,8 +17,3 @@ constexpr int SW_SHOWNORMAL = 1;
 // failure, at once or later (see vl::Dialogs::openUrl).
 int ShellOpen(const QString& file, const QString& parameters, const QString& folder,
               int showMode = SW_SHOWNORMAL, vl::OpenFailed failed = {});
-// True for a ShellOpen result that means the file, folder or program was handed over.
-inline bool ShellSucceeded(int code)
-{
-    return code > 32;
-}

@@ -8,7 +8,7 @@
 
 // The program-wide date text: 5 March 1990 is "05/03/1990".
 QString DateText(const QDate& date);
-// A date edit's text: blank when it holds no digit (a masked edit keeps its separators).
+// A text that holds no digit, however many blanks and separators it has: no date typed.
 bool IsBlankDateText(const QString& text);
 // Day and month of one or two digits and a year of four, separated by "/", blanks ignored; an
 // impossible date (31/02/2010) reads as none.

@@ -906,6 +906,15 @@ TEST_F(MainWindow, AHelpPageTheDesktopCannotOpenIsSaidAndNamed)
     }
 }
 
+// A help page missing from the program's folder was said to be there, the desktop failing on it.
+TEST_F(MainWindow, AMissingHelpPageIsSaidToBeMissing)
+{
+    const QString missing = dir.filePath("help/no-such-page.html");
+    EXPECT_EQ(TformMain::unopenedHelpPageText(missing),
+              "The file \"no-such-page.html\" cannot be found.\nIt belongs in the folder \"" +
+                  dir.filePath("help") + "\".");
+}
+
 class SwitchQuestionButtons : public MainWindow
 {
 protected:
