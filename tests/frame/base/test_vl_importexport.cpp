@@ -41,6 +41,16 @@ protected:
         return stages;
     }
 
+    // Closes the questionnaire an import made and opened, and removes what it made.
+    void takeBackImport(const QString& name)
+    {
+        currentQuestionnaire.Close();
+        QFile::remove(TQuestionnaire::NewFilePath(globalSettings.folderQuestionnaires, name));
+        QDir(importedCore(name)).removeRecursively();
+        QDir(globalSettings.folderAnswerFiles).removeRecursively();
+        QDir().mkpath(globalSettings.folderAnswerFiles);
+    }
+
     QStringList messageTexts() const
     {
         QStringList texts;
@@ -153,12 +163,7 @@ TEST_F(ExportImportActions, AnImportShowsItsProgressAndACancelLeavesNothing)
     EXPECT_FALSE(boxes.progressTurns().back().cancellable);
     for (const vl::ProgressView& view : boxes.progressTurns())
         EXPECT_EQ(view.caption, "Import Questionnaire");
-    const QString made = currentQuestionnaire.GetData().questionnaireFilePath;
-    currentQuestionnaire.Close();
-    QFile::remove(made);
-    QDir(importedCore("survey")).removeRecursively();
-    QDir(globalSettings.folderAnswerFiles).removeRecursively();
-    QDir().mkpath(globalSettings.folderAnswerFiles);
+    takeBackImport("survey");
     ASSERT_EQ(tree(), before);
     frame.mru.clear();
 
@@ -188,11 +193,7 @@ TEST_F(ExportImportActions, ACancelledImportLeavesTheQuestionnaireThatWasOpenOpe
     int cancellable = 0;
     stagesTold(cancellable);
     ASSERT_GE(cancellable, 2);
-    currentQuestionnaire.Close();
-    QFile::remove(TQuestionnaire::NewFilePath(globalSettings.folderQuestionnaires, "survey"));
-    QDir(importedCore("survey")).removeRecursively();
-    QDir(globalSettings.folderAnswerFiles).removeRecursively();
-    QDir().mkpath(globalSettings.folderAnswerFiles);
+    takeBackImport("survey");
     currentQuestionnaire.Open(other);
     ASSERT_EQ(tree(), before);
 
