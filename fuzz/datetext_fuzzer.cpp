@@ -34,9 +34,17 @@ void checkNumber(const QString& text)
     const std::optional<qint64> value = NumericEditValue(text);
     if (!value)
         return;
-    // A fraction is never read as a whole number.
+    // A fraction is never read as a whole number, nor a decimal comma dropped: every comma read
+    // separates thousands, three digits following it.
     if (text.contains(QLatin1Char('.')))
         std::abort();
+    QString compact = text;
+    compact.remove(QLatin1Char(' '));
+    for (qsizetype at = compact.indexOf(QLatin1Char(',')); at >= 0;
+         at = compact.indexOf(QLatin1Char(','), at + 1))
+        for (qsizetype digit = at + 1; digit <= at + 3; ++digit)
+            if (digit >= compact.size() || !compact.at(digit).isDigit())
+                std::abort();
     if (NumericEditValue(NumericEditDisplay(*value)) != value)
         std::abort();
     if (NumericEditValue(QString::number(*value)) != value)
