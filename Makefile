@@ -10,6 +10,10 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 LINES_ONLY = "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1" \
              "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1"
 
+# Ninja keeps every core busy across the many targets, where make waits at each target's end. A
+# build folder made before keeps the generator it was made with.
+generator = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
+
 export QT_QPA_PLATFORM ?= offscreen
 
 .PHONY: deps deps-run programs run velresp test test-main test-asan test-fuzz bench clean
@@ -22,7 +26,7 @@ deps-run:
 
 # The two programs alone: no tests, no benchmarks, so a user sees Velora soonest.
 programs: deps-run
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVELORA_TESTS=OFF -DVELORA_BENCH=OFF
+	cmake -S . -B $(BUILD) $(call generator,$(BUILD)) $(CMAKE_FLAGS) -DVELORA_TESTS=OFF -DVELORA_BENCH=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target velora velresp help_pages
 
 run: programs
@@ -36,19 +40,19 @@ test: deps test-main test-asan test-fuzz
 test-main:
 	@echo "== test-main: build and run every test program ($$(date +%T))"
 	bash tools/check-format.sh
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(LINES_ONLY) -DVELORA_WERROR=ON -DVELORA_TESTS=ON -DVELORA_BENCH=ON
+	cmake -S . -B $(BUILD) $(call generator,$(BUILD)) $(CMAKE_FLAGS) $(LINES_ONLY) -DVELORA_WERROR=ON -DVELORA_TESTS=ON -DVELORA_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan:
 	@echo "== test-asan: the same under AddressSanitizer and UBSan ($$(date +%T))"
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug $(LINES_ONLY) -DVELORA_WERROR=ON -DVELORA_SANITIZE=ON -DVELORA_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) $(call generator,$(ASAN_BUILD)) -DCMAKE_BUILD_TYPE=Debug $(LINES_ONLY) -DVELORA_WERROR=ON -DVELORA_SANITIZE=ON -DVELORA_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 test-fuzz:
 	@echo "== test-fuzz: every fuzzer for $(FUZZ_SECONDS) s ($$(date +%T))"
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LINES_ONLY) -DVELORA_FUZZ=ON -DVELORA_TESTS=OFF -DVELORA_BENCH=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(call generator,$(FUZZ_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LINES_ONLY) -DVELORA_FUZZ=ON -DVELORA_TESTS=OFF -DVELORA_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	bash tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
 	@echo "== done ($$(date +%T))"

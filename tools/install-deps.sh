@@ -7,7 +7,7 @@
 set -euo pipefail
 
 RUN_PACKAGES=(
-  build-essential cmake make pkg-config
+  build-essential cmake make ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgl-dev libxkbcommon-dev libx11-dev
   libboost-dev libjpeg-dev
