@@ -58,7 +58,7 @@ test-fuzz:
 	@echo "== done ($$(date +%T))"
 
 bench: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVELORA_TESTS=ON -DVELORA_BENCH=ON
+	cmake -S . -B $(BUILD) $(call generator,$(BUILD)) $(CMAKE_FLAGS) -DVELORA_TESTS=ON -DVELORA_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	./$(BUILD)/bin/velora_bench_tables
 
