@@ -9,6 +9,9 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # sanitizer prints, and far less for the compiler and the linker to write.
 LINES_ONLY = "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1" \
              "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1"
+# The fuzzers are built as libFuzzer's own guide builds them (-O1 with line tables): sooner built,
+# and the sanitizers' checks cost more than the optimizer wins.
+FUZZ_FLAGS = "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1"
 
 # Ninja keeps every core busy across the many targets, where make waits at each target's end. A
 # build folder made before keeps the generator it was made with.
@@ -52,7 +55,7 @@ test-asan:
 
 test-fuzz:
 	@echo "== test-fuzz: every fuzzer for $(FUZZ_SECONDS) s ($$(date +%T))"
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(call generator,$(FUZZ_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LINES_ONLY) -DVELORA_FUZZ=ON -DVELORA_TESTS=OFF -DVELORA_BENCH=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(call generator,$(FUZZ_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(FUZZ_FLAGS) -DVELORA_FUZZ=ON -DVELORA_TESTS=OFF -DVELORA_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	bash tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
 	@echo "== done ($$(date +%T))"
