@@ -41,6 +41,15 @@ protected:
         return stages;
     }
 
+    // Imports the file again through the window's action, Cancel pressed at the given turn.
+    void importCancelledAtTurn(const QString& file, int turn)
+    {
+        boxes.clearRecord();
+        boxes.answerFiles(QStringList{file});
+        boxes.cancelProgressAtTurn(turn);
+        frame.trigger("actionVLimport");
+    }
+
     // Closes the questionnaire an import made and opened, and removes what it made.
     void takeBackImport(const QString& name)
     {
@@ -169,10 +178,7 @@ TEST_F(ExportImportActions, AnImportShowsItsProgressAndACancelLeavesNothing)
 
     for (int at = 1; at <= cancellable; ++at) {
         SCOPED_TRACE(at);
-        boxes.clearRecord();
-        boxes.answerFiles(QStringList{file});
-        boxes.cancelProgressAtTurn(at);
-        frame.trigger("actionVLimport");
+        importCancelledAtTurn(file, at);
         EXPECT_EQ(tree(), before);
         EXPECT_TRUE(boxes.messages().empty());
         EXPECT_FALSE(currentQuestionnaire.IsOpen());
@@ -199,10 +205,7 @@ TEST_F(ExportImportActions, ACancelledImportLeavesTheQuestionnaireThatWasOpenOpe
 
     for (int at = 1; at <= cancellable; ++at) {
         SCOPED_TRACE(at);
-        boxes.clearRecord();
-        boxes.answerFiles(QStringList{file});
-        boxes.cancelProgressAtTurn(at);
-        frame.trigger("actionVLimport");
+        importCancelledAtTurn(file, at);
         EXPECT_TRUE(boxes.messages().empty());
         ASSERT_TRUE(currentQuestionnaire.IsOpen());
         EXPECT_EQ(currentQuestionnaire.GetData().questionnaireFilePath, other);
